@@ -48,9 +48,15 @@ namespace {
 // Debug traces, off unless the logging rules switch them on.
 Q_LOGGING_CATEGORY(lcDocumentWindow, "vantrica.docwindow", QtWarningMsg)
 
-// Points between the page sorter's content and the divider beside its
-// scroll bar.
-constexpr float kPageSorterMargin = 2.0f;
+// What the window's event mediation is made with.
+tagSTREAM_MEDIATION_SERVICES MediationServices(const tagDOCUMENTWINDOW_SERVICES& services)
+{
+    tagSTREAM_MEDIATION_SERVICES mediation;
+    mediation.board = services.board;
+    mediation.tools = services.toolManager != nullptr ? services.toolManager : services.view.tools;
+    mediation.cursor = services.cursor;
+    return mediation;
+}
 
 // The pictures of the tabs, the side-swap tab's an arrow; a picture the
 // installation lacks leaves its tab without one.
@@ -69,13 +75,14 @@ void SetTabIcons(CDockedWnd& panel)
 
 } // namespace
 
-CDocumentWindow::tagSPLIT_ANIMATION CDocumentWindow::s_animation;
-CDocumentWindow* CDocumentWindow::s_eventHandlerWindow = nullptr;
-
+// Every window, the full-screen one too, carries its mediation from its
+// making to its end; without a board client it asks the service nothing.
 CDocumentWindow::CDocumentWindow(const tagDOCUMENTWINDOW_SERVICES& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_pKDSDKWnd(std::make_unique<CKDSDKWnd>())
+    : QMainWindow(parent),
+      m_services(services),
+      m_board(*this, *this, MediationServices(services), [this] { return m_whiteboardView.data(); }),
+      m_divider(*this)
 {
-    initializeEventStreamMediation();
 }
 
 CDocumentWindow::~CDocumentWindow()
@@ -88,12 +95,11 @@ CDocumentWindow::~CDocumentWindow()
         m_whiteboardView->setToolbarController(nullptr);
     m_toolbarPlacement.reset();
     m_toolbarController.reset();
-    if (s_animation.window == this)
-        StopAnimation();
+    m_divider.StopOwnSlide();
     // A scroll view lent to the full-screen window is still the window's.
     if (m_whiteboardScrollView != nullptr && m_mockView != nullptr)
         delete m_whiteboardScrollView.data();
-    deallocEventStreamMediation();
+    m_board.EndMediation();
 }
 
 // ------------------------------------------------------------------ loading
@@ -151,7 +157,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->setWindow(this);
     view->setScrollView(m_whiteboardScrollView);
     m_whiteboardView = view;
-    view->input().setEventStreamMediation(m_EventStreamMediator.get());
+    view->input().setEventStreamMediation(m_board.eventStreamMediator());
     view->awakeFromNib();
 
     awakeFromNib();
@@ -174,6 +180,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 void CDocumentWindow::awakeFromNib()
 {
     m_splitView->setDelegate(this);
+    m_divider.setPanes(m_splitView, m_dockedWnd);
     m_dockedWnd->setWindow(this);
     m_dockedWnd->setDocument(m_pDocument);
     m_dockedWnd->setTabView(m_pagesorterView, CDockedWnd::kPageSorterTab);
@@ -188,7 +195,7 @@ void CDocumentWindow::awakeFromNib()
         m_filePageView->OnDocumentChanged(GetDocument());
     }
     m_dockedWnd->setCurrentFrame(QRectF(m_dockedWnd->geometry()));
-    m_sideWindowPosition = true;
+    m_divider.setSideWindowPosition(true);
     registerForWhiteboardViewRectChangeEvents(m_whiteboardView);
     if (CVantricaSidePageSorter* sorter = pageSorter())
         sorter->setWindowLink(std::make_unique<CPageSorterWindowLink>(
@@ -208,7 +215,7 @@ void CDocumentWindow::setWhiteboardView(CWhiteboardView* view)
         m_whiteboardView->removeEventFilter(this);
     m_whiteboardView = view;
     if (view != nullptr) {
-        view->input().setEventStreamMediation(m_EventStreamMediator.get());
+        view->input().setEventStreamMediation(m_board.eventStreamMediator());
         registerForWhiteboardViewRectChangeEvents(view);
     }
 }
@@ -269,7 +276,7 @@ void CDocumentWindow::ResetDocumentWindow()
     setGeometry(frame.x() - overflow, frame.y(), width, height);
     LayOutNow();
 
-    resizeSplitFrameToSidebarWidth(static_cast<float>(settings->m_nPageSorterWidth));
+    m_divider.resizeSplitFrameToSidebarWidth(static_cast<float>(settings->m_nPageSorterWidth));
     if (m_dockedWnd != nullptr)
     {
         const float sorter = static_cast<float>(settings->m_nPageSorterWidth);
@@ -293,7 +300,7 @@ void CDocumentWindow::ResetDocumentWindow()
     if (settings->m_bToolbarOnBottom != isToolbarOnBottom())
         toggleToolbarPosition();
     // True on the right, so equal values mean the stored side is the other.
-    if (sideWindowOnLeft == m_sideWindowPosition)
+    if (sideWindowOnLeft == m_divider.sideWindowPosition())
         toggleSideWindowPosition();
 }
 
@@ -319,7 +326,7 @@ void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
     // sides, though the view itself does not move inside its parent.
     m_toolbarPlacement = std::make_unique<CToolbarPlacement>(toolbar, this, m_toolbarRecord.get(), [this]() {
         LayOutNow();
-        observeWhiteboardViewRectChange();
+        m_board.updateWindowPositionForKDSDK();
     });
     if (!m_toolbarPlacement->supportsMovableToolbar())
         m_toolbarController->disableMovableToolbarButton();
@@ -514,138 +521,9 @@ void CDocumentWindow::PrintDocument(QPrinter& printer)
 
 // ---------------------------------------------------------------- the split
 
-int CDocumentWindow::PagePaneIndex() const
+float CDocumentWindow::constrainSplitPosition(float proposed, int /*index: one divider*/)
 {
-    return m_sideWindowPosition ? 0 : 1;
-}
-
-int CDocumentWindow::PanelIndex() const
-{
-    return m_sideWindowPosition ? 1 : 0;
-}
-
-float CDocumentWindow::panelWidth()
-{
-    if (m_dockedWnd == nullptr)
-        return 0.0f;
-    // A width the user or a window resize gave the panel replaces the one
-    // the window set.
-    const int actual = m_dockedWnd->width();
-    if (m_panelWidth < 0.0f || std::lround(m_panelWidth) != actual)
-        m_panelWidth = static_cast<float>(actual);
-    return m_panelWidth;
-}
-
-void CDocumentWindow::ApplyPanelWidth(float width)
-{
-    if (m_splitView == nullptr || m_dockedWnd == nullptr || m_splitView->count() != 2)
-        return;
-    if (!(width >= 0.0f))
-        width = 0.0f;
-    const float limit = static_cast<float>(m_splitView->width());
-    if (width > limit)
-        width = limit;
-    m_panelWidth = width;
-    const int panel = static_cast<int>(std::lround(width));
-    const int page = m_splitView->width() - m_splitView->handleWidth() - panel;
-    const QRectF old(m_dockedWnd->geometry());
-    m_dockedWnd->setCurrentFrame(QRectF(old.topLeft(), QSizeF(width, old.height())));
-    if (m_sideWindowPosition)
-        m_splitView->setPaneWidths(page, panel);
-    else
-        m_splitView->setPaneWidths(panel, page);
-}
-
-void CDocumentWindow::resizeSplitFrameByOffset(float offset)
-{
-    if (m_dockedWnd == nullptr)
-        return;
-    ApplyPanelWidth(panelWidth() + offset);
-}
-
-void CDocumentWindow::resizeSplitFrameToSidebarWidth(float width)
-{
-    ApplyPanelWidth(width);
-}
-
-void CDocumentWindow::StopAnimation()
-{
-    if (s_animation.currentTimer != nullptr)
-    {
-        s_animation.currentTimer->stop();
-        // The timer may be the sender of the call that stops it.
-        s_animation.currentTimer->deleteLater();
-    }
-    s_animation = tagSPLIT_ANIMATION();
-}
-
-void CDocumentWindow::resizeSplitviewForTab(int index)
-{
-    if (index >= 0)
-    {
-        // Only one slide runs in the whole program.
-        StopAnimation();
-        if (m_dockedWnd == nullptr || m_splitView == nullptr)
-            return;
-        const float offset = m_dockedWnd->getWidthForTab(index) - panelWidth();
-        if (offset == 0.0f || !std::isfinite(offset))
-            return;
-        s_animation.towards = offset > 0.0f ? kSlideStep : -kSlideStep;
-        s_animation.currentTargetOffset = offset;
-        s_animation.window = this;
-        // Owned by the window it steps, so it goes with that window.
-        s_animation.currentTimer = new QTimer(this);
-        s_animation.currentTimer->setInterval(kSlideIntervalMilliseconds);
-        QObject::connect(s_animation.currentTimer, &QTimer::timeout, this, [this]() { resizeSplitviewForTab(-1); });
-        s_animation.currentTimer->start();
-        return;
-    }
-    if (s_animation.currentTimer == nullptr)
-        return;
-    const float remaining = s_animation.currentTargetOffset;
-    const auto whole = static_cast<long long>(remaining);
-    // The last 49 points ease out.
-    if (whole >= -49 && whole <= 49)
-        s_animation.towards *= 0.85f;
-    const float towards = s_animation.towards;
-    const float after = remaining - towards;
-    if ((after < 0.0f && towards > 0.0f) || (after > 0.0f && towards < 0.0f))
-    {
-        StopAnimation();
-        resizeSplitFrameByOffset(remaining);
-        return;
-    }
-    resizeSplitFrameByOffset(towards);
-    s_animation.currentTargetOffset = after;
-}
-
-float CDocumentWindow::PanelChrome() const
-{
-    // What the panel's frame holds besides its content: the tabs and the
-    // frame around the content.
-    const QWidget* content = m_dockedWnd->currentWidget();
-    if (content == nullptr)
-        return 0.0f;
-    return static_cast<float>(m_dockedWnd->width() - content->width());
-}
-
-float CDocumentWindow::constrainSplitPosition(float proposed, int index)
-{
-    (void)index;
-    if (m_splitView == nullptr || m_dockedWnd == nullptr)
-        return proposed;
-    const float bounds = static_cast<float>(m_splitView->width());
-    const float divider = m_splitView->dividerThickness();
-    const bool sorter = m_dockedWnd->currentIndex() == CDockedWnd::kPageSorterTab;
-    float extra = PanelChrome();
-    if (sorter)
-        extra += static_cast<float>(style()->pixelMetric(QStyle::PM_ScrollBarExtent)) + kPageSorterMargin;
-    float requested = m_sideWindowPosition ? bounds - proposed - extra - divider : proposed - extra;
-    if (requested < 0.0f)
-        requested = 0.0f;
-    const float snapped = sorter ? SidePanelWidths::SnapPageSorterWidth(requested)
-                                 : SidePanelWidths::SnapGalleryWidth(requested);
-    return m_sideWindowPosition ? bounds - snapped - extra - divider : extra + snapped;
+    return m_divider.constrainSplitPosition(proposed);
 }
 
 void CDocumentWindow::splitViewDidResizeSubviews()
@@ -657,33 +535,24 @@ void CDocumentWindow::splitViewDidResizeSubviews()
 void CDocumentWindow::tabViewDidSelectTabViewItem(int index)
 {
     if (index >= CDockedWnd::kPageSorterTab && index <= CDockedWnd::kAttachmentsTab)
-        resizeSplitviewForTab(index);
+        m_divider.resizeSplitviewForTab(index);
 }
 
 void CDocumentWindow::toggleSideWindowPosition()
 {
-    if (m_splitView == nullptr || m_splitView->count() != 2)
+    if (!m_divider.SwapPanes())
         return;
-    QWidget* first = m_splitView->widget(0);
-    QWidget* second = m_splitView->widget(1);
-    const int firstWidth = first->width();
-    const int secondWidth = second->width();
-    // Moving the second pane to the front reverses the order; each pane
-    // keeps its width (and its stretch factor).
-    m_splitView->insertWidget(0, second);
-    m_sideWindowPosition = !m_sideWindowPosition;
-    m_splitView->setPaneWidths(secondWidth, firstWidth);
-
+    const bool onRight = m_divider.sideWindowPosition();
     if (m_dockedWnd != nullptr)
     {
-        m_dockedWnd->setTabSideForPanelOnRight(m_sideWindowPosition);
-        m_dockedWnd->OnSidePositionChanged(m_sideWindowPosition);
+        m_dockedWnd->setTabSideForPanelOnRight(onRight);
+        m_dockedWnd->OnSidePositionChanged(onRight);
     }
     if (m_pDocument != nullptr && m_pDocument->GetDocSettings() != nullptr)
-        m_pDocument->GetDocSettings()->m_bSideWindowOnLeft = !m_sideWindowPosition;
+        m_pDocument->GetDocSettings()->m_bSideWindowOnLeft = !onRight;
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setFocus();
-    updateWindowPositionForKDSDK();
+    m_board.updateWindowPositionForKDSDK();
 }
 
 // ----------------------------------------------------------- board service
@@ -694,67 +563,16 @@ void CDocumentWindow::BecomesActiveWindow()
         m_services.application->SetCurrentDocumentWindow(this);
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setFocusFlag(true);
-    IKDSDKClient* board = m_services.board;
-    if (m_bFirstBecomeKey)
-    {
-        m_bFirstBecomeKey = false;
-        const QRect frame = frameGeometry();
-        m_pKDSDKWnd->SetWindowRect(static_cast<float>(frame.y()), static_cast<float>(frame.x()),
-                                   static_cast<float>(frame.width()), static_cast<float>(frame.height()));
-        if (board != nullptr)
-            board->KDSDKAttach(m_pKDSDKWnd.get(), false);
-    }
-    if (board != nullptr)
-    {
-        board->SetEventHandler(m_whiteboardView);
-        s_eventHandlerWindow = this;
-        board->KDSDKWindowHasFocus(m_pKDSDKWnd.get(), true);
-    }
-    resetEventStreamMediatorState();
-    updateWindowPositionForKDSDK();
+    m_board.Activate();
 }
 
 void CDocumentWindow::ResignsActiveWindow()
 {
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setFocusFlag(false);
-    if (m_services.board != nullptr && m_pKDSDKWnd != nullptr)
-        m_services.board->KDSDKWindowHasFocus(m_pKDSDKWnd.get(), false);
-    resetEventStreamMediatorState();
+    m_board.Resign();
     if (m_whiteboardView != nullptr)
         IgnoreResult(m_whiteboardView->FinishTextEditing(), "whether an edit was open does not matter here");
-}
-
-void CDocumentWindow::resetEventStreamMediatorState()
-{
-    if (m_EventStreamMediator != nullptr)
-        m_EventStreamMediator->resetEventStreamMediatorState();
-}
-
-// Every window, the full-screen one too, carries its mediation from its
-// making to its end; without a board client it asks the service nothing.
-void CDocumentWindow::initializeEventStreamMediation()
-{
-    tagSTREAM_MEDIATION_SERVICES services;
-    services.board = m_services.board;
-    services.tools = m_services.toolManager != nullptr ? m_services.toolManager : m_services.view.tools;
-    services.cursor = m_services.cursor;
-    m_EventStreamMediator = std::make_unique<EventStreamMediator>(*this, services);
-    m_eventMediation = std::make_unique<CWindowEventMediation>(this, *m_EventStreamMediator,
-                                                               [this] { return m_whiteboardView.data(); });
-}
-
-void CDocumentWindow::deallocEventStreamMediation()
-{
-    if (m_whiteboardView != nullptr)
-        m_whiteboardView->input().setEventStreamMediation(nullptr);
-    m_eventMediation.reset();
-    m_EventStreamMediator.reset();
-}
-
-bool CDocumentWindow::lastNSEventWasBoardOriginating() const
-{
-    return m_eventMediation != nullptr && m_eventMediation->lastNSEventWasBoardOriginating();
 }
 
 void CDocumentWindow::registerForWhiteboardViewRectChangeEvents(CWhiteboardView* view)
@@ -770,7 +588,7 @@ bool CDocumentWindow::eventFilter(QObject* watched, QEvent* event)
     // The type first: a view lent to the full-screen window may be in the
     // middle of its destruction here, no longer a page view.
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_whiteboardView)
-        observeWhiteboardViewRectChange();
+        m_board.updateWindowPositionForKDSDK();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -778,27 +596,7 @@ void CDocumentWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (m_whiteboardView != nullptr)
-        observeWhiteboardViewRectChange();
-}
-
-void CDocumentWindow::observeWhiteboardViewRectChange()
-{
-    qCDebug(lcDocumentWindow) << "Observed whiteboard view rectangle change";
-    updateWindowPositionForKDSDK();
-}
-
-void CDocumentWindow::updateWindowPositionForKDSDK()
-{
-    if (m_whiteboardView == nullptr || m_pKDSDKWnd == nullptr || m_bClosed)
-        return;
-    // Screen y grows downwards here: the rectangle's origin is the view's
-    // top left on the screen.
-    const QPoint origin = m_whiteboardView->mapToGlobal(QPoint(0, 0));
-    m_pKDSDKWnd->SetWindowRect(static_cast<float>(origin.y()), static_cast<float>(origin.x()),
-                               static_cast<float>(m_whiteboardView->width()),
-                               static_cast<float>(m_whiteboardView->height()));
-    if (m_services.board != nullptr)
-        m_services.board->KDSDKWindowMoved(m_pKDSDKWnd.get());
+        m_board.updateWindowPositionForKDSDK();
 }
 
 // -------------------------------------------------------------- full screen
@@ -852,18 +650,8 @@ void CDocumentWindow::closeDocumentWindow()
     qCDebug(lcDocumentWindow) << ">>>> DocumentWindow close";
     if (m_whiteboardView != nullptr)
         m_whiteboardView->removeEventFilter(this);
-    if (s_animation.window == this)
-        StopAnimation();
-    if (m_services.board != nullptr)
-    {
-        m_services.board->KDSDKDetachWnd(m_pKDSDKWnd.get());
-        // Board events must not reach a view that is going away.
-        if (s_eventHandlerWindow == this)
-            m_services.board->SetEventHandler(nullptr);
-    }
-    if (s_eventHandlerWindow == this)
-        s_eventHandlerWindow = nullptr;
-    m_pKDSDKWnd.reset();
+    m_divider.StopOwnSlide();
+    m_board.Detach();
     if (m_services.application != nullptr && m_services.application->GetCurrentDocumentWindow() == this)
         m_services.application->SetCurrentDocumentWindow(nullptr);
     if (m_whiteboardView != nullptr)
