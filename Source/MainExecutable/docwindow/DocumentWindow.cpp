@@ -5,43 +5,28 @@
 #include "docwindow/FilePageView.h"
 #include "docwindow/GalleryOptionsMenu.h"
 #include "docwindow/GalleryWnd.h"
-#include "docwindow/LinkOpener.h"
 
-#include "dialogs/TabViewIconItem.h"
 #include "dialogs/ToolMenuFactory.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/PageSorter.h"
-#include "docwindow/PageSorterWindowLink.h"
-#include "docwindow/SidePanelWidths.h"
 #include "docwindow/ToolbarController.h"
-#include "docwindow/ToolbarPlacement.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowEventMediation.h"
 #include "pageengine/ToolManager.h"
 #include "docwindow/WindowMenus.h"
 #include "foundation/Check.h"
 #include "pageview/InputMapping.h"
-#include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/WBScrollView.h"
-#include "shell/Localization.h"
 #include "shell/Settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QPrinter>
 #include <QScreen>
-#include <QStyle>
-#include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -56,21 +41,6 @@ tagSTREAM_MEDIATION_SERVICES MediationServices(const tagDOCUMENTWINDOW_SERVICES&
     mediation.tools = services.toolManager != nullptr ? services.toolManager : services.view.tools;
     mediation.cursor = services.cursor;
     return mediation;
-}
-
-// The pictures of the tabs, the side-swap tab's an arrow; a picture the
-// installation lacks leaves its tab without one.
-void SetTabIcons(CDockedWnd& panel)
-{
-    static const char* const pictures[] = {"Page_Sorter_16X16.png", "Gallery_16X16.png", "Attachments_16X16.png",
-                                           "Toolbar_ArrowDown_16X16.png"};
-    for (int tab = 0; tab < panel.count() && tab < 4; tab++)
-    {
-        // Each icon as high as the tab's label.
-        const QImage picture = CPlatformServicesForLibraries::LoadResourcePicture(pictures[tab]);
-        if (!picture.isNull())
-            TabViewIconItem::setIconImage(*panel.tabBar(), tab, QIcon(QPixmap::fromImage(picture)));
-    }
 }
 
 } // namespace
@@ -93,8 +63,7 @@ CDocumentWindow::~CDocumentWindow()
     // view that refreshes its items still knows it.
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setToolbarController(nullptr);
-    m_toolbarPlacement.reset();
-    m_toolbarController.reset();
+    m_toolbar.Release();
     m_divider.StopOwnSlide();
     // A scroll view lent to the full-screen window is still the window's.
     if (m_whiteboardScrollView != nullptr && m_mockView != nullptr)
@@ -126,26 +95,8 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_dockedWnd = new CDockedWnd(m_splitView);
     m_dockedWnd->setMinimumSize(1, 1);
-    m_pagesorterView = new CVantricaSidePageSorter;
-    CGalleryWnd* gallery = m_services.gallery ? new CGalleryWnd : nullptr;
-    m_galleryView = gallery != nullptr ? static_cast<QWidget*>(gallery) : new QWidget;
-    m_attachmentView = new QWidget;
-    {
-        // The list above the bar of its insert button.
-        auto* attachments = new QVBoxLayout(m_attachmentView);
-        attachments->setContentsMargins(0, 0, 0, 0);
-        attachments->setSpacing(0);
-        m_filePageView = new CFilePageView(m_attachmentView);
-        attachments->addWidget(m_filePageView, 1);
-        attachments->addWidget(m_filePageView->getInsertButton());
-    }
-    auto* toggle = new QWidget;
-    toggle->setObjectName(QLatin1String(CDockedWnd::kToggleSideIdentifier));
-    m_dockedWnd->addTab(m_pagesorterView, GetTranslatedNSString("Page Sorter"));
-    m_dockedWnd->addTab(m_galleryView, GetTranslatedNSString("Gallery"));
-    m_dockedWnd->addTab(m_attachmentView, GetTranslatedNSString("Attachments"));
-    m_dockedWnd->addTab(toggle, QString());
-    SetTabIcons(*m_dockedWnd);
+    m_tabs.Build(*m_dockedWnd, m_services.gallery);
+    CGalleryWnd* gallery = m_tabs.galleryPanel();
 
     m_splitView->addWidget(m_whiteboardScrollView);
     m_splitView->addWidget(m_dockedWnd);
@@ -183,23 +134,10 @@ void CDocumentWindow::awakeFromNib()
     m_divider.setPanes(m_splitView, m_dockedWnd);
     m_dockedWnd->setWindow(this);
     m_dockedWnd->setDocument(m_pDocument);
-    m_dockedWnd->setTabView(m_pagesorterView, CDockedWnd::kPageSorterTab);
-    m_dockedWnd->setTabView(m_galleryView, CDockedWnd::kGalleryTab);
-    m_dockedWnd->setTabView(m_filePageView, CDockedWnd::kAttachmentsTab);
-    if (m_filePageView != nullptr)
-    {
-        if (m_linkOpener == nullptr)
-            m_linkOpener = std::make_unique<CDesktopLinkOpener>();
-        m_filePageView->setLinkOpener(m_linkOpener.get());
-        m_filePageView->setPrompts(m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr);
-        m_filePageView->OnDocumentChanged(GetDocument());
-    }
+    m_tabs.Wire(*m_dockedWnd, *this, m_pDocument);
     m_dockedWnd->setCurrentFrame(QRectF(m_dockedWnd->geometry()));
     m_divider.setSideWindowPosition(true);
     registerForWhiteboardViewRectChangeEvents(m_whiteboardView);
-    if (CVantricaSidePageSorter* sorter = pageSorter())
-        sorter->setWindowLink(std::make_unique<CPageSorterWindowLink>(
-            this, m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr));
 
     const bool dual = m_services.view.settings != nullptr && m_services.view.settings->m_bStartInDualPage;
     // Side by side the page object draws scroll bars of its own.
@@ -226,16 +164,6 @@ void CDocumentWindow::OnNotifyCurrentToolChanged(TOOL tool, int stream)
         m_commands->OnNotifyCurrentToolChanged(tool, stream);
 }
 
-CVantricaSidePageSorter* CDocumentWindow::pageSorter() const
-{
-    return qobject_cast<CVantricaSidePageSorter*>(m_pagesorterView.data());
-}
-
-CGalleryWnd* CDocumentWindow::galleryPanel() const
-{
-    return qobject_cast<CGalleryWnd*>(m_galleryView.data());
-}
-
 IVantricaDocument* CDocumentWindow::GetDocument()
 {
     return m_pDocument != nullptr ? m_pDocument->GetDocument() : nullptr;
@@ -259,8 +187,8 @@ void CDocumentWindow::ResetDocumentWindow()
     // Read first: selecting the last tab below may swap the side on the way.
     const bool sideWindowOnLeft = settings->m_bSideWindowOnLeft;
 
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->applyStoredVisibility(settings->m_bToolbarVisible);
+    if (CToolbarPlacement* placement = m_toolbar.placement())
+        placement->applyStoredVisibility(settings->m_bToolbarVisible);
 
     // The stored size; a width that would reach past the screen's right
     // edge moves the window left by the overflow.
@@ -309,58 +237,31 @@ void CDocumentWindow::ResetDocumentWindow()
 void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
 {
     // The bare full-screen window has no toolbar.
-    if (m_whiteboardView == nullptr || m_toolbarController != nullptr)
+    if (m_whiteboardView == nullptr || m_toolbar.controller() != nullptr)
         return;
-    if (m_services.toolManager != nullptr)
-        m_toolbarTools = std::make_unique<CToolManagerForMenus>(*m_services.toolManager);
-    m_toolbarController = std::make_unique<MainToolbarController>(m_toolbarTools.get());
-    QToolBar* toolbar = m_toolbarController->createToolbar();
-    addToolBar(Qt::TopToolBarArea, toolbar);
-    toolbar->setVisible(true);
-    m_toolbarController->loadPreference();
-    m_toolbarController->setDocument(document);
-    m_toolbarController->setWindow(this);
-    m_toolbarRecord = std::make_unique<CDocSettingsToolbarRecord>(
-        [this]() { return m_pDocument != nullptr ? m_pDocument->GetDocSettings() : nullptr; });
-    // The page view's screen rectangle changes when the toolbar changes
-    // sides, though the view itself does not move inside its parent.
-    m_toolbarPlacement = std::make_unique<CToolbarPlacement>(toolbar, this, m_toolbarRecord.get(), [this]() {
-        LayOutNow();
-        m_board.updateWindowPositionForKDSDK();
-    });
-    if (!m_toolbarPlacement->supportsMovableToolbar())
-        m_toolbarController->disableMovableToolbarButton();
-    m_toolbarController->setActionSink(
+    m_toolbar.Setup(
+        *this, *this, document, m_services.toolManager,
+        [this]() {
+            LayOutNow();
+            m_board.updateWindowPositionForKDSDK();
+        },
         [this](const QString& action, QAction* item) { PerformToolbarAction(action, item); });
-    m_whiteboardView->setToolbarController(m_toolbarController.get());
-}
-
-bool CDocumentWindow::isToolbarShowing() const
-{
-    return m_toolbarPlacement == nullptr || m_toolbarPlacement->isToolbarShowing();
+    m_whiteboardView->setToolbarController(m_toolbar.controller());
 }
 
 bool CDocumentWindow::isToolbarOnBottom()
 {
-    return m_toolbarPlacement != nullptr && m_toolbarPlacement->isToolbarOnBottom();
-}
-
-void CDocumentWindow::myToggleToolbarShown()
-{
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->myToggleToolbarShown();
+    return m_toolbar.isToolbarOnBottom();
 }
 
 void CDocumentWindow::toggleToolbarPosition()
 {
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->toggleToolbarPosition();
+    m_toolbar.toggleToolbarPosition();
 }
 
 void CDocumentWindow::prepareForToolbarCustomization()
 {
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->prepareForToolbarCustomization();
+    m_toolbar.prepareForToolbarCustomization();
 }
 
 void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
@@ -381,8 +282,8 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
 
 void CDocumentWindow::UpdateToolbar()
 {
-    if (m_whiteboardView != nullptr && m_toolbarController != nullptr)
-        m_whiteboardView->updateToolbar(m_toolbarController.get());
+    if (m_whiteboardView != nullptr && m_toolbar.controller() != nullptr)
+        m_whiteboardView->updateToolbar(m_toolbar.controller());
     // The full-screen panel follows the page shown.
     doUpdateFullScreenRemoteToolbar();
 }
@@ -416,7 +317,7 @@ void CDocumentWindow::InsertFilesFromFilenameArray(const QStringList& paths)
 
 void CDocumentWindow::OnThumbnailChanged(const tagPAGEID& page)
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnThumbnailChanged(page);
 }
 
@@ -434,13 +335,13 @@ void CDocumentWindow::OnPageSizeChanged()
 
 void CDocumentWindow::OnNumberOfAttachmentsChanged()
 {
-    if (m_filePageView != nullptr)
-        m_filePageView->OnNumberOfAttachmentsChanged();
+    if (CFilePageView* attachments = m_tabs.filePageView())
+        attachments->OnNumberOfAttachmentsChanged();
 }
 
 void CDocumentWindow::OnPageListChanged()
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnPageListChanged();
 }
 
@@ -451,7 +352,7 @@ void CDocumentWindow::StopSoundForAnnotationID(tagANNOTATION_ID object)
 
 void CDocumentWindow::RunSelectedFile(IPublicAttachmentInfo* info)
 {
-    IgnoreResult(RunSelectedAttachment(info, this, m_linkOpener.get(),
+    IgnoreResult(RunSelectedAttachment(info, this, m_tabs.linkOpener(),
                                        m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr),
                  "a failure shows its own alert");
 }
@@ -469,14 +370,14 @@ void CDocumentWindow::redrawDockedWnd(bool focus)
 
 void CDocumentWindow::OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEID& newPage)
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnCurrentPageChanged(from, newPage);
     UpdateToolbar();
 }
 
 void CDocumentWindow::OnVisiblePartOfDocumentChanged()
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnVisiblePartOfDocumentChanged();
 }
 

@@ -14,8 +14,10 @@
 
 #include "docwindow/BoardServiceClient.h"
 #include "docwindow/DockedWnd.h"
+#include "docwindow/DocumentWindowToolbar.h"
 #include "docwindow/FilePageView.h"
 #include "docwindow/SidePanelDivider.h"
+#include "docwindow/SidePanelTabs.h"
 #include "docwindow/WindowBoardLink.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/EventStreamMediator.h"
@@ -97,12 +99,11 @@ public:
     CWhiteboardView* getWhiteboardView() const { return m_whiteboardView; }
     void setWhiteboardView(CWhiteboardView* view);
     CDockedWnd* dockedWnd() const { return m_dockedWnd; }
-    // The page sorter of the panel's first tab, or none.
-    CVantricaSidePageSorter* pageSorter() const;
+    // The side panel's tabs: the page sorter, the gallery panel and the
+    // attachments list (each none before loading).
+    const CSidePanelTabs& sidePanelTabs() const { return m_tabs; }
     // The gallery panel of the second tab, or none.
-    CGalleryWnd* galleryPanel() const;
-    // The attachments list, or none before loading.
-    CFilePageView* filePageView() const { return m_filePageView; }
+    CGalleryWnd* galleryPanel() const { return m_tabs.galleryPanel(); }
     CVantricaSplitView* splitView() const { return m_splitView; }
     WBScrollView* whiteboardScrollView() const { return m_whiteboardScrollView; }
     // The tie to the board's service and the window's event mediation.
@@ -116,16 +117,9 @@ public:
     void OnNotifyCurrentToolChanged(TOOL tool, int stream);
     // The divider between the page view and the side panel.
     CSidePanelDivider& divider() { return m_divider; }
-    // The window's toolbar controller; none in the bare full-screen window.
-    MainToolbarController* toolbarController() const { return m_toolbarController.get(); }
-
-    // The toolbar's place (none before the toolbar is set up): shown or
-    // hidden, at the top or the bottom, remembered in the document's
-    // settings record.
-    CToolbarPlacement* toolbarPlacement() const { return m_toolbarPlacement.get(); }
-    bool isToolbarShowing() const;
-    // Shows or hides the toolbar (the View menu's item).
-    void myToggleToolbarShown();
+    // The window's toolbar: its controller and its place (none in the bare
+    // full-screen window).
+    CDocumentWindowToolbar& windowToolbar() { return m_toolbar; }
     // IToolbarWindow
     bool isToolbarOnBottom() override;
     void prepareForToolbarCustomization() override;
@@ -206,12 +200,7 @@ private:
     QPointer<CWhiteboardView> m_whiteboardView;
     QPointer<CDockedWnd> m_dockedWnd;
     QPointer<CVantricaSplitView> m_splitView;
-    QPointer<QWidget> m_pagesorterView;
-    QPointer<QWidget> m_galleryView;
-    QPointer<QWidget> m_attachmentView;
-    QPointer<CFilePageView> m_filePageView;
-    // What opens attachments: the desktop, through the link policy.
-    std::unique_ptr<ILinkOpener> m_linkOpener;
+    CSidePanelTabs m_tabs;
     QPointer<QWidget> m_splitViewContainer;
     // Held by the window itself while the full-screen window shows it.
     QPointer<WBScrollView> m_whiteboardScrollView;
@@ -222,11 +211,7 @@ private:
     std::unique_ptr<ExportController> m_exportController;
     CWindowCommands* m_commands = nullptr;
     CWindowMenus* m_menus = nullptr;
-    std::unique_ptr<IToolMenuManager> m_toolbarTools;
-    // Writes the toolbar's arrangement when it goes.
-    std::unique_ptr<MainToolbarController> m_toolbarController;
-    std::unique_ptr<CDocSettingsToolbarRecord> m_toolbarRecord;
-    std::unique_ptr<CToolbarPlacement> m_toolbarPlacement;
+    CDocumentWindowToolbar m_toolbar;
 };
 
 // Makes the document windows of the program's documents.

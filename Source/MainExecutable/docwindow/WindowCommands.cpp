@@ -156,7 +156,7 @@ void CWindowCommands::SetAction(QAction* item, const char* action, int tag)
 
 CVantricaSidePageSorter* CWindowCommands::FocusedSorterFor(const QString& action) const
 {
-    CVantricaSidePageSorter* sorter = m_window != nullptr ? m_window->pageSorter() : nullptr;
+    CVantricaSidePageSorter* sorter = m_window != nullptr ? m_window->sidePanelTabs().pageSorter() : nullptr;
     if (sorter == nullptr || !sorter->hasFocus())
         return nullptr;
     for (const char* name : kSorterActions)

@@ -88,7 +88,7 @@ protected:
         DocumentWindowFixture::SetUp();
         window = OpenWindow(&macDocument);
         ASSERT_NE(window, nullptr);
-        view = window->filePageView();
+        view = window->sidePanelTabs().filePageView();
         ASSERT_NE(view, nullptr);
         view->setPrompts(&prompts);
         view->setLinkOpener(&opener);

@@ -382,7 +382,7 @@ TEST_F(PageSorterTest, AShownSorterRestsWhenNothingChanges)
 
 TEST_F(PageSorterTest, TheWindowsSorterFollowsTheDocument)
 {
-    CVantricaSidePageSorter* own = window->pageSorter();
+    CVantricaSidePageSorter* own = window->sidePanelTabs().pageSorter();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(window->dockedWnd()->tabContent(CDockedWnd::kPageSorterTab), own);
     EXPECT_NE(own->windowLink(), nullptr);

@@ -537,7 +537,7 @@ TEST_F(ToolbarWindowTest, ACustomisedToolbarComesBackInTheNextWindow)
     CMacOSXVantricaDocument* document = nullptr;
     CDocumentWindow* window = OpenWindow(&document);
     ASSERT_NE(window, nullptr);
-    MainToolbarController* toolbar = window->toolbarController();
+    MainToolbarController* toolbar = window->windowToolbar().controller();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(toolbar->arrangement().itemIdentifiers(), kDefaults) << "a fresh product folder";
     EXPECT_EQ(Shown(*toolbar->toolbar()), kDefaults);
@@ -560,11 +560,11 @@ TEST_F(ToolbarWindowTest, ACustomisedToolbarComesBackInTheNextWindow)
 
     CDocumentWindow* next = OpenWindow();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->toolbarController()->arrangement().itemIdentifiers(), customised);
-    EXPECT_EQ(Shown(*next->toolbarController()->toolbar()), customised);
-    EXPECT_EQ(next->toolbarController()->arrangement().sizeMode(), kToolbarSizeRegular);
-    EXPECT_EQ(next->toolbarController()->arrangement().displayMode(), kToolbarDisplayIconAndLabel);
-    EXPECT_EQ(next->toolbarController()->items().Button(QStringLiteral("Pen"))->size(), QSize(32, 32));
+    EXPECT_EQ(next->windowToolbar().controller()->arrangement().itemIdentifiers(), customised);
+    EXPECT_EQ(Shown(*next->windowToolbar().controller()->toolbar()), customised);
+    EXPECT_EQ(next->windowToolbar().controller()->arrangement().sizeMode(), kToolbarSizeRegular);
+    EXPECT_EQ(next->windowToolbar().controller()->arrangement().displayMode(), kToolbarDisplayIconAndLabel);
+    EXPECT_EQ(next->windowToolbar().controller()->items().Button(QStringLiteral("Pen"))->size(), QSize(32, 32));
 }
 
 TEST_F(ToolbarWindowTest, TheLastWindowClosedWins)
@@ -574,8 +574,8 @@ TEST_F(ToolbarWindowTest, TheLastWindowClosedWins)
     CDocumentWindow* one = OpenWindow(&first);
     CDocumentWindow* two = OpenWindow(&second);
     ASSERT_TRUE(one != nullptr && two != nullptr);
-    one->toolbarController()->setItemIdentifiers({"Pen"});
-    two->toolbarController()->setItemIdentifiers({"Text"});
+    one->windowToolbar().controller()->setItemIdentifiers({"Pen"});
+    two->windowToolbar().controller()->setItemIdentifiers({"Text"});
     CloseWindow(second);
     CloseWindow(first);
     const std::optional<CToolbarArrangement> stored = LoadToolbarArrangement(FilePath());
@@ -602,7 +602,7 @@ TEST_F(ToolbarWindowTest, ADamagedFileGivesTheDefaults)
         CMacOSXVantricaDocument* document = nullptr;
         CDocumentWindow* window = OpenWindow(&document);
         ASSERT_NE(window, nullptr) << test.name;
-        EXPECT_EQ(window->toolbarController()->arrangement().itemIdentifiers(), test.shown) << test.name;
+        EXPECT_EQ(window->windowToolbar().controller()->arrangement().itemIdentifiers(), test.shown) << test.name;
         CloseWindow(document);
     }
 }
@@ -611,7 +611,7 @@ TEST_F(ToolbarWindowTest, ItemStatesFollowThePageView)
 {
     CDocumentWindow* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    MainToolbarController* toolbar = window->toolbarController();
+    MainToolbarController* toolbar = window->windowToolbar().controller();
     // A new document of one page: nothing to undo, no next page.
     window->UpdateToolbar();
     EXPECT_FALSE(toolbar->toolbarItemForIdentifier(QStringLiteral("Undo"))->isEnabled());
