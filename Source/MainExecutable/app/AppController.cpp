@@ -180,7 +180,7 @@ void AppController::applicationWillTerminate()
     if (m_documentController != nullptr) {
         const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
         for (CMacOSXVantricaDocument* document : open) {
-            document->OnUpdateDirtyStatus();
+            document->editedState().OnUpdateDirtyStatus();
             document->close();
         }
     }

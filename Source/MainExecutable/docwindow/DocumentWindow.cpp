@@ -5,77 +5,54 @@
 #include "docwindow/FilePageView.h"
 #include "docwindow/GalleryOptionsMenu.h"
 #include "docwindow/GalleryWnd.h"
-#include "docwindow/LinkOpener.h"
 
-#include "dialogs/TabViewIconItem.h"
 #include "dialogs/ToolMenuFactory.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/PageSorter.h"
-#include "docwindow/PageSorterWindowLink.h"
-#include "docwindow/SidePanelWidths.h"
 #include "docwindow/ToolbarController.h"
-#include "docwindow/ToolbarPlacement.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowEventMediation.h"
 #include "pageengine/ToolManager.h"
 #include "docwindow/WindowMenus.h"
 #include "foundation/Check.h"
 #include "pageview/InputMapping.h"
-#include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/WBScrollView.h"
-#include "shell/Localization.h"
 #include "shell/Settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QPrinter>
 #include <QScreen>
-#include <QStyle>
-#include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
 // Debug traces, off unless the logging rules switch them on.
 Q_LOGGING_CATEGORY(lcDocumentWindow, "vantrica.docwindow", QtWarningMsg)
 
-// Points between the page sorter's content and the divider beside its
-// scroll bar.
-constexpr float kPageSorterMargin = 2.0f;
-
-// The pictures of the tabs, the side-swap tab's an arrow; a picture the
-// installation lacks leaves its tab without one.
-void SetTabIcons(CDockedWnd& panel)
+// What the window's event mediation is made with.
+tagSTREAM_MEDIATION_SERVICES MediationServices(const tagDOCUMENTWINDOW_SERVICES& services)
 {
-    static const char* const pictures[] = {"Page_Sorter_16X16.png", "Gallery_16X16.png", "Attachments_16X16.png",
-                                           "Toolbar_ArrowDown_16X16.png"};
-    for (int tab = 0; tab < panel.count() && tab < 4; tab++)
-    {
-        // Each icon as high as the tab's label.
-        const QImage picture = CPlatformServicesForLibraries::LoadResourcePicture(pictures[tab]);
-        if (!picture.isNull())
-            TabViewIconItem::setIconImage(*panel.tabBar(), tab, QIcon(QPixmap::fromImage(picture)));
-    }
+    tagSTREAM_MEDIATION_SERVICES mediation;
+    mediation.board = services.board;
+    mediation.tools = services.toolManager != nullptr ? services.toolManager : services.view.tools;
+    mediation.cursor = services.cursor;
+    return mediation;
 }
 
 } // namespace
 
-CDocumentWindow::tagSPLIT_ANIMATION CDocumentWindow::s_animation;
-CDocumentWindow* CDocumentWindow::s_eventHandlerWindow = nullptr;
-
+// Every window, the full-screen one too, carries its mediation from its
+// making to its end; without a board client it asks the service nothing.
 CDocumentWindow::CDocumentWindow(const tagDOCUMENTWINDOW_SERVICES& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_pKDSDKWnd(std::make_unique<CKDSDKWnd>())
+    : QMainWindow(parent),
+      m_services(services),
+      m_board(*this, *this, MediationServices(services), [this] { return m_whiteboardView.data(); }),
+      m_divider(*this)
 {
-    initializeEventStreamMediation();
 }
 
 CDocumentWindow::~CDocumentWindow()
@@ -86,14 +63,12 @@ CDocumentWindow::~CDocumentWindow()
     // view that refreshes its items still knows it.
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setToolbarController(nullptr);
-    m_toolbarPlacement.reset();
-    m_toolbarController.reset();
-    if (s_animation.window == this)
-        StopAnimation();
+    m_toolbar.Release();
+    m_divider.StopOwnSlide();
     // A scroll view lent to the full-screen window is still the window's.
     if (m_whiteboardScrollView != nullptr && m_mockView != nullptr)
         delete m_whiteboardScrollView.data();
-    deallocEventStreamMediation();
+    m_board.EndMediation();
 }
 
 // ------------------------------------------------------------------ loading
@@ -120,26 +95,8 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_dockedWnd = new CDockedWnd(m_splitView);
     m_dockedWnd->setMinimumSize(1, 1);
-    m_pagesorterView = new CVantricaSidePageSorter;
-    CGalleryWnd* gallery = m_services.gallery ? new CGalleryWnd : nullptr;
-    m_galleryView = gallery != nullptr ? static_cast<QWidget*>(gallery) : new QWidget;
-    m_attachmentView = new QWidget;
-    {
-        // The list above the bar of its insert button.
-        auto* attachments = new QVBoxLayout(m_attachmentView);
-        attachments->setContentsMargins(0, 0, 0, 0);
-        attachments->setSpacing(0);
-        m_filePageView = new CFilePageView(m_attachmentView);
-        attachments->addWidget(m_filePageView, 1);
-        attachments->addWidget(m_filePageView->getInsertButton());
-    }
-    auto* toggle = new QWidget;
-    toggle->setObjectName(QLatin1String(CDockedWnd::kToggleSideIdentifier));
-    m_dockedWnd->addTab(m_pagesorterView, GetTranslatedNSString("Page Sorter"));
-    m_dockedWnd->addTab(m_galleryView, GetTranslatedNSString("Gallery"));
-    m_dockedWnd->addTab(m_attachmentView, GetTranslatedNSString("Attachments"));
-    m_dockedWnd->addTab(toggle, QString());
-    SetTabIcons(*m_dockedWnd);
+    m_tabs.Build(*m_dockedWnd, m_services.gallery);
+    CGalleryWnd* gallery = m_tabs.galleryPanel();
 
     m_splitView->addWidget(m_whiteboardScrollView);
     m_splitView->addWidget(m_dockedWnd);
@@ -151,7 +108,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->setWindow(this);
     view->setScrollView(m_whiteboardScrollView);
     m_whiteboardView = view;
-    view->input().setEventStreamMediation(m_EventStreamMediator.get());
+    view->input().setEventStreamMediation(m_board.eventStreamMediator());
     view->awakeFromNib();
 
     awakeFromNib();
@@ -174,25 +131,13 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 void CDocumentWindow::awakeFromNib()
 {
     m_splitView->setDelegate(this);
+    m_divider.setPanes(m_splitView, m_dockedWnd);
     m_dockedWnd->setWindow(this);
     m_dockedWnd->setDocument(m_pDocument);
-    m_dockedWnd->setTabView(m_pagesorterView, CDockedWnd::kPageSorterTab);
-    m_dockedWnd->setTabView(m_galleryView, CDockedWnd::kGalleryTab);
-    m_dockedWnd->setTabView(m_filePageView, CDockedWnd::kAttachmentsTab);
-    if (m_filePageView != nullptr)
-    {
-        if (m_linkOpener == nullptr)
-            m_linkOpener = std::make_unique<CDesktopLinkOpener>();
-        m_filePageView->setLinkOpener(m_linkOpener.get());
-        m_filePageView->setPrompts(m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr);
-        m_filePageView->OnDocumentChanged(GetDocument());
-    }
+    m_tabs.Wire(*m_dockedWnd, *this, m_pDocument);
     m_dockedWnd->setCurrentFrame(QRectF(m_dockedWnd->geometry()));
-    m_sideWindowPosition = true;
+    m_divider.setSideWindowPosition(true);
     registerForWhiteboardViewRectChangeEvents(m_whiteboardView);
-    if (CVantricaSidePageSorter* sorter = pageSorter())
-        sorter->setWindowLink(std::make_unique<CPageSorterWindowLink>(
-            this, m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr));
 
     const bool dual = m_services.view.settings != nullptr && m_services.view.settings->m_bStartInDualPage;
     // Side by side the page object draws scroll bars of its own.
@@ -208,7 +153,7 @@ void CDocumentWindow::setWhiteboardView(CWhiteboardView* view)
         m_whiteboardView->removeEventFilter(this);
     m_whiteboardView = view;
     if (view != nullptr) {
-        view->input().setEventStreamMediation(m_EventStreamMediator.get());
+        view->input().setEventStreamMediation(m_board.eventStreamMediator());
         registerForWhiteboardViewRectChangeEvents(view);
     }
 }
@@ -217,16 +162,6 @@ void CDocumentWindow::OnNotifyCurrentToolChanged(TOOL tool, int stream)
 {
     if (m_commands != nullptr)
         m_commands->OnNotifyCurrentToolChanged(tool, stream);
-}
-
-CVantricaSidePageSorter* CDocumentWindow::pageSorter() const
-{
-    return qobject_cast<CVantricaSidePageSorter*>(m_pagesorterView.data());
-}
-
-CGalleryWnd* CDocumentWindow::galleryPanel() const
-{
-    return qobject_cast<CGalleryWnd*>(m_galleryView.data());
 }
 
 IVantricaDocument* CDocumentWindow::GetDocument()
@@ -252,8 +187,8 @@ void CDocumentWindow::ResetDocumentWindow()
     // Read first: selecting the last tab below may swap the side on the way.
     const bool sideWindowOnLeft = settings->m_bSideWindowOnLeft;
 
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->applyStoredVisibility(settings->m_bToolbarVisible);
+    if (CToolbarPlacement* placement = m_toolbar.placement())
+        placement->applyStoredVisibility(settings->m_bToolbarVisible);
 
     // The stored size; a width that would reach past the screen's right
     // edge moves the window left by the overflow.
@@ -269,7 +204,7 @@ void CDocumentWindow::ResetDocumentWindow()
     setGeometry(frame.x() - overflow, frame.y(), width, height);
     LayOutNow();
 
-    resizeSplitFrameToSidebarWidth(static_cast<float>(settings->m_nPageSorterWidth));
+    m_divider.resizeSplitFrameToSidebarWidth(static_cast<float>(settings->m_nPageSorterWidth));
     if (m_dockedWnd != nullptr)
     {
         const float sorter = static_cast<float>(settings->m_nPageSorterWidth);
@@ -293,7 +228,7 @@ void CDocumentWindow::ResetDocumentWindow()
     if (settings->m_bToolbarOnBottom != isToolbarOnBottom())
         toggleToolbarPosition();
     // True on the right, so equal values mean the stored side is the other.
-    if (sideWindowOnLeft == m_sideWindowPosition)
+    if (sideWindowOnLeft == m_divider.sideWindowPosition())
         toggleSideWindowPosition();
 }
 
@@ -302,58 +237,31 @@ void CDocumentWindow::ResetDocumentWindow()
 void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
 {
     // The bare full-screen window has no toolbar.
-    if (m_whiteboardView == nullptr || m_toolbarController != nullptr)
+    if (m_whiteboardView == nullptr || m_toolbar.controller() != nullptr)
         return;
-    if (m_services.toolManager != nullptr)
-        m_toolbarTools = std::make_unique<CToolManagerForMenus>(*m_services.toolManager);
-    m_toolbarController = std::make_unique<MainToolbarController>(m_toolbarTools.get());
-    QToolBar* toolbar = m_toolbarController->createToolbar();
-    addToolBar(Qt::TopToolBarArea, toolbar);
-    toolbar->setVisible(true);
-    m_toolbarController->loadPreference();
-    m_toolbarController->setDocument(document);
-    m_toolbarController->setWindow(this);
-    m_toolbarRecord = std::make_unique<CDocSettingsToolbarRecord>(
-        [this]() { return m_pDocument != nullptr ? m_pDocument->GetDocSettings() : nullptr; });
-    // The page view's screen rectangle changes when the toolbar changes
-    // sides, though the view itself does not move inside its parent.
-    m_toolbarPlacement = std::make_unique<CToolbarPlacement>(toolbar, this, m_toolbarRecord.get(), [this]() {
-        LayOutNow();
-        observeWhiteboardViewRectChange();
-    });
-    if (!m_toolbarPlacement->supportsMovableToolbar())
-        m_toolbarController->disableMovableToolbarButton();
-    m_toolbarController->setActionSink(
+    m_toolbar.Setup(
+        *this, *this, document, m_services.toolManager,
+        [this]() {
+            LayOutNow();
+            m_board.updateWindowPositionForKDSDK();
+        },
         [this](const QString& action, QAction* item) { PerformToolbarAction(action, item); });
-    m_whiteboardView->setToolbarController(m_toolbarController.get());
-}
-
-bool CDocumentWindow::isToolbarShowing() const
-{
-    return m_toolbarPlacement == nullptr || m_toolbarPlacement->isToolbarShowing();
+    m_whiteboardView->setToolbarController(m_toolbar.controller());
 }
 
 bool CDocumentWindow::isToolbarOnBottom()
 {
-    return m_toolbarPlacement != nullptr && m_toolbarPlacement->isToolbarOnBottom();
-}
-
-void CDocumentWindow::myToggleToolbarShown()
-{
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->myToggleToolbarShown();
+    return m_toolbar.isToolbarOnBottom();
 }
 
 void CDocumentWindow::toggleToolbarPosition()
 {
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->toggleToolbarPosition();
+    m_toolbar.toggleToolbarPosition();
 }
 
 void CDocumentWindow::prepareForToolbarCustomization()
 {
-    if (m_toolbarPlacement != nullptr)
-        m_toolbarPlacement->prepareForToolbarCustomization();
+    m_toolbar.prepareForToolbarCustomization();
 }
 
 void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
@@ -362,7 +270,7 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
         // The page sorter deletes its pages while it has the focus, the
         // page view its selected objects otherwise.
         CVantricaSidePageSorter* sorter = m_commands != nullptr ? m_commands->FocusedSorterFor(action) : nullptr;
-        if (sorter != nullptr && sorter->performAction(action))
+        if (sorter != nullptr && sorter->menu().performAction(action))
             return;
         if (m_whiteboardView != nullptr)
             IgnoreResult(m_whiteboardView->DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
@@ -374,8 +282,8 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
 
 void CDocumentWindow::UpdateToolbar()
 {
-    if (m_whiteboardView != nullptr && m_toolbarController != nullptr)
-        m_whiteboardView->updateToolbar(m_toolbarController.get());
+    if (m_whiteboardView != nullptr && m_toolbar.controller() != nullptr)
+        m_whiteboardView->updateToolbar(m_toolbar.controller());
     // The full-screen panel follows the page shown.
     doUpdateFullScreenRemoteToolbar();
 }
@@ -409,7 +317,7 @@ void CDocumentWindow::InsertFilesFromFilenameArray(const QStringList& paths)
 
 void CDocumentWindow::OnThumbnailChanged(const tagPAGEID& page)
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnThumbnailChanged(page);
 }
 
@@ -427,13 +335,13 @@ void CDocumentWindow::OnPageSizeChanged()
 
 void CDocumentWindow::OnNumberOfAttachmentsChanged()
 {
-    if (m_filePageView != nullptr)
-        m_filePageView->OnNumberOfAttachmentsChanged();
+    if (CFilePageView* attachments = m_tabs.filePageView())
+        attachments->OnNumberOfAttachmentsChanged();
 }
 
 void CDocumentWindow::OnPageListChanged()
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnPageListChanged();
 }
 
@@ -444,7 +352,7 @@ void CDocumentWindow::StopSoundForAnnotationID(tagANNOTATION_ID object)
 
 void CDocumentWindow::RunSelectedFile(IPublicAttachmentInfo* info)
 {
-    IgnoreResult(RunSelectedAttachment(info, this, m_linkOpener.get(),
+    IgnoreResult(RunSelectedAttachment(info, this, m_tabs.linkOpener(),
                                        m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr),
                  "a failure shows its own alert");
 }
@@ -462,14 +370,14 @@ void CDocumentWindow::redrawDockedWnd(bool focus)
 
 void CDocumentWindow::OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEID& newPage)
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnCurrentPageChanged(from, newPage);
     UpdateToolbar();
 }
 
 void CDocumentWindow::OnVisiblePartOfDocumentChanged()
 {
-    if (CVantricaSidePageSorter* sorter = pageSorter())
+    if (CVantricaSidePageSorter* sorter = m_tabs.pageSorter())
         sorter->OnVisiblePartOfDocumentChanged();
 }
 
@@ -514,138 +422,9 @@ void CDocumentWindow::PrintDocument(QPrinter& printer)
 
 // ---------------------------------------------------------------- the split
 
-int CDocumentWindow::PagePaneIndex() const
+float CDocumentWindow::constrainSplitPosition(float proposed, int /*index: one divider*/)
 {
-    return m_sideWindowPosition ? 0 : 1;
-}
-
-int CDocumentWindow::PanelIndex() const
-{
-    return m_sideWindowPosition ? 1 : 0;
-}
-
-float CDocumentWindow::panelWidth()
-{
-    if (m_dockedWnd == nullptr)
-        return 0.0f;
-    // A width the user or a window resize gave the panel replaces the one
-    // the window set.
-    const int actual = m_dockedWnd->width();
-    if (m_panelWidth < 0.0f || std::lround(m_panelWidth) != actual)
-        m_panelWidth = static_cast<float>(actual);
-    return m_panelWidth;
-}
-
-void CDocumentWindow::ApplyPanelWidth(float width)
-{
-    if (m_splitView == nullptr || m_dockedWnd == nullptr || m_splitView->count() != 2)
-        return;
-    if (!(width >= 0.0f))
-        width = 0.0f;
-    const float limit = static_cast<float>(m_splitView->width());
-    if (width > limit)
-        width = limit;
-    m_panelWidth = width;
-    const int panel = static_cast<int>(std::lround(width));
-    const int page = m_splitView->width() - m_splitView->handleWidth() - panel;
-    const QRectF old(m_dockedWnd->geometry());
-    m_dockedWnd->setCurrentFrame(QRectF(old.topLeft(), QSizeF(width, old.height())));
-    if (m_sideWindowPosition)
-        m_splitView->setPaneWidths(page, panel);
-    else
-        m_splitView->setPaneWidths(panel, page);
-}
-
-void CDocumentWindow::resizeSplitFrameByOffset(float offset)
-{
-    if (m_dockedWnd == nullptr)
-        return;
-    ApplyPanelWidth(panelWidth() + offset);
-}
-
-void CDocumentWindow::resizeSplitFrameToSidebarWidth(float width)
-{
-    ApplyPanelWidth(width);
-}
-
-void CDocumentWindow::StopAnimation()
-{
-    if (s_animation.currentTimer != nullptr)
-    {
-        s_animation.currentTimer->stop();
-        // The timer may be the sender of the call that stops it.
-        s_animation.currentTimer->deleteLater();
-    }
-    s_animation = tagSPLIT_ANIMATION();
-}
-
-void CDocumentWindow::resizeSplitviewForTab(int index)
-{
-    if (index >= 0)
-    {
-        // Only one slide runs in the whole program.
-        StopAnimation();
-        if (m_dockedWnd == nullptr || m_splitView == nullptr)
-            return;
-        const float offset = m_dockedWnd->getWidthForTab(index) - panelWidth();
-        if (offset == 0.0f || !std::isfinite(offset))
-            return;
-        s_animation.towards = offset > 0.0f ? kSlideStep : -kSlideStep;
-        s_animation.currentTargetOffset = offset;
-        s_animation.window = this;
-        // Owned by the window it steps, so it goes with that window.
-        s_animation.currentTimer = new QTimer(this);
-        s_animation.currentTimer->setInterval(kSlideIntervalMilliseconds);
-        QObject::connect(s_animation.currentTimer, &QTimer::timeout, this, [this]() { resizeSplitviewForTab(-1); });
-        s_animation.currentTimer->start();
-        return;
-    }
-    if (s_animation.currentTimer == nullptr)
-        return;
-    const float remaining = s_animation.currentTargetOffset;
-    const auto whole = static_cast<long long>(remaining);
-    // The last 49 points ease out.
-    if (whole >= -49 && whole <= 49)
-        s_animation.towards *= 0.85f;
-    const float towards = s_animation.towards;
-    const float after = remaining - towards;
-    if ((after < 0.0f && towards > 0.0f) || (after > 0.0f && towards < 0.0f))
-    {
-        StopAnimation();
-        resizeSplitFrameByOffset(remaining);
-        return;
-    }
-    resizeSplitFrameByOffset(towards);
-    s_animation.currentTargetOffset = after;
-}
-
-float CDocumentWindow::PanelChrome() const
-{
-    // What the panel's frame holds besides its content: the tabs and the
-    // frame around the content.
-    const QWidget* content = m_dockedWnd->currentWidget();
-    if (content == nullptr)
-        return 0.0f;
-    return static_cast<float>(m_dockedWnd->width() - content->width());
-}
-
-float CDocumentWindow::constrainSplitPosition(float proposed, int index)
-{
-    (void)index;
-    if (m_splitView == nullptr || m_dockedWnd == nullptr)
-        return proposed;
-    const float bounds = static_cast<float>(m_splitView->width());
-    const float divider = m_splitView->dividerThickness();
-    const bool sorter = m_dockedWnd->currentIndex() == CDockedWnd::kPageSorterTab;
-    float extra = PanelChrome();
-    if (sorter)
-        extra += static_cast<float>(style()->pixelMetric(QStyle::PM_ScrollBarExtent)) + kPageSorterMargin;
-    float requested = m_sideWindowPosition ? bounds - proposed - extra - divider : proposed - extra;
-    if (requested < 0.0f)
-        requested = 0.0f;
-    const float snapped = sorter ? SidePanelWidths::SnapPageSorterWidth(requested)
-                                 : SidePanelWidths::SnapGalleryWidth(requested);
-    return m_sideWindowPosition ? bounds - snapped - extra - divider : extra + snapped;
+    return m_divider.constrainSplitPosition(proposed);
 }
 
 void CDocumentWindow::splitViewDidResizeSubviews()
@@ -657,33 +436,24 @@ void CDocumentWindow::splitViewDidResizeSubviews()
 void CDocumentWindow::tabViewDidSelectTabViewItem(int index)
 {
     if (index >= CDockedWnd::kPageSorterTab && index <= CDockedWnd::kAttachmentsTab)
-        resizeSplitviewForTab(index);
+        m_divider.resizeSplitviewForTab(index);
 }
 
 void CDocumentWindow::toggleSideWindowPosition()
 {
-    if (m_splitView == nullptr || m_splitView->count() != 2)
+    if (!m_divider.SwapPanes())
         return;
-    QWidget* first = m_splitView->widget(0);
-    QWidget* second = m_splitView->widget(1);
-    const int firstWidth = first->width();
-    const int secondWidth = second->width();
-    // Moving the second pane to the front reverses the order; each pane
-    // keeps its width (and its stretch factor).
-    m_splitView->insertWidget(0, second);
-    m_sideWindowPosition = !m_sideWindowPosition;
-    m_splitView->setPaneWidths(secondWidth, firstWidth);
-
+    const bool onRight = m_divider.sideWindowPosition();
     if (m_dockedWnd != nullptr)
     {
-        m_dockedWnd->setTabSideForPanelOnRight(m_sideWindowPosition);
-        m_dockedWnd->OnSidePositionChanged(m_sideWindowPosition);
+        m_dockedWnd->setTabSideForPanelOnRight(onRight);
+        m_dockedWnd->OnSidePositionChanged(onRight);
     }
     if (m_pDocument != nullptr && m_pDocument->GetDocSettings() != nullptr)
-        m_pDocument->GetDocSettings()->m_bSideWindowOnLeft = !m_sideWindowPosition;
+        m_pDocument->GetDocSettings()->m_bSideWindowOnLeft = !onRight;
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setFocus();
-    updateWindowPositionForKDSDK();
+    m_board.updateWindowPositionForKDSDK();
 }
 
 // ----------------------------------------------------------- board service
@@ -694,67 +464,16 @@ void CDocumentWindow::BecomesActiveWindow()
         m_services.application->SetCurrentDocumentWindow(this);
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setFocusFlag(true);
-    IKDSDKClient* board = m_services.board;
-    if (m_bFirstBecomeKey)
-    {
-        m_bFirstBecomeKey = false;
-        const QRect frame = frameGeometry();
-        m_pKDSDKWnd->SetWindowRect(static_cast<float>(frame.y()), static_cast<float>(frame.x()),
-                                   static_cast<float>(frame.width()), static_cast<float>(frame.height()));
-        if (board != nullptr)
-            board->KDSDKAttach(m_pKDSDKWnd.get(), false);
-    }
-    if (board != nullptr)
-    {
-        board->SetEventHandler(m_whiteboardView);
-        s_eventHandlerWindow = this;
-        board->KDSDKWindowHasFocus(m_pKDSDKWnd.get(), true);
-    }
-    resetEventStreamMediatorState();
-    updateWindowPositionForKDSDK();
+    m_board.Activate();
 }
 
 void CDocumentWindow::ResignsActiveWindow()
 {
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setFocusFlag(false);
-    if (m_services.board != nullptr && m_pKDSDKWnd != nullptr)
-        m_services.board->KDSDKWindowHasFocus(m_pKDSDKWnd.get(), false);
-    resetEventStreamMediatorState();
+    m_board.Resign();
     if (m_whiteboardView != nullptr)
         IgnoreResult(m_whiteboardView->FinishTextEditing(), "whether an edit was open does not matter here");
-}
-
-void CDocumentWindow::resetEventStreamMediatorState()
-{
-    if (m_EventStreamMediator != nullptr)
-        m_EventStreamMediator->resetEventStreamMediatorState();
-}
-
-// Every window, the full-screen one too, carries its mediation from its
-// making to its end; without a board client it asks the service nothing.
-void CDocumentWindow::initializeEventStreamMediation()
-{
-    tagSTREAM_MEDIATION_SERVICES services;
-    services.board = m_services.board;
-    services.tools = m_services.toolManager != nullptr ? m_services.toolManager : m_services.view.tools;
-    services.cursor = m_services.cursor;
-    m_EventStreamMediator = std::make_unique<EventStreamMediator>(*this, services);
-    m_eventMediation = std::make_unique<CWindowEventMediation>(this, *m_EventStreamMediator,
-                                                               [this] { return m_whiteboardView.data(); });
-}
-
-void CDocumentWindow::deallocEventStreamMediation()
-{
-    if (m_whiteboardView != nullptr)
-        m_whiteboardView->input().setEventStreamMediation(nullptr);
-    m_eventMediation.reset();
-    m_EventStreamMediator.reset();
-}
-
-bool CDocumentWindow::lastNSEventWasBoardOriginating() const
-{
-    return m_eventMediation != nullptr && m_eventMediation->lastNSEventWasBoardOriginating();
 }
 
 void CDocumentWindow::registerForWhiteboardViewRectChangeEvents(CWhiteboardView* view)
@@ -770,7 +489,7 @@ bool CDocumentWindow::eventFilter(QObject* watched, QEvent* event)
     // The type first: a view lent to the full-screen window may be in the
     // middle of its destruction here, no longer a page view.
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_whiteboardView)
-        observeWhiteboardViewRectChange();
+        m_board.updateWindowPositionForKDSDK();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -778,27 +497,7 @@ void CDocumentWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (m_whiteboardView != nullptr)
-        observeWhiteboardViewRectChange();
-}
-
-void CDocumentWindow::observeWhiteboardViewRectChange()
-{
-    qCDebug(lcDocumentWindow) << "Observed whiteboard view rectangle change";
-    updateWindowPositionForKDSDK();
-}
-
-void CDocumentWindow::updateWindowPositionForKDSDK()
-{
-    if (m_whiteboardView == nullptr || m_pKDSDKWnd == nullptr || m_bClosed)
-        return;
-    // Screen y grows downwards here: the rectangle's origin is the view's
-    // top left on the screen.
-    const QPoint origin = m_whiteboardView->mapToGlobal(QPoint(0, 0));
-    m_pKDSDKWnd->SetWindowRect(static_cast<float>(origin.y()), static_cast<float>(origin.x()),
-                               static_cast<float>(m_whiteboardView->width()),
-                               static_cast<float>(m_whiteboardView->height()));
-    if (m_services.board != nullptr)
-        m_services.board->KDSDKWindowMoved(m_pKDSDKWnd.get());
+        m_board.updateWindowPositionForKDSDK();
 }
 
 // -------------------------------------------------------------- full screen
@@ -852,18 +551,8 @@ void CDocumentWindow::closeDocumentWindow()
     qCDebug(lcDocumentWindow) << ">>>> DocumentWindow close";
     if (m_whiteboardView != nullptr)
         m_whiteboardView->removeEventFilter(this);
-    if (s_animation.window == this)
-        StopAnimation();
-    if (m_services.board != nullptr)
-    {
-        m_services.board->KDSDKDetachWnd(m_pKDSDKWnd.get());
-        // Board events must not reach a view that is going away.
-        if (s_eventHandlerWindow == this)
-            m_services.board->SetEventHandler(nullptr);
-    }
-    if (s_eventHandlerWindow == this)
-        s_eventHandlerWindow = nullptr;
-    m_pKDSDKWnd.reset();
+    m_divider.StopOwnSlide();
+    m_board.Detach();
     if (m_services.application != nullptr && m_services.application->GetCurrentDocumentWindow() == this)
         m_services.application->SetCurrentDocumentWindow(nullptr);
     if (m_whiteboardView != nullptr)

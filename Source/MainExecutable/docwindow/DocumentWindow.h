@@ -14,7 +14,11 @@
 
 #include "docwindow/BoardServiceClient.h"
 #include "docwindow/DockedWnd.h"
+#include "docwindow/DocumentWindowToolbar.h"
 #include "docwindow/FilePageView.h"
+#include "docwindow/SidePanelDivider.h"
+#include "docwindow/SidePanelTabs.h"
+#include "docwindow/WindowBoardLink.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/EventStreamMediator.h"
 #include "docwindow/ToolbarController.h"
@@ -94,21 +98,16 @@ public:
     // Accessors.
     CWhiteboardView* getWhiteboardView() const { return m_whiteboardView; }
     void setWhiteboardView(CWhiteboardView* view);
-    CKDSDKWnd* getKDSDKWindow() const { return m_pKDSDKWnd.get(); }
     CDockedWnd* dockedWnd() const { return m_dockedWnd; }
-    // The page sorter of the panel's first tab, or none.
-    CVantricaSidePageSorter* pageSorter() const;
+    // The side panel's tabs: the page sorter, the gallery panel and the
+    // attachments list (each none before loading).
+    const CSidePanelTabs& sidePanelTabs() const { return m_tabs; }
     // The gallery panel of the second tab, or none.
-    CGalleryWnd* galleryPanel() const;
-    // The attachments list, or none before loading.
-    CFilePageView* filePageView() const { return m_filePageView; }
+    CGalleryWnd* galleryPanel() const { return m_tabs.galleryPanel(); }
     CVantricaSplitView* splitView() const { return m_splitView; }
     WBScrollView* whiteboardScrollView() const { return m_whiteboardScrollView; }
-    EventStreamMediator* eventStreamMediator() const { return m_EventStreamMediator.get(); }
-    CWindowEventMediation* windowEventMediation() const { return m_eventMediation.get(); }
-    // Whether the last input event of the window was made by a board pen
-    // inside the page view.
-    bool lastNSEventWasBoardOriginating() const;
+    // The tie to the board's service and the window's event mediation.
+    CWindowBoardLink& boardLink() { return m_board; }
     // The document shown, and the window's commands and menus (none in the
     // bare full-screen window).
     CMacOSXVantricaDocument* macDocument() const { return m_pDocument; }
@@ -116,18 +115,11 @@ public:
     CWindowMenus* windowMenus() const { return m_menus; }
     // The application's fan-out of a tool change.
     void OnNotifyCurrentToolChanged(TOOL tool, int stream);
-    // True while the panel is on the right of the page view.
-    bool sideWindowPosition() const { return m_sideWindowPosition; }
-    // The window's toolbar controller; none in the bare full-screen window.
-    MainToolbarController* toolbarController() const { return m_toolbarController.get(); }
-
-    // The toolbar's place (none before the toolbar is set up): shown or
-    // hidden, at the top or the bottom, remembered in the document's
-    // settings record.
-    CToolbarPlacement* toolbarPlacement() const { return m_toolbarPlacement.get(); }
-    bool isToolbarShowing() const;
-    // Shows or hides the toolbar (the View menu's item).
-    void myToggleToolbarShown();
+    // The divider between the page view and the side panel.
+    CSidePanelDivider& divider() { return m_divider; }
+    // The window's toolbar: its controller and its place (none in the bare
+    // full-screen window).
+    CDocumentWindowToolbar& windowToolbar() { return m_toolbar; }
     // IToolbarWindow
     bool isToolbarOnBottom() override;
     void prepareForToolbarCustomization() override;
@@ -170,14 +162,6 @@ public:
     // command starts it with showSaveLocation(format).
     ExportController* exportController();
 
-    // The divider. A tab index of 0 or more starts sliding the divider to
-    // that tab's width; a negative one is a step of the running slide.
-    void resizeSplitviewForTab(int index);
-    void resizeSplitFrameToSidebarWidth(float width);
-    // A positive offset widens the panel.
-    void resizeSplitFrameByOffset(float offset);
-    // The panel's width in points, with the fractions the slide gave it.
-    float panelWidth();
     // ISplitViewDelegate
     float constrainSplitPosition(float proposed, int index) override;
     void splitViewDidResizeSubviews() override;
@@ -185,15 +169,8 @@ public:
     void toggleSideWindowPosition() override;
     void tabViewDidSelectTabViewItem(int index) override;
 
-    // The board's service.
-    void registerForWhiteboardViewRectChangeEvents(CWhiteboardView* view);
-    void observeWhiteboardViewRectChange();
-    void updateWindowPositionForKDSDK();
-    void resetEventStreamMediatorState();
-    void initializeEventStreamMediation();
-    void deallocEventStreamMediation();
     // IEventStreamMediationWindow
-    CKDSDKWnd& KDSDKWindowRecord() override { return *m_pKDSDKWnd; }
+    CKDSDKWnd& KDSDKWindowRecord() override { return *m_board.record(); }
 
     // Full screen: the scroll view goes to the full-screen window and comes
     // back; a placeholder keeps its place in the split view meanwhile.
@@ -204,19 +181,6 @@ public:
     // at the latest when the window goes.
     void closeDocumentWindow();
 
-    // The slide of the divider, one for the whole program.
-    struct tagSPLIT_ANIMATION
-    {
-        float towards = 0.0f;
-        float currentTargetOffset = 0.0f;
-        QTimer* currentTimer = nullptr;
-        CDocumentWindow* window = nullptr;
-    };
-    static const tagSPLIT_ANIMATION& splitAnimation() { return s_animation; }
-    // Points one slide step moves, and the interval between steps.
-    static constexpr float kSlideStep = 25.0f;
-    static constexpr int kSlideIntervalMilliseconds = 50;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -224,15 +188,10 @@ protected:
 
 private:
     void awakeFromNib();
-    static void StopAnimation();
-    // Gives the panel a width (the page pane takes the rest) and records
-    // the frame as the window's own.
-    void ApplyPanelWidth(float width);
-    int PagePaneIndex() const;
-    int PanelIndex() const;
+    // Watches the view's moves and resizes for the board's service.
+    void registerForWhiteboardViewRectChangeEvents(CWhiteboardView* view);
     // Lays the content out now, also while the window is hidden.
     void LayOutNow();
-    float PanelChrome() const;
     // What a toolbar item sends.
     void PerformToolbarAction(const QString& action, QAction* item);
 
@@ -241,36 +200,18 @@ private:
     QPointer<CWhiteboardView> m_whiteboardView;
     QPointer<CDockedWnd> m_dockedWnd;
     QPointer<CVantricaSplitView> m_splitView;
-    QPointer<QWidget> m_pagesorterView;
-    QPointer<QWidget> m_galleryView;
-    QPointer<QWidget> m_attachmentView;
-    QPointer<CFilePageView> m_filePageView;
-    // What opens attachments: the desktop, through the link policy.
-    std::unique_ptr<ILinkOpener> m_linkOpener;
+    CSidePanelTabs m_tabs;
     QPointer<QWidget> m_splitViewContainer;
     // Held by the window itself while the full-screen window shows it.
     QPointer<WBScrollView> m_whiteboardScrollView;
     QPointer<QWidget> m_mockView;
-    bool m_bFirstBecomeKey = true;
-    std::unique_ptr<CKDSDKWnd> m_pKDSDKWnd;
-    std::unique_ptr<EventStreamMediator> m_EventStreamMediator;
-    std::unique_ptr<CWindowEventMediation> m_eventMediation;
-    bool m_sideWindowPosition = true;
-    // The panel's width as the window last set it, fractions included.
-    float m_panelWidth = -1.0f;
+    CWindowBoardLink m_board;
+    CSidePanelDivider m_divider;
     bool m_bClosed = false;
     std::unique_ptr<ExportController> m_exportController;
     CWindowCommands* m_commands = nullptr;
     CWindowMenus* m_menus = nullptr;
-    std::unique_ptr<IToolMenuManager> m_toolbarTools;
-    // Writes the toolbar's arrangement when it goes.
-    std::unique_ptr<MainToolbarController> m_toolbarController;
-    std::unique_ptr<CDocSettingsToolbarRecord> m_toolbarRecord;
-    std::unique_ptr<CToolbarPlacement> m_toolbarPlacement;
-
-    static tagSPLIT_ANIMATION s_animation;
-    // The window whose page view receives board events.
-    static CDocumentWindow* s_eventHandlerWindow;
+    CDocumentWindowToolbar m_toolbar;
 };
 
 // Makes the document windows of the program's documents.

@@ -66,8 +66,6 @@ IPublicAttachmentInfo* InfoOf(const IAttachmentsModel* model, const CAtlString& 
     return info;
 }
 
-int g_clipboardChanges = 0;
-
 } // namespace
 
 // ------------------------------------------------------------------ formats
@@ -103,17 +101,6 @@ QPixmap FormatImage(IPublicAttachmentInfo* info)
         icon.paint(&painter, QRect(0, 0, kIconSide, kIconSide));
     }
     return picture;
-}
-
-int ClipboardChangeCount()
-{
-    static const bool connected = [] {
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            QObject::connect(clipboard, &QClipboard::dataChanged, [] { ++g_clipboardChanges; });
-        return true;
-    }();
-    (void)connected;
-    return g_clipboardChanges;
 }
 
 // -------------------------------------------------------------- data source
@@ -432,6 +419,7 @@ void CFilePageView::OnDocumentChanged(IVantricaDocument* document)
     m_pDocument = document;
     m_pController = document != nullptr ? document->GetAttachmentsController() : nullptr;
     m_pModel = document != nullptr ? document->GetAttachmentsModel() : nullptr;
+    m_clipboard.SetDocument(document);
     auto* source = new CFilePageDataSource(m_pModel, true, this);
     setModel(source);
     delete m_pDataSource;
@@ -467,20 +455,10 @@ void CFilePageView::redraw(bool focus)
 
 void CFilePageView::parentWillClose()
 {
-    // The entries and paths point into the closing document's working
-    // folder: they are withdrawn unless somebody wrote to the clipboard since.
-    if (m_generalPasteboard != nullptr && ClipboardChangeCount() == m_generalPboardChangeCount)
-        m_generalPasteboard->clear();
-    m_generalPasteboard = nullptr;
-    m_generalPboardChangeCount = -1;
+    m_clipboard.Release();
 }
 
 // ----------------------------------------------------------------- dialogs
-
-int CFilePageView::runDialog(QDialog& dialog)
-{
-    return m_runDialog ? m_runDialog(dialog) : dialog.exec();
-}
 
 QWidget* CFilePageView::alertWindow()
 {
@@ -493,60 +471,6 @@ void CFilePageView::alert(const char* title, const QString& message)
         IgnoreResult(
             m_pPrompts->RunAlert(alertWindow(), GetTranslatedNSString(title), message, {GetTranslatedNSString("OK")}),
             "a notice with one button");
-}
-
-void CFilePageView::internalInsertFile(bool asAlias)
-{
-    if (m_pController == nullptr)
-        return;
-    QFileDialog panel(window());
-    panel.setOption(QFileDialog::DontUseNativeDialog);
-    panel.setFileMode(QFileDialog::ExistingFiles);
-    panel.setAcceptMode(QFileDialog::AcceptOpen);
-    // The choice between a copy and an alias, inside the panel.
-    auto* accessory = new QWidget(&panel);
-    accessory->setObjectName(QStringLiteral("insertAsPanel"));
-    auto* choices = new QHBoxLayout(accessory);
-    auto* copy = new QRadioButton(GetTranslatedNSString("Insert copy of file"), accessory);
-    auto* alias = new QRadioButton(GetTranslatedNSString("Insert alias of file"), accessory);
-    copy->setObjectName(QStringLiteral("insertCopy"));
-    alias->setObjectName(QStringLiteral("insertAlias"));
-    auto* group = new QButtonGroup(accessory);
-    group->addButton(copy, 0);
-    group->addButton(alias, 1);
-    (asAlias ? alias : copy)->setChecked(true);
-    choices->addWidget(copy);
-    choices->addWidget(alias);
-    if (auto* grid = qobject_cast<QGridLayout*>(panel.layout()))
-        grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-
-    if (runDialog(panel) == QDialog::Accepted) {
-        const bool aliases = alias->isChecked();
-        CAtlArray<COrvelFilePath> paths;
-        for (const QString& file : panel.selectedFiles())
-            if (!file.isEmpty() && QFileInfo(file).isFile())
-                paths.Add(COrvelFilePath(AtlStringFromQ(file)));
-        m_pController->AddThesePaths(paths, aliases);
-    }
-    setFocus();
-}
-
-void CFilePageView::insertHyperlink()
-{
-    if (m_pController == nullptr)
-        return;
-    CInsertHyperlinkSheet sheet(m_pPrompts, window());
-    sheet.hyperlinkField()->setFocus();
-    if (runDialog(sheet) == QDialog::Accepted) {
-        CAtlString link = AtlStringFromQ(sheet.hyperlinkField()->text());
-        const CAtlString name = AtlStringFromQ(sheet.displayNameField()->text());
-        // The check may complete the address (a protocol in front): a link
-        // without a name is named after the completed address.
-        if (!link.IsEmpty() && MakeValidHyperlink(link))
-            IgnoreResult(m_pController->AddURL(name.IsEmpty() ? link : name, link),
-                         "the controller reports its own failures");
-    }
-    setFocus();
 }
 
 // ---------------------------------------------------------------- deleting
@@ -650,29 +574,16 @@ void CFilePageView::mouseDoubleClickEvent(QMouseEvent* event)
 
 // --------------------------------------------------------------- clipboard
 
-void CFilePageView::doCopy()
-{
-    const QList<int> rows = selectedRowList();
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    m_generalPasteboard = clipboard;
-    auto data = std::make_unique<QMimeData>();
-    if (!m_pDataSource->writePasteboardData(rows, data.get()))
-        return;
-    IgnoreResult(ClipboardChangeCount(), "counts from here on");
-    clipboard->setMimeData(data.release());
-    m_generalPboardChangeCount = ClipboardChangeCount();
-}
-
 void CFilePageView::onCopy()
 {
-    doCopy();
+    IgnoreResult(m_clipboard.Copy(*m_pDataSource, selectedRowList()), "a copy of no rows writes nothing");
 }
 
 void CFilePageView::onCut()
 {
     // The deletion runs even when nothing could be copied, and asks when
     // pages link to the attachments.
-    doCopy();
+    onCopy();
     removeVantricaFiles();
     m_pDataSource->reload();
 }
@@ -681,46 +592,10 @@ void CFilePageView::onPaste()
 {
     if (m_pController == nullptr)
         return;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    m_generalPasteboard = clipboard;
-    if (!pasteFromClipboard(clipboard->mimeData()))
+    if (!m_clipboard.Paste(QGuiApplication::clipboard()->mimeData()))
         alert("Could not attach some of the files.",
               GetTranslatedNSString("The files in the clipboard no longer exist or cannot be opened."));
     m_pDataSource->reload();
-}
-
-bool CFilePageView::pasteFromClipboard(const QMimeData* data)
-{
-    if (m_pController == nullptr || data == nullptr)
-        return false;
-    const CPasteboardContent content = PasteboardContentOf(data);
-    const std::vector<CAtlString> localFiles = FileNamesOnPasteboard(content);
-    if (!localFiles.empty() || content.HasFormat(kOrvelAttachmentsTabMimeType)) {
-        std::vector<CAtlString> files;
-        IgnoreResult(AttachmentFileListOnPasteboard(content, files), "no list leaves no files");
-        IUndoRedoManager* undo = m_pDocument != nullptr ? m_pDocument->GetUndoRedoManager() : nullptr;
-        if (undo != nullptr)
-            undo->BeginUndoGrouping(UNDOTYPE_NONE);
-        CAtlArray<COrvelFilePath> paths;
-        for (const CAtlString& file : files)
-            if (!file.IsEmpty() && QFileInfo(QStringFromAtl(file)).isFile())
-                paths.Add(COrvelFilePath(file));
-        if (!paths.IsEmpty())
-            m_pController->AddThesePaths(paths, false);
-        if (undo != nullptr)
-            undo->EndUndoGrouping();
-        return !paths.IsEmpty();
-    }
-    if (content.HasFormat(kOrvelAnnotationMimeType))
-        return false;
-    const std::string url = UrlOnPasteboard(content);
-    if (!url.empty()) {
-        const QUrl address = QUrl(QString::fromStdString(url)).adjusted(QUrl::NormalizePathSegments);
-        const CAtlString text = AtlStringFromQ(address.toString());
-        IgnoreResult(m_pController->AddURL(text, text), "the controller reports its own failures");
-        return true;
-    }
-    return false;
 }
 
 // ------------------------------------------------------------- validation
@@ -732,12 +607,8 @@ bool CFilePageView::validateCommand(const QString& action)
     if (action == QLatin1String("cut") || action == QLatin1String("copy") || action == QLatin1String("delete") ||
         action == QLatin1String("deselectAll"))
         return !selectedRowList().isEmpty();
-    if (action == QLatin1String("paste")) {
-        m_generalPasteboard = QGuiApplication::clipboard();
-        const CPasteboardContent content = PasteboardContentOf(m_generalPasteboard->mimeData());
-        return !FileNamesOnPasteboard(content).empty() || content.HasFormat(kOrvelAttachmentsTabMimeType) ||
-               !UrlOnPasteboard(content).empty();
-    }
+    if (action == QLatin1String("paste"))
+        return CAttachmentClipboard::IsUsable(QGuiApplication::clipboard()->mimeData());
     return false;
 }
 
@@ -748,104 +619,6 @@ void CFilePageView::onSelectAll()
 }
 
 // -------------------------------------------------------------------- keys
-
-void CFilePageView::selectOnly(int row)
-{
-    const QModelIndex index = m_pDataSource->index(row, 0);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void CFilePageView::firstRow()
-{
-    if (m_pDataSource->rowCount() == 0)
-        return;
-    selectOnly(0);
-    scrollTo(m_pDataSource->index(0, 0));
-}
-
-void CFilePageView::lastRow()
-{
-    const int rows = m_pDataSource->rowCount();
-    if (rows == 0)
-        return;
-    selectOnly(rows - 1);
-    scrollTo(m_pDataSource->index(rows - 1, 0));
-}
-
-namespace {
-
-// The first row in view and the number of whole rows in view.
-struct tagVISIBLE_ROWS
-{
-    int top = -1;
-    int count = 0;
-};
-
-tagVISIBLE_ROWS VisibleRows(const QTableView& view, int rowCount)
-{
-    tagVISIBLE_ROWS visible;
-    const int height = view.viewport()->height();
-    visible.top = view.rowAt(0);
-    if (visible.top < 0)
-        return visible;
-    int last = view.rowAt(height - 1);
-    if (last < 0)
-        last = rowCount - 1;
-    visible.count = last - visible.top + 1;
-    // A row cut off at the bottom does not count.
-    if (view.rowViewportPosition(last) + view.rowHeight(last) > height)
-        --visible.count;
-    return visible;
-}
-
-int SelectedRow(const QTableView& view)
-{
-    const QModelIndexList rows = view.selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-} // namespace
-
-void CFilePageView::pageUp()
-{
-    const int rows = m_pDataSource->rowCount();
-    const tagVISIBLE_ROWS visible = VisibleRows(*this, rows);
-    if (rows == 0 || visible.top < 0)
-        return;
-    if (SelectedRow(*this) != visible.top) {
-        selectOnly(visible.top);
-        scrollTo(m_pDataSource->index(visible.top, 0));
-        return;
-    }
-    const int target = visible.top - 1 - visible.count;
-    if (target < 0) {
-        firstRow();
-        return;
-    }
-    selectOnly(target);
-    scrollTo(m_pDataSource->index(target, 0), QAbstractItemView::PositionAtTop);
-}
-
-void CFilePageView::pageDown()
-{
-    const int rows = m_pDataSource->rowCount();
-    const tagVISIBLE_ROWS visible = VisibleRows(*this, rows);
-    if (rows == 0 || visible.top < 0 || visible.top >= rows)
-        return;
-    const int bottom = visible.top + visible.count - 1;
-    if (SelectedRow(*this) != bottom) {
-        selectOnly(bottom);
-        scrollTo(m_pDataSource->index(bottom, 0));
-        return;
-    }
-    const int target = bottom + visible.count + 1;
-    if (target >= rows) {
-        lastRow();
-        return;
-    }
-    selectOnly(target);
-    scrollTo(m_pDataSource->index(target, 0), QAbstractItemView::PositionAtBottom);
-}
 
 QAction* CFilePageView::ownActionFor(const QKeyEvent* event) const
 {
@@ -880,16 +653,16 @@ void CFilePageView::keyPressEvent(QKeyEvent* event)
     }
     switch (HardwareKeyCode(event->key())) {
     case 116:
-        pageUp();
+        m_keys.PageUp();
         return;
     case 121:
-        pageDown();
+        m_keys.PageDown();
         return;
     case 115:
-        firstRow();
+        m_keys.FirstRow();
         return;
     case 119:
-        lastRow();
+        m_keys.LastRow();
         return;
     case 51:
     case 117:
@@ -936,7 +709,7 @@ void CFilePageView::contextMenuEvent(QContextMenuEvent* event)
     if (m_clickedRow >= 0) {
         const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
         if (!shift && !selectionModel()->isRowSelected(m_clickedRow, QModelIndex()))
-            selectOnly(m_clickedRow);
+            m_keys.SelectOnly(m_clickedRow);
     } else {
         clearSelection();
     }
@@ -965,11 +738,8 @@ void CFilePageView::focusOutEvent(QFocusEvent* event)
 
 void CFilePageView::dragEnterEvent(QDragEnterEvent* event)
 {
-    const CPasteboardContent content = PasteboardContentOf(event->mimeData());
     // Rows of this list dropped on it would only copy what it holds.
-    if (event->source() == this || m_pController == nullptr ||
-        (FileNamesOnPasteboard(content).empty() && !content.HasFormat(kOrvelAttachmentsTabMimeType) &&
-         UrlOnPasteboard(content).empty())) {
+    if (event->source() == this || m_pController == nullptr || !CAttachmentClipboard::IsUsable(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -991,7 +761,7 @@ void CFilePageView::dropEvent(QDropEvent* event)
 {
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    IgnoreResult(pasteFromClipboard(event->mimeData()), "a drop of nothing usable adds nothing");
+    IgnoreResult(m_clipboard.Paste(event->mimeData()), "a drop of nothing usable adds nothing");
     m_pDataSource->reload();
 }
 

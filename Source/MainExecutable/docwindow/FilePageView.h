@@ -10,6 +10,9 @@
 #pragma once
 
 #include "dialogs/InsertButton.h"
+#include "docwindow/AttachmentClipboard.h"
+#include "docwindow/AttachmentInserter.h"
+#include "docwindow/RowKeyNavigation.h"
 #include "docwindow/DockedWnd.h"
 #include "foundation/AtlArray.h"
 #include "libVantricaDocument/DocumentTypes.h"
@@ -123,8 +126,8 @@ public:
     InsertButton* insertButton() const { return m_insertButton; }
     QMenu* contextMenu() const { return m_contextMenu; }
     CFilePageDataSource* dataSource() const { return m_pDataSource; }
-    // Runs the open panel and the hyperlink sheet; tests answer them.
-    void setDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
+    // The open panel and the hyperlink sheet.
+    CAttachmentInserter& inserter() { return m_inserter; }
 
     // ISidePanelPane
     void OnDocumentChanged(IVantricaDocument* document) override;
@@ -137,9 +140,9 @@ public:
     bool hasListFocus() const { return m_bIsFirstResponder; }
 
     // IAttachmentInsertView
-    void insertFile() override { internalInsertFile(false); }
-    void insertFileShortcut() override { internalInsertFile(true); }
-    void insertHyperlink() override;
+    void insertFile() override { m_inserter.InsertFile(m_pController, false); }
+    void insertFileShortcut() override { m_inserter.InsertFile(m_pController, true); }
+    void insertHyperlink() override { m_inserter.InsertHyperlink(m_pController, m_pPrompts); }
 
     void onCut();
     void onCopy();
@@ -151,9 +154,6 @@ public:
     bool validateCommand(const QString& action);
 
     void runSelectedFiles();
-    // Adds the clipboard's (or a drop's) files, or its web address; false
-    // when there was nothing usable.
-    bool pasteFromClipboard(const QMimeData* data);
     // The rows selected, ascending.
     QList<int> selectedRowList() const;
 
@@ -177,16 +177,8 @@ private:
     // The list's own editing item whose key the event is; none when it is
     // no item's.
     QAction* ownActionFor(const QKeyEvent* event) const;
-    void internalInsertFile(bool asAlias);
     void removeVantricaFiles();
     void removeSelected(const CAtlArray<CAtlString>& ids);
-    void doCopy();
-    void selectOnly(int row);
-    void pageUp();
-    void pageDown();
-    void firstRow();
-    void lastRow();
-    int runDialog(QDialog& dialog);
     void alert(const char* title, const QString& message);
     QWidget* alertWindow();
 
@@ -201,12 +193,7 @@ private:
     QMenu* m_contextMenu = nullptr;
     bool m_bIsFirstResponder = false;
     int m_clickedRow = -1;
-    // The clipboard the last copy went to, and its change count right after.
-    QClipboard* m_generalPasteboard = nullptr;
-    int m_generalPboardChangeCount = -1;
-    std::function<int(QDialog&)> m_runDialog;
+    CRowKeyNavigation m_keys{*this};
+    CAttachmentInserter m_inserter{*this};
+    CAttachmentClipboard m_clipboard;
 };
-
-// The clipboard's change count: how many times its content was replaced
-// since the program started (it counts QClipboard's changes).
-int ClipboardChangeCount();

@@ -35,14 +35,6 @@ namespace {
 
 using DocumentTempFiles::IsTemporaryCopy;
 
-COrvelFilePath BundleResource(const char* name)
-{
-    const tagRESOURCE_BUNDLE* bundle = GetMainResourceBundle();
-    if (bundle == nullptr || bundle->resourceFolder.empty())
-        return COrvelFilePath();
-    return COrvelFilePath(AtlStringFromQ(QString::fromStdString(bundle->resourceFolder + "/" + name)));
-}
-
 // The save panel's path with the chosen type's extension, which the panel
 // does not add by itself.
 QString WithTypeExtension(const QString& path, const QString& type)
@@ -68,43 +60,27 @@ CMacOSXVantricaDocument::CMacOSXVantricaDocument(VantricaDocumentController* con
       m_pPrompts(prompts),
       m_pWindowFactory(windows),
       m_pDocumentParent(std::make_unique<CDocumentParent>(application, prompts, opener)),
-      m_pathToFlashVideo(BundleResource("videoplayer.swf")),
-      m_pathToFlashSkin(BundleResource("videoplayerskin.swf"))
+      m_engineDocuments(m_pDocumentParent.get()),
+      m_windowWatcher(*this, controller, application),
+      m_editedState(
+          [this]() -> std::optional<bool> {
+              return m_pDocument != nullptr ? std::optional<bool>(m_pDocument->IsDirty()) : std::nullopt;
+          },
+          [this](bool edited) { OnEditedChanged(edited); })
 {
-    m_pDocument = CreateVantricaDocument(u"Untitled", m_pDocumentParent.get(), m_pathToFlashVideo, m_pathToFlashSkin);
-    if (m_pDocument != nullptr && FAILED(m_pDocument->CreateNewEmptyVantrica()))
-    {
-        m_pDocument->Delete();
-        m_pDocument = nullptr;
-    }
-    m_MainTimer.setInterval(1000);
-    connect(&m_MainTimer, &QTimer::timeout, this, [this] { OnTimer(&m_MainTimer); });
-    m_MainTimer.start();
+    m_pDocument = m_engineDocuments.CreateEmpty();
 }
 
 CMacOSXVantricaDocument::~CMacOSXVantricaDocument()
 {
-    m_MainTimer.stop();
+    m_editedState.Stop();
     // The engine may still call its host while it is destroyed; by then
     // the window is gone.
     m_pDocumentParent->SetDocumentWindow(nullptr);
-    if (m_pDocumentWindow != nullptr && m_pDocumentWindow->GetWindow() != nullptr)
-        m_pDocumentWindow->GetWindow()->removeEventFilter(this);
+    m_windowWatcher.Watch(nullptr);
     m_pDocumentWindow.reset();
-    DeleteEngineDocument(m_pDocument);
+    CEngineDocumentMaker::Delete(m_pDocument);
     m_pDocument = nullptr;
-}
-
-void CMacOSXVantricaDocument::DeleteEngineDocument(IVantricaDocument* document)
-{
-    if (document == nullptr)
-        return;
-    // The engine's working file is the temporary copy a package was opened
-    // from, or the one a new document was first saved through.
-    const COrvelFilePath file = document->GetFileName();
-    document->Delete();
-    if (IsTemporaryCopy(file))
-        IgnoreResult(CFileManipulator::DeleteFile(file), "best effort, in the private folder");
 }
 
 QString CMacOSXVantricaDocument::displayName() const
@@ -169,7 +145,8 @@ bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pa
 
 bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, const QString& type)
 {
-    m_bOpenGalleryCollection = false;
+    if (m_galleryOpen == eGalleryOpen::Collection)
+        m_galleryOpen = eGalleryOpen::None;
     const QString extension = QFileInfo(m_fileName).suffix().toLower();
     if (!DocumentTypes::IsKnownTypeName(type))
         DocumentLog(QStringLiteral("Unknown file type detected '%1', extension hint '%2' will be used")
@@ -203,14 +180,14 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     }
     else if (type == DocumentTypes::kGalleryFile || type == DocumentTypes::kCollection)
     {
-        m_pathToGalleryCollection = m_fileName;
-        m_bOpenGalleryCollection = true;
+        m_pathToGalleryFile = m_fileName;
+        m_galleryOpen = eGalleryOpen::Collection;
         return true;
     }
     else if (type == DocumentTypes::kGalleryItemFile || type == DocumentTypes::kContentFile)
     {
-        m_pathToGalleryItem = m_fileName;
-        m_bOpenGalleryItem = true;
+        m_pathToGalleryFile = m_fileName;
+        m_galleryOpen = eGalleryOpen::Item;
     }
     else
     {
@@ -229,12 +206,10 @@ bool CMacOSXVantricaDocument::loadCrashRecoveryFolder(const QString& folder)
 {
     if (m_pDocumentWindow != nullptr || folder.isEmpty())
         return false;
-    IVantricaDocument* recovered = OpenCrashRecoveryDocument(COrvelDirectoryPath(AtlStringFromQ(folder)), u"Untitled",
-                                                             m_pDocumentParent.get(), m_pathToFlashVideo,
-                                                             m_pathToFlashSkin);
+    IVantricaDocument* recovered = m_engineDocuments.OpenCrashRecovery(folder);
     if (recovered == nullptr)
         return false;
-    DeleteEngineDocument(m_pDocument);
+    CEngineDocumentMaker::Delete(m_pDocument);
     m_pDocument = recovered;
     return true;
 }
@@ -243,8 +218,7 @@ bool CMacOSXVantricaDocument::LoadIntoNewEngineDocument(const COrvelFilePath& pa
 {
     std::unique_ptr<ILoadSaveProgressNotify> progress =
         m_pApplication != nullptr ? m_pApplication->CreateLoadProgress() : nullptr;
-    IVantricaDocument* loaded =
-        CreateVantricaDocument(u"Untitled", m_pDocumentParent.get(), m_pathToFlashVideo, m_pathToFlashSkin);
+    IVantricaDocument* loaded = m_engineDocuments.Create();
     const HRESULT result = loaded != nullptr ? loaded->OpenFile(path, progress.get(), false) : E_OUTOFMEMORY;
     if (FAILED(result))
     {
@@ -255,7 +229,7 @@ bool CMacOSXVantricaDocument::LoadIntoNewEngineDocument(const COrvelFilePath& pa
             loaded->Delete();
         return false;
     }
-    DeleteEngineDocument(m_pDocument);
+    CEngineDocumentMaker::Delete(m_pDocument);
     m_pDocument = loaded;
     return true;
 }
@@ -318,7 +292,7 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     }
     std::optional<QByteArray> data = DocumentTempFiles::ReadSaved(file);
     if (data)
-        OnUpdateDirtyStatus();
+        m_editedState.OnUpdateDirtyStatus();
     return data;
 }
 
@@ -387,14 +361,14 @@ bool CMacOSXVantricaDocument::revertDocumentToSaved()
         return false;
     if (!readFromFile(m_fileName, m_fileType))
         return false;
-    OnUpdateDirtyStatus();
+    m_editedState.OnUpdateDirtyStatus();
     return true;
 }
 
 bool CMacOSXVantricaDocument::canCloseDocument()
 {
-    OnTimer(&m_MainTimer);
-    if (!m_bEdited || m_pPrompts == nullptr)
+    m_editedState.OnUpdateDirtyStatus();
+    if (!m_editedState.isDocumentEdited() || m_pPrompts == nullptr)
         return true;
     const QString message = GetTranslatedNSString("Do you want to save the changes you made in the document \"%@\"?");
     QString filled = message;
@@ -414,17 +388,15 @@ void CMacOSXVantricaDocument::close()
     if (m_bClosed)
         return;
     m_bClosed = true;
-    m_MainTimer.stop();
+    m_editedState.Stop();
     if (m_pDocSettings != nullptr)
     {
         m_pDocSettings->SaveDocSettings();
         m_pDocSettings.reset();
     }
+    m_windowWatcher.Watch(nullptr);
     if (QWidget* window = Window())
-    {
-        window->removeEventFilter(this);
         window->hide();
-    }
     if (m_pController != nullptr)
         m_pController->removeDocument(this);
     deleteLater();
@@ -432,32 +404,11 @@ void CMacOSXVantricaDocument::close()
 
 // ---------------------------------------------------------- edited state
 
-void CMacOSXVantricaDocument::updateChangeCount(eChangeKind change)
+void CMacOSXVantricaDocument::OnEditedChanged(bool edited)
 {
-    const bool edited = change == ChangeDone;
-    if (edited == m_bEdited)
-        return;
-    m_bEdited = edited;
     if (QWidget* window = Window())
         window->setWindowModified(edited);
     emit editedChanged(edited);
-}
-
-void CMacOSXVantricaDocument::OnTimer(const QTimer* timer)
-{
-    if (timer == &m_MainTimer)
-        OnUpdateDirtyStatus();
-}
-
-void CMacOSXVantricaDocument::OnUpdateDirtyStatus()
-{
-    if (m_pDocument == nullptr)
-        return;
-    const bool dirty = m_pDocument->IsDirty();
-    if (dirty == m_bLastDirty && m_bEdited == m_bLastDirty)
-        return;
-    m_bLastDirty = dirty;
-    updateChangeCount(dirty ? ChangeDone : ChangeCleared);
 }
 
 void CMacOSXVantricaDocument::HandleUndo()
@@ -482,34 +433,29 @@ void CMacOSXVantricaDocument::makeWindowControllers()
     if (m_pDocumentWindow == nullptr)
         return;
     m_pDocumentParent->SetDocumentWindow(m_pDocumentWindow.get());
-    if (QWidget* window = Window())
-        window->installEventFilter(this);
+    m_windowWatcher.Watch(Window());
     windowControllerDidLoadNib();
 }
 
 void CMacOSXVantricaDocument::windowControllerDidLoadNib()
 {
-    m_bInProgress = true;
+    m_windowWatcher.SetSettingUp(true);
     m_pDocSettings = std::make_unique<CSettings>();
     m_pDocSettings->LoadDocSettings();
     m_pDocumentWindow->SetupToolbar(this);
     m_pDocumentWindow->UpdateToolbar();
     m_pDocumentWindow->ResetDocumentWindow();
-    if (m_bOpenGalleryCollection)
+    if (m_galleryOpen != eGalleryOpen::None)
     {
         m_fileName.clear();
         m_fileType = DocumentTypes::kVantricaFile;
-        openGalleryCollection(m_pathToGalleryCollection);
-        m_bOpenGalleryCollection = false;
+        if (m_galleryOpen == eGalleryOpen::Collection)
+            openGalleryCollection(m_pathToGalleryFile);
+        else
+            openGalleryItemFile(m_pathToGalleryFile);
+        m_galleryOpen = eGalleryOpen::None;
     }
-    else if (m_bOpenGalleryItem)
-    {
-        m_fileName.clear();
-        m_fileType = DocumentTypes::kVantricaFile;
-        openGalleryItemFile(m_pathToGalleryItem);
-        m_bOpenGalleryItem = false;
-    }
-    m_bInProgress = false;
+    m_windowWatcher.SetSettingUp(false);
     if (m_pDocument != nullptr && m_pDocument->GetDocUIState() != nullptr)
         m_pDocument->GetDocUIState()->SetAllowRecognition(m_pApplication != nullptr &&
                                                           m_pApplication->HasInkRecognizer());
@@ -556,78 +502,4 @@ void CMacOSXVantricaDocument::printDocument()
     // The panel's choice is remembered whether or not printing went ahead.
     if (pSettings_G != nullptr && printer.copyCount() != pSettings_G->m_nPrintCopies)
         pSettings_G->m_nPrintCopies = printer.copyCount();
-}
-
-void CMacOSXVantricaDocument::windowDidBecomeMain()
-{
-    if (m_pController != nullptr)
-        m_pController->setCurrentDocument(this);
-    if (m_pDocumentWindow != nullptr)
-        m_pDocumentWindow->BecomesActiveWindow();
-}
-
-void CMacOSXVantricaDocument::windowDidResignMain()
-{
-    if (m_pController != nullptr && m_pController->currentDocument() == this)
-        m_pController->setCurrentDocument(nullptr);
-    if (m_pDocumentWindow != nullptr)
-        m_pDocumentWindow->ResignsActiveWindow();
-}
-
-void CMacOSXVantricaDocument::windowDidResize(const QSize& size)
-{
-    if (m_bInProgress || m_pDocSettings == nullptr)
-        return;
-    m_pDocSettings->m_windowSize = QSizeF(size);
-}
-
-void CMacOSXVantricaDocument::windowWillMiniaturize()
-{
-    m_bWasRichEditToolBarVisible = false;
-    QWidget* toolbar = m_pApplication != nullptr ? m_pApplication->GetRichEditToolBar() : nullptr;
-    if (toolbar != nullptr && toolbar->isVisible())
-    {
-        m_bWasRichEditToolBarVisible = true;
-        toolbar->hide();
-    }
-}
-
-void CMacOSXVantricaDocument::windowDidDeminiaturize()
-{
-    QWidget* toolbar = m_pApplication != nullptr ? m_pApplication->GetRichEditToolBar() : nullptr;
-    if (m_bWasRichEditToolBarVisible && toolbar != nullptr)
-        toolbar->show();
-}
-
-bool CMacOSXVantricaDocument::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != Window())
-        return QObject::eventFilter(watched, event);
-    switch (event->type())
-    {
-    case QEvent::Resize:
-        // A hidden window gets its pending size when it is first shown;
-        // only the user's resizes of a shown window are remembered.
-        if (Window()->isVisible())
-            windowDidResize(static_cast<QResizeEvent*>(event)->size());
-        break;
-    case QEvent::WindowStateChange: {
-        const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
-        const bool is = Window()->windowState().testFlag(Qt::WindowMinimized);
-        if (is && !was)
-            windowWillMiniaturize();
-        else if (was && !is)
-            windowDidDeminiaturize();
-        break;
-    }
-    case QEvent::WindowActivate:
-        windowDidBecomeMain();
-        break;
-    case QEvent::WindowDeactivate:
-        windowDidResignMain();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }

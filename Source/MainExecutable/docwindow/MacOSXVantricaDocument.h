@@ -8,14 +8,16 @@
 // document's settings record while its window exists. Main thread only.
 #pragma once
 
+#include "docwindow/DocumentEditedState.h"
 #include "docwindow/DocumentWindowInterfaces.h"
+#include "docwindow/DocumentWindowWatcher.h"
+#include "docwindow/EngineDocumentMaker.h"
 
 #include "foundation/OrvelFilePath.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -32,11 +34,6 @@ class CMacOSXVantricaDocument : public QObject
     Q_OBJECT
 
 public:
-    // The edited-state changes a document records.
-    enum eChangeKind {
-        ChangeDone = 0,
-        ChangeCleared = 2,
-    };
     // The document is made as a new, empty, untitled document; IsReady
     // tells whether its engine document could be made.
     CMacOSXVantricaDocument(VantricaDocumentController* controller, IDocumentApplication* application,
@@ -99,32 +96,19 @@ public:
     void HandleUndo();
     void HandleRedo();
 
-    bool isDocumentEdited() const { return m_bEdited; }
-    void updateChangeCount(eChangeKind change);
-    const QTimer* mainTimer() const { return &m_MainTimer; }
-    void OnTimer(const QTimer* timer);
-    void OnUpdateDirtyStatus();
-
-    // The window's notices, which the document follows through an event
-    // filter on the window.
-    void windowDidBecomeMain();
-    void windowDidResignMain();
-    void windowDidResize(const QSize& size);
-    void windowWillMiniaturize();
-    void windowDidDeminiaturize();
+    // Whether the document shows as edited, following the engine.
+    CDocumentEditedState& editedState() { return m_editedState; }
+    bool isDocumentEdited() const { return m_editedState.isDocumentEdited(); }
 
 signals:
     void editedChanged(bool edited);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void windowControllerDidLoadNib();
     bool LoadIntoNewEngineDocument(const COrvelFilePath& path);
     // Converts the older binary document into a temporary package.
     bool LoadZRK(const QByteArray& data, COrvelFilePath& package);
-    void DeleteEngineDocument(IVantricaDocument* document);
+    void OnEditedChanged(bool edited);
     // Step 3 of saving: the question about the older format. False when the
     // user kept the current format.
     bool ConfirmOlderFormat();
@@ -141,20 +125,18 @@ private:
 
     IVantricaDocument* m_pDocument = nullptr;
     std::unique_ptr<CDocumentParent> m_pDocumentParent;
+    CEngineDocumentMaker m_engineDocuments;
     std::unique_ptr<IDocumentWindow> m_pDocumentWindow;
-    QTimer m_MainTimer;
-    bool m_bLastDirty = false;
+    CDocumentWindowWatcher m_windowWatcher;
+    CDocumentEditedState m_editedState;
     std::unique_ptr<CSettings> m_pDocSettings;
-    bool m_bInProgress = false;
-    bool m_bOpenGalleryCollection = false;
-    QString m_pathToGalleryCollection;
-    bool m_bOpenGalleryItem = false;
-    QString m_pathToGalleryItem;
-    COrvelFilePath m_pathToFlashVideo;
-    COrvelFilePath m_pathToFlashSkin;
-    bool m_bWasRichEditToolBarVisible = false;
+    // A gallery file opened as a document: its path goes to the window's
+    // gallery (a collection) or onto the page (an item) once the window
+    // exists.
+    enum class eGalleryOpen { None, Collection, Item };
+    eGalleryOpen m_galleryOpen = eGalleryOpen::None;
+    QString m_pathToGalleryFile;
 
-    bool m_bEdited = false;
     QString m_fileName;
     QString m_fileType;
     bool m_bClosed = false;

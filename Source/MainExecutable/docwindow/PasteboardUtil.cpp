@@ -155,26 +155,14 @@ void PasteboardUtil::deleteInstance()
     g_pasteboardInstance = nullptr;
 }
 
-PasteboardUtil::PasteboardUtil()
-{
-    if (QClipboard* clipboard = SystemClipboard()) {
-        m_clipboardWatch = new QObject();
-        QObject::connect(clipboard, &QClipboard::changed, m_clipboardWatch, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard)
-                ++m_iChangeCount;
-        });
-    }
-}
+PasteboardUtil::PasteboardUtil() = default;
 
 PasteboardUtil::~PasteboardUtil()
 {
     // Nobody else may be left with the paths of files about to be deleted.
     QClipboard* clipboard = SystemClipboard();
-    if (m_generalClipboardProvider != nullptr && clipboard != nullptr &&
-        m_iChangeCount == m_iGeneralPboardChangeCount)
+    if (m_providers.Holds(ePasteboardKind::General) && clipboard != nullptr && m_generalChanges.HoldsOwnWrite())
         clipboard->clear(QClipboard::Clipboard);
-    delete m_clipboardWatch;
-    m_provider = nullptr;
 }
 
 void PasteboardUtil::Bind(QMimeData* data, ePasteboardKind kind)
@@ -201,11 +189,7 @@ void PasteboardUtil::Bind(QMimeData* data, ePasteboardKind kind)
     crossPlatformClipboard();
     fileConverter();
     m_attachmentsController = m_pDocument->GetAttachmentsController();
-    switch (kind) {
-    case ePasteboardKind::General: m_provider = m_generalClipboardProvider.get(); break;
-    case ePasteboardKind::Drag: m_provider = m_dragProvider.get(); break;
-    case ePasteboardKind::Other: m_provider = m_otherProvider.get(); break;
-    }
+    m_providers.Select(kind);
 }
 
 bool PasteboardUtil::IsBound() const
@@ -227,11 +211,6 @@ const QMimeData* PasteboardUtil::mimeData() const
 CPasteboardContent PasteboardUtil::content() const
 {
     return BoundedContentOf(mimeData());
-}
-
-int PasteboardUtil::generalChangeCount() const
-{
-    return m_iChangeCount;
 }
 
 CExternalDataConverter* PasteboardUtil::externalDataConverter()
@@ -264,27 +243,6 @@ void PasteboardUtil::setFileConverter(std::unique_ptr<IFileConverter> converter)
 
 // ------------------------------------------------------------------ writing
 
-void PasteboardUtil::setupDataProvider(CAnnotationArray& objects)
-{
-    setDataProviderPointer(new CExternalDataProvider(objects));
-}
-
-void PasteboardUtil::setupDataProviderWithPage(INotePageModel* page)
-{
-    setDataProviderPointer(new CExternalDataProvider(page));
-}
-
-void PasteboardUtil::setDataProviderPointer(CExternalDataProvider* provider)
-{
-    std::unique_ptr<CExternalDataProvider>* kept = &m_otherProvider;
-    if (m_kind == ePasteboardKind::General)
-        kept = &m_generalClipboardProvider;
-    else if (m_kind == ePasteboardKind::Drag)
-        kept = &m_dragProvider;
-    kept->reset(provider);
-    m_provider = provider;
-}
-
 QMimeData* PasteboardUtil::BeginWrite()
 {
     if (!IsBound())
@@ -302,16 +260,17 @@ void PasteboardUtil::CommitWrite(QMimeData* data, bool recordChange)
     // The clipboard takes the data; its change is counted as it happens.
     SystemClipboard()->setMimeData(data, QClipboard::Clipboard);
     if (recordChange)
-        m_iGeneralPboardChangeCount = m_iChangeCount;
+        m_generalChanges.Record();
 }
 
 QMimeData* PasteboardUtil::BeginObjectWrite(CAnnotationArray& objects)
 {
     if (objects.GetCount() == 0 || !IsBound())
         return nullptr;
-    setupDataProvider(objects);
+    CExternalDataProvider* provider =
+        m_providers.Replace(m_kind, std::make_unique<CExternalDataProvider>(objects));
     QMimeData* data = BeginWrite();
-    data->setData(QLatin1String(kOrvelAnnotationMimeType), BytesOf(m_provider->GetAnnotationXMLFromMyself()));
+    data->setData(QLatin1String(kOrvelAnnotationMimeType), BytesOf(provider->GetAnnotationXMLFromMyself()));
     return data;
 }
 
@@ -320,16 +279,17 @@ void PasteboardUtil::fillPasteboard(CAnnotationArray& objects)
     QMimeData* data = BeginObjectWrite(objects);
     if (data == nullptr)
         return;
-    data->setData(QLatin1String(kOrvelAnnotationExternalMimeType), BytesOf(m_provider->GetPositionedGalleryItems()));
+    CExternalDataProvider* provider = m_providers.Current();
+    data->setData(QLatin1String(kOrvelAnnotationExternalMimeType), BytesOf(provider->GetPositionedGalleryItems()));
     COrvelFilePathArray files;
-    m_provider->GetGalleryItemFiles(files);
+    provider->GetGalleryItemFiles(files);
     QList<QUrl> urls;
     for (size_t i = 0; i < files.GetCount(); i++)
         urls.append(QUrl::fromLocalFile(QStringFromAtl(files[i])));
     data->setUrls(urls);
-    if (m_provider->HasText()) {
-        data->setData(QLatin1String(kRtfMimeType), BytesOf(m_provider->GetRichText()));
-        data->setText(QStringFromAtl(m_provider->GetPlainText()));
+    if (provider->HasText()) {
+        data->setData(QLatin1String(kRtfMimeType), BytesOf(provider->GetRichText()));
+        data->setText(QStringFromAtl(provider->GetPlainText()));
     }
     data->setData(QLatin1String(kPdfMimeType), CreatePDFDataFromAnnotationArray(objects));
     data->setData(QLatin1String(kTiffMimeType), CreateTIFFDataFromAnnotationArray(objects));
@@ -346,9 +306,9 @@ void PasteboardUtil::fillPasteboardWithPage(INotePageModel* page)
 {
     if (page == nullptr || !IsBound())
         return;
-    setupDataProviderWithPage(page);
+    CExternalDataProvider* provider = m_providers.Replace(m_kind, std::make_unique<CExternalDataProvider>(page));
     QMimeData* data = BeginWrite();
-    data->setData(QLatin1String(kOrvelPageMimeType), BytesOf(m_provider->GetPageXMLFromMyself()));
+    data->setData(QLatin1String(kOrvelPageMimeType), BytesOf(provider->GetPageXMLFromMyself()));
     CommitWrite(data, true);
 }
 

@@ -17,6 +17,8 @@
 #pragma once
 
 #include "annotations/AnnotationArray.h"
+#include "docwindow/ClipboardChangeCounter.h"
+#include "docwindow/PasteboardProviders.h"
 #include "drawing/RectF.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/WinTypes.h"
@@ -41,12 +43,6 @@ class KXImage;
 class QImage;
 class QMimeData;
 class QObject;
-
-enum class ePasteboardKind {
-    General, // the system clipboard
-    Drag,    // the data of a drag
-    Other,   // a pasteboard of its own
-};
 
 // Drag kinds the page view hands to the page engine as drop feedback.
 enum : int
@@ -93,12 +89,6 @@ public:
     // The page XML under the page type.
     void fillPasteboardWithPage(INotePageModel* page);
 
-    // Provider bookkeeping: the new provider replaces the one kept for the
-    // bound pasteboard's kind and becomes current.
-    void setupDataProvider(CAnnotationArray& objects);
-    void setupDataProviderWithPage(INotePageModel* page);
-    void setDataProviderPointer(CExternalDataProvider* provider);
-
     // ------------------------------------------------------------ pasting
     // True when something was added to the current page of the document.
     bool addPasteboardObjectToDocument(IVantricaDocument* document, const PointF* point, bool centred);
@@ -144,10 +134,9 @@ public:
     IFileConverter* fileConverter();
     // Replaces the media file converter (the bridge owns it).
     void setFileConverter(std::unique_ptr<IFileConverter> converter);
-    // How many times the system clipboard changed since the bridge began,
-    // and the count after this program's last write to it.
-    int generalChangeCount() const;
-    int recordedGeneralChangeCount() const { return m_iGeneralPboardChangeCount; }
+    // The system clipboard's changes since the bridge began, with the count
+    // after this program's last write to it.
+    const CClipboardChangeCounter& generalChanges() const { return m_generalChanges; }
 
 private:
     PasteboardUtil();
@@ -164,10 +153,7 @@ private:
 
     IVantricaDocument* m_pDocument = nullptr;
     ITempFileManager* m_pTempFileManager = nullptr;
-    CExternalDataProvider* m_provider = nullptr;
-    std::unique_ptr<CExternalDataProvider> m_generalClipboardProvider;
-    std::unique_ptr<CExternalDataProvider> m_dragProvider;
-    std::unique_ptr<CExternalDataProvider> m_otherProvider;
+    CPasteboardProviders m_providers;
     std::unique_ptr<CExternalDataConverter> m_externalDataConverter;
     std::unique_ptr<ICrossPlatformClipboard> m_clipboard;
     std::unique_ptr<IFileConverter> m_fileConverter;
@@ -175,10 +161,7 @@ private:
     ePasteboardKind m_kind = ePasteboardKind::General;
     bool m_bBound = false;
     QPointer<QMimeData> m_pasteboard;
-    // Counts the clipboard's changes.
-    QObject* m_clipboardWatch = nullptr;
-    int m_iChangeCount = 0;
-    int m_iGeneralPboardChangeCount = -1;
+    CClipboardChangeCounter m_generalChanges;
 };
 
 // The objects of one converted file pasted on the current page through the

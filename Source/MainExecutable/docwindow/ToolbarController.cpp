@@ -61,24 +61,14 @@ Qt::ToolButtonStyle ButtonStyle(int displayMode)
     }
 }
 
-// The minimum size an item takes on in the new size mode.
-QSize AdaptedSize(QSize size, int mode)
-{
-    if (mode == kToolbarSizeRegular) {
-        if (size.height() < 32)
-            return size.width() > 24 ? QSize(40, 32) : QSize(32, 32);
-        return size;
-    }
-    if (size.height() >= 32)
-        return size.width() > 32 ? QSize(30, 24) : QSize(24, 24);
-    return size;
-}
-
 } // namespace
 
 ToolbarController::ToolbarController(IToolMenuManager* tools, QObject* parent)
     : QObject(parent), m_identifier(QStringLiteral("mainToolbar %1").arg(s_toolbarCount.fetch_add(1))),
-      m_toolbar(new QToolBar), m_clock(std::chrono::steady_clock::now), m_redockTimer(new QTimer(this))
+      m_toolbar(new QToolBar), m_redock([this] {
+          if (m_window != nullptr)
+              m_window->toggleToolbarPosition();
+      })
 {
     if (tools != nullptr)
         m_toolMenuFactory = std::make_unique<ToolMenuFactory>(tools);
@@ -88,8 +78,6 @@ ToolbarController::ToolbarController(IToolMenuManager* tools, QObject* parent)
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->toggleViewAction()->setVisible(false);
-    m_redockTimer->setSingleShot(true);
-    connect(m_redockTimer, &QTimer::timeout, this, &ToolbarController::checkRedockDeadline);
     ApplyModes();
     addDefaultToolbarItems();
 }
@@ -98,9 +86,7 @@ ToolbarController::~ToolbarController()
 {
     delete m_palette.data();
     // The items go before the toolbar that shows them.
-    for (auto& [identifier, item] : m_toolbarItems)
-        delete item.action;
-    m_toolbarItems.clear();
+    m_items.DeleteActions();
     for (QAction* action : m_transientActions)
         delete action;
     // A toolbar no window took is the controller's.
@@ -146,9 +132,7 @@ QAction* ToolbarController::addNormalToolbarItem(const QString& identifier, cons
     const QImage picture = ItemPicture(identifier);
     if (!picture.isNull())
         item->setIcon(QIcon(QPixmap::fromImage(picture)));
-    addToolbarItem(item, identifier);
-    m_toolbarItems[identifier].actionName = QLatin1String(action);
-    m_toolbarItems[identifier].minimumSize = kPulldownSize;
+    m_items.Add(identifier, item, QLatin1String(action), CToolbarItemSet::kPulldownSize);
     connect(item, &QAction::triggered, this, [this, identifier] { Send(identifier); });
     return item;
 }
@@ -163,47 +147,16 @@ QAction* ToolbarController::addPulldownToolbarItem(const QString& identifier, co
     auto* item = new QWidgetAction(this);
     item->setDefaultWidget(button);
     Describe(item, identifier, title, toolTip);
-    addToolbarItem(item, identifier);
-    m_toolbarItems[identifier].actionName = action != nullptr ? QLatin1String(action) : QString();
-    m_toolbarItems[identifier].minimumSize = menu != nullptr ? kPulldownWithMenuSize : kPulldownSize;
-    m_customButtons[identifier] = button;
-    button->setFixedSize(m_toolbarItems[identifier].minimumSize);
+    m_items.Add(identifier, item, action != nullptr ? QLatin1String(action) : QString(),
+                menu != nullptr ? CToolbarItemSet::kPulldownWithMenuSize : CToolbarItemSet::kPulldownSize, button);
+    button->setFixedSize(m_items.MinimumSize(identifier));
     connect(button, &QAbstractButton::clicked, this, [this, identifier] { Send(identifier); });
     return item;
-}
-
-void ToolbarController::addToolbarItem(QAction* item, const QString& identifier)
-{
-    if (item == nullptr)
-        return;
-    tagITEM& stored = m_toolbarItems[identifier];
-    if (stored.action != nullptr && stored.action != item)
-        delete stored.action;
-    stored.action = item;
-    if (!m_allowed.contains(identifier))
-        m_allowed.append(identifier);
-}
-
-bool ToolbarController::Holds(const QString& identifier) const
-{
-    return m_toolbarItems.count(identifier) != 0;
-}
-
-QAction* ToolbarController::toolbarItemForIdentifier(const QString& identifier) const
-{
-    const auto found = m_toolbarItems.find(identifier);
-    return found != m_toolbarItems.end() ? found->second.action : nullptr;
 }
 
 QAction* ToolbarController::toolbarItemForIdentifier(const char* identifier)
 {
     return identifier != nullptr ? toolbarItemForIdentifier(QLatin1String(identifier)) : nullptr;
-}
-
-VQToolButton* ToolbarController::buttonForIdentifier(const QString& identifier) const
-{
-    const auto found = m_customButtons.find(identifier);
-    return found != m_customButtons.end() ? found->second : nullptr;
 }
 
 void ToolbarController::setEnabled(bool enabled, const QString& identifier)
@@ -214,7 +167,7 @@ void ToolbarController::setEnabled(bool enabled, const QString& identifier)
 
 void ToolbarController::highlightItemWithIdentifier(const char* identifier, bool highlight)
 {
-    VQToolButton* button = identifier != nullptr ? buttonForIdentifier(QLatin1String(identifier)) : nullptr;
+    VQToolButton* button = identifier != nullptr ? m_items.Button(QLatin1String(identifier)) : nullptr;
     if (button == nullptr)
         return;
     if (highlight)
@@ -225,56 +178,32 @@ void ToolbarController::highlightItemWithIdentifier(const char* identifier, bool
 
 void ToolbarController::unhighlightAllItems()
 {
-    for (auto& [identifier, button] : m_customButtons)
-        if (identifier != QLatin1String("ScreenShade"))
-            button->unhighlight();
+    m_items.UnhighlightAllBut(QStringLiteral("ScreenShade"));
 }
 
 void ToolbarController::Send(const QString& identifier)
 {
-    const auto found = m_toolbarItems.find(identifier);
-    if (found == m_toolbarItems.end() || found->second.actionName.isEmpty())
+    const QString action = m_items.ActionName(identifier);
+    if (action.isEmpty())
         return;
-    if (found->second.actionName == QLatin1String(kCustomizeAction)) {
+    if (action == QLatin1String(kCustomizeAction)) {
         runCustomizationPalette();
         return;
     }
     if (m_sink)
-        m_sink(found->second.actionName, found->second.action);
-}
-
-QStringList ToolbarController::toolbarAllowedItemIdentifiers() const
-{
-    return m_allowed;
+        m_sink(action, m_items.Action(identifier));
 }
 
 QStringList ToolbarController::toolbarDefaultItemIdentifiers() const
 {
-    return m_allowed;
+    return m_items.Allowed();
 }
 
 void ToolbarController::setItemIdentifiers(const QStringList& identifiers)
 {
-    m_itemIdentifiers.clear();
-    for (const QString& identifier : identifiers) {
-        // A standard separator or space may stand several times; any other
-        // item once.
-        const bool repeatable =
-            identifier == QLatin1String(kSeparatorItem) || identifier == QLatin1String(kFlexibleSpaceItem);
-        if (Holds(identifier) && (repeatable || !m_itemIdentifiers.contains(identifier)))
-            m_itemIdentifiers.append(identifier);
-    }
+    m_arrangement.setItemIdentifiers(identifiers,
+                                     [this](const QString& identifier) { return m_items.Holds(identifier); });
     Rebuild();
-}
-
-CToolbarArrangement ToolbarController::configuration() const
-{
-    CToolbarArrangement arrangement;
-    for (const QString& identifier : m_itemIdentifiers)
-        arrangement.identifiers.push_back(identifier.toStdString());
-    arrangement.displayMode = m_displayMode;
-    arrangement.sizeMode = m_sizeMode;
-    return arrangement;
 }
 
 void ToolbarController::setConfiguration(const CToolbarArrangement& arrangement)
@@ -283,9 +212,9 @@ void ToolbarController::setConfiguration(const CToolbarArrangement& arrangement)
     for (const std::string& identifier : arrangement.identifiers)
         identifiers.append(QString::fromStdString(identifier));
     setItemIdentifiers(identifiers);
-    if (arrangement.displayMode != m_displayMode)
+    if (arrangement.displayMode != m_arrangement.displayMode())
         setDisplayMode(arrangement.displayMode);
-    if (arrangement.sizeMode != m_sizeMode)
+    if (arrangement.sizeMode != m_arrangement.sizeMode())
         setSizeMode(arrangement.sizeMode);
 }
 
@@ -297,7 +226,7 @@ void ToolbarController::Rebuild()
     for (QAction* action : m_transientActions)
         delete action;
     m_transientActions.clear();
-    for (const QString& identifier : m_itemIdentifiers) {
+    for (const QString& identifier : m_arrangement.itemIdentifiers()) {
         if (identifier == QLatin1String(kSeparatorItem)) {
             m_transientActions.push_back(m_toolbar->addSeparator());
         } else if (identifier == QLatin1String(kFlexibleSpaceItem)) {
@@ -312,45 +241,16 @@ void ToolbarController::Rebuild()
             m_toolbar->addAction(toolbarItemForIdentifier(identifier));
         }
     }
-    ApplyItemSizes();
-}
-
-void ToolbarController::ApplyItemSizes()
-{
-    for (auto& [identifier, item] : m_toolbarItems) {
-        if (VQToolButton* button = buttonForIdentifier(identifier)) {
-            button->setFixedSize(item.minimumSize);
-            continue;
-        }
-        if (m_toolbar == nullptr || item.action == nullptr)
-            continue;
-        if (QWidget* widget = m_toolbar->widgetForAction(item.action))
-            widget->setMinimumSize(item.minimumSize);
-    }
+    m_items.ApplySizes(m_toolbar);
 }
 
 void ToolbarController::ApplyModes()
 {
     if (m_toolbar == nullptr)
         return;
-    const int icon = IconSize(m_sizeMode);
+    const int icon = IconSize(m_arrangement.sizeMode());
     m_toolbar->setIconSize(QSize(icon, icon));
-    m_toolbar->setToolButtonStyle(ButtonStyle(m_displayMode));
-}
-
-QSize ToolbarController::itemMinimumSize(const QString& identifier) const
-{
-    const auto found = m_toolbarItems.find(identifier);
-    return found != m_toolbarItems.end() ? found->second.minimumSize : QSize();
-}
-
-void ToolbarController::setItemMinimumSize(const QString& identifier, QSize size)
-{
-    const auto found = m_toolbarItems.find(identifier);
-    if (found == m_toolbarItems.end())
-        return;
-    found->second.minimumSize = size;
-    ApplyItemSizes();
+    m_toolbar->setToolButtonStyle(ButtonStyle(m_arrangement.displayMode()));
 }
 
 // ----------------------------------------------------------------- hooks
@@ -374,14 +274,14 @@ ToolbarCustomizePalette* ToolbarController::customizationPalette() const
 void ToolbarController::setDisplayMode(int mode)
 {
     toolbarDisplayModeWillChange(mode);
-    m_displayMode = mode;
+    m_arrangement.setDisplayMode(mode);
     ApplyModes();
 }
 
 void ToolbarController::setSizeMode(int mode)
 {
     toolbarSizeModeWillChange(mode);
-    m_sizeMode = mode;
+    m_arrangement.setSizeMode(mode);
     ApplyModes();
 }
 
@@ -395,7 +295,7 @@ void ToolbarController::toolbarDisplayModeWillChange(int /*mode*/)
 {
     // The items keep their size mode; only the preparation and the move
     // back matter here.
-    toolbarSizeModeWillChange(m_sizeMode);
+    toolbarSizeModeWillChange(m_arrangement.sizeMode());
 }
 
 void ToolbarController::toolbarSizeModeWillChange(int mode)
@@ -403,35 +303,11 @@ void ToolbarController::toolbarSizeModeWillChange(int mode)
     const bool onBottom = m_window != nullptr && m_window->isToolbarOnBottom();
     if (m_window != nullptr)
         m_window->prepareForToolbarCustomization();
-    for (auto& [identifier, item] : m_toolbarItems)
-        item.minimumSize = AdaptedSize(item.minimumSize, mode);
-    ApplyItemSizes();
-    if (!onBottom)
-        return;
+    m_items.AdaptSizes(mode);
+    m_items.ApplySizes(m_toolbar);
     // Back to the bottom once the toolbar has taken its new size.
-    m_redockPending = true;
-    m_redockDeadline = m_clock() + kRedockDelay;
-    m_redockTimer->start(kRedockDelay);
-}
-
-void ToolbarController::setClock(PressClock clock)
-{
-    m_clock = clock ? std::move(clock) : PressClock(std::chrono::steady_clock::now);
-}
-
-void ToolbarController::checkRedockDeadline()
-{
-    if (!m_redockPending)
-        return;
-    const auto now = m_clock();
-    if (now < m_redockDeadline) {
-        m_redockTimer->start(std::chrono::ceil<std::chrono::milliseconds>(m_redockDeadline - now));
-        return;
-    }
-    m_redockPending = false;
-    m_redockTimer->stop();
-    if (m_window != nullptr)
-        m_window->toggleToolbarPosition();
+    if (onBottom)
+        m_redock.Schedule();
 }
 
 // ------------------------------------------------------------------ main
@@ -481,7 +357,7 @@ MainToolbarController::MainToolbarController(IToolMenuManager* tools, QObject* p
 
 MainToolbarController::~MainToolbarController()
 {
-    IgnoreResult(SaveToolbarArrangement(preferenceFilePath(), configuration()),
+    IgnoreResult(SaveToolbarArrangement(preferenceFilePath(), arrangement().configuration()),
                  "not reported: the next window simply starts with the defaults");
 }
 

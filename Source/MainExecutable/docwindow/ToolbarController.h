@@ -14,10 +14,11 @@
 // window's controller goes (the last window closed wins).
 #pragma once
 
+#include "docwindow/ToolbarArrangementState.h"
+#include "docwindow/ToolbarItemSet.h"
+#include "docwindow/ToolbarRedock.h"
 #include "pageview/ViewCommands.h"
 #include "services/ToolbarArrangement.h"
-
-#include "dialogs/TimedPopUpMenuButton.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,12 +63,6 @@ public:
     static constexpr const char* kCustomizeItem = "Customize";
     static constexpr const char* kFlexibleSpaceItem = "FlexibleSpace";
     static constexpr const char* kSeparatorItem = "Separator";
-    // After a size change at the bottom, the toolbar goes back this late.
-    static constexpr std::chrono::milliseconds kRedockDelay{270};
-    // The pull-down items' minimum sizes, with and without a menu, in the
-    // small size mode.
-    static constexpr QSize kPulldownWithMenuSize{30, 24};
-    static constexpr QSize kPulldownSize{24, 24};
     // The picture size of the small and the regular size mode.
     static constexpr int kSmallIconSize = 24;
     static constexpr int kRegularIconSize = 32;
@@ -109,9 +104,9 @@ public:
                                   const char* toolTip);
     QAction* addPulldownToolbarItem(const QString& identifier, const char* title, QMenu* menu, const char* action,
                                     const char* toolTip);
-    void addToolbarItem(QAction* item, const QString& identifier);
-    QAction* toolbarItemForIdentifier(const QString& identifier) const;
-    VQToolButton* buttonForIdentifier(const QString& identifier) const;
+    // Every item held, with its button and minimum size.
+    CToolbarItemSet& items() { return m_items; }
+    QAction* toolbarItemForIdentifier(const QString& identifier) const { return m_items.Action(identifier); }
     void setEnabled(bool enabled, const QString& identifier);
 
     // IViewToolbar
@@ -121,17 +116,14 @@ public:
     // the shade.
     void unhighlightAllItems() override;
 
-    // What the toolbar offers: every item held, and the default list.
-    QStringList toolbarAllowedItemIdentifiers() const;
+    // The default list of items shown.
     virtual QStringList toolbarDefaultItemIdentifiers() const;
 
-    // The arrangement. Identifiers not held are left out.
-    QStringList itemIdentifiers() const { return m_itemIdentifiers; }
+    // The arrangement: the items shown, the display and the size mode.
+    const CToolbarArrangementState& arrangement() const { return m_arrangement; }
+    // Identifiers not held are left out.
     void setItemIdentifiers(const QStringList& identifiers);
-    CToolbarArrangement configuration() const;
     void setConfiguration(const CToolbarArrangement& arrangement);
-    int displayMode() const { return m_displayMode; }
-    int sizeMode() const { return m_sizeMode; }
     bool allowsUserCustomization() const { return m_allowsUserCustomization; }
     void setAllowsUserCustomization(bool allow) { m_allowsUserCustomization = allow; }
 
@@ -146,57 +138,32 @@ public:
     void toolbarDisplayModeWillChange(int mode);
     void toolbarSizeModeWillChange(int mode);
 
-    // An item's minimum size (empty for an identifier not held).
-    QSize itemMinimumSize(const QString& identifier) const;
-    void setItemMinimumSize(const QString& identifier, QSize size);
-
-    // The move back to the bottom keeps its time on a clock a test may
-    // replace; the timer calls checkRedockDeadline, and a test after moving
-    // its clock on.
-    void setClock(PressClock clock);
-    bool isRedockPending() const { return m_redockPending; }
-    void checkRedockDeadline();
+    // The move back to the bottom after a size change there.
+    CToolbarRedock& redock() { return m_redock; }
 
 protected:
     // Adds the four standard items.
     void addDefaultToolbarItems();
 
 private:
-    struct tagITEM
-    {
-        QAction* action = nullptr;
-        QSize minimumSize;
-        // Made once for the whole item's life.
-        QString actionName;
-    };
     void Send(const QString& identifier);
     // Puts the arrangement's items on the toolbar, at their sizes.
     void Rebuild();
-    void ApplyItemSizes();
     void ApplyModes();
-    bool Holds(const QString& identifier) const;
 
     QString m_identifier;
     CMacOSXVantricaDocument* m_document = nullptr;
     IToolbarWindow* m_window = nullptr;
     ActionSink m_sink;
     QPointer<QToolBar> m_toolbar;
-    std::map<QString, tagITEM> m_toolbarItems;
-    std::map<QString, VQToolButton*> m_customButtons;
-    // The order in which the items were added.
-    QStringList m_allowed;
+    CToolbarItemSet m_items;
     std::unique_ptr<ToolMenuFactory> m_toolMenuFactory;
-    QStringList m_itemIdentifiers;
+    CToolbarArrangementState m_arrangement;
     // The separators and spaces now on the toolbar, made per arrangement.
     std::vector<QAction*> m_transientActions;
-    int m_displayMode = kToolbarDisplayIconOnly;
-    int m_sizeMode = kToolbarSizeSmall;
     bool m_allowsUserCustomization = true;
     QPointer<ToolbarCustomizePalette> m_palette;
-    PressClock m_clock;
-    QTimer* m_redockTimer;
-    bool m_redockPending = false;
-    std::chrono::steady_clock::time_point m_redockDeadline;
+    CToolbarRedock m_redock;
 };
 
 class MainToolbarController : public ToolbarController

@@ -76,7 +76,7 @@ ToolbarCustomizePalette::ToolbarCustomizePalette(ToolbarController* controller, 
     m_row->setDefaultDropAction(Qt::MoveAction);
     m_row->setFixedHeight(72);
 
-    for (const QString& identifier : controller->toolbarAllowedItemIdentifiers())
+    for (const QString& identifier : controller->items().Allowed())
         m_offer->addItem(MakeEntry(identifier));
 
     auto* bottom = new QHBoxLayout;
@@ -141,10 +141,10 @@ void ToolbarCustomizePalette::reload()
         return;
     m_reloading = true;
     m_row->clear();
-    for (const QString& identifier : m_controller->itemIdentifiers())
+    for (const QString& identifier : m_controller->arrangement().itemIdentifiers())
         m_row->addItem(MakeEntry(identifier));
-    m_display->setCurrentIndex(std::max(0, m_display->findData(m_controller->displayMode())));
-    m_small->setChecked(m_controller->sizeMode() == kToolbarSizeSmall);
+    m_display->setCurrentIndex(std::max(0, m_display->findData(m_controller->arrangement().displayMode())));
+    m_small->setChecked(m_controller->arrangement().sizeMode() == kToolbarSizeSmall);
     m_reloading = false;
 }
 
@@ -165,7 +165,7 @@ void ToolbarCustomizePalette::applyRow()
         return;
     m_controller->setItemIdentifiers(rowIdentifiers());
     // An item dropped twice shows once.
-    if (m_controller->itemIdentifiers() != rowIdentifiers())
+    if (m_controller->arrangement().itemIdentifiers() != rowIdentifiers())
         reload();
 }
 

@@ -156,7 +156,7 @@ void CWindowCommands::SetAction(QAction* item, const char* action, int tag)
 
 CVantricaSidePageSorter* CWindowCommands::FocusedSorterFor(const QString& action) const
 {
-    CVantricaSidePageSorter* sorter = m_window != nullptr ? m_window->pageSorter() : nullptr;
+    CVantricaSidePageSorter* sorter = m_window != nullptr ? m_window->sidePanelTabs().pageSorter() : nullptr;
     if (sorter == nullptr || !sorter->hasFocus())
         return nullptr;
     for (const char* name : kSorterActions)
@@ -182,7 +182,7 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
         gallery->performEditAction(CGalleryWnd::EditActionNamed(action));
         return true;
     }
-    if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action); sorter != nullptr && sorter->performAction(action))
+    if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action); sorter != nullptr && sorter->menu().performAction(action))
         return true;
     if (const tagPAGEVIEWCOMMAND* command = FindPageViewCommand(action)) {
         if (CWhiteboardView* view = m_window->getWhiteboardView())
@@ -244,7 +244,7 @@ bool CWindowCommands::validateMenuItem(QAction* item)
         return false;
     }
     if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action))
-        return sorter->validateMenuItem(action, item);
+        return sorter->menu().validateMenuItem(action, item);
     if (CGalleryWnd* gallery = FocusedGalleryFor(action)) {
         item->setEnabled(gallery->validateEditAction(CGalleryWnd::EditActionNamed(action)));
         return item->isEnabled();

@@ -285,13 +285,13 @@ void CWindowMenus::AttachToolbarItems()
     // The item says what it does next; it works once the window has its
     // toolbar.
     m_validation->setUpdateHandler(findAction(QStringLiteral("myToggleToolbarShown:")), [this](QAction* item) {
-        const CToolbarPlacement* placement = m_window != nullptr ? m_window->toolbarPlacement() : nullptr;
+        const CToolbarPlacement* placement = m_window != nullptr ? m_window->windowToolbar().placement() : nullptr;
         const bool shown = placement == nullptr || placement->isToolbarVisible();
         item->setText(GetTranslatedNSString(shown ? "Hide Toolbar" : "Show Toolbar"));
         item->setEnabled(placement != nullptr);
     });
     m_validation->setUpdateHandler(findAction(QStringLiteral("toggleToolbarPosition:")), [this](QAction* item) {
-        const CToolbarPlacement* placement = m_window != nullptr ? m_window->toolbarPlacement() : nullptr;
+        const CToolbarPlacement* placement = m_window != nullptr ? m_window->windowToolbar().placement() : nullptr;
         item->setEnabled(placement != nullptr && placement->supportsMovableToolbar());
     });
 }
@@ -303,7 +303,7 @@ bool CWindowMenus::PerformToolbarAction(const QString& action)
     if (m_window == nullptr)
         return true;
     if (action == QLatin1String(kToolbarPlacementActions[0]))
-        m_window->myToggleToolbarShown();
+        m_window->windowToolbar().myToggleToolbarShown();
     else
         m_window->toggleToolbarPosition();
     return true;

@@ -528,7 +528,7 @@ TEST_F(AppControllerTest, QuitClosesEveryDocumentOnceEachAgrees)
     ASSERT_NE(edited, nullptr);
     ASSERT_NE(documents->openUntitledDocument(true), nullptr);
     edited->GetDocument()->SetDirty(true);
-    edited->OnUpdateDirtyStatus();
+    edited->editedState().OnUpdateDirtyStatus();
     // The edited one asks, and is let go without saving.
     prompts.answers = {2};
     app.terminate();
@@ -548,7 +548,7 @@ TEST_F(AppControllerTest, QuitCancelledKeepsTheDocumentsThatHaveNotClosed)
     ASSERT_NE(second, nullptr);
     for (CMacOSXVantricaDocument* document : {first, second}) {
         document->GetDocument()->SetDirty(true);
-        document->OnUpdateDirtyStatus();
+        document->editedState().OnUpdateDirtyStatus();
     }
     // Cancel at the first question: the unedited document before it has
     // closed, the two edited ones stay and no second question is asked.
@@ -565,7 +565,7 @@ TEST_F(AppControllerTest, QuitAsksAboutEditedDocumentsAndStaysWhenOneStays)
     CMacOSXVantricaDocument* document = app.documentController()->openUntitledDocument(true);
     ASSERT_NE(document, nullptr);
     document->GetDocument()->SetDirty(true);
-    document->OnUpdateDirtyStatus();
+    document->editedState().OnUpdateDirtyStatus();
     // The closing question answered with its cancel button.
     prompts.answers = {1};
     app.terminate();

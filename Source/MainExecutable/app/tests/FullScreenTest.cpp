@@ -462,7 +462,7 @@ TEST_F(FullScreenTest, TheMenuButtonOpensTheDrawMenusCopyWhenHeld)
     EXPECT_EQ(copy->actions().at(4)->menu(), window->windowMenus()->findAction(QStringLiteral("actionToolPen:"))->menu());
 
     // A short click does nothing; holding opens the copy.
-    VQToolButton* button = toolbar->buttonForIdentifier(QStringLiteral("FullScreenMenu"));
+    VQToolButton* button = toolbar->items().Button(QStringLiteral("FullScreenMenu"));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->hasPopupMenu());
     std::vector<QMenu*> shown;

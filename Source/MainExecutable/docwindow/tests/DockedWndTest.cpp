@@ -142,7 +142,7 @@ TEST_F(DockedWndTest, TheSideSwapTabIsNeverSelectedByADrag)
     EXPECT_NE(panel->candidateTab(), CDockedWnd::kToggleSideTab);
     QTest::qWait(10);
     EXPECT_EQ(panel->currentIndex(), CDockedWnd::kPageSorterTab);
-    EXPECT_TRUE(window->sideWindowPosition());
+    EXPECT_TRUE(window->divider().sideWindowPosition());
 }
 
 TEST_F(DockedWndTest, LeavingTheDragRestoresTheTabItEnteredOn)

@@ -111,7 +111,7 @@ TEST_F(DocumentTest, RevertReplacesTheEngineDocumentAndItsTemporaryCopy)
     IVantricaDocument* before = document->GetDocument();
     before->GetPageListController()->AddPage(0);
     before->SetDirty(true);
-    document->OnUpdateDirtyStatus();
+    document->editedState().OnUpdateDirtyStatus();
     ASSERT_TRUE(document->isDocumentEdited());
 
     ASSERT_TRUE(document->revertDocumentToSaved());
@@ -162,8 +162,8 @@ TEST_F(DocumentTest, AnEngineChangeShowsAsEditedWithinASecond)
 {
     CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
     QSignalSpy edited(document, &CMacOSXVantricaDocument::editedChanged);
-    EXPECT_EQ(document->mainTimer()->interval(), 1000);
-    EXPECT_TRUE(document->mainTimer()->isActive());
+    EXPECT_EQ(document->editedState().mainTimer()->interval(), 1000);
+    EXPECT_TRUE(document->editedState().mainTimer()->isActive());
     EXPECT_FALSE(document->isDocumentEdited());
 
     QElapsedTimer clock;
@@ -194,7 +194,7 @@ TEST_F(DocumentTest, AfterASaveTheDocumentIsNotEditedAndHasNoUndo)
     IVantricaDocument* engine = document->GetDocument();
     engine->GetPageListController()->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
     engine->GetPageListController()->AddPage(0);
-    document->OnUpdateDirtyStatus();
+    document->editedState().OnUpdateDirtyStatus();
     ASSERT_TRUE(document->isDocumentEdited());
     ASSERT_TRUE(engine->GetUndoRedoManager()->CanUndo());
 

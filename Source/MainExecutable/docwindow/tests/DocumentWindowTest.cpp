@@ -34,7 +34,7 @@ protected:
     {
         return window->dockedWnd()->currentWidget()->width();
     }
-    static bool Sliding() { return CDocumentWindow::splitAnimation().currentTimer != nullptr; }
+    static bool Sliding() { return CSidePanelDivider::splitAnimation().currentTimer != nullptr; }
 };
 
 TEST_F(DocumentWindowTest, ShowsThePageViewBesideThePanelWithItsStoredWidths)
@@ -47,7 +47,7 @@ TEST_F(DocumentWindowTest, ShowsThePageViewBesideThePanelWithItsStoredWidths)
     EXPECT_EQ(split->widget(1), window->dockedWnd());
     EXPECT_TRUE(window->getWhiteboardView()->isVisible());
     EXPECT_TRUE(window->dockedWnd()->isVisible());
-    EXPECT_TRUE(window->sideWindowPosition());
+    EXPECT_TRUE(window->divider().sideWindowPosition());
 
     CDockedWnd* panel = window->dockedWnd();
     EXPECT_EQ(panel->count(), 4);
@@ -67,27 +67,27 @@ TEST_F(DocumentWindowTest, TheSlideToALargerTabWidthTakesFiveEasedSteps)
     CDocumentWindow* window = OpenWindow();
     ASSERT_NE(window, nullptr);
     CDockedWnd* panel = window->dockedWnd();
-    const float start = window->panelWidth();
+    const float start = window->divider().panelWidth();
     panel->setWidth(start + 100.0f, CDockedWnd::kGalleryTab);
 
-    window->resizeSplitviewForTab(CDockedWnd::kGalleryTab);
+    window->divider().resizeSplitviewForTab(CDockedWnd::kGalleryTab);
     ASSERT_TRUE(Sliding());
-    EXPECT_EQ(CDocumentWindow::splitAnimation().currentTimer->interval(), 50);
-    EXPECT_FLOAT_EQ(window->panelWidth(), start);
+    EXPECT_EQ(CSidePanelDivider::splitAnimation().currentTimer->interval(), 50);
+    EXPECT_FLOAT_EQ(window->divider().panelWidth(), start);
 
     const float steps[] = {25.0f, 25.0f, 25.0f, 21.25f, 3.75f};
     float expected = start;
     for (const float step : steps)
     {
         ASSERT_TRUE(Sliding());
-        window->resizeSplitviewForTab(-1);
+        window->divider().resizeSplitviewForTab(-1);
         expected += step;
-        EXPECT_FLOAT_EQ(window->panelWidth(), expected);
+        EXPECT_FLOAT_EQ(window->divider().panelWidth(), expected);
     }
     EXPECT_FALSE(Sliding());
     EXPECT_EQ(panel->width(), static_cast<int>(start) + 100);
     // A step without a slide does nothing.
-    window->resizeSplitviewForTab(-1);
+    window->divider().resizeSplitviewForTab(-1);
     EXPECT_EQ(panel->width(), static_cast<int>(start) + 100);
 }
 
@@ -115,8 +115,8 @@ TEST_F(DocumentWindowTest, AnOffsetOfZeroStartsNoSlide)
 {
     CDocumentWindow* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    window->dockedWnd()->setWidth(window->panelWidth(), CDockedWnd::kGalleryTab);
-    window->resizeSplitviewForTab(CDockedWnd::kGalleryTab);
+    window->dockedWnd()->setWidth(window->divider().panelWidth(), CDockedWnd::kGalleryTab);
+    window->divider().resizeSplitviewForTab(CDockedWnd::kGalleryTab);
     EXPECT_FALSE(Sliding());
     EXPECT_EQ(window->dockedWnd()->width(), 148);
 }
@@ -128,14 +128,14 @@ TEST_F(DocumentWindowTest, ATabSwitchInAnotherWindowStopsTheSlideWhereItStands)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     first->dockedWnd()->setWidth(248.0f, CDockedWnd::kGalleryTab);
-    first->resizeSplitviewForTab(CDockedWnd::kGalleryTab);
-    first->resizeSplitviewForTab(-1);
-    first->resizeSplitviewForTab(-1);
-    ASSERT_FLOAT_EQ(first->panelWidth(), 198.0f);
+    first->divider().resizeSplitviewForTab(CDockedWnd::kGalleryTab);
+    first->divider().resizeSplitviewForTab(-1);
+    first->divider().resizeSplitviewForTab(-1);
+    ASSERT_FLOAT_EQ(first->divider().panelWidth(), 198.0f);
 
     second->dockedWnd()->selectTabViewItem(CDockedWnd::kGalleryTab);
-    EXPECT_EQ(CDocumentWindow::splitAnimation().window, second);
-    second->resizeSplitviewForTab(CDockedWnd::kPageSorterTab);
+    EXPECT_EQ(CSidePanelDivider::splitAnimation().window, second);
+    second->divider().resizeSplitviewForTab(CDockedWnd::kPageSorterTab);
     EXPECT_FALSE(Sliding());
     QTest::qWait(120);
     EXPECT_EQ(first->dockedWnd()->width(), 198);
@@ -224,7 +224,7 @@ TEST_F(DocumentWindowTest, AStoredLeftSideEndsWithThePanelFirstAndTabsOnTheWest)
     CMacOSXVantricaDocument* document = nullptr;
     CDocumentWindow* window = OpenWindow(&document);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->sideWindowPosition());
+    EXPECT_FALSE(window->divider().sideWindowPosition());
     EXPECT_EQ(window->splitView()->widget(0), window->dockedWnd());
     EXPECT_EQ(window->dockedWnd()->tabPosition(), QTabWidget::West);
     EXPECT_TRUE(document->GetDocSettings()->m_bSideWindowOnLeft);
@@ -238,7 +238,7 @@ TEST_F(DocumentWindowTest, AStoredRightSideStaysOnTheRight)
     CMacOSXVantricaDocument* document = nullptr;
     CDocumentWindow* window = OpenWindow(&document);
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->sideWindowPosition());
+    EXPECT_TRUE(window->divider().sideWindowPosition());
     EXPECT_EQ(window->splitView()->widget(1), window->dockedWnd());
     EXPECT_EQ(window->dockedWnd()->tabPosition(), QTabWidget::East);
     EXPECT_FALSE(document->GetDocSettings()->m_bSideWindowOnLeft);
@@ -274,10 +274,10 @@ TEST_F(DocumentWindowTest, ClickingTheSideSwapTabSwapsAndKeepsTheTabShown)
     CDockedWnd* panel = window->dockedWnd();
     panel->setCurrentIndex(CDockedWnd::kGalleryTab);
     QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(3).center());
-    EXPECT_FALSE(window->sideWindowPosition());
+    EXPECT_FALSE(window->divider().sideWindowPosition());
     EXPECT_EQ(panel->currentIndex(), CDockedWnd::kGalleryTab);
     QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(3).center());
-    EXPECT_TRUE(window->sideWindowPosition());
+    EXPECT_TRUE(window->divider().sideWindowPosition());
     EXPECT_EQ(panel->currentIndex(), CDockedWnd::kGalleryTab);
 }
 
@@ -484,8 +484,8 @@ TEST_F(DocumentWindowTest, TheBareFullScreenWindowIgnoresEveryPaneMessage)
     CDocumentWindow window(services);
     window.resize(300, 200);
     window.toggleSideWindowPosition();
-    window.resizeSplitviewForTab(1);
-    window.resizeSplitFrameByOffset(10.0f);
+    window.divider().resizeSplitviewForTab(1);
+    window.divider().resizeSplitFrameByOffset(10.0f);
     EXPECT_FLOAT_EQ(window.constrainSplitPosition(42.0f, 0), 42.0f);
     window.ResetDocumentWindow();
     window.redrawDockedWnd(true);

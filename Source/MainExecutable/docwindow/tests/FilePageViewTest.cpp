@@ -88,7 +88,7 @@ protected:
         DocumentWindowFixture::SetUp();
         window = OpenWindow(&macDocument);
         ASSERT_NE(window, nullptr);
-        view = window->filePageView();
+        view = window->sidePanelTabs().filePageView();
         ASSERT_NE(view, nullptr);
         view->setPrompts(&prompts);
         view->setLinkOpener(&opener);
@@ -267,7 +267,7 @@ TEST_F(FilePageViewTest, AddingFilesTakesTheChoiceMadeInThePanelAndSkipsVanished
 {
     const QString kept = QString::fromStdString(MakeFile("kept.txt"));
     const QString gone = QString::fromStdString(MakeFile("gone.txt"));
-    view->setDialogRunner([&](QDialog& dialog) {
+    view->inserter().setDialogRunner([&](QDialog& dialog) {
         auto* panel = qobject_cast<QFileDialog*>(&dialog);
         EXPECT_NE(panel, nullptr);
         auto* copy = dialog.findChild<QRadioButton*>(QStringLiteral("insertCopy"));
@@ -292,7 +292,7 @@ TEST_F(FilePageViewTest, AddingFilesTakesTheChoiceMadeInThePanelAndSkipsVanished
 TEST_F(FilePageViewTest, AddingAWebLinkWithAndWithoutAName)
 {
     const auto add = [&](const QString& address, const QString& name) {
-        view->setDialogRunner([&](QDialog& dialog) {
+        view->inserter().setDialogRunner([&](QDialog& dialog) {
             auto* sheet = qobject_cast<CInsertHyperlinkSheet*>(&dialog);
             sheet->hyperlinkField()->setText(address);
             sheet->displayNameField()->setText(name);

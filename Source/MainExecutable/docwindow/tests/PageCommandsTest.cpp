@@ -32,7 +32,7 @@ TEST_F(PageCommandsTest, DeletingALinkedPageAsksAndNoChangesNothing)
     MakePages(3, 1);
     AddShape(2, false, LinkTo(1));
     prompts.answers = {1}; // "No"
-    sorter.doDeletePage();
+    sorter.menu().doDeletePage();
 
     ASSERT_EQ(prompts.alerts.size(), 1u);
     EXPECT_EQ(prompts.alerts[0].window, window);
@@ -49,7 +49,7 @@ TEST_F(PageCommandsTest, DeletingALinkedPageOnYesIsOneUndoStep)
     MakePages(3, 1);
     AddShape(0, false, LinkTo(1));
     prompts.answers = {0}; // "Yes"
-    sorter.doDeletePage();
+    sorter.menu().doDeletePage();
 
     EXPECT_EQ(prompts.alerts.size(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"P0", "P2"}));
@@ -64,7 +64,7 @@ TEST_F(PageCommandsTest, AQuestionThatCannotBeShownDeletesNothing)
 {
     MakePages(2, 0);
     AddShape(1, false, LinkTo(0));
-    sorter.doDeletePage(); // no scripted answer: the alert could not be shown
+    sorter.menu().doDeletePage(); // no scripted answer: the alert could not be shown
     EXPECT_EQ(Count(), 2);
     EXPECT_FALSE(Undo().CanUndo());
 }
@@ -73,13 +73,13 @@ TEST_F(PageCommandsTest, AnUnlinkedPageIsDeletedAtOnceFromTheMenuAndEditDelete)
 {
     MakePages(4, 1);
     AddShape(1, false, LinkTo(3)); // links from the page itself do not count for other pages
-    ASSERT_TRUE(sorter.performAction(QStringLiteral("doDeletePage:")));
+    ASSERT_TRUE(sorter.menu().performAction(QStringLiteral("doDeletePage:")));
     EXPECT_TRUE(prompts.alerts.empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"P0", "P2", "P3"}));
     EXPECT_EQ(Undo().GetUndoType(), UNDOTYPE_DELETE_PAGE);
     EXPECT_EQ(CurrentIndex(), 1) << "the page that took the deleted one's place";
 
-    ASSERT_TRUE(sorter.performAction(QStringLiteral("delete:")));
+    ASSERT_TRUE(sorter.menu().performAction(QStringLiteral("delete:")));
     EXPECT_EQ(Names(), (std::vector<std::string>{"P0", "P3"}));
 }
 
@@ -90,7 +90,7 @@ TEST_F(PageCommandsTest, CloneGoesRightAfterTheCurrentPageAndBecomesCurrent)
                 "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\" fill=\"#ff0000\"/>"
                 "<rect x=\"200\" y=\"20\" width=\"100\" height=\"50\" fill=\"#00ff00\"/></g></svg>");
     ASSERT_EQ(PageModel(0).GetForegroundAnnotationCount(), 2u);
-    ASSERT_TRUE(sorter.performAction(QStringLiteral("doClonePage:")));
+    ASSERT_TRUE(sorter.menu().performAction(QStringLiteral("doClonePage:")));
 
     ASSERT_EQ(Count(), 4);
     EXPECT_EQ(CurrentIndex(), 1);
@@ -104,7 +104,7 @@ TEST_F(PageCommandsTest, CloneGoesRightAfterTheCurrentPageAndBecomesCurrent)
 
     // The Edit menu's Clone reaches the same command.
     State().SetCurrentPage(Id(2), true);
-    ASSERT_TRUE(sorter.performAction(QStringLiteral("actionClone:")));
+    ASSERT_TRUE(sorter.menu().performAction(QStringLiteral("actionClone:")));
     EXPECT_EQ(Count(), 4);
     EXPECT_EQ(CurrentIndex(), 3);
 }
@@ -133,7 +133,7 @@ TEST_F(PageCommandsTest, ACloneWhoseTextDoesNotParseRecordsUndoButAddsNoPage)
 TEST_F(PageCommandsTest, InsertBlankOnTheLastPageAppendsAndMakesItCurrent)
 {
     MakePages(3, 2);
-    ASSERT_TRUE(sorter.performAction(QStringLiteral("doInsertPage:")));
+    ASSERT_TRUE(sorter.menu().performAction(QStringLiteral("doInsertPage:")));
     ASSERT_EQ(Count(), 4);
     EXPECT_EQ(CurrentIndex(), 3);
     EXPECT_EQ(Name(2), "P2");
@@ -141,7 +141,7 @@ TEST_F(PageCommandsTest, InsertBlankOnTheLastPageAppendsAndMakesItCurrent)
     EXPECT_EQ(Undo().GetUndoType(), UNDOTYPE_ADD_PAGE);
 
     State().SetCurrentPage(Id(0), true);
-    ASSERT_TRUE(sorter.performAction(QStringLiteral("doInsertPage:")));
+    ASSERT_TRUE(sorter.menu().performAction(QStringLiteral("doInsertPage:")));
     EXPECT_EQ(CurrentIndex(), 1) << "a blank page goes right after the current one";
     EXPECT_EQ(Name(2), "P1");
 }
@@ -153,7 +153,7 @@ TEST_F(PageCommandsTest, ClearKeepsTemplateAndLockedObjects)
     const tagANNOTATION_ID locked = AddShape(1, true);
     AddShape(1);
     Page(1).SetProtectedRepeatingPattern(CreateCollectionObject(document->GetTempFileManager()));
-    ASSERT_TRUE(sorter.performAction(QStringLiteral("doClearPage:")));
+    ASSERT_TRUE(sorter.menu().performAction(QStringLiteral("doClearPage:")));
 
     ASSERT_EQ(PageModel(1).GetForegroundAnnotationCount(), 1u);
     EXPECT_TRUE(PageModel(1).IsInForegroundList(locked));
@@ -166,10 +166,10 @@ TEST_F(PageCommandsTest, ClearKeepsTemplateAndLockedObjects)
 TEST_F(PageCommandsTest, RenameSetsTheNewNameAsOneUndoStep)
 {
     MakePages(2, 1);
-    sorter.doRenamePage();
-    PageNameTextView* editor = sorter.pageNameEdit();
+    sorter.rename().doRenamePage();
+    PageNameTextView* editor = sorter.rename().pageNameEdit();
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(CVantricaSidePageSorter::isRenaming());
+    EXPECT_TRUE(CPageSorterRename::isRenaming());
     EXPECT_EQ(editor->text(), QStringLiteral("P1"));
     EXPECT_EQ(editor->selectedText(), QStringLiteral("P1"));
     EXPECT_EQ(editor->pageController(), &Page(1));
@@ -177,14 +177,14 @@ TEST_F(PageCommandsTest, RenameSetsTheNewNameAsOneUndoStep)
     EXPECT_TRUE(sorter.cellRectInView(1, 0).contains(editor->geometry().center()));
 
     // A second rename while one runs is ignored.
-    sorter.doRenamePage();
-    EXPECT_EQ(sorter.pageNameEdit(), editor);
+    sorter.rename().doRenamePage();
+    EXPECT_EQ(sorter.rename().pageNameEdit(), editor);
 
     editor->setText(QStringLiteral("Fractions"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(Name(1), "Fractions");
-    EXPECT_EQ(sorter.pageNameEdit(), nullptr);
-    EXPECT_FALSE(CVantricaSidePageSorter::isRenaming());
+    EXPECT_EQ(sorter.rename().pageNameEdit(), nullptr);
+    EXPECT_FALSE(CPageSorterRename::isRenaming());
     EXPECT_EQ(Undo().GetUndoType(), UNDOTYPE_RENAME_PAGE);
     Undo().Undo();
     EXPECT_EQ(Name(1), "P1");
@@ -193,9 +193,9 @@ TEST_F(PageCommandsTest, RenameSetsTheNewNameAsOneUndoStep)
 TEST_F(PageCommandsTest, AnUnchangedNameStaysAndStillRecordsUndo)
 {
     MakePages(1, 0);
-    sorter.doRenamePage();
-    ASSERT_NE(sorter.pageNameEdit(), nullptr);
-    QTest::keyClick(sorter.pageNameEdit(), Qt::Key_Tab);
+    sorter.rename().doRenamePage();
+    ASSERT_NE(sorter.rename().pageNameEdit(), nullptr);
+    QTest::keyClick(sorter.rename().pageNameEdit(), Qt::Key_Tab);
     EXPECT_EQ(Name(0), "P0");
     ASSERT_TRUE(Undo().CanUndo());
     EXPECT_EQ(Undo().GetUndoType(), UNDOTYPE_RENAME_PAGE);
@@ -209,12 +209,12 @@ TEST_F(PageCommandsTest, DoubleClickRenamesTheClickedPage)
     EXPECT_EQ(CurrentIndex(), 2);
     QTest::mouseDClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 170));
     EXPECT_EQ(CurrentIndex(), 2);
-    ASSERT_NE(sorter.pageNameEdit(), nullptr);
-    EXPECT_EQ(sorter.pageNameEdit()->text(), QStringLiteral("P2"));
-    EXPECT_LE(sorter.pageNameEdit()->width(), CVantricaSidePageSorter::kRenameWidth);
-    EXPECT_EQ(sorter.insertPosition(), -1);
-    sorter.pageNameEdit()->setText(QStringLiteral("Third"));
-    QTest::keyClick(sorter.pageNameEdit(), Qt::Key_Enter);
+    ASSERT_NE(sorter.rename().pageNameEdit(), nullptr);
+    EXPECT_EQ(sorter.rename().pageNameEdit()->text(), QStringLiteral("P2"));
+    EXPECT_LE(sorter.rename().pageNameEdit()->width(), CPageSorterRename::kRenameWidth);
+    EXPECT_EQ(sorter.dragDrop().insertPosition(), -1);
+    sorter.rename().pageNameEdit()->setText(QStringLiteral("Third"));
+    QTest::keyClick(sorter.rename().pageNameEdit(), Qt::Key_Enter);
     EXPECT_EQ(Names(), (std::vector<std::string>{"P0", "P1", "Third"}));
 }
 

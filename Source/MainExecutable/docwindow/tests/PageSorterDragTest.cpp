@@ -145,7 +145,7 @@ TEST_F(PageSorterDragTest, APageDraggedToTheFirstCellMovesThereInOneUndoStep)
 {
     MovePage(2, CellCentre(0));
     EXPECT_EQ(Names(), (std::vector<std::string>{"P2", "P0", "P1", "P3", "P4"}));
-    EXPECT_EQ(sorter.feedbackView(), nullptr);
+    EXPECT_EQ(sorter.dragDrop().feedbackView(), nullptr);
     EXPECT_EQ(gDraggingSourceWindow, nullptr);
     EXPECT_EQ(UndoSteps(), 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"P0", "P1", "P2", "P3", "P4"}));
@@ -165,7 +165,7 @@ TEST_F(PageSorterDragTest, DroppingOnItsOwnCellOrTheNextChangesNothing)
         DragPage(2, [&](QMimeData* data) {
             Hover(data, CellCentre(2), true);
             Hover(data, CellCentre(target));
-            EXPECT_EQ(sorter.feedbackView(), nullptr);
+            EXPECT_EQ(sorter.dragDrop().feedbackView(), nullptr);
             EXPECT_TRUE(Drop(data, CellCentre(target)));
         });
         EXPECT_EQ(Names(), (std::vector<std::string>{"P0", "P1", "P2", "P3", "P4"}));
@@ -205,7 +205,7 @@ TEST_F(PageSorterDragTest, TheMarkerShowsWhereThePageWouldLand)
         for (const tagMARKER& row : cases) {
             SCOPED_TRACE(row.cell);
             EXPECT_EQ(Hover(data, CellCentre(row.cell)), Qt::MoveAction);
-            PageSorterFeedbackView* marker = sorter.feedbackView();
+            PageSorterFeedbackView* marker = sorter.dragDrop().feedbackView();
             ASSERT_NE(marker, nullptr);
             EXPECT_EQ(marker->feedbackType(), row.kind);
             EXPECT_EQ(marker->geometry(), row.frame);
@@ -215,7 +215,7 @@ TEST_F(PageSorterDragTest, TheMarkerShowsWhereThePageWouldLand)
         }
         QDragLeaveEvent leave;
         QApplication::sendEvent(sorter.viewport(), &leave);
-        EXPECT_EQ(sorter.feedbackView(), nullptr);
+        EXPECT_EQ(sorter.dragDrop().feedbackView(), nullptr);
     });
     EXPECT_EQ(Names(), (std::vector<std::string>{"P0", "P1", "P2", "P3", "P4"}));
 }
@@ -264,7 +264,7 @@ TEST_F(PageSorterDragTest, OutsideContentAfterAnEarlierDragElsewhereIsTaken)
     CTestPageSorter elsewhere;
     elsewhere.resize(90, 480);
     elsewhere.OnDocumentChanged(document);
-    elsewhere.startPageDrag();
+    elsewhere.dragDrop().startPageDrag();
     EXPECT_EQ(elsewhere.dragsStarted, 1);
     EXPECT_EQ(gDraggingSourceWindow, nullptr);
 

@@ -3,6 +3,7 @@
 // widths the panel snaps to.
 #include "docwindow/PageSorterGrid.h"
 #include "docwindow/PageSorter.h"
+#include "docwindow/SidePanelWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST(PageSorterGridTest, WidthsSnapToWholeColumns)
         float width, snapped;
     } cases[] = {{200, 180}, {225, 270}, {44, 0}, {45, 90}, {134, 90}, {135, 180}, {-3, 0}};
     for (const auto& row : cases)
-        EXPECT_EQ(CVantricaSidePageSorter::snapPageSorterWidth(row.width), row.snapped) << row.width;
+        EXPECT_EQ(SidePanelWidths::SnapPageSorterWidth(row.width), row.snapped) << row.width;
 }
 
 } // namespace

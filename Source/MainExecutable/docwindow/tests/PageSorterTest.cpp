@@ -2,6 +2,7 @@
 // menus and their validation, what it draws, and its place in the window.
 #include "PageSorterFixture.h"
 
+#include "docwindow/PageSorterPainter.h"
 #include "docwindow/RightClickButton.h"
 
 #include <QKeyEvent>
@@ -91,7 +92,7 @@ TEST_F(PageSorterTest, AClickMakesThePageCurrent)
     MakePages(3, 0);
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 100));
     EXPECT_EQ(CurrentIndex(), 1);
-    EXPECT_EQ(sorter.insertPosition(), 1);
+    EXPECT_EQ(sorter.dragDrop().insertPosition(), 1);
     // Clicking the current page again changes nothing.
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 100));
     EXPECT_EQ(CurrentIndex(), 1);
@@ -99,7 +100,7 @@ TEST_F(PageSorterTest, AClickMakesThePageCurrent)
     // Below the last page of a full column nothing is hit.
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 390));
     EXPECT_EQ(CurrentIndex(), 1);
-    EXPECT_EQ(sorter.insertPosition(), -1);
+    EXPECT_EQ(sorter.dragDrop().insertPosition(), -1);
 }
 
 TEST_F(PageSorterTest, AClickOnAnEmptySlotKeepsTheCurrentPage)
@@ -111,10 +112,10 @@ TEST_F(PageSorterTest, AClickOnAnEmptySlotKeepsTheCurrentPage)
     EXPECT_EQ(sorter.getPageIndexForClickingPoint(QPointF(190, 120)), 5);
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(190, 120));
     EXPECT_EQ(CurrentIndex(), 3);
-    EXPECT_EQ(sorter.insertPosition(), -1);
+    EXPECT_EQ(sorter.dragDrop().insertPosition(), -1);
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
     EXPECT_EQ(CurrentIndex(), 2);
-    EXPECT_EQ(sorter.insertPosition(), 2);
+    EXPECT_EQ(sorter.dragDrop().insertPosition(), 2);
 }
 
 TEST_F(PageSorterTest, AnEmptySorterHasNoCells)
@@ -123,8 +124,8 @@ TEST_F(PageSorterTest, AnEmptySorterHasNoCells)
     EXPECT_EQ(sorter.grid().numRows(), 0);
     EXPECT_EQ(sorter.getPageIndexForClickingPoint(QPointF(10, 10)), -1);
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_EQ(sorter.insertPosition(), -1);
-    EXPECT_EQ(sorter.getCurrentPageName(), CAtlString());
+    EXPECT_EQ(sorter.dragDrop().insertPosition(), -1);
+    EXPECT_EQ(sorter.pages().CurrentPageName(), CAtlString());
     EXPECT_EQ(sorter.menusShown, 0);
 }
 
@@ -137,7 +138,7 @@ TEST_F(PageSorterTest, RightAndControlClicksOpenTheMenuOnTheirPage)
     // The Mac's Control key is Meta here.
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::MetaModifier, QPoint(45, 170));
     EXPECT_EQ(CurrentIndex(), 2);
-    EXPECT_EQ(sorter.insertPosition(), 2);
+    EXPECT_EQ(sorter.dragDrop().insertPosition(), 2);
     EXPECT_EQ(sorter.menusShown, 2);
     // Outside the pages, or while a sheet is up, no menu.
     QTest::mouseClick(sorter.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(45, 390));
@@ -160,8 +161,8 @@ TEST_F(PageSorterTest, TheCurrentPageIsScrolledIntoView)
     QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(0, 80));
     EXPECT_EQ(CurrentIndex(), 4);
     (void)Picture();
-    ASSERT_NE(sorter.rightClickButton(), nullptr);
-    EXPECT_TRUE(sorter.cellRectInView(4, 0).contains(sorter.rightClickButton()->geometry()));
+    ASSERT_NE(sorter.menu().rightClickButton(), nullptr);
+    EXPECT_TRUE(sorter.cellRectInView(4, 0).contains(sorter.menu().rightClickButton()->geometry()));
 }
 
 // ------------------------------------------------------------------ menus
@@ -185,7 +186,7 @@ TEST_F(PageSorterTest, TheContextMenuHoldsThePageCommands)
         {nullptr, nullptr, QKeySequence()},
         {"Add Page to Gallery", "doAddCurrentPageToGallery:", QKeySequence()},
     };
-    const QList<QAction*> actions = sorter.contextMenu()->actions();
+    const QList<QAction*> actions = sorter.menu().contextMenu()->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
     for (qsizetype i = 0; i < actions.size(); i++) {
         if (items[i].title == nullptr) {
@@ -201,46 +202,46 @@ TEST_F(PageSorterTest, TheContextMenuHoldsThePageCommands)
 TEST_F(PageSorterTest, MenuItemsGoToTheirCommands)
 {
     MakePages(2, 0);
-    const QList<QAction*> actions = sorter.contextMenu()->actions();
+    const QList<QAction*> actions = sorter.menu().contextMenu()->actions();
     actions[2]->trigger(); // "Insert Blank Page"
     EXPECT_EQ(Count(), 3);
     actions[6]->trigger(); // "Screen Shade"
     actions[7]->trigger(); // "Show All Links"
     actions[9]->trigger(); // "Add Page to Gallery"
-    EXPECT_TRUE(sorter.performAction(QStringLiteral("paste:")));
+    EXPECT_TRUE(sorter.menu().performAction(QStringLiteral("paste:")));
     EXPECT_EQ(sorterWindow->actions, (std::vector<std::string>{"actionScreenShade:", "actionShowLinksOnPage:",
                                                                "doAddCurrentPageToGallery:", "paste:"}));
-    EXPECT_FALSE(sorter.performAction(QStringLiteral("copy:")));
+    EXPECT_FALSE(sorter.menu().performAction(QStringLiteral("copy:")));
 }
 
 TEST_F(PageSorterTest, EditMenuValidation)
 {
     QAction item(QStringLiteral("item"));
-    EXPECT_FALSE(sorter.validateMenuItem(QStringLiteral("delete:"), &item));
+    EXPECT_FALSE(sorter.menu().validateMenuItem(QStringLiteral("delete:"), &item));
     EXPECT_FALSE(item.isEnabled());
     item.setEnabled(true);
-    EXPECT_FALSE(sorter.validateMenuItem(QStringLiteral("selectAll:"), &item));
+    EXPECT_FALSE(sorter.menu().validateMenuItem(QStringLiteral("selectAll:"), &item));
     EXPECT_FALSE(item.isEnabled());
     // Deselect All answers no and leaves the item as it was.
     item.setEnabled(true);
-    EXPECT_FALSE(sorter.validateMenuItem(QStringLiteral("deselectAll:"), &item));
+    EXPECT_FALSE(sorter.menu().validateMenuItem(QStringLiteral("deselectAll:"), &item));
     EXPECT_TRUE(item.isEnabled());
     item.setEnabled(false);
-    EXPECT_TRUE(sorter.validateMenuItem(QStringLiteral("actionClone:"), &item));
+    EXPECT_TRUE(sorter.menu().validateMenuItem(QStringLiteral("actionClone:"), &item));
     item.setEnabled(false);
-    EXPECT_TRUE(sorter.validateMenuItem(QStringLiteral("doRenamePage:"), &item));
+    EXPECT_TRUE(sorter.menu().validateMenuItem(QStringLiteral("doRenamePage:"), &item));
 
     // Paste follows the page view's own validation.
     sorterWindow->pageViewEnables = true;
-    EXPECT_TRUE(sorter.validateMenuItem(QStringLiteral("paste:"), &item));
+    EXPECT_TRUE(sorter.menu().validateMenuItem(QStringLiteral("paste:"), &item));
     sorterWindow->pageViewEnables = false;
-    EXPECT_FALSE(sorter.validateMenuItem(QStringLiteral("paste:"), &item));
+    EXPECT_FALSE(sorter.menu().validateMenuItem(QStringLiteral("paste:"), &item));
     EXPECT_FALSE(item.isEnabled());
     EXPECT_EQ(sorterWindow->validations, (std::vector<std::string>{"UpdatePaste:", "UpdatePaste:"}));
     // A page view without a validation for it leaves paste off.
     sorterWindow->pageViewValidates = false;
     item.setEnabled(true);
-    EXPECT_FALSE(sorter.validateMenuItem(QStringLiteral("paste:"), &item));
+    EXPECT_FALSE(sorter.menu().validateMenuItem(QStringLiteral("paste:"), &item));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -262,9 +263,9 @@ TEST_F(PageSorterTest, TheBackgroundRunsFromLightToDarkerGrey)
     sorter.OnDocumentChanged(nullptr);
     const QImage picture = Picture();
     ASSERT_EQ(picture.height(), sorter.viewport()->height());
-    EXPECT_TRUE(Near(picture.pixel(5, 0), CVantricaSidePageSorter::kBackgroundTop)) << Hex(picture.pixel(5, 0));
+    EXPECT_TRUE(Near(picture.pixel(5, 0), CPageSorterPainter::kBackgroundTop)) << Hex(picture.pixel(5, 0));
     const int bottom = picture.height() - 1;
-    EXPECT_TRUE(Near(picture.pixel(5, bottom), CVantricaSidePageSorter::kBackgroundBottom))
+    EXPECT_TRUE(Near(picture.pixel(5, bottom), CPageSorterPainter::kBackgroundBottom))
         << Hex(picture.pixel(5, bottom));
 }
 
@@ -277,18 +278,18 @@ TEST_F(PageSorterTest, TheCurrentPageIsFramedInTheFocusColour)
     sorter.becomeFirstResponder();
     EXPECT_TRUE(sorter.hasFocus());
     QImage picture = Picture();
-    EXPECT_TRUE(Near(picture.pixel(onFrame), CVantricaSidePageSorter::kFocusFrame, 1)) << Hex(picture.pixel(onFrame));
+    EXPECT_TRUE(Near(picture.pixel(onFrame), CPageSorterPainter::kFocusFrame, 1)) << Hex(picture.pixel(onFrame));
 
     sorter.redraw(false);
     EXPECT_FALSE(sorter.hasFocus());
     picture = Picture();
-    EXPECT_TRUE(Near(picture.pixel(onFrame), CVantricaSidePageSorter::kUnfocusedFrame, 1))
+    EXPECT_TRUE(Near(picture.pixel(onFrame), CPageSorterPainter::kUnfocusedFrame, 1))
         << Hex(picture.pixel(onFrame));
 
     // Other pages have no frame: the thumbnail itself shows there.
     const QPoint second = onFrame + QPoint(0, CPageSorterGrid::kRowHeight);
-    EXPECT_FALSE(Near(picture.pixel(second), CVantricaSidePageSorter::kUnfocusedFrame, 1));
-    EXPECT_FALSE(Near(picture.pixel(second), CVantricaSidePageSorter::kFocusFrame, 1));
+    EXPECT_FALSE(Near(picture.pixel(second), CPageSorterPainter::kUnfocusedFrame, 1));
+    EXPECT_FALSE(Near(picture.pixel(second), CPageSorterPainter::kFocusFrame, 1));
 }
 
 // The columns holding dark pixels in the name's band of the first cell.
@@ -331,16 +332,16 @@ TEST_F(PageSorterTest, TheMenuButtonSitsInTheCurrentThumbnailsCorner)
 {
     MakePages(3, 1);
     (void)Picture();
-    RightClickButton* button = sorter.rightClickButton();
+    RightClickButton* button = sorter.menu().rightClickButton();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->menu(), sorter.contextMenu());
+    EXPECT_EQ(button->menu(), sorter.menu().contextMenu());
     const CRect thumbnail = PageModel(1).Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
     EXPECT_EQ(button->geometry(), QRect(thumbnail.right - 16, 80 + thumbnail.top, 16, 16));
 
     State().SetCurrentPage(Id(2), true);
     sorter.OnCurrentPageChanged(Id(1), Id(2));
     (void)Picture();
-    EXPECT_EQ(sorter.rightClickButton(), button) << "made once, then moved";
+    EXPECT_EQ(sorter.menu().rightClickButton(), button) << "made once, then moved";
     EXPECT_EQ(button->geometry().top(), 160 + thumbnail.top);
 }
 
@@ -368,7 +369,7 @@ TEST_F(PageSorterTest, AShownSorterRestsWhenNothingChanges)
     sorter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sorter));
     QTest::qWait(200);
-    ASSERT_NE(sorter.rightClickButton(), nullptr) << "the current page has its menu button";
+    ASSERT_NE(sorter.menu().rightClickButton(), nullptr) << "the current page has its menu button";
     CPaintCounter counter;
     sorter.viewport()->installEventFilter(&counter);
     QTest::qWait(300);
@@ -381,7 +382,7 @@ TEST_F(PageSorterTest, AShownSorterRestsWhenNothingChanges)
 
 TEST_F(PageSorterTest, TheWindowsSorterFollowsTheDocument)
 {
-    CVantricaSidePageSorter* own = window->pageSorter();
+    CVantricaSidePageSorter* own = window->sidePanelTabs().pageSorter();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(window->dockedWnd()->tabContent(CDockedWnd::kPageSorterTab), own);
     EXPECT_NE(own->windowLink(), nullptr);
@@ -393,7 +394,7 @@ TEST_F(PageSorterTest, TheWindowsSorterFollowsTheDocument)
     EXPECT_GE(own->grid().numRows() * own->grid().numColumns(), 3) << "page-list changes lay the grid out again";
 
     State().SetCurrentPage(Id(2), true);
-    EXPECT_EQ(own->getCurrentPageName(), PageModel(2).GetPageName());
+    EXPECT_EQ(own->pages().CurrentPageName(), PageModel(2).GetPageName());
 }
 
 } // namespace

@@ -339,11 +339,11 @@ TEST_F(PasteboardUtilTest, ACopyWritesEveryFormInOrder)
                                             QLatin1String(kTiffMimeType)}));
     ASSERT_EQ(data->urls().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(data->urls().front().toLocalFile()));
-    EXPECT_EQ(bridge->recordedGeneralChangeCount(), bridge->generalChangeCount());
+    EXPECT_TRUE(bridge->generalChanges().HoldsOwnWrite());
     // An empty set leaves the clipboard as it was.
     CAnnotationArray none;
     bridge->fillPasteboard(none);
-    EXPECT_EQ(bridge->recordedGeneralChangeCount(), bridge->generalChangeCount());
+    EXPECT_TRUE(bridge->generalChanges().HoldsOwnWrite());
 }
 
 TEST_F(PasteboardUtilTest, ADragAfterACopyKeepsTheCopysFiles)

@@ -162,11 +162,11 @@ TEST(ToolbarNumbers, TheFirstTwoOfARunAreZeroAndOne)
 
 TEST_F(ToolbarTest, AFreshToolbarShowsTheDefaultsAndOffersEveryItem)
 {
-    EXPECT_EQ(main->itemIdentifiers(), kDefaults);
+    EXPECT_EQ(main->arrangement().itemIdentifiers(), kDefaults);
     EXPECT_EQ(Shown(*main->toolbar()), kDefaults);
-    EXPECT_EQ(main->toolbarAllowedItemIdentifiers(), kAllowed);
-    EXPECT_EQ(main->displayMode(), kToolbarDisplayIconOnly);
-    EXPECT_EQ(main->sizeMode(), kToolbarSizeSmall);
+    EXPECT_EQ(main->items().Allowed(), kAllowed);
+    EXPECT_EQ(main->arrangement().displayMode(), kToolbarDisplayIconOnly);
+    EXPECT_EQ(main->arrangement().sizeMode(), kToolbarSizeSmall);
 
     // Labels and tool tips, and which items are pull-down buttons.
     EXPECT_EQ(main->toolbarItemForIdentifier(QStringLiteral("PreviousPage"))->text(), QStringLiteral("Prev Page"));
@@ -174,11 +174,11 @@ TEST_F(ToolbarTest, AFreshToolbarShowsTheDefaultsAndOffersEveryItem)
     EXPECT_EQ(main->toolbarItemForIdentifier(QStringLiteral("AddPage"))->toolTip(),
               QStringLiteral("Insert Blank Page"));
     for (const char* pulldown : {"Cursor", "Pen", "FancyPen", "Shapes", "Eraser", "Line", "Text", "ScreenShade"})
-        EXPECT_NE(main->buttonForIdentifier(QLatin1String(pulldown)), nullptr) << pulldown;
-    EXPECT_EQ(main->buttonForIdentifier(QStringLiteral("Undo")), nullptr);
-    EXPECT_TRUE(main->buttonForIdentifier(QStringLiteral("Pen"))->hasPopupMenu());
-    EXPECT_FALSE(main->buttonForIdentifier(QStringLiteral("Cursor"))->hasPopupMenu());
-    EXPECT_FALSE(main->buttonForIdentifier(QStringLiteral("ScreenShade"))->hasPopupMenu());
+        EXPECT_NE(main->items().Button(QLatin1String(pulldown)), nullptr) << pulldown;
+    EXPECT_EQ(main->items().Button(QStringLiteral("Undo")), nullptr);
+    EXPECT_TRUE(main->items().Button(QStringLiteral("Pen"))->hasPopupMenu());
+    EXPECT_FALSE(main->items().Button(QStringLiteral("Cursor"))->hasPopupMenu());
+    EXPECT_FALSE(main->items().Button(QStringLiteral("ScreenShade"))->hasPopupMenu());
     EXPECT_TRUE(IsToolbarItem(main->toolbarItemForIdentifier(QStringLiteral("Undo"))));
 
     // Identifiers the controller does not hold change nothing.
@@ -191,7 +191,7 @@ TEST_F(ToolbarTest, AFreshToolbarShowsTheDefaultsAndOffersEveryItem)
 TEST_F(ToolbarTest, UnknownAndRepeatedItemsAreLeftOut)
 {
     main->setItemIdentifiers({"Pen", "Unknown", "Separator", "Pen", "Separator", "FlexibleSpace", "FlexibleSpace"});
-    EXPECT_EQ(main->itemIdentifiers(),
+    EXPECT_EQ(main->arrangement().itemIdentifiers(),
               (QStringList{"Pen", "Separator", "Separator", "FlexibleSpace", "FlexibleSpace"}));
     EXPECT_EQ(main->toolbar()->actions().size(), 5);
 }
@@ -203,7 +203,7 @@ TEST_F(ToolbarTest, ItemsSendTheirActions)
     main->toolbarItemForIdentifier(QStringLiteral("ToggleToolbar"))->trigger();
     // A short click on a tool button sends its action and opens nothing.
     main->toolbar()->show();
-    VQToolButton* pen = main->buttonForIdentifier(QStringLiteral("Pen"));
+    VQToolButton* pen = main->items().Button(QStringLiteral("Pen"));
     std::vector<QMenu*> shown;
     pen->setMenuPresenter([&shown](QMenu* menu, const QPoint&) { shown.push_back(menu); });
     QTest::mouseClick(pen, Qt::LeftButton, {}, QPoint(5, 5));
@@ -226,13 +226,13 @@ TEST_F(ToolbarTest, UnhighlightingKeepsTheScreenShade)
 {
     for (const char* item : {"Pen", "Text", "ScreenShade"})
         main->highlightItemWithIdentifier(item, true);
-    EXPECT_TRUE(main->buttonForIdentifier(QStringLiteral("Pen"))->isHighlighted());
+    EXPECT_TRUE(main->items().Button(QStringLiteral("Pen"))->isHighlighted());
     main->unhighlightAllItems();
-    EXPECT_FALSE(main->buttonForIdentifier(QStringLiteral("Pen"))->isHighlighted());
-    EXPECT_FALSE(main->buttonForIdentifier(QStringLiteral("Text"))->isHighlighted());
-    EXPECT_TRUE(main->buttonForIdentifier(QStringLiteral("ScreenShade"))->isHighlighted());
+    EXPECT_FALSE(main->items().Button(QStringLiteral("Pen"))->isHighlighted());
+    EXPECT_FALSE(main->items().Button(QStringLiteral("Text"))->isHighlighted());
+    EXPECT_TRUE(main->items().Button(QStringLiteral("ScreenShade"))->isHighlighted());
     main->highlightItemWithIdentifier("ScreenShade", false);
-    EXPECT_FALSE(main->buttonForIdentifier(QStringLiteral("ScreenShade"))->isHighlighted());
+    EXPECT_FALSE(main->items().Button(QStringLiteral("ScreenShade"))->isHighlighted());
 }
 
 TEST_F(ToolbarTest, AnUnmovableToolbarDisablesItsToggleItem)
@@ -263,29 +263,29 @@ TEST_F(ToolbarTest, TheSizeModeResizesEveryItem)
     };
     for (const Case& test : cases) {
         const QString item = QLatin1String(test.item);
-        main->setItemMinimumSize(item, test.before);
+        main->items().SetMinimumSize(item, test.before);
         main->toolbarSizeModeWillChange(test.mode);
-        EXPECT_EQ(main->itemMinimumSize(item), test.after) << test.item << " to mode " << test.mode;
+        EXPECT_EQ(main->items().MinimumSize(item), test.after) << test.item << " to mode " << test.mode;
     }
 }
 
 TEST_F(ToolbarTest, SwitchingSizesBackAndForthRestoresTheItems)
 {
-    VQToolButton* pen = main->buttonForIdentifier(QStringLiteral("Pen"));
-    VQToolButton* cursor = main->buttonForIdentifier(QStringLiteral("Cursor"));
+    VQToolButton* pen = main->items().Button(QStringLiteral("Pen"));
+    VQToolButton* cursor = main->items().Button(QStringLiteral("Cursor"));
     EXPECT_EQ(pen->size(), QSize(30, 24));
     EXPECT_EQ(cursor->size(), QSize(24, 24));
     main->setSizeMode(kToolbarSizeRegular);
-    EXPECT_EQ(main->sizeMode(), kToolbarSizeRegular);
+    EXPECT_EQ(main->arrangement().sizeMode(), kToolbarSizeRegular);
     EXPECT_EQ(pen->size(), QSize(40, 32));
     EXPECT_EQ(cursor->size(), QSize(32, 32));
     EXPECT_EQ(main->toolbar()->iconSize(), QSize(32, 32));
-    EXPECT_EQ(main->itemMinimumSize(QStringLiteral("Redo")), QSize(32, 32));
+    EXPECT_EQ(main->items().MinimumSize(QStringLiteral("Redo")), QSize(32, 32));
     main->setSizeMode(kToolbarSizeSmall);
     EXPECT_EQ(pen->size(), QSize(30, 24));
     EXPECT_EQ(cursor->size(), QSize(24, 24));
     EXPECT_EQ(main->toolbar()->iconSize(), QSize(24, 24));
-    EXPECT_EQ(main->itemMinimumSize(QStringLiteral("Redo")), QSize(24, 24));
+    EXPECT_EQ(main->items().MinimumSize(QStringLiteral("Redo")), QSize(24, 24));
 
     main->setDisplayMode(kToolbarDisplayIconAndLabel);
     EXPECT_EQ(main->toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
@@ -395,7 +395,7 @@ protected:
     {
         ToolbarTest::SetUp();
         main->setWindow(&window);
-        main->setClock([this] { return now; });
+        main->redock().setClock([this] { return now; });
     }
 
     CRecordingToolbarWindow window;
@@ -407,22 +407,22 @@ TEST_F(ToolbarHooksTest, ASizeChangeAtTheBottomGoesBackThereLater)
     window.onBottom = true;
     main->setSizeMode(kToolbarSizeRegular);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"isToolbarOnBottom", "prepare"}));
-    EXPECT_TRUE(main->isRedockPending());
+    EXPECT_TRUE(main->redock().isRedockPending());
     now += 269ms;
-    main->checkRedockDeadline();
+    main->redock().checkRedockDeadline();
     EXPECT_EQ(window.Count("toggle"), 0);
     now += 1ms;
-    main->checkRedockDeadline();
+    main->redock().checkRedockDeadline();
     EXPECT_EQ(window.Count("toggle"), 1);
     EXPECT_TRUE(window.onBottom);
-    main->checkRedockDeadline();
+    main->redock().checkRedockDeadline();
     EXPECT_EQ(window.Count("toggle"), 1);
-    EXPECT_FALSE(main->isRedockPending());
+    EXPECT_FALSE(main->redock().isRedockPending());
 }
 
 TEST_F(ToolbarHooksTest, TheTimerBringsItBackOnItsOwn)
 {
-    main->setClock(nullptr);
+    main->redock().setClock(nullptr);
     window.onBottom = true;
     main->setDisplayMode(kToolbarDisplayIconAndLabel);
     EXPECT_EQ(window.Count("prepare"), 1);
@@ -435,9 +435,9 @@ TEST_F(ToolbarHooksTest, AtTheTopNothingMovesBack)
     main->setSizeMode(kToolbarSizeRegular);
     main->setDisplayMode(kToolbarDisplayLabelOnly);
     EXPECT_EQ(window.Count("prepare"), 2);
-    EXPECT_FALSE(main->isRedockPending());
+    EXPECT_FALSE(main->redock().isRedockPending());
     now += 1s;
-    main->checkRedockDeadline();
+    main->redock().checkRedockDeadline();
     EXPECT_EQ(window.Count("toggle"), 0);
 }
 
@@ -491,31 +491,31 @@ TEST_F(ToolbarTest, ThePaletteMovesItemsInAndOut)
     // "Zoom" dragged from the offer to the front of the row.
     const int zoom = static_cast<int>(offered.indexOf(QStringLiteral("Zoom")));
     DropBefore(*palette, zoom, 0);
-    EXPECT_EQ(main->itemIdentifiers().value(0), QStringLiteral("Zoom"));
+    EXPECT_EQ(main->arrangement().itemIdentifiers().value(0), QStringLiteral("Zoom"));
     EXPECT_EQ(Shown(*main->toolbar()).value(0), QStringLiteral("Zoom"));
-    EXPECT_EQ(main->itemIdentifiers().size(), kDefaults.size() + 1);
+    EXPECT_EQ(main->arrangement().itemIdentifiers().size(), kDefaults.size() + 1);
     EXPECT_EQ(palette->offer()->count(), kAllowed.size()) << "the offer keeps its items";
 
     // "Zoom" again shows once; a separator may stand twice in a row.
     DropBefore(*palette, zoom, 3);
-    EXPECT_EQ(main->itemIdentifiers().count(QStringLiteral("Zoom")), 1);
-    EXPECT_EQ(palette->rowIdentifiers(), main->itemIdentifiers());
+    EXPECT_EQ(main->arrangement().itemIdentifiers().count(QStringLiteral("Zoom")), 1);
+    EXPECT_EQ(palette->rowIdentifiers(), main->arrangement().itemIdentifiers());
     DropBefore(*palette, static_cast<int>(offered.indexOf(QStringLiteral("Separator"))), 4);
-    EXPECT_EQ(main->itemIdentifiers().mid(3, 4), (QStringList{"AddPage", "Separator", "Separator", "OpenDocument"}));
+    EXPECT_EQ(main->arrangement().itemIdentifiers().mid(3, 4), (QStringList{"AddPage", "Separator", "Separator", "OpenDocument"}));
     ASSERT_TRUE(palette->row()->model()->removeRows(4, 1));
     QCoreApplication::processEvents();
 
     // Dragged out of the row (the row removes what it moved away).
     ASSERT_TRUE(palette->row()->model()->removeRows(0, 1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(main->itemIdentifiers(), kDefaults);
+    EXPECT_EQ(main->arrangement().itemIdentifiers(), kDefaults);
 
     // The modes, and the default set.
     palette->smallSizeBox()->setChecked(false);
-    EXPECT_EQ(main->sizeMode(), kToolbarSizeRegular);
+    EXPECT_EQ(main->arrangement().sizeMode(), kToolbarSizeRegular);
     main->setItemIdentifiers({"Pen"});
     palette->useDefaultSet();
-    EXPECT_EQ(main->itemIdentifiers(), kDefaults);
+    EXPECT_EQ(main->arrangement().itemIdentifiers(), kDefaults);
     EXPECT_EQ(palette->rowIdentifiers(), kDefaults);
 }
 
@@ -537,9 +537,9 @@ TEST_F(ToolbarWindowTest, ACustomisedToolbarComesBackInTheNextWindow)
     CMacOSXVantricaDocument* document = nullptr;
     CDocumentWindow* window = OpenWindow(&document);
     ASSERT_NE(window, nullptr);
-    MainToolbarController* toolbar = window->toolbarController();
+    MainToolbarController* toolbar = window->windowToolbar().controller();
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(toolbar->itemIdentifiers(), kDefaults) << "a fresh product folder";
+    EXPECT_EQ(toolbar->arrangement().itemIdentifiers(), kDefaults) << "a fresh product folder";
     EXPECT_EQ(Shown(*toolbar->toolbar()), kDefaults);
     EXPECT_TRUE(toolbar->toolbar()->isVisibleTo(window));
 
@@ -560,11 +560,11 @@ TEST_F(ToolbarWindowTest, ACustomisedToolbarComesBackInTheNextWindow)
 
     CDocumentWindow* next = OpenWindow();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->toolbarController()->itemIdentifiers(), customised);
-    EXPECT_EQ(Shown(*next->toolbarController()->toolbar()), customised);
-    EXPECT_EQ(next->toolbarController()->sizeMode(), kToolbarSizeRegular);
-    EXPECT_EQ(next->toolbarController()->displayMode(), kToolbarDisplayIconAndLabel);
-    EXPECT_EQ(next->toolbarController()->buttonForIdentifier(QStringLiteral("Pen"))->size(), QSize(32, 32));
+    EXPECT_EQ(next->windowToolbar().controller()->arrangement().itemIdentifiers(), customised);
+    EXPECT_EQ(Shown(*next->windowToolbar().controller()->toolbar()), customised);
+    EXPECT_EQ(next->windowToolbar().controller()->arrangement().sizeMode(), kToolbarSizeRegular);
+    EXPECT_EQ(next->windowToolbar().controller()->arrangement().displayMode(), kToolbarDisplayIconAndLabel);
+    EXPECT_EQ(next->windowToolbar().controller()->items().Button(QStringLiteral("Pen"))->size(), QSize(32, 32));
 }
 
 TEST_F(ToolbarWindowTest, TheLastWindowClosedWins)
@@ -574,8 +574,8 @@ TEST_F(ToolbarWindowTest, TheLastWindowClosedWins)
     CDocumentWindow* one = OpenWindow(&first);
     CDocumentWindow* two = OpenWindow(&second);
     ASSERT_TRUE(one != nullptr && two != nullptr);
-    one->toolbarController()->setItemIdentifiers({"Pen"});
-    two->toolbarController()->setItemIdentifiers({"Text"});
+    one->windowToolbar().controller()->setItemIdentifiers({"Pen"});
+    two->windowToolbar().controller()->setItemIdentifiers({"Text"});
     CloseWindow(second);
     CloseWindow(first);
     const std::optional<CToolbarArrangement> stored = LoadToolbarArrangement(FilePath());
@@ -602,7 +602,7 @@ TEST_F(ToolbarWindowTest, ADamagedFileGivesTheDefaults)
         CMacOSXVantricaDocument* document = nullptr;
         CDocumentWindow* window = OpenWindow(&document);
         ASSERT_NE(window, nullptr) << test.name;
-        EXPECT_EQ(window->toolbarController()->itemIdentifiers(), test.shown) << test.name;
+        EXPECT_EQ(window->windowToolbar().controller()->arrangement().itemIdentifiers(), test.shown) << test.name;
         CloseWindow(document);
     }
 }
@@ -611,7 +611,7 @@ TEST_F(ToolbarWindowTest, ItemStatesFollowThePageView)
 {
     CDocumentWindow* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    MainToolbarController* toolbar = window->toolbarController();
+    MainToolbarController* toolbar = window->windowToolbar().controller();
     // A new document of one page: nothing to undo, no next page.
     window->UpdateToolbar();
     EXPECT_FALSE(toolbar->toolbarItemForIdentifier(QStringLiteral("Undo"))->isEnabled());

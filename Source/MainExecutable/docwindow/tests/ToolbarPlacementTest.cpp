@@ -349,9 +349,9 @@ TEST_F(ToolbarPlacementWindowTest, TheResetAppliesTheStoredVisibilityThenThePosi
         ASSERT_NE(window, nullptr);
         const std::string name =
             std::string(test.visible ? "shown" : "hidden") + (test.onBottom ? " at the bottom" : " at the top");
-        EXPECT_EQ(window->isToolbarShowing(), test.visible) << name;
+        EXPECT_EQ(window->windowToolbar().isToolbarShowing(), test.visible) << name;
         EXPECT_EQ(window->isToolbarOnBottom(), test.onBottom) << name;
-        QToolBar* toolbar = window->toolbarController()->toolbar();
+        QToolBar* toolbar = window->windowToolbar().controller()->toolbar();
         EXPECT_EQ(window->toolBarArea(toolbar), test.area) << name;
         EXPECT_EQ(!toolbar->isHidden(), test.visible) << name;
         // The record still holds what was stored.
@@ -368,7 +368,7 @@ TEST_F(ToolbarPlacementWindowTest, MovingTellsTheBoardWhereThePageViewNowIs)
     ASSERT_NE(window, nullptr);
     window->BecomesActiveWindow();
     CWhiteboardView* view = window->getWhiteboardView();
-    QToolBar* toolbar = window->toolbarController()->toolbar();
+    QToolBar* toolbar = window->windowToolbar().controller()->toolbar();
     const QRect atTop = GlobalRect(view);
     EXPECT_FALSE(atTop.intersects(GlobalRect(toolbar)));
 
@@ -411,7 +411,7 @@ TEST_F(ToolbarPlacementWindowTest, TheViewMenuShowsHidesAndMovesTheToolbar)
     EXPECT_TRUE(validation.validate(move));
 
     shown->trigger();
-    EXPECT_FALSE(window->isToolbarShowing());
+    EXPECT_FALSE(window->windowToolbar().isToolbarShowing());
     EXPECT_FALSE(settings->m_bToolbarVisible);
     EXPECT_TRUE(validation.validate(shown));
     EXPECT_EQ(shown->text(), QStringLiteral("Show Toolbar"));
@@ -420,11 +420,11 @@ TEST_F(ToolbarPlacementWindowTest, TheViewMenuShowsHidesAndMovesTheToolbar)
     EXPECT_TRUE(window->isToolbarOnBottom());
     EXPECT_FALSE(settings->m_bToolbarOnBottom) << "moved while hidden: not remembered";
     shown->trigger();
-    EXPECT_EQ(window->toolBarArea(window->toolbarController()->toolbar()), Qt::BottomToolBarArea);
+    EXPECT_EQ(window->toolBarArea(window->windowToolbar().controller()->toolbar()), Qt::BottomToolBarArea);
     EXPECT_TRUE(settings->m_bToolbarVisible);
 
     // The toolbar's own item moves it too.
-    window->toolbarController()->toolbarItemForIdentifier(QStringLiteral("ToggleToolbar"))->trigger();
+    window->windowToolbar().controller()->toolbarItemForIdentifier(QStringLiteral("ToggleToolbar"))->trigger();
     EXPECT_FALSE(window->isToolbarOnBottom());
     EXPECT_FALSE(settings->m_bToolbarOnBottom);
 }
@@ -435,13 +435,13 @@ TEST_F(ToolbarPlacementWindowTest, CustomisingStartsWithTheToolbarShownAtTheTop)
     CDocumentWindow* window = OpenWindow(&document);
     ASSERT_NE(window, nullptr);
     window->toggleToolbarPosition();
-    window->myToggleToolbarShown();
-    ASSERT_FALSE(window->isToolbarShowing());
+    window->windowToolbar().myToggleToolbarShown();
+    ASSERT_FALSE(window->windowToolbar().isToolbarShowing());
     ASSERT_TRUE(window->isToolbarOnBottom());
-    window->toolbarController()->willStartCustomizePanel();
-    EXPECT_TRUE(window->isToolbarShowing());
+    window->windowToolbar().controller()->willStartCustomizePanel();
+    EXPECT_TRUE(window->windowToolbar().isToolbarShowing());
     EXPECT_FALSE(window->isToolbarOnBottom());
-    EXPECT_EQ(window->toolBarArea(window->toolbarController()->toolbar()), Qt::TopToolBarArea);
+    EXPECT_EQ(window->toolBarArea(window->windowToolbar().controller()->toolbar()), Qt::TopToolBarArea);
     EXPECT_TRUE(document->GetDocSettings()->m_bToolbarVisible);
 }
 

@@ -440,7 +440,7 @@ TEST_F(WindowCommandsTest, WebPageItemStartsTheHtmlDialog)
 
 TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
 {
-    CVantricaSidePageSorter* sorter = window->pageSorter();
+    CVantricaSidePageSorter* sorter = window->sidePanelTabs().pageSorter();
     ASSERT_NE(sorter, nullptr);
     QAction remove;
     CWindowCommands::SetAction(&remove, "delete:", 0);

@@ -61,7 +61,7 @@ protected:
         EventStreamMediator::SharedFlags() = EventStreamMediator::tagSHARED_FLAGS();
         window = OpenWindow();
         ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->windowEventMediation(), nullptr);
+        ASSERT_NE(window->boardLink().windowEventMediation(), nullptr);
         CWhiteboardView* view = window->getWhiteboardView();
         inside = QPointF(view->mapTo(window, view->rect().center()));
         outside = QPointF(window->dockedWnd()->mapTo(window, window->dockedWnd()->rect().center()));
@@ -117,8 +117,8 @@ const tagWINDOW_ROW kWindowTable[] = {
 
 TEST_F(WindowEventMediationTest, EachEventIsRememberedDispatchedAndRecordedAsTheRulesSay)
 {
-    CWindowEventMediation* mediation = window->windowEventMediation();
-    EventStreamMediator* mediator = window->eventStreamMediator();
+    CWindowEventMediation* mediation = window->boardLink().windowEventMediation();
+    EventStreamMediator* mediator = window->boardLink().eventStreamMediator();
     for (const tagWINDOW_ROW& row : kWindowTable) {
         SCOPED_TRACE(row.name);
         mediator->resetEventStreamMediatorState();
@@ -152,7 +152,7 @@ TEST_F(WindowEventMediationTest, EachEventIsRememberedDispatchedAndRecordedAsThe
             EXPECT_EQ(mediation->getLastBoardOriginatingEvent(), rememberedBefore);
             break;
         }
-        EXPECT_EQ(window->lastNSEventWasBoardOriginating(), mediation->lastNSEventWasBoardOriginating());
+        EXPECT_EQ(window->boardLink().lastNSEventWasBoardOriginating(), mediation->lastNSEventWasBoardOriginating());
         EXPECT_EQ(mediation->lastBoardOriginatingMouseLocation(),
                   row.recorded == eRecorded::Event ? at : recordedBefore);
     }
@@ -160,8 +160,8 @@ TEST_F(WindowEventMediationTest, EachEventIsRememberedDispatchedAndRecordedAsThe
 
 TEST_F(WindowEventMediationTest, ABoardReleaseAwayFromTheRecordedPlaceIsKeptFromTheView)
 {
-    CWindowEventMediation* mediation = window->windowEventMediation();
-    EventStreamMediator* mediator = window->eventStreamMediator();
+    CWindowEventMediation* mediation = window->boardLink().windowEventMediation();
+    EventStreamMediator* mediator = window->boardLink().eventStreamMediator();
     mediator->resetEventStreamMediatorState();
     mediator->pushState(mediator->boardActiveState());
     std::unique_ptr<QEvent> drag = MakeEvent(eEvent::TabletDrag, inside);
@@ -189,7 +189,7 @@ TEST_F(WindowEventMediationTest, TheWindowsDispatchKeepsConsumedPressesFromThePa
     view->installEventFilter(&counter);
     QWindow* handle = window->windowHandle();
     ASSERT_NE(handle, nullptr);
-    EventStreamMediator* mediator = window->eventStreamMediator();
+    EventStreamMediator* mediator = window->boardLink().eventStreamMediator();
 
     mediator->resetEventStreamMediatorState();
     mediator->pushState(mediator->boardActiveState());
@@ -216,9 +216,9 @@ TEST_F(WindowEventMediationTest, TheWindowsDispatchKeepsConsumedPressesFromThePa
 TEST_F(WindowEventMediationTest, EveryWindowCarriesItsMediationAndAWindowGoneGetsNoTimerCall)
 {
     auto bare = std::make_unique<CDocumentWindow>(services);
-    EventStreamMediator* mediator = bare->eventStreamMediator();
+    EventStreamMediator* mediator = bare->boardLink().eventStreamMediator();
     ASSERT_NE(mediator, nullptr);
-    ASSERT_NE(bare->windowEventMediation(), nullptr);
+    ASSERT_NE(bare->boardLink().windowEventMediation(), nullptr);
     mediator->setResumeDelayMilliseconds(5);
     mediator->pushState(mediator->boardActiveState());
     mediator->observe(eStreamObservation::SDKDown);
