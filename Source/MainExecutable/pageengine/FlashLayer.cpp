@@ -196,7 +196,7 @@ CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float z
         return {};
     HITTEST kind = HITTEST_NONE;
     CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByPoint(pt, zoom, kFlashHitMask, &kind, nullptr);
-    return kind == HITTEST_FLASH_CONTENT ? CSelectedAnnotationLayer::FlashOf(object) : CComPtr<IFlashAnnotation>();
+    return kind == HITTEST_FLASH_CONTENT ? CSelectionFlashQueries::FlashOf(object) : CComPtr<IFlashAnnotation>();
 }
 
 HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
@@ -413,7 +413,7 @@ HRESULT CVevoraroRizuvLayer::CreateAnnotationFromFile(const COrvelFilePath& path
 
 CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashOfMovie(int id)
 {
-    return CSelectedAnnotationLayer::FlashOf(GetFlashAnnotationByTarget(id));
+    return CSelectionFlashQueries::FlashOf(GetFlashAnnotationByTarget(id));
 }
 
 // A movie may only hand over files of its own folder: the address is its
