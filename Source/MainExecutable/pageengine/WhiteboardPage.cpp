@@ -108,9 +108,9 @@ void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
     m_pTextEditingLayer = new CTextEditingLayer(tools, state, utilities, m_pFlashLayer);
     layer = new CScreenShadeLayer(tools, state, utilities, m_pTextEditingLayer);
     m_pLensLayer = new CLensLayer(state, utilities, layer);
-    m_pFlashLayer->addInjectionListeners();
-    m_pFlashLayer->addWindowControlListeners();
-    m_pFlashLayer->addDndListeners();
+    m_pFlashLayer->Listeners().AddInjectionListeners();
+    m_pFlashLayer->Listeners().AddWindowControlListeners();
+    m_pFlashLayer->Listeners().AddDndListeners();
     m_pSelectedAnnotationLayer->GetWindowControl().AddListeners();
     m_pSelectedAnnotations = m_pSelectedAnnotationLayer;
     m_pHeadLayer = m_pLensLayer;
