@@ -1,7 +1,8 @@
-// The page object: the layer chain's owner, the page transform, the page
-// navigation that keys and characters fall back to, the redraws it collects
-// under its lock and the calls back to the view. The input filter, the
-// redraw lock and the text editing are classes of their own.
+// The page object: the calls of the view handed to the layer chain, the
+// page transform, the page navigation that keys and characters fall back
+// to, the redraws it collects under its lock and the calls back to the
+// view. The layer chain, the view layout, the input filter, the redraw lock
+// and the text editing are classes of their own.
 #include "pageengine/WhiteboardPage.h"
 
 #include "annotations/IAnnotation4Base.h"
@@ -177,7 +178,7 @@ HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT 
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     const HRESULT result = m_layers.m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
     // After the head, so that the one repaint includes what the up drew.
-    IgnoreResult(RemoveRedrawLock(), "a lock that is gone needs no removal");
+    IgnoreResult(m_inputFilter.RemoveRedrawLock(), "a lock that is gone needs no removal");
     return result;
 }
 
@@ -185,7 +186,7 @@ HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT 
 {
     if (m_pDocumentUIState == nullptr || m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
-    if (ShouldFilterPoint(pt, age))
+    if (m_inputFilter.ShouldFilterPoint(pt, age))
         return S_OK;
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     return m_layers.m_pHeadLayer->OnMouseMove(stream, ctx, flags, pt);
@@ -202,34 +203,6 @@ HRESULT CWhiteboardPage::SetCursor(tagPOINT pt)
         return S_OK;
     }
     return m_layers.m_pHeadLayer->SetCursor(m_pPlatformServices, pt);
-}
-
-// ------------------------------------------------------------ input filter
-
-bool CWhiteboardPage::ShouldFilterPoint(tagPOINT pt, DWORD age)
-{
-    const CInputFilter::tagFILTER_RESULT result = m_inputFilter.ShouldFilterPoint(pt, age);
-    if (result.lock == CInputFilter::REDRAW_LOCK_TAKE)
-        LockPageRedraw();
-    else if (result.lock == CInputFilter::REDRAW_LOCK_GIVE_BACK)
-        UnlockPageRedraw();
-    return result.drop;
-}
-
-bool CWhiteboardPage::AddRedrawLock()
-{
-    if (!m_inputFilter.AddRedrawLock())
-        return false;
-    LockPageRedraw();
-    return true;
-}
-
-bool CWhiteboardPage::RemoveRedrawLock()
-{
-    if (!m_inputFilter.RemoveRedrawLock())
-        return false;
-    UnlockPageRedraw();
-    return true;
 }
 
 HRESULT CWhiteboardPage::OnDoubleClick(tagPOINT pt)

@@ -14,7 +14,7 @@
 #include "pageengine/IPageLinks.h"
 #include "pageengine/IPagePointerInput.h"
 #include "pageengine/IPageViewState.h"
-#include "pageengine/InputFilter.h"
+#include "pageengine/PageInputFilter.h"
 #include "pageengine/PageLayerChain.h"
 #include "pageengine/PageLayers.h"
 #include "pageengine/PageSelectionCommands.h"
@@ -172,13 +172,8 @@ public:
     // view's corner and the raw zoom scales.
     void PrepareGraphicsForDrawingOfAnnotations(KXGraphicsContext& ctx);
 
-    // The input filter (CInputFilter): true drops the move. By the move's
-    // age (ms) it also takes or gives back one level of the redraw lock.
-    bool ShouldFilterPoint(tagPOINT pt, DWORD age);
-    // Take and give back the filter's one redraw lock level; false when
-    // there was nothing to do.
-    bool AddRedrawLock();
-    bool RemoveRedrawLock();
+    // The filter of pointer moves and its level of the redraw lock.
+    CPageInputFilter& InputFilter() { return m_inputFilter; }
 
     // The page's place in the view and the extend-page button.
     CPageViewLayout& ViewLayout() { return m_layout; }
@@ -198,7 +193,7 @@ protected:
     IPlatformServices* m_pPlatformServices = nullptr;
     CRedrawLock m_redrawLock;
     CPageViewLayout m_layout;
-    CInputFilter m_inputFilter;
+    CPageInputFilter m_inputFilter{*this};
     CRect m_rcLinkAnimation{0, 0, 0, 0};
     ISelectedAnnotations* m_pSelectedAnnotations = nullptr;
     INotePageModel* m_pNotePageModel = nullptr;
