@@ -13,9 +13,10 @@
 // go to its movie.
 //
 // The commands that arrange the selection (stacking order, groups, clones,
-// deleting, mirroring) are carried out by its CSelectionArranger; its
-// properties, recognition, menus and the questions about Flash objects by
-// small classes of their own that it makes for each call.
+// deleting, mirroring) are carried out by its CSelectionArranger, the
+// handle drags by its CSelectionHandleDragger; its properties, recognition,
+// menus and the questions about Flash objects by small classes of their
+// own.
 //
 // The selection holds identifiers, not objects (CSelectionList): every
 // look-up goes to the page model again, so an object that has left the page
