@@ -37,16 +37,16 @@ CDefaultToolSettings* Open(const COrvelFilePath& path)
 
 void CheckMinimums(CDefaultToolSettings& settings)
 {
-    FuzzCheck(settings.GetNumberOfTools(TOOL_PEN) >= CDefaultToolSettings::kMinimumPens, "too few pens");
-    FuzzCheck(settings.GetNumberOfTools(TOOL_HIGHLIGHTER) >= CDefaultToolSettings::kMinimumHilighters,
+    FuzzCheck(settings.GetNumberOfTools(TOOL_PEN) >= CBuiltInToolVariants::kMinimumPens, "too few pens");
+    FuzzCheck(settings.GetNumberOfTools(TOOL_HIGHLIGHTER) >= CBuiltInToolVariants::kMinimumHilighters,
               "too few highlighters");
-    FuzzCheck(settings.GetNumberOfTools(TOOL_ERASER) >= CDefaultToolSettings::kMinimumErasers, "too few erasers");
-    FuzzCheck(settings.GetNumberOfTools(TOOL_CONNECTOR) >= CDefaultToolSettings::kMinimumConnectors,
+    FuzzCheck(settings.GetNumberOfTools(TOOL_ERASER) >= CBuiltInToolVariants::kMinimumErasers, "too few erasers");
+    FuzzCheck(settings.GetNumberOfTools(TOOL_CONNECTOR) >= CBuiltInToolVariants::kMinimumConnectors,
               "too few straight lines");
-    FuzzCheck(settings.GetNumberOfTools(TOOL_CREATIVE_PEN) >= CDefaultToolSettings::kMinimumFancyPens,
+    FuzzCheck(settings.GetNumberOfTools(TOOL_CREATIVE_PEN) >= CBuiltInToolVariants::kMinimumFancyPens,
               "too few creative pens");
-    FuzzCheck(settings.GetNumberOfTools(TOOL_SHAPE) >= CDefaultToolSettings::kMinimumShapes, "too few shapes");
-    FuzzCheck(settings.GetNumberOfTools(TOOL_TEXT) >= CDefaultToolSettings::kMinimumFonts, "too few fonts");
+    FuzzCheck(settings.GetNumberOfTools(TOOL_SHAPE) >= CBuiltInToolVariants::kMinimumShapes, "too few shapes");
+    FuzzCheck(settings.GetNumberOfTools(TOOL_TEXT) >= CBuiltInToolVariants::kMinimumFonts, "too few fonts");
 }
 
 // FNV-1a of the bytes: which inputs are also written back.

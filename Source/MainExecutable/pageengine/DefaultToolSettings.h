@@ -1,53 +1,24 @@
 // CDefaultToolSettings: the predefined variants of every tool kind (the
 // entries of the pen, highlighter, creative-pen, eraser, line, shape and
-// text menus). It builds the built-in variants and keeps the user's own in
-// the toolbox file "ToolsMenu.xml", read once when the settings are made
-// and written back when it could not be read and when they are destroyed.
-//
-// A file that cannot be written is reported to the host and left as it
-// was; the settings never fall back to a temporary file that no later start
-// would read.
+// text menus) as the tray and the menus ask for them. The variants are read
+// from the toolbox file (CToolboxFile) once when the settings are made,
+// completed with the built-in ones (CBuiltInToolVariants), and written back
+// when the file could not be read and when the settings are destroyed.
 #pragma once
 
 #include "foundation/AtlArray.h"
 #include "foundation/OrvelFilePath.h"
-#include "pageengine/ConnectorTool.h"
-#include "pageengine/EraserTool.h"
-#include "pageengine/FancyPenTool.h"
-#include "pageengine/HilighterTool.h"
-#include "pageengine/PenTool.h"
+#include "pageengine/BuiltInToolVariants.h"
 #include "pageengine/SelectionTool.h"
-#include "pageengine/ShapeTool.h"
-#include "pageengine/TextTool.h"
+#include "pageengine/ToolVariants.h"
+#include "pageengine/ToolboxFile.h"
 
-class IORVELXMLWriter;
 class KXBitmap;
 class KXImage;
-class TiXmlElement;
-
-// What the application hears of the toolbox file.
-class IToolboxFileHost
-{
-public:
-    virtual ~IToolboxFileHost() = default;
-    // The file could not be written, so the user's tool customisations are
-    // not saved; the file at path (if any) keeps its old content.
-    virtual void OnToolboxFileNotSaved(const COrvelFilePath& path, HRESULT failure) = 0;
-};
 
 class CDefaultToolSettings
 {
 public:
-    // The fewest variants of a kind that the file may hold; a kind with
-    // fewer gets its built-in variants instead.
-    static constexpr UINT kMinimumPens = 6;
-    static constexpr UINT kMinimumHilighters = 2;
-    static constexpr UINT kMinimumErasers = 3;
-    static constexpr UINT kMinimumConnectors = 8;
-    static constexpr UINT kMinimumFancyPens = 4;
-    static constexpr UINT kMinimumShapes = 15;
-    static constexpr UINT kMinimumFonts = 5;
-
     // The eraser bitmaps (small, medium, large) are owned from here on.
     // The host may be null; it hears of every failed write.
     CDefaultToolSettings(const COrvelFilePath& path, KXImage* penImage, KXImage* hilighterImage,
@@ -55,11 +26,6 @@ public:
     ~CDefaultToolSettings();
     CDefaultToolSettings(const CDefaultToolSettings&) = delete;
     CDefaultToolSettings& operator=(const CDefaultToolSettings&) = delete;
-
-    // "ToolsMenu.xml" in the program's folder of the user's configuration
-    // folder ($XDG_CONFIG_HOME, else ~/.config); empty when neither gives
-    // an absolute folder.
-    static COrvelFilePath GetUserToolboxFilePath();
 
     // 1 for selection, the variant count for kinds 2 to 8 (the pen kind
     // counts pens only), 0 otherwise.
@@ -99,43 +65,13 @@ public:
     // E_FAIL (reported to the host) with the old file untouched.
     [[nodiscard]] HRESULT SaveToolboxFile();
 
-    const COrvelFilePath& GetToolboxFilePath() const { return m_path; }
+    const COrvelFilePath& GetToolboxFilePath() const { return m_file.GetPath(); }
 
 private:
-    [[nodiscard]] HRESULT ParseFile();
-    void LoadToolCategory(TiXmlElement* menu);
-    void LoadPensFromNode(TiXmlElement* items);
-    void LoadHilightersFromNode(TiXmlElement* items);
-    void LoadConnectorsFromNode(TiXmlElement* items);
-    void LoadFontsFromNode(TiXmlElement* items);
-    void LoadShapesFromNode(TiXmlElement* items);
-
-    void CreateDefaultPens();
-    void CreateDefaultHilighters();
-    void CreateDefaultErasers();
-    void CreateDefaultConnectors();
-    void CreateDefaultFancyPens();
-    void CreateDefaultShapes();
-    void CreateDefaultFonts();
-
-    // A writer gathering the file's text.
-    [[nodiscard]] HRESULT GetToolBoxWriter(IORVELXMLWriter** writer);
-    [[nodiscard]] HRESULT WriteToolboxText(IORVELXMLWriter* writer);
-    [[nodiscard]] HRESULT ReportNotSaved(HRESULT failure);
-    void ReleaseVariants();
-    void DeleteAllTools();
-
-    CAtlArray<CConnectorTool*> m_connectors;
-    CAtlArray<CHilighterTool*> m_hilighters;
-    CAtlArray<CPenTool*> m_pens;
-    CAtlArray<CShapeTool*> m_shapes;
-    CAtlArray<CTextTool*> m_fonts;
-    CAtlArray<CFancyPenTool*> m_fancyPens;
-    CAtlArray<CEraserTool*> m_erasers;
+    // Declared first so that the variants drawing with its eraser bitmaps
+    // go before them.
+    CBuiltInToolVariants m_builtIns;
+    CToolboxFile m_file;
+    CToolVariants m_variants;
     CSelectionTool* m_selectionTool = nullptr;
-    COrvelFilePath m_path;
-    KXImage* m_penImage = nullptr;
-    KXImage* m_hilighterImage = nullptr;
-    CAtlArray<KXBitmap*> m_eraserBitmaps;
-    IToolboxFileHost* m_host = nullptr;
 };

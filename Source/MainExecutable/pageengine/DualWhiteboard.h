@@ -2,10 +2,11 @@
 // its current page in the right half and the page before it (or a page the
 // user pinned) in the left half; this object owns one CDualWhiteboardPage per
 // page shown and stands in for a single page towards the view, through the
-// same two interfaces. It lays the pages out in the view, keeps one scroll
-// offset per page (the scroll bars themselves are the view's: it sees only
-// their values and knob proportions), converts between view pixels and the
-// units of a page, and paints the pages with their frames and pin marks.
+// same two interfaces. It lays the pages out in the view (the arithmetic is
+// CPagePairGeometry's), keeps one scroll offset per page (the scroll bars
+// themselves are the view's: it sees only their values and knob
+// proportions), and has CPagePairPainter paint the pages with their frames
+// and pin marks.
 //
 // The view sees only view pixels: the raw zoom is 1 and the view state's
 // visible part stays at the origin, so the view's own conversion from page
@@ -15,6 +16,8 @@
 #include "annotations/AnnotationArray.h"
 #include "drawing/RectF.h"
 #include "pageengine/PagePairDrags.h"
+#include "pageengine/PagePairGeometry.h"
+#include "pageengine/PagePairPainter.h"
 
 #include <functional>
 #include <memory>
@@ -48,9 +51,6 @@ public:
     // object does not hold.
     void RequestPageRedrawForPage(IWhiteboardPage3* page, CRect rect);
     void ScrollToBottom(CDualWhiteboardPage* page);
-    // The frames of the pages; the press page (else the active page) red.
-    void DrawPageSelectionRect(KXGraphicsContext& ctx);
-    static tagPOINT TranslatePointFromRectToRect(tagPOINT pt, const RectF& from, const RectF& to);
     tagPOINT TranslateFromScreenToActivePage(tagPOINT pt);
     tagPOINT TranslateFromActivePageToScreen(tagPOINT pt);
 
@@ -58,8 +58,7 @@ public:
     int GetPageCount() const { return m_nPageCount; }
     int GetActivePage() const override { return m_nActivePage; }
     CDualWhiteboardPage* GetPage(int index) const;
-    const CAtlArray<RectF>& GetPageRects() const { return m_pageRects; }
-    const CAtlArray<RectF>& GetVisibleParts() const { return m_visibleParts; }
+    const CPagePairGeometry& Geometry() const { return m_geometry; }
 
     // ---- IWhiteboardPage3 (the geometry and painting; routing below)
     void Delete() override;
@@ -67,9 +66,9 @@ public:
                        IToolManager* tools, IDocumentUIState* state, INotePageModel* model,
                        INotePageController* controller, ITempFileManager* folder) override;
     HRESULT InitializeMultiplePages(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
-                                    IToolManager* tools, IDocumentUIState* state,
-                                    CAtlArray<INotePageModel*>& models, CAtlArray<INotePageController*>& controllers,
-                                    CAtlArray<tagPAGEID>& pages, ITempFileManager* folder) override;
+                                    IToolManager* tools, IDocumentUIState* state, CAtlArray<INotePageModel*>& models,
+                                    CAtlArray<INotePageController*>& controllers, CAtlArray<tagPAGEID>& pages,
+                                    ITempFileManager* folder) override;
     IWhiteboardPage3* CurrentActivePage() override;
     void SetPinPageAndIcon(bool pinned, KXImage* icon) override;
     RectF TranslateFromActivePageToScreen(RectF rect) override;
@@ -101,35 +100,15 @@ private:
     CDualWhiteboardPage* Active() const override;
     // A page with an object that answers a model and a controller.
     bool IsPageReady(int index) const;
-    // Page i's scroll geometry: scale s, page height Hp, knob proportion k.
-    struct ScrollGeometry
-    {
-        float scale;
-        float pageHeight;
-        float knob;
-        // How far down the page the view starts, in page units, with the bar
-        // at position (0 top, 1 bottom); a page that fits has no offset.
-        float OffsetAt(float position) const;
-    };
-    ScrollGeometry GetScrollGeometry(int index) const;
-    RectF GetScrollBarRect(int index) const;
+    // Page i's scroll geometry, for its page's height.
+    CPagePairGeometry::ScrollGeometry GetScrollGeometry(int index) const;
     float GetScrollPosition(int index) const;
-    // The conversions of the active page's, for page index.
-    tagPOINT TranslateFromScreenToPage(int index, tagPOINT pt);
-    tagPOINT TranslateFromPageToScreen(int index, tagPOINT pt);
     // One layout pass; true when the page heights still wait for another.
     bool LayoutPagesOnce();
 
     PageMaker m_makePage;
-    int m_nViewWidth = 0;
-    int m_nViewHeight = 0;
-    std::unique_ptr<KXImage> m_pPinIcon;
-    bool m_bPinned = false;
     int m_nPressPage = -1;
     bool m_bPageHeightsAdjusted = false;
-    int m_nPartialRedrawPage = -1;
-    bool m_bPartialRedrawAllowed = false;
-    bool m_bFullyDrawn = false;
     bool m_bRedrawAllAtButtonUp = false;
     IDocumentUIState* m_pDocumentUIState = nullptr;
     int m_nPageCount = 0;
@@ -137,7 +116,7 @@ private:
     tagWBStrings m_strings;
     IPageParent* m_pPageParent = nullptr;
     CAtlArray<CDualWhiteboardPage*> m_pages;
-    CAtlArray<RectF> m_pageRects;
-    CAtlArray<RectF> m_visibleParts;
     CAtlArray<tagPAGEID> m_pageIDs;
+    CPagePairGeometry m_geometry;
+    CPagePairPainter m_painter{m_geometry, m_pages};
 };

@@ -33,14 +33,15 @@ const CRect kPageVisiblePart(0, 0, 800, 600);
 
 } // namespace
 
-CDualWhiteboardPage::CDualWhiteboardPage(const tagWBStrings& strings) : CWhiteboardPage(strings) {}
+CDualWhiteboardPage::CDualWhiteboardPage(const tagWBStrings& strings) : CWhiteboardPage(strings)
+{}
 
 void CDualWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
 {
     CWhiteboardPage::BuildLayerChain(window);
-    m_pExtendPageLayer = new CExtendPageLayer(m_pDocumentUIState, this, m_pHeadLayer);
-    m_pExtendPageLayer->SetExtendPageString(m_strExtendPage);
-    m_pHeadLayer = m_pExtendPageLayer;
+    m_pExtendPageLayer = new CExtendPageLayer(m_pDocumentUIState, this, m_layers.m_pHeadLayer);
+    m_pExtendPageLayer->SetExtendPageString(m_layout.ExpandButton().GetCaption());
+    m_layers.m_pHeadLayer = m_pExtendPageLayer;
 }
 
 // ------------------------------------------------------------ painting
@@ -50,8 +51,8 @@ bool CDualWhiteboardPage::CanDrawInto(const RectF& from, const RectF& to) const
     // A half of the view too narrow to hold a page (or an empty source) has
     // no scale: a zero scale would leave the context's transform singular
     // and spoil every later drawing on it.
-    return m_pDocumentUIState != nullptr && m_pLensLayer != nullptr && m_pHeadLayer != nullptr && from.Width > 0.0f &&
-           to.Width > 0.0f;
+    return m_pDocumentUIState != nullptr && m_layers.m_pLensLayer != nullptr && m_layers.m_pHeadLayer != nullptr &&
+           from.Width > 0.0f && to.Width > 0.0f;
 }
 
 void CDualWhiteboardPage::PrepareForDrawingRectInRect(KXGraphicsContext& ctx, const RectF& from, const RectF& to)
@@ -59,8 +60,8 @@ void CDualWhiteboardPage::PrepareForDrawingRectInRect(KXGraphicsContext& ctx, co
     if (!CanDrawInto(from, to))
         return;
     IgnoreResult(ctx.TranslateTransform(to.X, to.Y), kPaintingGoesOn);
-    m_fRawZoom = to.Width / from.Width;
-    IgnoreResult(ctx.ScaleTransform(m_fRawZoom, m_fRawZoom), kPaintingGoesOn);
+    m_layout.SetRawZoom(to.Width / from.Width);
+    IgnoreResult(ctx.ScaleTransform(m_layout.GetRawZoom(), m_layout.GetRawZoom()), kPaintingGoesOn);
     IgnoreResult(ctx.TranslateTransform(-from.X, -from.Y), kPaintingGoesOn);
     // The scaled-down pages are unreadable without it, whatever the view
     // state says.
@@ -73,9 +74,9 @@ void CDualWhiteboardPage::DrawRectInRect(KXGraphicsContext& ctx, const RectF& fr
     if (!CanDrawInto(from, to))
         return;
     PrepareForDrawingRectInRect(ctx, from, to);
-    const int height = GetPageHeight();
+    const int height = m_layout.GetPageHeight();
     const tagRECT page{0, 0, PAGE_WIDTH, height};
-    m_pHeadLayer->RefreshBackingStore(ctx, page);
+    m_layers.m_pHeadLayer->RefreshBackingStore(ctx, page);
     KXPen outer{Color(kBorderOuter), kBorderWidth};
     IgnoreResult(
         ctx.DrawRectangle(&outer, kBorderInset, kBorderInset, PAGE_WIDTH - kBorderInset, height - kBorderInset),
@@ -122,7 +123,7 @@ void CDualWhiteboardPage::RecalculateScrollBarsAndZoom(bool)
 HRESULT CDualWhiteboardPage::ExpandPage(int amount, bool scrollToBottom)
 {
     IgnoreResult(CWhiteboardPage::ExpandPage(amount, scrollToBottom), "a page at its largest keeps its height");
-    RequestPageRedraw(CRect(0, 0, PAGE_WIDTH, GetPageHeight()));
+    RequestPageRedraw(CRect(0, 0, PAGE_WIDTH, m_layout.GetPageHeight()));
     if (m_pParentDualWhiteboard != nullptr) {
         m_pParentDualWhiteboard->LayoutPages();
         // The new space, and the caption below it, come into view.
@@ -146,7 +147,7 @@ void CDualWhiteboardPage::OnNotifyThatDocumentChanged(const tagRECT* changed)
 {
     // The side-by-side object always names the area; without one the whole
     // page is repainted.
-    CRect rect = changed != nullptr ? CRect(*changed) : CRect(0, 0, PAGE_WIDTH, GetPageHeight());
+    CRect rect = changed != nullptr ? CRect(*changed) : CRect(0, 0, PAGE_WIDTH, m_layout.GetPageHeight());
     if (RedrawSelectionHandlePortion())
         InflateRedrawRectForSelectionStuff(rect, GetRenderZoom());
     NoteChangedArea(rect);
@@ -171,8 +172,7 @@ CComPtr<IRichEditWrapper> CDualWhiteboardPage::StartEditingText(CComPtr<IAnnotat
 
 tagPOINT CDualWhiteboardPage::ToScreen(tagPOINT point)
 {
-    return m_pParentDualWhiteboard != nullptr ? m_pParentDualWhiteboard->TranslateFromActivePageToScreen(point)
-                                              : point;
+    return m_pParentDualWhiteboard != nullptr ? m_pParentDualWhiteboard->TranslateFromActivePageToScreen(point) : point;
 }
 
 HRESULT CDualWhiteboardPage::ShowUnlockMenu(tagPOINT point)
@@ -199,7 +199,7 @@ HRESULT CDualWhiteboardPage::ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings,
 
 bool CDualWhiteboardPage::FinishAnyTextEditing(tagPOINT origin, float factor)
 {
-    if (m_pTextEditingLayer == nullptr)
+    if (m_layers.m_pTextEditingLayer == nullptr)
         return false;
-    return m_pTextEditingLayer->FinishEditingText(origin, factor) != nullptr;
+    return m_layers.m_pTextEditingLayer->FinishEditingText(origin, factor) != nullptr;
 }

@@ -44,7 +44,7 @@ public:
     RectF TranslateFromScreenToActivePage(RectF rect) override;
     void DrawPage(KXGraphicsContext& ctx, CRect dirty) override;
     float GetRawZoom() override { return 1.0f; }
-    float GetRenderZoom() override { return m_fRawZoom; }
+    float GetRenderZoom() override { return m_layout.GetRawZoom(); }
     bool ShouldThisPageRenderFlash() override { return m_bCanDrawFlash; }
     void OnViewWindowResize(int width, int height) override;
     void OnVisiblePartOfDocumentChanged(CRect visible) override;

@@ -18,24 +18,15 @@
 
 tagPOINT CDualWhiteboard::TransformPoint(tagPOINT pt, bool switchPage)
 {
-    int hit = -1;
-    const auto x = static_cast<float>(pt.x);
-    const auto y = static_cast<float>(pt.y);
-    for (int i = 0; i < m_nPageCount && static_cast<UINT>(i) < m_pageRects.GetCount(); ++i) {
-        const RectF& r = m_pageRects[static_cast<UINT>(i)];
-        if (r.X <= x && x < r.X + r.Width && r.Y <= y && y < r.Y + r.Height) {
-            hit = i;
-            break;
-        }
-    }
+    const int hit = m_geometry.PageAt(pt, m_nPageCount);
     if (hit < 0)
         return TranslateFromScreenToActivePage(pt);
     const int old = m_nActivePage;
-    const tagPOINT result = TranslateFromScreenToPage(hit, pt);
+    const tagPOINT result = m_geometry.ScreenToPage(hit, pt, GetScrollGeometry(hit).pageHeight);
     if (switchPage) {
         m_nActivePage = hit;
         if (m_pDocumentUIState != nullptr)
-            m_pDocumentUIState->SetVisiblePartOfDocument(CRect(0, 0, m_nViewWidth, m_nViewHeight));
+            m_pDocumentUIState->SetVisiblePartOfDocument(m_geometry.GetViewRect());
         m_bRedrawAllAtButtonUp = true;
     }
     if (switchPage && !m_pageIDs.IsEmpty() && hit != old && static_cast<UINT>(hit) < m_pageIDs.GetCount() &&
@@ -50,11 +41,15 @@ tagPOINT CDualWhiteboard::TransformPoint(tagPOINT pt, bool switchPage)
 
 namespace {
 
-// Clips to the active page and sets its transform, for a call that may draw.
-void PrepareForPage(KXGraphicsContext& ctx, CDualWhiteboardPage* page, const RectF& visible, const RectF& rect)
+// Clips to page index and sets its transform, for a call that may draw;
+// nothing for a page that has no place yet.
+void PrepareForPage(KXGraphicsContext& ctx, const CPagePairGeometry& geometry, int index, CDualWhiteboardPage* page)
 {
-    IgnoreResult(ctx.SetClip(rect), kPaintingGoesOn);
-    page->PrepareForDrawingRectInRect(ctx, visible, rect);
+    if (!geometry.IsPlaced(index))
+        return;
+    const auto at = static_cast<UINT>(index);
+    IgnoreResult(ctx.SetClip(geometry.GetPageRects()[at]), kPaintingGoesOn);
+    page->PrepareForDrawingRectInRect(ctx, geometry.GetVisibleParts()[at], geometry.GetPageRects()[at]);
 }
 
 } // namespace
@@ -69,19 +64,17 @@ HRESULT CDualWhiteboard::OnLButtonDown(short stream, KXGraphicsContext& ctx, UIN
     if (m_nActivePage != old) {
         action = CURSORACTION{};
         IgnoreResult(GetPage(old)->UnselectAll(), "a missing page leaves the pointer null");
-        m_bPartialRedrawAllowed = false;
+        m_painter.AllowPageRedraw(false);
         m_bRedrawAllAtButtonUp = true;
     }
-    const auto at = static_cast<UINT>(m_nActivePage);
-    if (at < m_pageRects.GetCount() && at < m_visibleParts.GetCount())
-        PrepareForPage(ctx, Active(), m_visibleParts[at], m_pageRects[at]);
+    PrepareForPage(ctx, m_geometry, m_nActivePage, Active());
     return Active()->OnLButtonDown(stream, ctx, flags, p, action);
 }
 
 bool CDualWhiteboard::WantDragStart(tagPOINT pt)
 {
     m_bRedrawAllAtButtonUp = false;
-    m_bPartialRedrawAllowed = true;
+    m_painter.AllowPageRedraw(true);
     m_nPressPage = m_nActivePage;
     CDualWhiteboardPage* before = Active();
     const tagPOINT p = TransformPoint(pt, true);
@@ -89,16 +82,14 @@ bool CDualWhiteboard::WantDragStart(tagPOINT pt)
         return before->WantDragStart(p);
     // A press on the other page never starts a drag.
     IgnoreResult(before->UnselectAll(), "with nothing selected the call changes nothing");
-    m_bPartialRedrawAllowed = false;
+    m_painter.AllowPageRedraw(false);
     m_bRedrawAllAtButtonUp = true;
     return false;
 }
 
 HRESULT CDualWhiteboard::OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
-    const auto at = static_cast<UINT>(m_nActivePage);
-    if (at < m_pageRects.GetCount() && at < m_visibleParts.GetCount())
-        PrepareForPage(ctx, Active(), m_visibleParts[at], m_pageRects[at]);
+    PrepareForPage(ctx, m_geometry, m_nActivePage, Active());
     const tagPOINT p = TransformPoint(pt, false);
     const HRESULT result = Active()->OnLButtonDragStart(stream, ctx, flags, p);
     RedrawAll();
@@ -114,17 +105,15 @@ HRESULT CDualWhiteboard::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT 
 HRESULT CDualWhiteboard::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
     m_nPressPage = -1;
-    m_bPartialRedrawAllowed = false;
+    m_painter.AllowPageRedraw(false);
     IgnoreResult(ctx.SaveContext(), kPaintingGoesOn);
-    const auto at = static_cast<UINT>(m_nActivePage);
-    if (at < m_pageRects.GetCount() && at < m_visibleParts.GetCount())
-        PrepareForPage(ctx, Active(), m_visibleParts[at], m_pageRects[at]);
+    PrepareForPage(ctx, m_geometry, m_nActivePage, Active());
     const HRESULT result = Active()->OnLButtonUp(stream, ctx, flags, TranslateFromScreenToActivePage(pt));
     IgnoreResult(ctx.RestoreContext(), kPaintingGoesOn);
     if (m_bRedrawAllAtButtonUp)
         RedrawAll();
     else
-        DrawPageSelectionRect(ctx);
+        m_painter.DrawPageFrames(ctx, m_nPageCount, m_nPressPage, m_nActivePage);
     m_bRedrawAllAtButtonUp = false;
     return result;
 }
@@ -170,9 +159,10 @@ CComPtr<IRichEditWrapper> CDualWhiteboard::StartEditingText(CComPtr<IAnnotation4
 
 bool CDualWhiteboard::FinishAnyTextEditing()
 {
+    const CAtlArray<RectF>& rects = m_geometry.GetPageRects();
     const auto at = static_cast<UINT>(m_nActivePage);
-    if (at >= m_pageRects.GetCount() || !(m_pageRects[at].Width > 0.0f))
+    if (at >= rects.GetCount() || !(rects[at].Width > 0.0f))
         return Active()->FinishAnyTextEditing();
-    const RectF& r = m_pageRects[at];
+    const RectF& r = rects[at];
     return Active()->FinishAnyTextEditing(tagPOINT{ClampToInt(r.X), ClampToInt(r.Y)}, 800.0f / r.Width);
 }

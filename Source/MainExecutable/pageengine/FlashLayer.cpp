@@ -1,9 +1,5 @@
 #include "pageengine/FlashLayer.h"
 
-#include "activecontent/DragAndDropComponent.h"
-#include "activecontent/GenPtr.h"
-#include "activecontent/InjectionComponent.h"
-#include "activecontent/WindowControlComponent.h"
 #include "annotations/AnnProp.h"
 #include "annotations/ITempFileManager.h"
 #include "annotations/TextHelper.h"
@@ -19,8 +15,6 @@
 #include "pageengine/MovieSvgItem.h"
 #include "pageengine/SelectedAnnotationLayer.h"
 #include "pageengine/SelectedAnnotations.h"
-
-#include <boost/bind/bind.hpp>
 
 namespace {
 
@@ -47,92 +41,16 @@ CAtlString Decimal(long value)
 CVevoraroRizuvLayer::CVevoraroRizuvLayer(IToolManager* tools, IDocumentUIState* state,
                                          IWhiteboardPageUtilities* utilities, CPageLayer* next)
     : CPageLayer(next), m_pUtilities(utilities), m_pDocumentUIState(state), m_pToolManager(tools),
-      m_clock([] { return std::chrono::steady_clock::now(); }), m_nDoDragDropListener(LISTENER_NOT_CONNECTED),
-      m_nDoDragScreenCaptureListener(LISTENER_NOT_CONNECTED), m_nSupportedTypeListener(LISTENER_NOT_CONNECTED),
-      m_nInjectXMLListener(LISTENER_NOT_CONNECTED), m_nInjectTextListener(LISTENER_NOT_CONNECTED),
-      m_nInjectScreenCaptureListener(LISTENER_NOT_CONNECTED), m_nWndMoveListener(LISTENER_NOT_CONNECTED),
-      m_nGetDesktopBoundsListener(LISTENER_NOT_CONNECTED), m_nWndSetSizeListener(LISTENER_NOT_CONNECTED)
+      m_clock([] { return std::chrono::steady_clock::now(); })
 {
     m_penDownTime = m_clock();
 }
 
 CVevoraroRizuvLayer::~CVevoraroRizuvLayer()
 {
-    removeInjectionListeners();
-    removeWindowControlListeners();
-    CGenPtr<IDragAndDropHostComponent> component;
-    if (component.QueryInterface(IID_IDragAndDropHostComponent) && component.operator->() != nullptr) {
-        component->removeDoDragDropListener(m_nDoDragDropListener);
-        component->removeDoDragScreenCaptureListener(m_nDoDragScreenCaptureListener);
-        component->removeSupportedTypeListener(m_nSupportedTypeListener);
-    }
+    m_listeners.RemoveAll();
     m_bButtonDown = false;
     m_pDropTarget.Release();
-}
-
-// The listeners are bound to this trackable layer: none can fire once the
-// layer is gone, whatever the removal below finds.
-void CVevoraroRizuvLayer::addInjectionListeners()
-{
-    using namespace boost::placeholders;
-    CGenPtr<IInjectionHostComponent> component;
-    if (!component.QueryInterface(IID_IInjectionHostComponent) || component.operator->() == nullptr)
-        return;
-    m_nInjectXMLListener =
-        component->addInjectXMLListener(boost::bind(&CVevoraroRizuvLayer::InjectXML, this, _1, _2, _3, _4, _5));
-    m_nInjectTextListener =
-        component->addInjectTextListener(boost::bind(&CVevoraroRizuvLayer::InjectText, this, _1, _2, _3, _4));
-    m_nInjectScreenCaptureListener = component->addInjectScreenCaptureListener(
-        boost::bind(&CVevoraroRizuvLayer::InjectScreenCapture, this, _1, _2, _3, _4));
-}
-
-void CVevoraroRizuvLayer::addWindowControlListeners()
-{
-    using namespace boost::placeholders;
-    CGenPtr<IWindowControlHostComponent> component;
-    if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
-        return;
-    m_nWndMoveListener = component->addonMoveListener(boost::bind(&CVevoraroRizuvLayer::OnWndMove, this, _1, _2, _3));
-    m_nGetDesktopBoundsListener =
-        component->addgetDesktopBoundsListener(boost::bind(&CVevoraroRizuvLayer::OnGetDesktopBounds, this, _1));
-    m_nWndSetSizeListener =
-        component->addonSetSizeListener(boost::bind(&CVevoraroRizuvLayer::OnWndSetSize, this, _1, _2, _3));
-}
-
-void CVevoraroRizuvLayer::addDndListeners()
-{
-    using namespace boost::placeholders;
-    CGenPtr<IDragAndDropHostComponent> component;
-    if (!component.QueryInterface(IID_IDragAndDropHostComponent) || component.operator->() == nullptr)
-        return;
-    m_nDoDragDropListener =
-        component->addDoDragDropListener(boost::bind(&CVevoraroRizuvLayer::doDragDrop, this, _1, _2, _3));
-    m_nDoDragScreenCaptureListener = component->addDoDragScreenCaptureListener(
-        boost::bind(&CVevoraroRizuvLayer::doDragScreenCapture, this, _1, _2));
-    m_nSupportedTypeListener =
-        component->addSupportedTypeListener(boost::bind(&CVevoraroRizuvLayer::DnDSupportedType, this, _1, _2));
-}
-
-void CVevoraroRizuvLayer::removeInjectionListeners()
-{
-    CGenPtr<IInjectionHostComponent> component;
-    if (!component.QueryInterface(IID_IInjectionHostComponent) || component.operator->() == nullptr)
-        return;
-    component->removeInjectXMLListener(m_nInjectXMLListener);
-    component->removeInjectTextListener(m_nInjectTextListener);
-    component->removeInjectScreenCaptureListener(m_nInjectScreenCaptureListener);
-    m_nInjectXMLListener = m_nInjectTextListener = m_nInjectScreenCaptureListener = LISTENER_NOT_CONNECTED;
-}
-
-void CVevoraroRizuvLayer::removeWindowControlListeners()
-{
-    CGenPtr<IWindowControlHostComponent> component;
-    if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
-        return;
-    component->removeonMoveListener(m_nWndMoveListener);
-    component->removegetDesktopBoundsListener(m_nGetDesktopBoundsListener);
-    component->removeonSetSizeListener(m_nWndSetSizeListener);
-    m_nWndMoveListener = m_nGetDesktopBoundsListener = m_nWndSetSizeListener = LISTENER_NOT_CONNECTED;
 }
 
 float CVevoraroRizuvLayer::RawZoom()
@@ -196,7 +114,7 @@ CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float z
         return {};
     HITTEST kind = HITTEST_NONE;
     CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByPoint(pt, zoom, kFlashHitMask, &kind, nullptr);
-    return kind == HITTEST_FLASH_CONTENT ? CSelectedAnnotationLayer::FlashOf(object) : CComPtr<IFlashAnnotation>();
+    return kind == HITTEST_FLASH_CONTENT ? CSelectionFlashQueries::FlashOf(object) : CComPtr<IFlashAnnotation>();
 }
 
 HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
@@ -413,7 +331,7 @@ HRESULT CVevoraroRizuvLayer::CreateAnnotationFromFile(const COrvelFilePath& path
 
 CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashOfMovie(int id)
 {
-    return CSelectedAnnotationLayer::FlashOf(GetFlashAnnotationByTarget(id));
+    return CSelectionFlashQueries::FlashOf(GetFlashAnnotationByTarget(id));
 }
 
 // A movie may only hand over files of its own folder: the address is its
@@ -538,8 +456,8 @@ void CVevoraroRizuvLayer::InjectText(int id, int x, int y, CAtlString text)
         return;
     CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
     CComPtr<IFlashAnnotation> flash;
-    if (!movieObject ||
-        FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) || !flash)
+    if (!movieObject || FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) ||
+        !flash)
         return;
     PlaceOnPage(object, flash->ConvertFlashPointToZRKPoint(static_cast<float>(x), static_cast<float>(y), RawZoom()));
 }
@@ -560,7 +478,8 @@ void CVevoraroRizuvLayer::OnWndMove(int id, int dx, int dy)
         if (FAILED(object->GetProperty(&identifier)))
             continue;
         controller->LockUIUpdates();
-        controller->OffsetAnnotation(static_cast<tagANNOTATION_ID>(identifier.m_value), static_cast<float>(dx), static_cast<float>(dy), RawZoom());
+        controller->OffsetAnnotation(static_cast<tagANNOTATION_ID>(identifier.m_value), static_cast<float>(dx),
+                                     static_cast<float>(dy), RawZoom());
         controller->UnlockUIUpdates(true);
     }
 }
@@ -592,8 +511,8 @@ void CVevoraroRizuvLayer::DnDSupportedType(int id, CAtlString type)
 {
     CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
     CComPtr<IFlashAnnotation> flash;
-    if (!movieObject ||
-        FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) || !flash)
+    if (!movieObject || FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) ||
+        !flash)
         return;
     COrvelFilePathArray files;
     if (!flash->isFlashAreaWaitingForDrop(type, files))

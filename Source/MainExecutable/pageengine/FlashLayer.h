@@ -18,6 +18,7 @@
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
+#include "pageengine/FlashLayerListeners.h"
 #include "pageengine/PageLayer.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
@@ -44,13 +45,9 @@ public:
     // monotonic clock unless a test gives its own).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
-    // Subscriptions to the content bus; nothing when the component is not
-    // registered.
-    void addInjectionListeners();
-    void addWindowControlListeners();
-    void addDndListeners();
-    void removeInjectionListeners();
-    void removeWindowControlListeners();
+    // The layer's subscriptions to the content bus, through which the
+    // movies' requests below arrive.
+    CFlashLayerListeners& Listeners() { return m_listeners; }
 
     // CPageLayer
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
@@ -131,16 +128,8 @@ private:
     Clock m_clock;
     std::chrono::steady_clock::time_point m_penDownTime;
     CAtlArray<tagPOINT> m_arrCachedPoints;
-    int m_nDoDragDropListener;
-    int m_nDoDragScreenCaptureListener;
-    int m_nSupportedTypeListener;
-    int m_nInjectXMLListener;
-    int m_nInjectTextListener;
-    int m_nInjectScreenCaptureListener;
-    int m_nWndMoveListener;
-    int m_nGetDesktopBoundsListener;
-    int m_nWndSetSizeListener;
     tagPOINT m_ptDrop{0, 0};
     bool m_bFlashOriginatedDrag = false;
     CComPtr<IDropTargetAnnotation> m_pDropTarget;
+    CFlashLayerListeners m_listeners{*this};
 };

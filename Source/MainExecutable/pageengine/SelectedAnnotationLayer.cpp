@@ -28,6 +28,16 @@ bool IsShiftOrCommand(UINT flags)
 // window began: the movie area, the body and the frame.
 constexpr DWORD kContentResizeHitMask = 0x484;
 
+INotePageController* ControllerOf(IWhiteboardPageUtilities* utilities)
+{
+    return utilities != nullptr ? utilities->GetNotePageController() : nullptr;
+}
+
+bool IsSelectionToolCurrent(IToolManager* tools)
+{
+    return tools != nullptr && tools->GetCurrentTool() == TOOL_SELECT;
+}
+
 } // namespace
 
 CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState*,
@@ -41,19 +51,11 @@ CSelectedAnnotationLayer::~CSelectedAnnotationLayer()
 {
     // The page is going away: nothing is repainted and no movie is told.
     m_selection.RemoveAll();
-    m_pHandleDrag.reset();
+    m_handles.Stop();
     m_pActiveFlash.Release();
 }
 
 // ------------------------------------------------------------ look-ups
-
-CComPtr<IFlashAnnotation> CSelectedAnnotationLayer::FlashOf(IAnnotation4Base* object)
-{
-    CComPtr<IFlashAnnotation> flash;
-    if (object != nullptr && FAILED(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))))
-        flash.Release();
-    return flash;
-}
 
 UINT CSelectedAnnotationLayer::GetSelectedAnnotationCount()
 {
@@ -128,7 +130,7 @@ void CSelectedAnnotationLayer::AddSelectionActive(IAnnotation4Base* object, unsi
 {
     m_pActiveFlash.Release();
     AddSelection(object);
-    const CComPtr<IFlashAnnotation> flash = FlashOf(object);
+    const CComPtr<IFlashAnnotation> flash = CSelectionFlashQueries::FlashOf(object);
     if (flash == nullptr)
         return;
     m_pActiveFlash = flash;
@@ -149,7 +151,7 @@ void CSelectedAnnotationLayer::Unselect(IAnnotation4Base* object)
     for (UINT i = 0; i < m_selection.GetCount(); i++) {
         if (m_selection[i] != id)
             continue;
-        if (CComPtr<IFlashAnnotation> flash = FlashOf(object))
+        if (CComPtr<IFlashAnnotation> flash = CSelectionFlashQueries::FlashOf(object))
             IgnoreResult(flash->OnActivate(false, tagPOINT{0, 0}, RawZoom()),
                          "the handler has acted; its answer changes nothing here");
         m_selection.RemoveAt(i);
@@ -171,7 +173,7 @@ void CSelectedAnnotationLayer::UnselectAll()
         m_pUtilities->LockPageRedraw();
     const CRect rect = GetSelectedBoundingRect();
     for (UINT i = 0; i < m_selection.GetCount(); i++) {
-        if (CComPtr<IFlashAnnotation> flash = FlashOf(GetAt(i)))
+        if (CComPtr<IFlashAnnotation> flash = CSelectionFlashQueries::FlashOf(GetAt(i)))
             IgnoreResult(flash->OnActivate(false, tagPOINT{0, 0}, RawZoom()),
                          "the handler has acted; its answer changes nothing here");
     }
@@ -320,38 +322,28 @@ HRESULT CSelectedAnnotationLayer::OnRButtonDown(UINT flags, tagPOINT pt)
 
 // ------------------------------------------------------------ direct manipulation
 
-INotePageController* CSelectedAnnotationLayer::Controller()
-{
-    return m_pUtilities != nullptr ? m_pUtilities->GetNotePageController() : nullptr;
-}
-
-bool CSelectedAnnotationLayer::IsSelectionToolCurrent()
-{
-    return m_pToolManager != nullptr && m_pToolManager->GetCurrentTool() == TOOL_SELECT;
-}
-
 HRESULT CSelectedAnnotationLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                                 CURSORACTION& action)
 {
     m_pActiveFlash.Release();
-    if (!IsSelectionToolCurrent())
+    if (!IsSelectionToolCurrent(m_pToolManager))
         return OnLButtonDownElsewhere(stream, ctx, flags, pt, action);
 
     const CComPtr<IAnnotation4Base> object = CheckForHit(pt, &m_hitKind);
     switch (m_hitKind) {
     case HITTEST_FLASH_CONTENT:
-        m_pActiveFlash = FlashOf(object);
+        m_pActiveFlash = CSelectionFlashQueries::FlashOf(object);
         if (m_pActiveFlash != nullptr)
             IgnoreResult(m_pActiveFlash->OnLButtonDown(flags, pt, RawZoom()), "the movie's own answer is not ours");
         return S_OK;
     case HITTEST_BODY:
         return OnBodyButtonDown(stream, ctx, flags, pt, action, object);
     case HITTEST_ROTATE:
-        StartHandleDrag(object, HITTEST_ROTATE, pt);
+        m_handles.Start(ControllerOf(m_pUtilities), object, HITTEST_ROTATE, pt);
         action = kCursorActionRotate;
         return S_OK;
     case HITTEST_RESIZE:
-        StartHandleDrag(object, HITTEST_RESIZE, pt);
+        m_handles.Start(ControllerOf(m_pUtilities), object, HITTEST_RESIZE, pt);
         UnselectAll();
         AddSelection(object);
         action = kCursorActionResize;
@@ -362,7 +354,7 @@ HRESULT CSelectedAnnotationLayer::OnLButtonDown(short stream, KXGraphicsContext&
     case HITTEST_NONE:
         if (!IsShiftOrCommand(flags))
             m_bPressedOnEmptySpace = true;
-        m_ptEmptySpace = CPoint(pt);
+        m_handles.NoteEmptySpace(pt);
         break;
     default:
         break;
@@ -410,26 +402,20 @@ HRESULT CSelectedAnnotationLayer::OnLButtonDownElsewhere(short stream, KXGraphic
     return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
 }
 
-void CSelectedAnnotationLayer::StartHandleDrag(const CComPtr<IAnnotation4Base>& object, HITTEST handle, tagPOINT pt)
-{
-    m_pHandleDrag.reset();
-    m_pHandleDrag = std::make_unique<CHandleDrag>(Controller(), object, handle, pt);
-}
-
 HRESULT CSelectedAnnotationLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
     if ((flags & (POINTER_LEFT_BUTTON | POINTER_BOARD_CONTACT)) == 0)
         m_bPressedOnEmptySpace = false;
     switch (m_hitKind) {
     case HITTEST_RESIZE:
-        OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
+        m_handles.ResizeTo(pt, (flags & POINTER_SHIFT) != 0, RawZoom());
         return S_OK;
     case HITTEST_ROTATE:
-        OnRotateMouseMove(pt);
+        m_handles.RotateTo(pt, m_selection, RawZoom());
         return S_OK;
     case HITTEST_FLASH_CONTENT:
-        if (m_bWindowResizeRunning)
-            OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
+        if (m_handles.IsWindowResizeRunning())
+            m_handles.ResizeTo(pt, (flags & POINTER_SHIFT) != 0, RawZoom());
         m_windowControl.StartPendingDrag(pt);
         if (m_pActiveFlash != nullptr)
             IgnoreResult(m_pActiveFlash->OnMouseMove(flags, pt, RawZoom()), "the movie's own answer is not ours");
@@ -437,28 +423,6 @@ HRESULT CSelectedAnnotationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     default:
         return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
     }
-}
-
-void CSelectedAnnotationLayer::OnResizeMouseMove(tagPOINT pt, bool keepProportions)
-{
-    if (m_pHandleDrag != nullptr)
-        m_pHandleDrag->ResizeTo(pt, keepProportions, RawZoom());
-}
-
-void CSelectedAnnotationLayer::OnRotateMouseMove(tagPOINT pt)
-{
-    if (m_pHandleDrag == nullptr)
-        return;
-    // The others turn with the grabbed object.
-    CAtlArray<tagANNOTATION_ID> others;
-    if (m_selection.GetCount() > 1 && m_pHandleDrag->GetObject() != nullptr) {
-        const auto grabbed = static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(m_pHandleDrag->GetObject()));
-        for (UINT i = 0; i < m_selection.GetCount(); i++) {
-            if (m_selection[i] != grabbed)
-                others.Add(m_selection[i]);
-        }
-    }
-    m_pHandleDrag->RotateTo(pt, others, RawZoom());
 }
 
 HRESULT CSelectedAnnotationLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
@@ -469,18 +433,18 @@ HRESULT CSelectedAnnotationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     case HITTEST_ROTATE:
     case HITTEST_FLASH_CONTENT:
         if (m_hitKind == HITTEST_RESIZE)
-            OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
+            m_handles.ResizeTo(pt, (flags & POINTER_SHIFT) != 0, RawZoom());
         else if (m_hitKind == HITTEST_ROTATE)
-            OnRotateMouseMove(pt);
+            m_handles.RotateTo(pt, m_selection, RawZoom());
         // The thumbnail is redrawn once, with the last step in it.
-        m_pHandleDrag.reset();
+        m_handles.Stop();
         if (m_pActiveFlash != nullptr)
             IgnoreResult(m_pActiveFlash->OnLButtonUp(flags, pt, RawZoom()), "the movie's own answer is not ours");
         m_hitKind = HITTEST_NONE;
         m_pActiveFlash.Release();
         return S_OK;
     default:
-        m_pHandleDrag.reset();
+        m_handles.Stop();
         RequestRedraw(GetSelectedBoundingRect());
         return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
     }
@@ -526,7 +490,7 @@ HRESULT CSelectedAnnotationLayer::OnLButtonDragStart(short stream, KXGraphicsCon
         const CComPtr<IAnnotation4Base> object = Find(ids[i]);
         if (!CAnnotationManipulator::IsFlashOrVideoAnnotation(object))
             continue;
-        if (CComPtr<IFlashAnnotation> flash = FlashOf(object)) {
+        if (CComPtr<IFlashAnnotation> flash = CSelectionFlashQueries::FlashOf(object)) {
             m_pActiveFlash = flash;
             IgnoreResult(m_pActiveFlash->DoSaveData(), "a movie that keeps nothing still travels");
         }
@@ -540,7 +504,7 @@ HRESULT CSelectedAnnotationLayer::OnLButtonDragStart(short stream, KXGraphicsCon
 
 HRESULT CSelectedAnnotationLayer::SetCursor(IPlatformServices* services, tagPOINT pt)
 {
-    if (!IsSelectionToolCurrent())
+    if (!IsSelectionToolCurrent(m_pToolManager))
         return CPageLayer::SetCursor(services, pt);
     HITTEST kind = HITTEST_NONE;
     IgnoreResult(CheckForHit(pt, &kind), "only the kind matters here");
@@ -572,19 +536,9 @@ HRESULT CSelectedAnnotationLayer::SetCursor(IPlatformServices* services, tagPOIN
 
 // ------------------------------------------------------------ keys
 
-CComPtr<IFlashAnnotation> CSelectedAnnotationLayer::SoleSelectedFlash(bool withVideo)
-{
-    if (m_selection.GetCount() != 1)
-        return CComPtr<IFlashAnnotation>();
-    const CComPtr<IAnnotation4Base> object = GetAt(0);
-    const bool kind = withVideo ? CAnnotationManipulator::IsFlashOrVideoAnnotation(object)
-                                : object != nullptr && object->GetAnnotationType() == ANNOTATION_FLASH_MOVIE;
-    return kind ? FlashOf(object) : CComPtr<IFlashAnnotation>();
-}
-
 HRESULT CSelectedAnnotationLayer::OnKeyDown(UINT key, UINT flags)
 {
-    if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(true)) {
+    if (const CComPtr<IFlashAnnotation> flash = m_flashQueries.SoleSelectedFlash(true)) {
         IgnoreResult(flash->OnKeyDown(key, flags), "the movie's own answer is not ours");
         return S_OK;
     }
@@ -595,7 +549,7 @@ HRESULT CSelectedAnnotationLayer::OnKeyUp(UINT key, UINT flags)
 {
     if (m_selection.IsEmpty())
         return CPageLayer::OnKeyUp(key, flags);
-    if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(true)) {
+    if (const CComPtr<IFlashAnnotation> flash = m_flashQueries.SoleSelectedFlash(true)) {
         IgnoreResult(flash->OnKeyUp(key, flags), "the movie's own answer is not ours");
         return S_OK;
     }
@@ -616,7 +570,7 @@ HRESULT CSelectedAnnotationLayer::OnKeyUp(UINT key, UINT flags)
 
 HRESULT CSelectedAnnotationLayer::TinyMoveWithArrowKeys(int dx, int dy)
 {
-    INotePageController* controller = Controller();
+    INotePageController* controller = ControllerOf(m_pUtilities);
     if (m_selection.IsEmpty() || IsLockedSelection(LOCK_NO_MOVE, false) || controller == nullptr)
         return E_FAIL;
     const float zoom = RawZoom();
@@ -629,7 +583,7 @@ HRESULT CSelectedAnnotationLayer::TinyMoveWithArrowKeys(int dx, int dy)
 
 HRESULT CSelectedAnnotationLayer::CreateFromChar(tagPOINT pt, UINT ch)
 {
-    if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(false)) {
+    if (const CComPtr<IFlashAnnotation> flash = m_flashQueries.SoleSelectedFlash(false)) {
         IgnoreResult(flash->OnChar(pt, ch), "the movie's own answer is not ours");
         return S_OK;
     }
@@ -640,19 +594,19 @@ HRESULT CSelectedAnnotationLayer::CreateFromChar(tagPOINT pt, UINT ch)
 // thumbnail and records the undo step before the first change.
 void CSelectedAnnotationLayer::StartContentResize(int target)
 {
-    m_bWindowResizeRunning = true;
-    if (m_ptEmptySpace.x == 0 || m_ptEmptySpace.y == 0)
+    m_handles.BeginWindowResize();
+    if (!m_handles.HasEmptySpace())
         return;
     INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
     if (model == nullptr)
         return;
     HITTEST kind = HITTEST_NONE;
-    CComPtr<IAnnotation4Base> object =
-        model->GetForegroundAnnotationByPoint(m_ptEmptySpace, RawZoom() * 0.5f, kContentResizeHitMask, &kind, nullptr);
-    m_pActiveFlash = FlashOf(object);
+    CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByPoint(
+        m_handles.GetEmptySpace(), RawZoom() * 0.5f, kContentResizeHitMask, &kind, nullptr);
+    m_pActiveFlash = CSelectionFlashQueries::FlashOf(object);
     if (!m_pActiveFlash || m_pActiveFlash->GetVevoraroRizuvID() != target || m_pActiveFlash->IsProtectedWindowtype())
         return;
-    StartHandleDrag(object, HITTEST_RESIZE, m_ptEmptySpace);
+    m_handles.Start(ControllerOf(m_pUtilities), object, HITTEST_RESIZE, m_handles.GetEmptySpace());
     m_hitKind = HITTEST_FLASH_CONTENT;
     UnselectAll();
     AddSelection(object);
@@ -660,8 +614,6 @@ void CSelectedAnnotationLayer::StartContentResize(int target)
 
 void CSelectedAnnotationLayer::StopContentResize()
 {
-    m_bWindowResizeRunning = false;
-    m_ptEmptySpace = CPoint(0, 0);
-    m_pHandleDrag.reset();
+    m_handles.EndWindowResize();
     UnselectAll();
 }

@@ -13,9 +13,10 @@
 // go to its movie.
 //
 // The commands that arrange the selection (stacking order, groups, clones,
-// deleting, mirroring) are carried out by its CSelectionArranger; its
-// properties, recognition, menus and the questions about Flash objects by
-// small classes of their own that it makes for each call.
+// deleting, mirroring) are carried out by its CSelectionArranger, the
+// handle drags by its CSelectionHandleDragger; its properties, recognition,
+// menus and the questions about Flash objects by small classes of their
+// own.
 //
 // The selection holds identifiers, not objects (CSelectionList): every
 // look-up goes to the page model again, so an object that has left the page
@@ -26,12 +27,12 @@
 #include "annotations/AnnotationTypes.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
-#include "pageengine/HandleDrag.h"
 #include "pageengine/PageLayer.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/SelectionArranger.h"
 #include "pageengine/SelectionContextMenu.h"
 #include "pageengine/SelectionFlashQueries.h"
+#include "pageengine/SelectionHandleDragger.h"
 #include "pageengine/SelectionList.h"
 #include "pageengine/SelectionProperties.h"
 #include "pageengine/SelectionRecognition.h"
@@ -145,55 +146,37 @@ public:
     // True when the selection's body, link or sound is under pt and the
     // selection may move (a cloner always may: its drag makes copies).
     bool WantDragStartThisLayerOnly(tagPOINT pt);
-    // One step of the handle drag under way; nothing without one.
-    void OnResizeMouseMove(tagPOINT pt, bool keepProportions);
-    void OnRotateMouseMove(tagPOINT pt);
     // Moves every selected object by (dx, dy) page units, recording no undo
     // step; E_FAIL when nothing is selected or a selected object may not
     // move.
     [[nodiscard]] HRESULT TinyMoveWithArrowKeys(int dx, int dy);
-    // The handle drag under way, or null.
-    const CHandleDrag* GetHandleDrag() const { return m_pHandleDrag.get(); }
-
-    // The object's live content, or empty for any other object.
-    static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
+    // The handle drags of the selection tool.
+    const CSelectionHandleDragger& HandleDragger() const { return m_handles; }
 
     // A resize of the frame of a movie (content id target) through its own
     // window: the handle drag follows the pointer from where the last
     // button-down hit nothing of the selection until the stop.
     void StartContentResize(int target);
     void StopContentResize();
-    bool IsWindowResizeRunning() const { return m_bWindowResizeRunning; }
 
 private:
     friend class CSelectionWindowControl;
 
-    INotePageController* Controller();
-    bool IsSelectionToolCurrent();
     // The button-down of any tool that no part of the selection took.
     HRESULT OnLButtonDownElsewhere(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action);
     HRESULT OnBodyButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action,
                              IAnnotation4Base* object);
-    // Replaces the handle drag (the old one lets the thumbnail go first).
-    void StartHandleDrag(const CComPtr<IAnnotation4Base>& object, HITTEST handle, tagPOINT pt);
-    // The movie of the selection's only object when that is a Flash object
-    // (with video too when withVideo), or empty.
-    CComPtr<IFlashAnnotation> SoleSelectedFlash(bool withVideo);
 
     IToolManager* m_pToolManager;
     CComPtr<IFlashAnnotation> m_pActiveFlash;
     CDragAndDropLayer* m_pDragDropLayer = nullptr;
     HITTEST m_hitKind = HITTEST_NONE;
     bool m_bPressedOnEmptySpace = false;
-    std::unique_ptr<CHandleDrag> m_pHandleDrag;
-    // Where the last selection-tool button-down hit nothing of the
-    // selection: where a Flash object's own window frame is grabbed.
-    CPoint m_ptEmptySpace{0, 0};
+    CSelectionHandleDragger m_handles;
     CSelectionArranger m_arranger;
     CSelectionProperties m_properties{m_pUtilities, *this};
     CSelectionFlashQueries m_flashQueries{*this};
     CSelectionRecognition m_recognition{m_pUtilities, m_pToolManager, this};
-    bool m_bWindowResizeRunning = false;
     // Last, so that it stops listening before the other members go.
     CSelectionWindowControl m_windowControl;
 };

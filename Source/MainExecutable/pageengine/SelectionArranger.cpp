@@ -308,7 +308,7 @@ HRESULT CSelectionArranger::DeleteSelection()
         // that no event reaches an object no longer shown.
         INotePageModel* model = Model();
         if (const CComPtr<IFlashAnnotation> flash =
-                CSelectedAnnotationLayer::FlashOf(model != nullptr ? model->FindInMasterList(ids[i]) : nullptr))
+                CSelectionFlashQueries::FlashOf(model != nullptr ? model->FindInMasterList(ids[i]) : nullptr))
             flash->removeAnnotationFlashListeners();
         controller->RemoveFromForeground(ids[i]);
     }

@@ -91,3 +91,21 @@ bool CSelectionFlashQueries::FlashLooping()
 {
     return SoleMovieFlag(PROP_LOOPING);
 }
+
+CComPtr<IFlashAnnotation> CSelectionFlashQueries::SoleSelectedFlash(bool withVideo)
+{
+    if (m_selection.GetCount() != 1)
+        return CComPtr<IFlashAnnotation>();
+    const CComPtr<IAnnotation4Base> object = m_selection.GetAt(0);
+    const bool kind = withVideo ? CAnnotationManipulator::IsFlashOrVideoAnnotation(object)
+                                : object != nullptr && object->GetAnnotationType() == ANNOTATION_FLASH_MOVIE;
+    return kind ? FlashOf(object) : CComPtr<IFlashAnnotation>();
+}
+
+CComPtr<IFlashAnnotation> CSelectionFlashQueries::FlashOf(IAnnotation4Base* object)
+{
+    CComPtr<IFlashAnnotation> flash;
+    if (object != nullptr && FAILED(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))))
+        flash.Release();
+    return flash;
+}

@@ -5,8 +5,10 @@
 // It reads the selection afresh on every question and keeps nothing.
 #pragma once
 
-#include "pageengine/ISelectionFlashQueries.h"
+#include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnProp.h"
+#include "foundation/ComPtr.h"
+#include "pageengine/ISelectionFlashQueries.h"
 
 class ISelectedAnnotations;
 
@@ -30,6 +32,12 @@ public:
     // One Flash movie alone is selected and it plays (loops).
     bool FlashPlaying();
     bool FlashLooping();
+    // The movie of the selection's only object when that is a Flash object
+    // (with video too when withVideo), or empty.
+    CComPtr<IFlashAnnotation> SoleSelectedFlash(bool withVideo);
+
+    // The object's live content, or empty for any other object.
+    static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
 
 private:
     bool AllOfKind(int kind);

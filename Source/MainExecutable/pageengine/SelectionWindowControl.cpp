@@ -80,7 +80,7 @@ void CSelectionWindowControl::ForEachWindowTarget(
         return;
     for (UINT i = 0; i < model->GetForegroundAnnotationCount(); i++) {
         CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
-        CComPtr<IFlashAnnotation> flash = CSelectedAnnotationLayer::FlashOf(object);
+        CComPtr<IFlashAnnotation> flash = CSelectionFlashQueries::FlashOf(object);
         if (!flash || flash->GetVevoraroRizuvID() != target || flash->IsProtectedWindowtype())
             continue;
         if (!visit(object, flash))
@@ -95,7 +95,7 @@ CComPtr<IAnnotation4Base> CSelectionWindowControl::GetFlashAnnotationByTarget(in
         return {};
     for (UINT i = 0; i < model->GetForegroundAnnotationCount(); i++) {
         CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
-        CComPtr<IFlashAnnotation> flash = CSelectedAnnotationLayer::FlashOf(object);
+        CComPtr<IFlashAnnotation> flash = CSelectionFlashQueries::FlashOf(object);
         if (flash && flash->GetVevoraroRizuvID() == target)
             return object;
     }

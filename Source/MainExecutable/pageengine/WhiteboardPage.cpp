@@ -1,7 +1,8 @@
-// The page object: the layer chain's owner, the page transform, the page
-// navigation that keys and characters fall back to, the redraws it collects
-// under its lock and the calls back to the view. The input filter, the
-// redraw lock and the text editing are classes of their own.
+// The page object: the calls of the view handed to the layer chain, the
+// page transform, the page navigation that keys and characters fall back
+// to, the redraws it collects under its lock and the calls back to the
+// view. The layer chain, the view layout, the input filter, the redraw lock
+// and the text editing are classes of their own.
 #include "pageengine/WhiteboardPage.h"
 
 #include "annotations/IAnnotation4Base.h"
@@ -28,11 +29,6 @@
 namespace {
 
 constexpr eKXSmoothingMode kAntiAliased = 4;
-// The extend-page caption's font.
-constexpr float kExpandButtonFontSize = 10.5f;
-constexpr eKXUnit kExpandButtonFontUnit = 2;
-// How close (page units) the shade must come to the page bottom to cover it.
-constexpr int kShadeBottomMargin = 30;
 
 } // namespace
 
@@ -41,10 +37,7 @@ IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings)
     return new CWhiteboardPage(strings);
 }
 
-CWhiteboardPage::CWhiteboardPage(const tagWBStrings& strings)
-    : m_pExpandButtonFont(std::make_unique<KXFont>(CAtlString(u"Arial"), kExpandButtonFontSize, FontStyleUnderline,
-                                                   kExpandButtonFontUnit)),
-      m_strExtendPage(strings.strExtendPage)
+CWhiteboardPage::CWhiteboardPage(const tagWBStrings& strings) : m_layout(strings.strExtendPage)
 {}
 
 CWhiteboardPage::~CWhiteboardPage()
@@ -53,10 +46,7 @@ CWhiteboardPage::~CWhiteboardPage()
     // is dropped with it.
     m_pPageParent = nullptr;
     m_textEditing.Attach(nullptr, nullptr);
-    delete m_pHeadLayer;
-    m_pHeadLayer = nullptr;
-    m_pCreationLayer = nullptr;
-    m_pLensLayer = nullptr;
+    m_layers.Clear();
 }
 
 void CWhiteboardPage::Delete()
@@ -77,43 +67,18 @@ HRESULT CWhiteboardPage::Initialize(IAppWindowInformation* window, IPlatformServ
     m_pNotePageController = controller;
     m_pToolManager = tools;
     m_pDocumentUIState = state;
+    m_layout.Attach(state, model, controller, platform);
     // A second Initialize rebuilds the chain rather than leaking the first.
-    delete m_pHeadLayer;
-    m_pHeadLayer = nullptr;
-    m_pCreationLayer = nullptr;
+    m_layers.Clear();
     BuildLayerChain(window);
-    m_textEditing.Attach(m_pPageParent, m_pTextEditingLayer);
+    m_textEditing.Attach(m_pPageParent, m_layers.m_pTextEditingLayer);
     return S_OK;
 }
 
 void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
 {
-    IWhiteboardPageUtilities* utilities = this;
-    IDocumentUIState* state = m_pDocumentUIState;
-    IToolManager* tools = m_pToolManager;
-    CPageLayer* layer = new CTemplateLayer(utilities, nullptr);
-    layer = new CRectangleSelectionLayer(tools, state, utilities, layer);
-    m_pForegroundLayer = new CForegroundLayer(window, tools, utilities, layer);
-    m_pShowLinksLayer = new CShowLinksLayer(state, utilities, m_pForegroundLayer);
-    m_pDOMEventLayer = new CDOMEventLayer(state, utilities, m_pShowLinksLayer);
-    m_pSelectedAnnotationLayer =
-        new CSelectedAnnotationLayer(tools, state, utilities, m_pForegroundLayer, m_pDOMEventLayer);
-    m_pDragDropLayer = new CDragAndDropLayer(state, utilities, m_pSelectedAnnotationLayer);
-    m_pForegroundLayer->SetDragDropLayer(m_pDragDropLayer);
-    m_pSelectedAnnotationLayer->SetDragDropLayer(m_pDragDropLayer);
-    layer = new CEraserLayer(tools, state, utilities, m_pDragDropLayer);
-    m_pCreationLayer = new CAnnotationCreationLayer(tools, state, utilities, layer);
-    m_pFlashLayer = new CVevoraroRizuvLayer(tools, state, utilities, m_pCreationLayer);
-    m_pFlashLayer->SetDragDropLayer(m_pDragDropLayer);
-    m_pTextEditingLayer = new CTextEditingLayer(tools, state, utilities, m_pFlashLayer);
-    layer = new CScreenShadeLayer(tools, state, utilities, m_pTextEditingLayer);
-    m_pLensLayer = new CLensLayer(state, utilities, layer);
-    m_pFlashLayer->addInjectionListeners();
-    m_pFlashLayer->addWindowControlListeners();
-    m_pFlashLayer->addDndListeners();
-    m_pSelectedAnnotationLayer->GetWindowControl().AddListeners();
-    m_pSelectedAnnotations = m_pSelectedAnnotationLayer;
-    m_pHeadLayer = m_pLensLayer;
+    m_layers.Build(this, m_pToolManager, m_pDocumentUIState, window);
+    m_pSelectedAnnotations = m_layers.m_pSelectedAnnotationLayer;
 }
 
 // ------------------------------------------------------------ painting
@@ -137,41 +102,41 @@ void CWhiteboardPage::DrawPage(KXGraphicsContext& ctx, CRect dirty)
     CMatrixRestore whole(&ctx);
     if (dirty.Width() == 0 || dirty.Height() == 0)
         return;
-    if (m_nExpandButtonWidth == 0)
-        CalculateAndCacheExpandButtonWidth(ctx);
-    if (m_pDocumentUIState == nullptr || m_pLensLayer == nullptr || m_pHeadLayer == nullptr)
+    if (!m_layout.ExpandButton().IsMeasured())
+        m_layout.ExpandButton().Measure(ctx);
+    if (m_pDocumentUIState == nullptr || m_layers.m_pLensLayer == nullptr || m_layers.m_pHeadLayer == nullptr)
         return;
     {
         CMatrixRestore page(&ctx);
         PrepareGraphicsForDrawingOfAnnotations(ctx);
-        m_pHeadLayer->RefreshBackingStore(ctx, dirty);
+        m_layers.m_pHeadLayer->RefreshBackingStore(ctx, dirty);
     }
-    DrawBottomExpandButton(ctx);
+    m_layout.DrawBottomExpandButton(ctx);
 }
 
 void CWhiteboardPage::DrawObjectsInProgress(KXGraphicsContext& ctx, CRect dirty)
 {
     CMatrixRestore whole(&ctx);
-    if (dirty.Width() == 0 || dirty.Height() == 0 || m_pCreationLayer == nullptr)
+    if (dirty.Width() == 0 || dirty.Height() == 0 || m_layers.m_pCreationLayer == nullptr)
         return;
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    m_pCreationLayer->DrawObjectsInProgress(ctx);
+    m_layers.m_pCreationLayer->DrawObjectsInProgress(ctx);
 }
 
 void CWhiteboardPage::LayFinishedObjects(KXGraphicsContext& ctx)
 {
     CMatrixRestore whole(&ctx);
-    if (m_pCreationLayer == nullptr)
+    if (m_layers.m_pCreationLayer == nullptr)
         return;
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    m_pCreationLayer->LayFinishedObjects(ctx);
+    m_layers.m_pCreationLayer->LayFinishedObjects(ctx);
 }
 
 // ------------------------------------------------------------ input
 
 HRESULT CWhiteboardPage::OnAppActive(bool active)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnAppActive(active) : E_FAIL;
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->OnAppActive(active) : E_FAIL;
 }
 
 bool CWhiteboardPage::WantDragStart(tagPOINT pt)
@@ -179,112 +144,85 @@ bool CWhiteboardPage::WantDragStart(tagPOINT pt)
     if (m_pDocumentUIState == nullptr)
         return true;
     m_pDocumentUIState->OnWhiteboardActivated();
-    if (IsOnExpandButton(pt))
+    if (m_layout.IsOnExpandButton(pt))
         return false;
-    return m_pHeadLayer != nullptr && m_pHeadLayer->WantDragStart(pt);
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->WantDragStart(pt);
 }
 
 HRESULT CWhiteboardPage::OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnLButtonDragStart(stream, ctx, flags, pt) : E_NOTIMPL;
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->OnLButtonDragStart(stream, ctx, flags, pt)
+                                            : E_NOTIMPL;
 }
 
 HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                        CURSORACTION& action)
 {
     action = 0;
-    if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
+    if (m_pDocumentUIState == nullptr || m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
     m_inputFilter.SetLastInput(pt);
     m_pDocumentUIState->OnWhiteboardActivated();
-    if (IsPointOnActiveExpandButton(pt)) {
+    if (m_layout.IsPointOnActiveExpandButton(pt)) {
         IgnoreResult(ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
         return S_OK;
     }
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    return m_pHeadLayer->OnLButtonDown(stream, ctx, flags, pt, action);
+    return m_layers.m_pHeadLayer->OnLButtonDown(stream, ctx, flags, pt, action);
 }
 
 HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
-    if (m_pHeadLayer == nullptr)
+    if (m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    const HRESULT result = m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
+    const HRESULT result = m_layers.m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
     // After the head, so that the one repaint includes what the up drew.
-    IgnoreResult(RemoveRedrawLock(), "a lock that is gone needs no removal");
+    IgnoreResult(m_inputFilter.RemoveRedrawLock(), "a lock that is gone needs no removal");
     return result;
 }
 
 HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age)
 {
-    if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
+    if (m_pDocumentUIState == nullptr || m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
-    if (ShouldFilterPoint(pt, age))
+    if (m_inputFilter.ShouldFilterPoint(pt, age))
         return S_OK;
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    return m_pHeadLayer->OnMouseMove(stream, ctx, flags, pt);
+    return m_layers.m_pHeadLayer->OnMouseMove(stream, ctx, flags, pt);
 }
 
 HRESULT CWhiteboardPage::SetCursor(tagPOINT pt)
 {
-    if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
+    if (m_pDocumentUIState == nullptr || m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
-    if (IsPointOnActiveExpandButton(pt)) {
+    if (m_layout.IsPointOnActiveExpandButton(pt)) {
         if (m_pPlatformServices != nullptr)
-            m_pPlatformServices->SetCursor(GetPageHeight() < kMaxPageHeight ? PFCURSOR_POINTING_HAND
-                                                                            : PFCURSOR_NO_CURSOR);
+            m_pPlatformServices->SetCursor(m_layout.GetPageHeight() < kMaxPageHeight ? PFCURSOR_POINTING_HAND
+                                                                                     : PFCURSOR_NO_CURSOR);
         return S_OK;
     }
-    return m_pHeadLayer->SetCursor(m_pPlatformServices, pt);
-}
-
-// ------------------------------------------------------------ input filter
-
-bool CWhiteboardPage::ShouldFilterPoint(tagPOINT pt, DWORD age)
-{
-    const CInputFilter::tagFILTER_RESULT result = m_inputFilter.ShouldFilterPoint(pt, age);
-    if (result.lock == CInputFilter::REDRAW_LOCK_TAKE)
-        LockPageRedraw();
-    else if (result.lock == CInputFilter::REDRAW_LOCK_GIVE_BACK)
-        UnlockPageRedraw();
-    return result.drop;
-}
-
-bool CWhiteboardPage::AddRedrawLock()
-{
-    if (!m_inputFilter.AddRedrawLock())
-        return false;
-    LockPageRedraw();
-    return true;
-}
-
-bool CWhiteboardPage::RemoveRedrawLock()
-{
-    if (!m_inputFilter.RemoveRedrawLock())
-        return false;
-    UnlockPageRedraw();
-    return true;
+    return m_layers.m_pHeadLayer->SetCursor(m_pPlatformServices, pt);
 }
 
 HRESULT CWhiteboardPage::OnDoubleClick(tagPOINT pt)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnDoubleClick(pt) : E_NOTIMPL;
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->OnDoubleClick(pt) : E_NOTIMPL;
 }
 
 HRESULT CWhiteboardPage::OnRButtonDown(UINT flags, tagPOINT pt)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnRButtonDown(flags, pt) : E_NOTIMPL;
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->OnRButtonDown(flags, pt) : E_NOTIMPL;
 }
 
 HRESULT CWhiteboardPage::OnKeyDown(UINT key, UINT flags)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnKeyDown(key, flags) : E_NOTIMPL;
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->OnKeyDown(key, flags) : E_NOTIMPL;
 }
 
 HRESULT CWhiteboardPage::OnKeyUp(UINT key, UINT flags)
 {
-    const HRESULT result = m_pHeadLayer != nullptr ? m_pHeadLayer->OnKeyUp(key, flags) : E_NOTIMPL;
+    const HRESULT result = m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->OnKeyUp(key, flags) : E_NOTIMPL;
     if (result == S_OK || IsCurrentlyTextEditing() || m_pDocumentUIState == nullptr)
         return result;
     if (key == KEY_DOWN_ARROW || key == KEY_RIGHT_ARROW)
@@ -296,7 +234,7 @@ HRESULT CWhiteboardPage::OnKeyUp(UINT key, UINT flags)
 
 HRESULT CWhiteboardPage::OnInsertChar(tagPOINT pt, UINT ch)
 {
-    if (m_pHeadLayer != nullptr && SUCCEEDED(m_pHeadLayer->CreateFromChar(pt, ch)))
+    if (m_layers.m_pHeadLayer != nullptr && SUCCEEDED(m_layers.m_pHeadLayer->CreateFromChar(pt, ch)))
         return S_OK;
     // While text is edited a character never turns the page.
     if (IsCurrentlyTextEditing() || m_pDocumentUIState == nullptr)
@@ -314,80 +252,80 @@ HRESULT CWhiteboardPage::OnInsertChar(tagPOINT pt, UINT ch)
 
 void CWhiteboardPage::OnCurrentToolChanged(TOOL tool, int stream)
 {
-    if (m_pHeadLayer != nullptr)
-        m_pHeadLayer->OnCurrentToolChanged(tool, stream);
+    if (m_layers.m_pHeadLayer != nullptr)
+        m_layers.m_pHeadLayer->OnCurrentToolChanged(tool, stream);
 }
 
 // ------------------------------------------------------------ drag and drop
 
 void CWhiteboardPage::OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt)
 {
-    if (m_pHeadLayer != nullptr)
-        m_pHeadLayer->OnDragEnter(type, feedback, copy, pt);
+    if (m_layers.m_pHeadLayer != nullptr)
+        m_layers.m_pHeadLayer->OnDragEnter(type, feedback, copy, pt);
 }
 
 void CWhiteboardPage::OnDragLeave()
 {
-    if (m_pHeadLayer != nullptr)
-        m_pHeadLayer->OnDragLeave();
+    if (m_layers.m_pHeadLayer != nullptr)
+        m_layers.m_pHeadLayer->OnDragLeave();
 }
 
 int32_t CWhiteboardPage::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnDragOver(type, copy, pt) : 0;
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->OnDragOver(type, copy, pt) : 0;
 }
 
 bool CWhiteboardPage::IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt)
 {
-    return m_pHeadLayer != nullptr && m_pHeadLayer->IsDropOnContainer(type, pt);
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->IsDropOnContainer(type, pt);
 }
 
 HRESULT CWhiteboardPage::HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->HandleDropOnContainer(type, pt, files) : E_NOTIMPL;
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->HandleDropOnContainer(type, pt, files) : E_NOTIMPL;
 }
 
 CPoint CWhiteboardPage::RemoveDragDropFeedback(tagPOINT pt)
 {
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->RemoveDragDropFeedback(pt) : CPoint(0, 0);
+    return m_layers.m_pHeadLayer != nullptr ? m_layers.m_pHeadLayer->RemoveDragDropFeedback(pt) : CPoint(0, 0);
 }
 
 bool CWhiteboardPage::OnDropMoveMyAnnotations(tagPOINT pt)
 {
-    return m_pHeadLayer != nullptr && m_pHeadLayer->OnDropMoveMyAnnotations(pt);
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->OnDropMoveMyAnnotations(pt);
 }
 
 void CWhiteboardPage::RemoveDraggedAnnotationsFromCurrentPage()
 {
-    if (m_pDragDropLayer != nullptr)
-        m_pDragDropLayer->RemoveDraggedAnnotationsFromCurrentPage();
+    if (m_layers.m_pDragDropLayer != nullptr)
+        m_layers.m_pDragDropLayer->RemoveDraggedAnnotationsFromCurrentPage();
 }
 
 // ------------------------------------------------------------ undo and drags through the chain
 
 bool CWhiteboardPage::DidFlashOriginateDragAndDrop()
 {
-    return m_pHeadLayer != nullptr && m_pHeadLayer->DidFlashOriginateDragAndDrop();
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->DidFlashOriginateDragAndDrop();
 }
 
 bool CWhiteboardPage::OnOverrideUndo()
 {
-    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideUndo();
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->OnOverrideUndo();
 }
 
 bool CWhiteboardPage::OnOverrideRedo()
 {
-    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideRedo();
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->OnOverrideRedo();
 }
 
 bool CWhiteboardPage::OnOverrideCanUndo()
 {
-    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideCanUndo();
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->OnOverrideCanUndo();
 }
 
 bool CWhiteboardPage::OnOverrideCanRedo()
 {
-    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideCanRedo();
+    return m_layers.m_pHeadLayer != nullptr && m_layers.m_pHeadLayer->OnOverrideCanRedo();
 }
 
 // ------------------------------------------------------------ the selection's focus and editing
@@ -437,8 +375,8 @@ bool CWhiteboardPage::CanInsertSound()
 
 HRESULT CWhiteboardPage::OnShowAllLinks(DWORD animationTime)
 {
-    if (m_pShowLinksLayer != nullptr)
-        m_rcLinkAnimation = m_pShowLinksLayer->OnShowAllLinks(animationTime);
+    if (m_layers.m_pShowLinksLayer != nullptr)
+        m_rcLinkAnimation = m_layers.m_pShowLinksLayer->OnShowAllLinks(animationTime);
     return S_OK;
 }
 
@@ -450,24 +388,13 @@ HRESULT CWhiteboardPage::AnimateLinks()
 
 void CWhiteboardPage::ClearShowAllLinks()
 {
-    if (m_pShowLinksLayer != nullptr)
-        m_pShowLinksLayer->ClearShowAllLinks();
+    if (m_layers.m_pShowLinksLayer != nullptr)
+        m_layers.m_pShowLinksLayer->ClearShowAllLinks();
 }
 
 bool CWhiteboardPage::HasAnnotationWithLinkOnPage()
 {
-    return m_pShowLinksLayer != nullptr && m_pShowLinksLayer->HasAnnotationWithLinkOnPage();
-}
-
-// ------------------------------------------------------------ view geometry
-
-bool CWhiteboardPage::IsScreenShadeCoveringPageBottom()
-{
-    if (m_pNotePageModel == nullptr)
-        return false;
-    CRect shade(0, 0, 0, 0);
-    return m_pNotePageModel->GetScreenShade(shade) != 0 &&
-           shade.bottom > m_pNotePageModel->GetPageHeight() - kShadeBottomMargin;
+    return m_layers.m_pShowLinksLayer != nullptr && m_layers.m_pShowLinksLayer->HasAnnotationWithLinkOnPage();
 }
 
 // ------------------------------------------------------------ redraws
@@ -508,8 +435,8 @@ void CWhiteboardPage::RequestPageRedraw(CRect rect)
 
 void CWhiteboardPage::NoteChangedArea(const CRect& rect)
 {
-    if (m_pForegroundLayer != nullptr)
-        m_pForegroundLayer->NoteChangedArea(rect);
+    if (m_layers.m_pForegroundLayer != nullptr)
+        m_layers.m_pForegroundLayer->NoteChangedArea(rect);
 }
 
 void CWhiteboardPage::RefreshScreen(const CRect& rect)

@@ -14,11 +14,13 @@
 #include "pageengine/IPageLinks.h"
 #include "pageengine/IPagePointerInput.h"
 #include "pageengine/IPageViewState.h"
-#include "pageengine/InputFilter.h"
+#include "pageengine/PageInputFilter.h"
+#include "pageengine/PageLayerChain.h"
 #include "pageengine/PageLayers.h"
 #include "pageengine/PageSelectionCommands.h"
 #include "pageengine/PageServiceCalls.h"
 #include "pageengine/PageTextEditing.h"
+#include "pageengine/PageViewLayout.h"
 #include "pageengine/RedrawLock.h"
 #include "pageengine/SelectedAnnotationLayer.h"
 #include "pageengine/SoundManager.h"
@@ -26,15 +28,10 @@
 
 #include <memory>
 
-class CAnnotationCreationLayer;
-class CDOMEventLayer;
-class CLensLayer;
-class CShowLinksLayer;
 class IAppWindowInformation;
 class IPageParent;
 class IPlatformServices;
 class IToolManager;
-class KXFont;
 class KXGraphicsContext;
 class KXImage;
 
@@ -92,7 +89,10 @@ public:
                        IToolManager* tools, IDocumentUIState* state, INotePageModel* model,
                        INotePageController* controller, ITempFileManager* folder) override;
     RectF TranslateFromActivePageToScreen(RectF rect) override { return rect; }
-    void ReloadStrings(const tagWBStrings& strings) override { m_strExtendPage = strings.strExtendPage; }
+    void ReloadStrings(const tagWBStrings& strings) override
+    {
+        m_layout.ExpandButton().SetCaption(strings.strExtendPage);
+    }
     IPageSelectionCommands& SelectionCommands() override { return m_selectionCommands; }
     void DrawPage(KXGraphicsContext& ctx, CRect dirty) override;
     // For a view that keeps its own picture of the page: paints only the
@@ -128,7 +128,7 @@ public:
     bool HasAnnotationWithLinkOnPage() override;
     bool CanInsertHyperlink() override;
     bool CanInsertSound() override;
-    float GetRawZoom() override { return m_fRawZoom; }
+    float GetRawZoom() override { return m_layout.GetRawZoom(); }
     void OnViewWindowResize(int width, int height) override;
     void OnVisiblePartOfDocumentChanged(CRect visible) override;
     HRESULT OnKeyDown(UINT key, UINT flags) override;
@@ -172,34 +172,16 @@ public:
     // view's corner and the raw zoom scales.
     void PrepareGraphicsForDrawingOfAnnotations(KXGraphicsContext& ctx);
 
-    // The input filter (CInputFilter): true drops the move. By the move's
-    // age (ms) it also takes or gives back one level of the redraw lock.
-    bool ShouldFilterPoint(tagPOINT pt, DWORD age);
-    // Take and give back the filter's one redraw lock level; false when
-    // there was nothing to do.
-    bool AddRedrawLock();
-    bool RemoveRedrawLock();
+    // The filter of pointer moves and its level of the redraw lock.
+    CPageInputFilter& InputFilter() { return m_inputFilter; }
 
-    // The extend-page button, in view pixels; empty in whole-page zoom.
-    CRect GetBottomExpandButtonRect();
-    void CalculateAndCacheExpandButtonWidth(KXGraphicsContext& ctx);
-    void DrawBottomExpandButton(KXGraphicsContext& ctx);
-    bool IsScreenShadeCoveringPageBottom();
+    // The page's place in the view and the extend-page button.
+    CPageViewLayout& ViewLayout() { return m_layout; }
     // True while a selection exists and once more after it went away.
     bool RedrawSelectionHandlePortion();
 
 protected:
-    // The button's own test, without the screen shade: the page bottom is in
-    // view and the point is on the button.
-    bool IsOnExpandButton(tagPOINT pt);
-    // Shown and clickable: also not hidden under the screen shade.
-    bool IsExpandButtonActive();
-    bool IsPointOnActiveExpandButton(tagPOINT pt);
-    int GetPageHeight() const;
-    // Through the page controller, which redraws.
-    void SetPageHeight(int height);
-
-    // Builds the thirteen layers bottom to top and wires them.
+    // Builds the page's layer chain; a page may add layers above its head.
     virtual void BuildLayerChain(IAppWindowInformation* window);
     // Asks the view to repaint the area (page units) now.
     void RefreshScreen(const CRect& rect);
@@ -207,33 +189,18 @@ protected:
     // may have changed.
     void NoteChangedArea(const CRect& rect);
 
-    CLensLayer* m_pLensLayer = nullptr;
-    CPageLayer* m_pHeadLayer = nullptr;
-    CDragAndDropLayer* m_pDragDropLayer = nullptr;
-    CAnnotationCreationLayer* m_pCreationLayer = nullptr;
-    CForegroundLayer* m_pForegroundLayer = nullptr;
-    CTextEditingLayer* m_pTextEditingLayer = nullptr;
-    CShowLinksLayer* m_pShowLinksLayer = nullptr;
-    CDOMEventLayer* m_pDOMEventLayer = nullptr;
+    CPageLayerChain m_layers;
     IPlatformServices* m_pPlatformServices = nullptr;
-    int m_nViewWidth = 0;
-    int m_nViewHeight = 0;
-    bool m_bHorzScrollBar = false;
     CRedrawLock m_redrawLock;
-    int m_nExpandButtonWidth = 0;
-    CInputFilter m_inputFilter;
+    CPageViewLayout m_layout;
+    CPageInputFilter m_inputFilter{*this};
     CRect m_rcLinkAnimation{0, 0, 0, 0};
     ISelectedAnnotations* m_pSelectedAnnotations = nullptr;
-    std::unique_ptr<KXFont> m_pExpandButtonFont;
     INotePageModel* m_pNotePageModel = nullptr;
     INotePageController* m_pNotePageController = nullptr;
     IDocumentUIState* m_pDocumentUIState = nullptr;
     IToolManager* m_pToolManager = nullptr;
     bool m_bSelectionHandlesShown = false;
-    CAtlString m_strExtendPage;
-    float m_fRawZoom = 1.0f;
     ITempFileManager* m_pTempFileManager = nullptr;
-    CSelectedAnnotationLayer* m_pSelectedAnnotationLayer = nullptr;
-    CVevoraroRizuvLayer* m_pFlashLayer = nullptr;
-    CPageSelectionCommands m_selectionCommands{m_pHeadLayer, m_pSelectedAnnotations};
+    CPageSelectionCommands m_selectionCommands{m_layers.m_pHeadLayer, m_pSelectedAnnotations};
 };

@@ -31,7 +31,7 @@ public:
     {
     public:
         explicit CLoggingSelection(TCommandLoggingPage& page)
-            : CPageSelectionCommands(page.m_pHeadLayer, page.m_pSelectedAnnotations), m_page(page)
+            : CPageSelectionCommands(page.m_layers.m_pHeadLayer, page.m_pSelectedAnnotations), m_page(page)
         {}
         HRESULT OnSelectAll() override { return m_page.Note("OnSelectAll"); }
         UINT GetSelectedAnnotationCount() override { return m_page.selected; }

@@ -669,16 +669,16 @@ TEST(DefaultToolSettingsPathTest, TheFileLivesInTheUsersConfigurationFolder)
 {
     {
         EnvironmentGuard environment({{"XDG_CONFIG_HOME", "/somewhere/config"}, {"HOME", "/home/user"}});
-        EXPECT_EQ(CDefaultToolSettings::GetUserToolboxFilePath().GetFilePathStringA(),
+        EXPECT_EQ(CToolboxFile::GetUserToolboxFilePath().GetFilePathStringA(),
                   CAtlStringA("/somewhere/config/vantrica/ToolsMenu.xml"));
     }
     {
         EnvironmentGuard environment({{"XDG_CONFIG_HOME", "relative/config"}, {"HOME", "/home/user"}});
-        EXPECT_EQ(CDefaultToolSettings::GetUserToolboxFilePath().GetFilePathStringA(),
+        EXPECT_EQ(CToolboxFile::GetUserToolboxFilePath().GetFilePathStringA(),
                   CAtlStringA("/home/user/.config/vantrica/ToolsMenu.xml"));
     }
     {
         EnvironmentGuard environment({{"XDG_CONFIG_HOME", nullptr}, {"HOME", nullptr}});
-        EXPECT_TRUE(CDefaultToolSettings::GetUserToolboxFilePath().IsEmptyPath());
+        EXPECT_TRUE(CToolboxFile::GetUserToolboxFilePath().IsEmptyPath());
     }
 }

@@ -32,7 +32,7 @@ class CDragTestPage : public CWhiteboardPage
 {
 public:
     CDragTestPage() : CWhiteboardPage(tagWBStrings{u"Out of Memory", u"Extend Page"}) {}
-    CDragAndDropLayer& DragLayer() { return *m_pDragDropLayer; }
+    CDragAndDropLayer& DragLayer() { return *m_layers.m_pDragDropLayer; }
 };
 
 // A picture of one opaque colour, as the view makes for a drag's feedback.

@@ -4,6 +4,7 @@
 // reads the value back.
 #pragma once
 
+#include "RecordingPageUtilities.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
@@ -13,7 +14,6 @@
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/DualWhiteboardPage.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
-#include "RecordingPageUtilities.h"
 
 #include <memory>
 #include <string>
@@ -86,8 +86,8 @@ struct CDualWhiteboardFixture
         (void)board->Initialize(nullptr, &platform, &parent, nullptr, uiState, &model0, &controller0, nullptr);
     }
     CDualWhiteboardPage* Page(int index) { return board->GetPage(index); }
-    RectF PageRect(int index) { return board->GetPageRects()[static_cast<UINT>(index)]; }
-    RectF VisiblePart(int index) { return board->GetVisibleParts()[static_cast<UINT>(index)]; }
+    RectF PageRect(int index) { return board->Geometry().GetPageRects()[static_cast<UINT>(index)]; }
+    RectF VisiblePart(int index) { return board->Geometry().GetVisibleParts()[static_cast<UINT>(index)]; }
 
     CallLog log;
     CScrollBarParent parent{log};

@@ -123,7 +123,7 @@ public:
         CComPtr<IRichEditWrapper> editor;
         editor.Attach(new CRecordingRichEdit());
         editor->AddRef();
-        m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
+        m_layers.m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
     }
     CPageCallRecorder* recorder = nullptr;
 
@@ -131,8 +131,8 @@ protected:
     void BuildLayerChain(IAppWindowInformation* window) override
     {
         CDualWhiteboardPage::BuildLayerChain(window);
-        recorder = new CPageCallRecorder(m_log, m_pHeadLayer);
-        m_pHeadLayer = recorder;
+        recorder = new CPageCallRecorder(m_log, m_layers.m_pHeadLayer);
+        m_layers.m_pHeadLayer = recorder;
     }
 
 private:
@@ -184,8 +184,7 @@ struct RoutedPair : CDualWhiteboardFixture
         (void)board->OnLButtonUp(0, ctx, 0, pt);
     }
     // A line on a page, in page units.
-    CComPtr<IAnnotation4Base> Line(CNotePageController& controller, float left, float top, float right,
-                                   float bottom)
+    CComPtr<IAnnotation4Base> Line(CNotePageController& controller, float left, float top, float right, float bottom)
     {
         CComPtr<IAnnotation4Base> line = CreateAnnotationObject(ANNOTATION_STRAIGHT_LINE, nullptr);
         EXPECT_EQ(line->put_RawPosition(left, top, right, bottom), S_OK);
@@ -377,8 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       (void)f.board->HandleDropOnContainer(ZRK_DRAG_TYPE_FILE, pt, files);
                   },
                   "HandleDropOnContainer 163,163"},
-        PointCall{"DragStart",
-                  [](RoutedPair& f, tagPOINT pt) { (void)f.board->OnLButtonDragStart(0, f.ctx, 0, pt); },
+        PointCall{"DragStart", [](RoutedPair& f, tagPOINT pt) { (void)f.board->OnLButtonDragStart(0, f.ctx, 0, pt); },
                   "DragStart 163,163"}),
     [](const ::testing::TestParamInfo<PointCall>& info) { return std::string(info.param.name); });
 
@@ -428,9 +426,9 @@ TEST(DualWhiteboardRoutingTest, KeysToolsAndActivationReachOnlyTheActivePage)
     (void)f.board->OnKeyUp(KEY_DOWN_ARROW, 0);
     f.board->OnCurrentToolChanged(TOOL_PEN, 0);
     (void)f.board->OnAppActive(true);
-    EXPECT_EQ(f.pageLog[1], (CallLog{"KeyDown " + std::to_string(KEY_DOWN_ARROW),
-                                     "KeyUp " + std::to_string(KEY_DOWN_ARROW),
-                                     "ToolChanged " + std::to_string(TOOL_PEN) + " 0", "AppActive"}));
+    EXPECT_EQ(f.pageLog[1],
+              (CallLog{"KeyDown " + std::to_string(KEY_DOWN_ARROW), "KeyUp " + std::to_string(KEY_DOWN_ARROW),
+                       "ToolChanged " + std::to_string(TOOL_PEN) + " 0", "AppActive"}));
     EXPECT_TRUE(f.pageLog[0].empty());
     // A key never changes the active page.
     EXPECT_EQ(f.board->GetActivePage(), 1);

@@ -36,7 +36,7 @@ TEST_P(DualLayoutTest, ScalesBothPagesIntoTheirHalvesAndFillsTheView)
 
     EXPECT_EQ(f.model0.GetPageHeight(), c.adjustedHeight);
     EXPECT_EQ(f.model1.GetPageHeight(), c.adjustedHeight);
-    ASSERT_EQ(f.board->GetPageRects().GetCount(), 2u);
+    ASSERT_EQ(f.board->Geometry().GetPageRects().GetCount(), 2u);
     for (int i = 0; i < 2; ++i) {
         const RectF expected = i == 0 ? c.right : c.left;
         const RectF got = f.PageRect(i);
@@ -152,7 +152,7 @@ TEST(DualWhiteboardTest, ResizeToNothingKeepsTheLastLayout)
     const float knob = f.parent.bars[0].knob;
 
     f.board->OnViewWindowResize(0, 0);
-    ASSERT_EQ(f.board->GetPageRects().GetCount(), 2u);
+    ASSERT_EQ(f.board->Geometry().GetPageRects().GetCount(), 2u);
     EXPECT_TRUE(f.PageRect(0).Equals(right));
     EXPECT_FLOAT_EQ(f.parent.bars[0].knob, knob);
     EXPECT_EQ(f.model0.GetPageHeight(), 1161);
@@ -164,7 +164,7 @@ TEST(DualWhiteboardTest, PageWithoutModelEndsTheLayoutPass)
     (void)f.board->Initialize(nullptr, &f.platform, &f.parent, nullptr, &f.state, nullptr, nullptr, nullptr);
     // Returns: the page can never be adjusted, so the passes stop.
     f.board->OnViewWindowResize(1000, 700);
-    ASSERT_EQ(f.board->GetPageRects().GetCount(), 1u);
+    ASSERT_EQ(f.board->Geometry().GetPageRects().GetCount(), 1u);
     EXPECT_FLOAT_EQ(f.PageRect(0).Height, 700.0f);
     EXPECT_FALSE(f.parent.bars[0].exists);
 }
@@ -174,7 +174,7 @@ TEST(DualWhiteboardTest, OnePageGetsTheRightHalfAndNoSecondBar)
     CDualWhiteboardFixture f;
     f.InitializeOne();
     f.board->OnViewWindowResize(1000, 700);
-    ASSERT_EQ(f.board->GetPageRects().GetCount(), 1u);
+    ASSERT_EQ(f.board->Geometry().GetPageRects().GetCount(), 1u);
     EXPECT_FLOAT_EQ(f.PageRect(0).X, 502.0f);
     EXPECT_TRUE(f.parent.bars[0].exists);
     EXPECT_FALSE(f.parent.bars[1].exists);
@@ -223,7 +223,7 @@ TEST(DualWhiteboardTest, PointsMoveBetweenTheViewAndTheScrolledPage)
     EXPECT_NEAR(back.y, 2 + (1000 - 838.2) * 0.6025, 1);
 
     const tagPOINT mapped =
-        CDualWhiteboard::TranslatePointFromRectToRect(tagPOINT{10, 10}, RectF(0, 0, 100, 100), RectF(5, 5, 50, 50));
+        CPagePairGeometry::TranslatePointFromRectToRect(tagPOINT{10, 10}, RectF(0, 0, 100, 100), RectF(5, 5, 50, 50));
     EXPECT_EQ(mapped.x, 10);
     EXPECT_EQ(mapped.y, 10);
 }

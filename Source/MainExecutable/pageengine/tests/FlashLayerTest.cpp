@@ -296,7 +296,7 @@ TEST_F(FlashLayerTest, ListensToTheWindowControlComponentWhileItLives)
     ASSERT_EQ(ServiceBroker::GetInstance()->registerComponent(static_cast<IWindowControlHostComponent*>(&component)),
               S_OK);
     CComPtr<CLiveFlashObject> a = AddMovie("a", CRect(0, 0, 50, 50), 5);
-    layer->addWindowControlListeners();
+    layer->Listeners().AddWindowControlListeners();
     component.onMove(5, 3, 4);
     EXPECT_TRUE(a->GetRect().Equals(RectF(3, 4, 50, 50)));
     layer.reset();

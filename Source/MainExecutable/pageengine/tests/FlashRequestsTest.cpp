@@ -398,8 +398,8 @@ TEST_F(FlashRequestsTest, ListensToTheInjectionAndDragComponentsWhileItLives)
     ASSERT_EQ(ServiceBroker::GetInstance()->registerComponent(static_cast<IDragAndDropHostComponent*>(&drag)), S_OK);
     WritePng(scratch.U8("capture.png"), 9, 7);
     movie->capture = COrvelFilePath(CAtlString(scratch.U16("capture.png").c_str()));
-    layer->addInjectionListeners();
-    layer->addDndListeners();
+    layer->Listeners().AddInjectionListeners();
+    layer->Listeners().AddDndListeners();
     const UINT before = model.GetForegroundAnnotationCount();
     injection.InjectXML(kMovie, 1, 1, CAtlString(u"svg"), kPictureSvg);
     injection.InjectScreenCapture(kMovie, 2, 2, {0, 0, 9, 7});

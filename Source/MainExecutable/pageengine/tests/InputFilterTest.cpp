@@ -168,8 +168,8 @@ TEST_F(InputFilterTest, AHeldLockIsDroppedQuietlyWithThePage)
     CallLog log;
     CRecordingPageParent parent{log};
     (void)page->Initialize(nullptr, &p.platform, &parent, nullptr, &p.state, &p.model, &p.controller, nullptr);
-    ASSERT_TRUE(page->AddRedrawLock());
-    EXPECT_FALSE(page->AddRedrawLock());
+    ASSERT_TRUE(page->InputFilter().AddRedrawLock());
+    EXPECT_FALSE(page->InputFilter().AddRedrawLock());
     page->RequestPageRedraw(CRect(0, 0, 5, 5));
     page->Delete();
     EXPECT_TRUE(log.empty());

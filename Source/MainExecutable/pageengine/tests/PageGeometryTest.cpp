@@ -216,7 +216,7 @@ protected:
         p.page.DrawPage(ctx, CRect(0, 0, 4, 4));
         p.log.clear();
     }
-    CRect Button() { return p.page.GetBottomExpandButtonRect(); }
+    CRect Button() { return p.page.ViewLayout().GetBottomExpandButtonRect(); }
     tagPOINT Centre()
     {
         const CRect button = Button();
@@ -320,12 +320,12 @@ uint32_t CaptionColour(CPageWithModel& p, int width, int height)
     CairoImage image(std::max(width, height));
     KXGraphicsContext ctx(image.cr);
     p.page.DrawPage(ctx, CRect(0, 0, width, height));
-    const CRect button = p.page.GetBottomExpandButtonRect();
+    const CRect button = p.page.ViewLayout().GetBottomExpandButtonRect();
     // The page paints white under the button; look for the caption on a
     // surface that holds only the button.
     CairoImage only(std::max(width, height));
     KXGraphicsContext onlyCtx(only.cr);
-    p.page.DrawBottomExpandButton(onlyCtx);
+    p.page.ViewLayout().DrawBottomExpandButton(onlyCtx);
     uint32_t best = 0;
     for (int y = button.top; y < button.bottom; ++y)
         for (int x = button.left; x < button.right; ++x)

@@ -322,8 +322,8 @@ TEST_F(ManipulationTest, ResizeFollowsTheDiagonalUntilThePointerStraysFarFromIt)
     EXPECT_EQ(Down(handle), S_OK);
     EXPECT_EQ(action, 1);
     EXPECT_EQ(layer->GetHitKind(), HITTEST_RESIZE);
-    ASSERT_NE(layer->GetHandleDrag(), nullptr);
-    EXPECT_FLOAT_EQ(layer->GetHandleDrag()->GetAspectRatio(), 1.0f);
+    ASSERT_NE(layer->HandleDragger().Get(), nullptr);
+    EXPECT_FLOAT_EQ(layer->HandleDragger().Get()->GetAspectRatio(), 1.0f);
 
     // Off the diagonal, but near it: the corner stays on it.
     EXPECT_EQ(Move(Offset(handle, 50, 30)), S_OK);
@@ -335,7 +335,7 @@ TEST_F(ManipulationTest, ResizeFollowsTheDiagonalUntilThePointerStraysFarFromIt)
     EXPECT_EQ(Move(Offset(handle, 40, 200)), S_OK);
     f = FrameOf(a);
     EXPECT_NEAR(f.right - f.left, f.bottom - f.top, 1.0f);
-    EXPECT_TRUE(layer->GetHandleDrag()->AreProportionsReleased());
+    EXPECT_TRUE(layer->HandleDragger().Get()->AreProportionsReleased());
     EXPECT_EQ(Move(Offset(handle, 40, 260)), S_OK);
     f = FrameOf(a);
     EXPECT_GT(f.bottom - f.top, f.right - f.left + 100.0f) << "free";
@@ -358,7 +358,7 @@ TEST_F(ManipulationTest, ResizeFollowsTheDiagonalUntilThePointerStraysFarFromIt)
     EXPECT_TRUE(keep(resizes[3]));
     EXPECT_TRUE(below.empty()) << "no move of a resize reaches the layers below";
     EXPECT_EQ(layer->GetHitKind(), HITTEST_NONE);
-    EXPECT_EQ(layer->GetHandleDrag(), nullptr);
+    EXPECT_EQ(layer->HandleDragger().Get(), nullptr);
 }
 
 TEST_F(ManipulationTest, TheResizeHandleSelectsItsObjectAloneAgain)

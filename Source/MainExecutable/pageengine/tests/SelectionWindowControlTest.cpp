@@ -113,9 +113,9 @@ TEST_F(SelectionWindowControlTest, AResizeOfTheMoviesFrameRunsUntilItsStop)
 {
     AddMovie("a", 5, CRect(0, 0, 50, 50));
     component.onDragResizeStart(5);
-    EXPECT_TRUE(selection->IsWindowResizeRunning());
+    EXPECT_TRUE(selection->HandleDragger().IsWindowResizeRunning());
     component.onDragResizeStop(5);
-    EXPECT_FALSE(selection->IsWindowResizeRunning());
+    EXPECT_FALSE(selection->HandleDragger().IsWindowResizeRunning());
 }
 
 // Without the component the layer subscribes nothing, so a component

@@ -21,17 +21,17 @@ class CTestPage : public CWhiteboardPage
 {
 public:
     CTestPage() : CWhiteboardPage(tagWBStrings{u"Out of Memory", u"Extend Page"}) {}
-    void SetRawZoom(float zoom) { m_fRawZoom = zoom; }
+    void SetRawZoom(float zoom) { m_layout.SetRawZoom(zoom); }
     void StartTextEditing()
     {
         CComPtr<IRichEditWrapper> editor;
         editor.Attach(new CRecordingRichEdit());
         editor->AddRef();
-        m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
+        m_layers.m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
     }
     bool HoldsInputRedrawLock() const { return m_inputFilter.HoldsRedrawLock(); }
-    bool HasHorizontalScrollBar() const { return m_bHorzScrollBar; }
-    int ExpandButtonWidth() const { return m_nExpandButtonWidth; }
+    bool HasHorizontalScrollBar() { return m_layout.HasHorizontalScrollBar(); }
+    int ExpandButtonWidth() { return m_layout.ExpandButton().GetWidth(); }
     std::function<CPageLayer*(CPageLayer*)> addAbove;
 
 protected:
@@ -39,7 +39,7 @@ protected:
     {
         CWhiteboardPage::BuildLayerChain(window);
         if (addAbove)
-            m_pHeadLayer = addAbove(m_pHeadLayer);
+            m_layers.m_pHeadLayer = addAbove(m_layers.m_pHeadLayer);
     }
 };
 

@@ -30,7 +30,7 @@ constexpr COLORREF kEditGreen = 0x00FF00;
 class CEditingTestPage : public CTestPage
 {
 public:
-    CTextEditingLayer* TextLayer() { return m_pTextEditingLayer; }
+    CTextEditingLayer* TextLayer() { return m_layers.m_pTextEditingLayer; }
 };
 
 LONG Opacity(IAnnotation4Base* object)
@@ -73,8 +73,8 @@ protected:
     {
         CComPtr<IAnnotation4Base> text;
         EXPECT_EQ(CTextHelper::CreateTextAnnotation(
-                      CAtlString(words), CFontInfo(CAtlString(u"Arial"), 0, 24.0f, false, false, false, kEditBlue), nullptr,
-                      300.0f, 100.0f, false, text),
+                      CAtlString(words), CFontInfo(CAtlString(u"Arial"), 0, 24.0f, false, false, false, kEditBlue),
+                      nullptr, 300.0f, 100.0f, false, text),
                   S_OK);
         const RectF size = Bounds(text);
         EXPECT_EQ(text->put_RawPosition(left, top, left + size.Width, top + size.Height), S_OK);
@@ -554,7 +554,9 @@ TEST_F(TextEditingLayerTest, SelectionCommandsAndPropertiesGoToTheEditor)
     CFontInfoProp font;
     EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&font), S_OK);
     EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CColorProp(PROP_COLOR, kEditBlue)), S_OK);
-    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(CAtlString(u"http://example.org/"), CAtlString(), 1), S_OK);
+    EXPECT_EQ(
+        page.SelectionCommands().PutSelectedItemsLinkProperties(CAtlString(u"http://example.org/"), CAtlString(), 1),
+        S_OK);
 
     const CallLog expected{"Editor SelectAll",     "Editor Delete",        "Editor GetProperty 26",
                            "Editor SetProperty 0", "Editor SetProperty 8", "Editor SetProperty 10"};

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-inline std::string PointText(tagPOINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+inline std::string PointText(tagPOINT p)
+{
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
 
 inline std::string Hex(UINT value)
 {
@@ -70,7 +73,10 @@ public:
     }
     HRESULT OnKeyDown(UINT key, UINT flags) override { return Note("OnKeyDown " + Hex(key) + " " + Hex(flags)); }
     HRESULT OnKeyUp(UINT key, UINT flags) override { return Note("OnKeyUp " + Hex(key) + " " + Hex(flags)); }
-    HRESULT OnInsertChar(tagPOINT pt, UINT ch) override { return Note("OnInsertChar " + PointText(pt) + " " + Hex(ch)); }
+    HRESULT OnInsertChar(tagPOINT pt, UINT ch) override
+    {
+        return Note("OnInsertChar " + PointText(pt) + " " + Hex(ch));
+    }
     IPageSelectionCommands& SelectionCommands() override { return m_selection; }
 
 private:
@@ -79,7 +85,7 @@ private:
     {
     public:
         explicit CSelection(CInputPage& page)
-            : CPageSelectionCommands(page.m_pHeadLayer, page.m_pSelectedAnnotations), m_page(page)
+            : CPageSelectionCommands(page.m_layers.m_pHeadLayer, page.m_pSelectedAnnotations), m_page(page)
         {}
         UINT GetSelectedAnnotationCount() override { return m_page.selected; }
         bool HasFlashAnnotations() override { return m_page.flash; }

@@ -171,7 +171,7 @@ public:
             Log("changed " + RectText(*changed));
     }
     bool FinishAnyTextEditing() override { return true; }
-    void SetRawZoom(float zoom) { m_fRawZoom = zoom; }
+    void SetRawZoom(float zoom) { m_layout.SetRawZoom(zoom); }
     // The view sizes the page object was told, and its recalculations.
     std::vector<QSize> resizes;
     std::vector<bool> recalculations;

@@ -1,0 +1,52 @@
+// The extend-page button's caption: its font, its measured width and its
+// painting.
+#include "pageengine/PageExpandButton.h"
+
+#include "drawing/Color.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXFont.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
+
+#include <algorithm>
+
+namespace {
+
+// The extend-page caption's font.
+constexpr float kExpandButtonFontSize = 10.5f;
+constexpr eKXUnit kExpandButtonFontUnit = 2;
+constexpr int kExpandButtonMinWidth = 120;
+constexpr eKXSFType kCaptionFormat = 1;
+constexpr eKXStringAlignment kCentred = 1;
+
+} // namespace
+
+CPageExpandButton::CPageExpandButton(const CAtlString& caption)
+    : m_strCaption(caption), m_pFont(std::make_unique<KXFont>(CAtlString(u"Arial"), kExpandButtonFontSize,
+                                                              FontStyleUnderline, kExpandButtonFontUnit))
+{}
+
+CPageExpandButton::~CPageExpandButton() = default;
+
+void CPageExpandButton::Measure(KXGraphicsContext& ctx)
+{
+    m_nWidth = kExpandButtonMinWidth;
+    RectF bounds;
+    if (FAILED(ctx.MeasureString(m_strCaption.GetString(), m_strCaption.GetLength(), m_pFont.get(), PointF(0.0f, 0.0f),
+                                 &bounds)))
+        return;
+    m_nWidth = std::max(m_nWidth, ClampToInt(bounds.Width));
+}
+
+void CPageExpandButton::Draw(KXGraphicsContext& ctx, const CRect& button, uint32_t colour) const
+{
+    KXSolidBrush brush{Color(colour)};
+    KXStringFormat format(kCaptionFormat);
+    IgnoreResult(format.SetAlignment(kCentred), kPaintingGoesOn);
+    IgnoreResult(ctx.DrawString(m_strCaption.GetString(), m_strCaption.GetLength(), m_pFont.get(),
+                                RectF(static_cast<float>(button.left), static_cast<float>(button.top),
+                                      static_cast<float>(button.Width()), static_cast<float>(button.Height())),
+                                &format, &brush),
+                 kPaintingGoesOn);
+}
