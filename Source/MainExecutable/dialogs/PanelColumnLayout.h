@@ -7,6 +7,7 @@
 // so that its top meets the window's top.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class CPanelColumnLayout
