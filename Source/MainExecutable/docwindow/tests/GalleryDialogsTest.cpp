@@ -269,7 +269,7 @@ TEST_F(GalleryDialogsTest, TheDisplaysRenameRequestOpensThePanelOverTheTitle)
     const std::vector<CGalleryObject*> items = ItemsOf(folder);
     ASSERT_EQ(items.size(), 1u);
     ShowAndSelect(folder, items);
-    panel->displayWnd()->showRenamePanel();
+    panel->displayWnd()->commands().showRenamePanel();
     ASSERT_TRUE(Dialogs().isRenaming());
     EXPECT_TRUE(Dialogs().renamePanel()->isVisible());
     QTest::keyClick(Dialogs().renamePanel(), Qt::Key_Escape);

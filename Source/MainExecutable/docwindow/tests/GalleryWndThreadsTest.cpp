@@ -93,10 +93,10 @@ TEST_F(GalleryWndThreads, NotificationDuringATreeQueryWaitsForTheQuery)
     CRecordingGalleryWnd* window = OpenReadyWindow();
     CGalleryActivity* folder = NewFolder(MyContent());
     ASSERT_NE(folder, nullptr);
-    window->reloadTree();
+    window->tree()->reloadTree();
     window->galleryNotifyChangeFolder(MyContent());
     window->tree()->collapse(RowOf(window, MyContent()));
-    window->reloadTree();
+    window->tree()->reloadTree();
     TreeItem* myContent = window->treeModel()->root()->child(0);
     ASSERT_NE(myContent, nullptr);
     ASSERT_EQ(myContent->builtCount(), 0) << "the query below must read the engine";
@@ -115,7 +115,7 @@ TEST_F(GalleryWndThreads, NotificationDuringATreeQueryWaitsForTheQuery)
     const QModelIndex row = window->treeModel()->indexFor(myContent);
     EXPECT_GT(window->treeModel()->rowCount(row), 0);
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([window, folder] { return window->selectedObject() == folder; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([window, folder] { return window->tree()->selectedObject() == folder; }, 5000));
 }
 
 // The display area's own observer: the end of initialisation, raised by a
