@@ -514,7 +514,7 @@ void CGalleryCommands::rename()
     if (m_context->m_context != kBrowseMenuContext)
         return;
     CGalleryDisplayWnd* area = m_window.displayWnd();
-    CGalleryDisplay* display = area->currentDisplay();
+    CGalleryDisplay* display = area->displays().current();
     if (display == nullptr)
         return;
     RectF title;

@@ -74,7 +74,8 @@ struct CMeasuringContext
 CGalleryDisplayWnd::CGalleryDisplayWnd(IGalleryDisplayOwner* owner, ILinkOpener* opener, QWidget* parent)
     : QWidget(parent), m_commands(owner, m_displays, this), m_dragDrop(owner, m_displays, this), m_links(opener),
       m_strips([this](QImage& image, const QRect& area) { renderStrip(image, area); }),
-      m_press(this, [this](const PointF& point, bool exclusive, bool drag) { leftPress(point, exclusive, drag); })
+      m_press(this, [this](const PointF& point, bool exclusive, bool drag) { leftPress(point, exclusive, drag); }),
+      m_scroller(m_displays, this, [this] { return scrollArea(); }, [this] { refresh(); })
 {
     m_pSink = std::make_unique<CGalleryDisplayWndSink>(this);
     setAcceptDrops(true);
@@ -231,7 +232,7 @@ void CGalleryDisplayWnd::select(const CAtlArray<CGalleryObject*>& items)
     if (!m_displays.select(items))
         return;
     refresh();
-    scrollToSelectedItem(true);
+    m_scroller.scrollToSelectedItem(true);
 }
 
 void CGalleryDisplayWnd::getAllObjects(CAtlArray<CGalleryObject*>& objects, bool filesOnly)
@@ -348,57 +349,6 @@ void CGalleryDisplayWnd::galleryInvalidate(const RectF& rect)
     update(grown);
 }
 
-// -------------------------------------------------------------- scrolling
-
-RectF CGalleryDisplayWnd::visibleRect() const
-{
-    QScrollArea* area = scrollArea();
-    if (area == nullptr)
-        return RectFromQ(rect());
-    const QRect shown(QPoint(0, area->verticalScrollBar()->value()), area->viewport()->size());
-    return RectFromQ(shown);
-}
-
-void CGalleryDisplayWnd::scrollTo(int y)
-{
-    if (QScrollArea* area = scrollArea())
-        area->verticalScrollBar()->setValue(y);
-}
-
-void CGalleryDisplayWnd::scrollToSelectedItem(bool toTop)
-{
-    if (m_displays.current() == nullptr)
-        return;
-    const float height = static_cast<float>(this->height());
-    const int y = m_displays.current()->ScrollToSelectedItem(visibleRect(), height, toTop);
-    if (y != -1)
-        scrollTo(y);
-}
-
-void CGalleryDisplayWnd::galleryKeyScroll(int key)
-{
-    if (!m_displays.browseOrSearchShown())
-        return;
-    const float height = static_cast<float>(this->height());
-    int position = -1;
-    if (FAILED(m_displays.current()->OnKeyScroll(static_cast<tagGALLERYKEY>(key), visibleRect(), height, position)))
-        return;
-    if (position == -1)
-        scrollToSelectedItem(false);
-    else
-        scrollTo(position);
-    refresh();
-}
-
-void CGalleryDisplayWnd::galleryChar(unsigned int character)
-{
-    if (!m_displays.browseOrSearchShown())
-        return;
-    if (SUCCEEDED(m_displays.current()->OnChar(character)))
-        scrollToSelectedItem(true);
-    refresh();
-}
-
 // --------------------------------------------------------------- keyboard
 
 void CGalleryDisplayWnd::keyPressEvent(QKeyEvent* event)
@@ -412,36 +362,14 @@ void CGalleryDisplayWnd::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         m_commands.openSelected();
         return;
-    case Qt::Key_Left:
-        galleryKeyScroll(eGalleryKeyLeft);
-        return;
-    case Qt::Key_Right:
-        galleryKeyScroll(eGalleryKeyRight);
-        return;
-    case Qt::Key_Up:
-        galleryKeyScroll(eGalleryKeyUp);
-        return;
-    case Qt::Key_Down:
-        galleryKeyScroll(eGalleryKeyDown);
-        return;
-    case Qt::Key_PageUp:
-        galleryKeyScroll(eGalleryKeyPageUp);
-        return;
-    case Qt::Key_PageDown:
-        galleryKeyScroll(eGalleryKeyPageDown);
-        return;
-    case Qt::Key_Home:
-        galleryKeyScroll(eGalleryKeyHome);
-        return;
-    case Qt::Key_End:
-        galleryKeyScroll(eGalleryKeyEnd);
-        return;
     default:
         break;
     }
+    if (m_scroller.navigationKey(event->key()))
+        return;
     const QString text = event->text();
     if (!text.isEmpty())
-        galleryChar(text.at(0).unicode());
+        m_scroller.typedCharacter(text.at(0).unicode());
 }
 
 // ------------------------------------------------------------------ mouse

@@ -24,6 +24,7 @@
 #include "docwindow/GalleryDisplayCommands.h"
 #include "docwindow/GalleryDisplayDragDrop.h"
 #include "docwindow/GalleryDisplayLinks.h"
+#include "docwindow/GalleryDisplayScroller.h"
 #include "docwindow/GalleryDisplaySet.h"
 #include "docwindow/GalleryPendingPress.h"
 #include "docwindow/GalleryStripCache.h"
@@ -80,7 +81,6 @@ public:
     void galleryNotify(int reason, CAtlArray<CGalleryObject*>* objects) override;
 
     void clearDisplay();
-    CGalleryDisplay* currentDisplay() const { return m_displays.current(); }
     void getAllObjects(CAtlArray<CGalleryObject*>& objects, bool filesOnly);
     bool hasFocus() const { return m_bIsFirstResponder; }
     void setFocusToArea();
@@ -132,11 +132,6 @@ private:
     void refresh();
     void showOnlineResources(CGalleryObject* object);
     void showFolder(CGalleryObject* object, KXBitmap* icon);
-    void scrollToSelectedItem(bool toTop);
-    void galleryKeyScroll(int key);
-    void galleryChar(unsigned int character);
-    void scrollTo(int y);
-    RectF visibleRect() const;
     // The press decided: handed to the display, and a drag started.
     void leftPress(const PointF& point, bool exclusive, bool drag);
     // The scroll area (none while it is being destroyed).
@@ -149,6 +144,7 @@ private:
     CGalleryDisplayLinks m_links;
     CGalleryStripCache m_strips;
     CGalleryPendingPress m_press;
+    CGalleryDisplayScroller m_scroller;
     QPointer<QWidget> m_scrollWidget;
     QTimer* m_neighbourTimer = nullptr;
     bool m_bIsFirstResponder = false;

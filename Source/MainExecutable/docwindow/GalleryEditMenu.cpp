@@ -78,7 +78,7 @@ bool CGalleryEditMenu::validateEditAction(eGalleryEditAction action)
         return validateMenuItem(action);
     // The display area's own context: its folder or its search results.
     CAtlArray<CGalleryObject*> selection;
-    CGalleryDisplay* shown = m_displayWnd.currentDisplay();
+    CGalleryDisplay* shown = m_displayWnd.displays().current();
     if (shown != nullptr)
         shown->GetSelectedObjects(selection);
     CGalleryObject* current = m_displayWnd.currentObject();

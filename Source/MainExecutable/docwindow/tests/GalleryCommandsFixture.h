@@ -215,8 +215,8 @@ protected:
     CGalleryObjectList DisplaySelection()
     {
         CAtlArray<CGalleryObject*> selection;
-        if (panel->displayWnd()->currentDisplay() != nullptr)
-            panel->displayWnd()->currentDisplay()->GetSelectedObjects(selection);
+        if (panel->displayWnd()->displays().current() != nullptr)
+            panel->displayWnd()->displays().current()->GetSelectedObjects(selection);
         std::vector<CGalleryObject*> objects;
         for (UINT i = 0; i < selection.GetCount(); ++i)
             objects.push_back(selection[i]);

@@ -169,7 +169,7 @@ protected:
     }
     QPoint TileCentre(UINT index)
     {
-        CGalleryDisplay* display = m_area->currentDisplay();
+        CGalleryDisplay* display = m_area->displays().current();
         EXPECT_NE(display, nullptr);
         if (display == nullptr || index >= display->m_items.GetCount())
             return QPoint();
@@ -179,8 +179,8 @@ protected:
     UINT SelectedCount()
     {
         CAtlArray<CGalleryObject*> selection;
-        if (m_area->currentDisplay() != nullptr)
-            m_area->currentDisplay()->GetSelectedObjects(selection);
+        if (m_area->displays().current() != nullptr)
+            m_area->displays().current()->GetSelectedObjects(selection);
         return selection.GetCount();
     }
     // The online resources the engine keeps, or one of the test's own.
@@ -223,13 +223,13 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
         case GalleryDisplayShown::Nothing:
             m_area->display(folder);
             m_area->display(nullptr);
-            EXPECT_EQ(m_area->currentDisplay(), nullptr);
+            EXPECT_EQ(m_area->displays().current(), nullptr);
             EXPECT_EQ(m_area->currentObject(), nullptr);
             break;
         case GalleryDisplayShown::Folder: {
             m_area->display(folder);
             EXPECT_EQ(m_area->currentObject(), folder);
-            auto* browse = dynamic_cast<CGalleryBrowseDisplay*>(m_area->currentDisplay());
+            auto* browse = dynamic_cast<CGalleryBrowseDisplay*>(m_area->displays().current());
             ASSERT_NE(browse, nullptr);
             // Its picture only: the sub-folder stays in the tree.
             const std::vector<CGalleryObject*> shown = Shown(false);
@@ -239,13 +239,13 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
         }
         case GalleryDisplayShown::Manifest: {
             m_area->display(manifest);
-            ASSERT_NE(m_area->currentDisplay(), nullptr);
+            ASSERT_NE(m_area->displays().current(), nullptr);
             QString xml;
             {
                 const CGalleryLockScope lock;
                 xml = QStringFromAtl(CAtlString(static_cast<CGalleryManifest*>(manifest)->GetXmlPath()));
             }
-            EXPECT_EQ(QStringFromAtl(m_area->currentDisplay()->m_title), QFileInfo(xml).dir().dirName());
+            EXPECT_EQ(QStringFromAtl(m_area->displays().current()->m_title), QFileInfo(xml).dir().dirName());
             for (CGalleryObject* object : Shown(false))
                 EXPECT_EQ(object->GetType(), eGalleryObjectFile);
             break;
@@ -254,8 +254,8 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
             CGallerySearchResults* results = Search(u"zebraonpicture");
             ASSERT_TRUE(results->GetSuccessful());
             m_area->display(results);
-            ASSERT_NE(dynamic_cast<CGalleryBrowseDisplay*>(m_area->currentDisplay()), nullptr);
-            EXPECT_EQ(QStringFromAtl(m_area->currentDisplay()->m_title),
+            ASSERT_NE(dynamic_cast<CGalleryBrowseDisplay*>(m_area->displays().current()), nullptr);
+            EXPECT_EQ(QStringFromAtl(m_area->displays().current()->m_title),
                       QStringLiteral("Search Results for zebraonpicture"));
             size_t expected = 0;
             for (UINT i = 0; i < results->GetList().GetCount(); ++i) {
@@ -270,7 +270,7 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
             CGallerySearchResults* results = Search(u"qqxjzvwq");
             ASSERT_FALSE(results->GetSuccessful());
             m_area->display(results);
-            auto* none = dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(m_area->currentDisplay());
+            auto* none = dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(m_area->displays().current());
             ASSERT_NE(none, nullptr);
             EXPECT_EQ(none->m_links.GetCount(), none->m_suggestionCount + 2);
             // One cursor rectangle per link.
@@ -289,7 +289,7 @@ TEST_F(GalleryDisplayWndTest, OnlineResourcesWaitFailOrOpenOnce)
 
     // Still being fetched: the waiting display, and no current object.
     m_area->display(online);
-    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(m_area->currentDisplay());
+    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(m_area->displays().current());
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(QStringFromAtl(wait->m_title), QStringLiteral("Loading Gallery..."));
     EXPECT_EQ(QStringFromAtl(wait->m_subtitle), QStringLiteral("Please wait while the Gallery loads."));
@@ -299,7 +299,7 @@ TEST_F(GalleryDisplayWndTest, OnlineResourcesWaitFailOrOpenOnce)
 
     url = CAtlString(CGalleryOnlineResources::ErrorUrl);
     m_area->display(online);
-    ASSERT_NE(dynamic_cast<CGalleryUnsuccessfulOnlineDisplay*>(m_area->currentDisplay()), nullptr);
+    ASSERT_NE(dynamic_cast<CGalleryUnsuccessfulOnlineDisplay*>(m_area->displays().current()), nullptr);
     EXPECT_EQ(m_area->currentObject(), online);
     EXPECT_EQ(m_area->displays().animationTimer(), nullptr);
     EXPECT_TRUE(m_opener.opened.empty());
@@ -308,7 +308,7 @@ TEST_F(GalleryDisplayWndTest, OnlineResourcesWaitFailOrOpenOnce)
     url = CAtlString(u"https://resources.example/page.htm");
     m_area->display(online);
     m_area->display(online);
-    EXPECT_EQ(m_area->currentDisplay(), nullptr);
+    EXPECT_EQ(m_area->displays().current(), nullptr);
     ASSERT_EQ(m_opener.opened.size(), 1u);
     EXPECT_EQ(m_opener.opened[0], QUrl(QStringLiteral("https://resources.example/page.htm")));
     // Chosen again after something else, it opens again.
@@ -486,13 +486,13 @@ TEST_F(GalleryDisplayWndTest, ReturnActsOnOneItemOnlyAndKeysSkipTheNoResultDispl
 
     CGallerySearchResults* results = Search(u"qqxjzvwq");
     m_area->display(results);
-    CGalleryDisplay* none = m_area->currentDisplay();
+    CGalleryDisplay* none = m_area->displays().current();
     ASSERT_NE(dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(none), nullptr);
     m_owner.calls.clear();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_A})
         QTest::keyClick(m_area, key);
     EXPECT_TRUE(m_owner.calls.empty());
-    EXPECT_EQ(m_area->currentDisplay(), none);
+    EXPECT_EQ(m_area->displays().current(), none);
 }
 
 TEST_F(GalleryDisplayWndTest, DropsOnlyIntoAFolderThatTakesThemAndMasksByFlags)

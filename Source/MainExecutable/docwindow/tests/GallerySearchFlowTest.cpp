@@ -115,7 +115,7 @@ TEST_F(GallerySearchWndTest, SuggestionOfTheNoResultDisplaySearchesForItQuoted)
     ASSERT_NE(TitledFolder(QStringLiteral("red apples")), nullptr);
     SearchFor(window, QStringLiteral("rad"));
     ASSERT_TRUE(SearchDone(window));
-    EXPECT_NE(dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(window->displayWnd()->currentDisplay()), nullptr);
+    EXPECT_NE(dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(window->displayWnd()->displays().current()), nullptr);
 
     window->displayWnd()->gallerySearchFromSuggestion(CAtlString(u"red apples"));
     EXPECT_EQ(SearchText(), QStringLiteral("\"red apples\""));

@@ -105,7 +105,7 @@ protected:
     // Whether the display area shows the waiting display with this title.
     static bool ShowsWaitingDisplay(CGalleryWnd* window, const QString& title)
     {
-        auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->currentDisplay());
+        auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->displays().current());
         return wait != nullptr && QStringFromAtl(wait->m_title) == title;
     }
     // New untitled folders of My Content, as many as were made.

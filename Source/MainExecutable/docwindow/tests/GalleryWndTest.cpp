@@ -38,7 +38,7 @@ QString GalleryWndTitle(CGalleryObject* object)
 // Whether the display area shows the waiting display with this title.
 bool ShowsWaitDisplay(CGalleryWnd* window, const QString& title)
 {
-    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->currentDisplay());
+    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->displays().current());
     return wait != nullptr && QStringFromAtl(wait->m_title) == title;
 }
 
@@ -191,7 +191,7 @@ TEST_F(GalleryWndTest, DispatchOfEachReasonAndList)
             break;
         case GalleryWndOutcome::ItemSelected: {
             EXPECT_EQ(window->tree()->selectedObject(), folder);
-            ASSERT_NE(window->displayWnd()->currentDisplay(), nullptr);
+            ASSERT_NE(window->displayWnd()->displays().current(), nullptr);
             const CAtlArray<CGalleryObject*>& selected = window->displayWnd()->displays().requestedSelection();
             ASSERT_EQ(selected.GetCount(), 1u);
             EXPECT_EQ(selected[0], item);

@@ -126,14 +126,14 @@ TEST_F(GalleryWndThreads, DisplayAreaHandlesAWorkersNotificationOnTheMainThread)
     OpenReadyWindow();
     auto area = std::make_unique<CGalleryDisplayWnd>(nullptr, nullptr);
     area->showWaitDisplay(QStringLiteral("Searching..."), QString());
-    ASSERT_NE(dynamic_cast<CGalleryWaitDisplay*>(area->currentDisplay()), nullptr);
+    ASSERT_NE(dynamic_cast<CGalleryWaitDisplay*>(area->displays().current()), nullptr);
     std::atomic<bool> done{false};
     bool emptyWhenReturned = false;
     CGalleryDisplayWnd* watched = area.get();
     std::thread worker([&] {
         CGallery::NotifyObservers(eGalleryNotifyInitialized, nullptr);
         // Read by the worker only after the main thread has handled it.
-        emptyWhenReturned = watched->currentDisplay() == nullptr;
+        emptyWhenReturned = watched->displays().current() == nullptr;
         done = true;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
@@ -150,5 +150,5 @@ TEST_F(GalleryWndThreads, DisplayAreaHandlesAWorkersNotificationOnTheMainThread)
     // The panel's observer still hands it to this thread.
     ASSERT_TRUE(QTest::qWaitFor([&] { return lateDone.load(); }, 5000));
     late.join();
-    EXPECT_EQ(area->currentDisplay(), nullptr);
+    EXPECT_EQ(area->displays().current(), nullptr);
 }
