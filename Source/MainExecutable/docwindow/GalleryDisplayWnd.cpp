@@ -1,39 +1,27 @@
 #include "docwindow/GalleryDisplayWnd.h"
 
 #include "docwindow/GalleryDisplayWndSink.h"
-#include "docwindow/GalleryMessageDisplays.h"
-#include "docwindow/LinkOpener.h"
 #include "drawing/CairoPointers.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/Check.h"
-#include "foundation/SystemCalls.h"
 #include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
 #include "gallery/GalleryBrowseDisplay.h"
-#include "gallery/GalleryCollections.h"
 #include "gallery/GalleryDisplayResources.h"
-#include "gallery/GalleryFile.h"
 #include "gallery/GalleryGlobals.h"
-#include "gallery/GalleryManifest.h"
 #include "gallery/GallerySearchResults.h"
-#include "gallery/GalleryStringCollection.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
 #include <QCursor>
-#include <QDir>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QUrl>
 
 #include <cairo.h>
 

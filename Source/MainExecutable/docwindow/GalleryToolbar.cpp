@@ -22,6 +22,9 @@ QToolButton* MakeGalleryButton(QWidget* parent, const char16_t* picture)
 
 CGalleryToolbar::CGalleryToolbar(ISearchComboBoxOwner* owner, QWidget* parent) : QWidget(parent)
 {
+    // The row keeps its height; the tree and the display area share the
+    // rest of the panel.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* bar = new QHBoxLayout(this);
     bar->setContentsMargins(2, 2, 2, 0);
     m_BackButton = MakeGalleryButton(this, u"gallery_backbutton");

@@ -19,21 +19,14 @@
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryKeyedStringCollection.h"
 #include "gallery/GalleryProgramVersions.h"
-#include "gallery/GallerySearchHistory.h"
-#include "gallery/GalleryStringCollection.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QMimeData>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QUrl>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <vector>
 
 namespace {
 
@@ -61,8 +54,7 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     m_pGalleryTreeCtrl = new CGalleryTreeOutlineView(this);
     m_model = new CGalleryTreeModel(this);
     m_pRename = std::make_unique<CGalleryTreeRename>(*m_model, [this] { return m_bClosing; });
-    m_model->setRenameCommit(
-        [this](TreeItem* item, const QString& text) { m_pRename->commitRename(item, text); });
+    m_model->setRenameCommit([this](TreeItem* item, const QString& text) { m_pRename->commitRename(item, text); });
     m_pGalleryTreeCtrl->setTreeModel(m_model);
     m_delegate = new CGalleryTreeEditDelegate(m_pRename.get(), this);
     m_pGalleryTreeCtrl->setItemDelegate(m_delegate);
@@ -84,13 +76,13 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     m_pGalleryTreeCtrl->setDragDrop(m_pDragDrop.get());
     layout->addWidget(m_pGalleryTreeCtrl, 1);
 
+    m_pNotifications = std::make_unique<CGalleryWndNotifications>(*this);
     // The panel hears of the engine's news before its display area does,
     // so that the area never shows a state the panel has not seen yet.
     m_pSink = std::make_unique<CGalleryWndSink>(this);
     m_pDisplayWnd = new CGalleryDisplayWnd(this, &m_linkOpener);
     layout->addWidget(m_pDisplayWnd->makeScrollArea(this), 2);
     m_pEditMenu = std::make_unique<CGalleryEditMenu>(*m_pCommands, *m_pDisplayWnd);
-    m_pNotifications = std::make_unique<CGalleryWndNotifications>(*this);
 
     setMinimumWidth(int(SidePanelWidths::kGalleryMinimumWidth));
 }
@@ -128,7 +120,7 @@ void CGalleryWnd::awakeFromNib()
 {
     m_pGalleryTreeCtrl->reloadTree();
     m_pDisplayWnd->showWaitDisplay(GetTranslatedNSString("Loading Gallery..."),
-                               GetTranslatedNSString("Please wait while the Gallery loads."));
+                                   GetTranslatedNSString("Please wait while the Gallery loads."));
     // The engine counts its users and starts only for the first.
     IgnoreResult(CGallery::Initialize(true), "a failed start sends no notification: the tree stays empty");
     if (CGalleryKeyedStringCollection* versions = CGallery::GetProgramVersions()) {
