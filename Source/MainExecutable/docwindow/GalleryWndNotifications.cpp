@@ -7,6 +7,7 @@
 #include "docwindow/GalleryWnd.h"
 #include "docwindow/GalleryWndSearch.h"
 #include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
 #include "gallery/GalleryCachedObject.h"
 #include "gallery/GalleryFile.h"
 
