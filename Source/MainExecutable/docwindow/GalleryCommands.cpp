@@ -2,6 +2,7 @@
 
 #include "docwindow/GalleryDisplayArea.h"
 #include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/GalleryEditMenu.h"
 #include "docwindow/GalleryHelper.h"
 #include "docwindow/GalleryTools.h"
 #include "docwindow/GalleryTreeDragDrop.h"
@@ -129,7 +130,7 @@ protected:
             return QObject::eventFilter(watched, event);
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            m_window.deleteSelection();
+            m_window.editMenu().deleteSelection();
             return true;
         }
         if (key == Qt::Key_F5) {
@@ -266,7 +267,7 @@ void CGalleryCommands::switchToContext(int context, CGalleryObject* current,
 
 void CGalleryCommands::switchToTreeContext()
 {
-    CGalleryObject* selected = m_window.selectedObject();
+    CGalleryObject* selected = m_window.tree()->selectedObject();
     CAtlArray<CGalleryObject*> selection;
     if (selected != nullptr)
         selection.Add(selected);
@@ -513,7 +514,7 @@ void CGalleryCommands::rename()
     if (m_context->m_context != kBrowseMenuContext)
         return;
     CGalleryDisplayWnd* area = m_window.displayWnd();
-    CGalleryDisplay* display = area->currentDisplay();
+    CGalleryDisplay* display = area->displays().current();
     if (display == nullptr)
         return;
     RectF title;
@@ -639,84 +640,4 @@ void CGalleryWnd::clearDragObjects()
 bool CGalleryWnd::addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target)
 {
     return m_pDragDrop->addFilesFromPasteboard(data, target);
-}
-
-void CGalleryWnd::cut()
-{
-    m_pCommands->switchToTreeContext();
-    m_pCommands->run(CGalleryShortcutMenu::eItemCut);
-}
-
-void CGalleryWnd::copy()
-{
-    m_pCommands->switchToTreeContext();
-    m_pCommands->run(CGalleryShortcutMenu::eItemCopy);
-}
-
-void CGalleryWnd::paste()
-{
-    m_pCommands->switchToTreeContext();
-    m_pCommands->run(CGalleryShortcutMenu::eItemPaste);
-}
-
-void CGalleryWnd::deleteSelection()
-{
-    m_pCommands->switchToTreeContext();
-    m_pCommands->run(CGalleryShortcutMenu::eItemDelete);
-}
-
-bool CGalleryWnd::validateMenuItem(eGalleryEditAction action)
-{
-    m_pCommands->switchToTreeContext();
-    return m_pCommands->validate(action);
-}
-
-eGalleryEditAction CGalleryWnd::EditActionNamed(const QString& action)
-{
-    static const std::pair<const char*, eGalleryEditAction> kNames[] = {
-        {"cut:", eGalleryEditAction::Cut},     {"copy:", eGalleryEditAction::Copy},
-        {"paste:", eGalleryEditAction::Paste}, {"delete:", eGalleryEditAction::Delete},
-        {"selectAll:", eGalleryEditAction::SelectAll},
-    };
-    for (const auto& [name, value] : kNames)
-        if (action == QLatin1String(name))
-            return value;
-    return eGalleryEditAction::Other;
-}
-
-void CGalleryWnd::performEditAction(eGalleryEditAction action)
-{
-    CGalleryDisplayWnd* area = m_pDisplayWnd;
-    const bool display = area->hasFocus();
-    switch (action) {
-    case eGalleryEditAction::Cut: display ? area->cut() : cut(); return;
-    case eGalleryEditAction::Copy: display ? area->copy() : copy(); return;
-    case eGalleryEditAction::Paste: display ? area->paste() : paste(); return;
-    case eGalleryEditAction::Delete: display ? area->deleteSelection() : deleteSelection(); return;
-    case eGalleryEditAction::SelectAll:
-        if (display)
-            area->selectAll();
-        return;
-    case eGalleryEditAction::Other: return;
-    }
-}
-
-bool CGalleryWnd::validateEditAction(eGalleryEditAction action)
-{
-    if (!m_pDisplayWnd->hasFocus())
-        return validateMenuItem(action);
-    // The display area's own context: its folder or its search results.
-    CAtlArray<CGalleryObject*> selection;
-    CGalleryDisplay* shown = m_pDisplayWnd->currentDisplay();
-    if (shown != nullptr)
-        shown->GetSelectedObjects(selection);
-    CGalleryObject* current = m_pDisplayWnd->currentObject();
-    int context = CGalleryShortcutMenu::eContextNone;
-    if (dynamic_cast<CGalleryBrowseDisplay*>(shown) != nullptr && current != nullptr) {
-        const CGalleryReadScope lock;
-        context = current->GetType() == eGalleryObjectSearchResults ? CGalleryShortcutMenu::eContextSearch
-                                                                    : CGalleryShortcutMenu::eContextBrowse;
-    }
-    m_pCommands->switchToContext(context, current, selection);
-    return m_pCommands->validate(action);
 }

@@ -14,17 +14,24 @@
 // address, and otherwise opens the page in the user's browser once per
 // showing while the area stays empty.
 //
-// Main thread only. The recursive lock guards the display pointers, the
-// collections and the shown object, and is held while a display lays out,
-// paints or animates.
+// The widget puts together its parts: the displays shown (with the lock
+// that guards them), the strips of drawing kept between paints, the press
+// waiting for drag detection, the commands handed to the owner, the drag
+// and drop, and the links. Main thread only.
 #pragma once
 
 #include "docwindow/GalleryDisplayArea.h"
+#include "docwindow/GalleryDisplayCommands.h"
+#include "docwindow/GalleryDisplayDragDrop.h"
+#include "docwindow/GalleryDisplayLinks.h"
+#include "docwindow/GalleryDisplayScroller.h"
+#include "docwindow/GalleryDisplaySet.h"
+#include "docwindow/GalleryPendingPress.h"
+#include "docwindow/GalleryStripCache.h"
 #include "docwindow/GalleryWndSink.h"
 #include "drawing/RectF.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
-#include "pageview/DragDetector.h"
 
 #include <QImage>
 #include <QPointer>
@@ -32,76 +39,22 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 
-class CGalleryActivityCollection;
-class CGalleryBrowseDisplay;
 class CGalleryDisplay;
 class CGalleryDisplayWndSink;
-class CGalleryFileCollection;
-class CGalleryOnlineResources;
-class CGalleryStringCollection;
-class CGalleryUnsuccessfulOnlineDisplay;
-class CGalleryUnsuccessfulSearchDisplay;
-class CGalleryWaitDisplay;
 class ILinkOpener;
 class KXBitmap;
-class QMimeData;
 class QScrollArea;
-struct CGalleryFile;
 struct CGalleryObject;
-
-// What the display area asks of the gallery panel.
-class IGalleryDisplayOwner
-{
-public:
-    // The shortcut-menu commands the area sends.
-    enum class eCommand
-    {
-        Cut,
-        Copy,
-        Paste,
-        Delete,
-        Rename,
-        OpenContainingFolder,
-    };
-
-    virtual ~IGalleryDisplayOwner() = default;
-    // A display asks to open a folder.
-    virtual void galleryNotifyChangeFolder(CGalleryObject* object) = 0;
-    // Search for the text (a suggestion, quoted).
-    virtual void doSearch(const CAtlString& text) = 0;
-    // The information panel shows the object (context 1 browse, 2 search).
-    virtual void showInfoFor(CGalleryObject* object, int context, bool always) = 0;
-    // Context 1 browse, 2 search, 0 otherwise.
-    virtual void switchToShortcutMenuContext(int context, CGalleryObject* current,
-                                             const CAtlArray<CGalleryObject*>& selection) = 0;
-    virtual void displayShortcutMenuForView(QWidget* view) = 0;
-    virtual void onShortcutMenu(eCommand command, QWidget* sender) = 0;
-    virtual void setDragObjects(CGalleryObject* source, const CAtlArray<CGalleryObject*>& objects) = 0;
-    virtual void clearDragObjects() = 0;
-    // Adds the dropped files to the target folder; false when it cannot
-    // take them.
-    virtual bool addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target) = 0;
-    // A file of the display was double-clicked: put it on the page.
-    virtual bool insertInVantrica(CGalleryFile* file) = 0;
-};
 
 class CGalleryDisplayWnd : public QWidget, public IGalleryDisplayArea, public IGalleryNotifyTarget
 {
     Q_OBJECT
 
 public:
-    // The waiting display's animation step, in milliseconds.
-    static constexpr int kAnimationMilliseconds = 84;
-    // A repaint request grows by this on every side.
-    static constexpr float kInvalidateMargin = 1.0f;
-
-    // Creates the lock and the sink (registered with the engine). The owner
-    // and the link opener are not owned; either may be null.
+    // Creates the sink (registered with the engine). The owner and the
+    // link opener are not owned; either may be null.
     CGalleryDisplayWnd(IGalleryDisplayOwner* owner, ILinkOpener* opener, QWidget* parent = nullptr);
     ~CGalleryDisplayWnd() override;
     CGalleryDisplayWnd(const CGalleryDisplayWnd&) = delete;
@@ -122,20 +75,16 @@ public:
     // IGalleryDisplayArea
     void display(CGalleryObject* object) override;
     void showWaitDisplay(const QString& title, const QString& subtitle) override;
-    CGalleryObject* currentObject() const override { return m_pCurrentObject; }
+    CGalleryObject* currentObject() const override { return m_displays.object(); }
     void select(const CAtlArray<CGalleryObject*>& items) override;
     // IGalleryNotifyTarget: only the end of initialisation is handled.
     void galleryNotify(int reason, CAtlArray<CGalleryObject*>* objects) override;
 
     void clearDisplay();
-    CGalleryDisplay* currentDisplay() const { return m_pCurrentDisplay; }
-    // The objects the panel asked to select last (tiles or not).
-    const CAtlArray<CGalleryObject*>& requestedSelection() const { return m_requestedSelection; }
-    // How often an object was shown (display calls).
-    int displayCount() const { return m_displayCount; }
     void getAllObjects(CAtlArray<CGalleryObject*>& objects, bool filesOnly);
     bool hasFocus() const { return m_bIsFirstResponder; }
     void setFocusToArea();
+    void selectAll();
 
     // The frame the area takes for a proposed one: the visible width, and
     // the height the display needs when it needs more than is visible.
@@ -143,45 +92,21 @@ public:
     // Takes the frame layoutFor gives.
     void setFrame(const QRect& proposed);
 
-    // What the sink forwards from the display objects.
+    // What the sink forwards from the display objects (the rest goes to
+    // the commands and the links).
     void galleryInvalidate(const RectF& rect);
-    void galleryNotifyChangeFolder(CGalleryObject* object);
-    bool galleryAddListItemToVantricaDocument(CGalleryFile* file);
-    void galleryDisplayContextMenu(const PointF& point, CGalleryObject* object);
-    void gallerySearchFromSuggestion(const CAtlString& text);
-    void galleryNotifySelectionChanged(CGalleryObject* object);
     void galleryNotifyChangeLayout();
-    void showRenamePanel();
-    void openLink(const CAtlString& target);
+    // Shows the waiting display and searches for the suggestion, quoted.
+    void gallerySearchFromSuggestion(const CAtlString& text);
 
-    // Edit commands.
-    void cut();
-    void copy();
-    void paste();
-    void deleteSelection();
-    void selectAll();
-
-    // Copy, generic and move for a drag inside the program from a folder
-    // whose items may be moved out; copy and generic otherwise.
-    Qt::DropActions dragSourceOperations(bool local) const;
-    // Whether a drop is taken now (no drag of this area under way, a shown
-    // folder that accepts items).
-    bool acceptsDrop() const;
-    bool isDragging() const { return m_bDragging; }
-
-    // Starts a drag of the data out of the area and waits for its end; the
-    // program runs a QDrag, tests record the call.
-    std::function<void(QMimeData* data, Qt::DropActions actions)> StartDrag;
-    // Reads the online resources' page address (tests answer for it).
-    std::function<CAtlString(CGalleryOnlineResources*)> OnlineUrl;
-    // The milliseconds clock drag detection reads (tests set another one).
-    std::function<DWORD()> Clock;
-
-    // Cursor shapes over links: the link rectangles of the shown display.
-    const CAtlArray<RectF>& linkRects() const { return m_linkRects; }
-    QTimer* animationTimer() const { return m_timer; }
-    // Whether the content at the height is drawn and kept for the next paint.
-    bool isDrawnAt(int y) const { return y >= 0 && m_strips.count(y / kStripHeight) > 0; }
+    // The parts.
+    const CGalleryDisplaySet& displays() const { return m_displays; }
+    CGalleryDisplayCommands& commands() { return m_commands; }
+    CGalleryDisplayDragDrop& dragDrop() { return m_dragDrop; }
+    CGalleryDisplayLinks& links() { return m_links; }
+    CGalleryPendingPress& press() { return m_press; }
+    // The drawing kept for the next paint.
+    const CGalleryStripCache& strips() const { return m_strips; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -198,72 +123,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void animateTimerTick();
-    // Drawing in strips: one strip's content, the strip (drawn when it is
-    // not kept), dropping the strips that meet a rectangle (all for a null
-    // one), and a repaint of everything.
+    // One strip's content.
     void renderStrip(QImage& image, const QRect& area);
-    const QImage* stripAt(int index);
-    void dropStrips(const QRect& area);
     // Once the event loop is idle after a paint: the strips just above and
     // below the visible ones, so that scrolling finds them drawn.
     void drawNeighbourStrips();
+    // A repaint of everything.
     void refresh();
-    void showDisplay(CGalleryDisplay* display);
     void showOnlineResources(CGalleryObject* object);
-    void showSearchResults(CGalleryObject* object, KXBitmap* icon);
     void showFolder(CGalleryObject* object, KXBitmap* icon);
-    void deleteCollections();
-    void scrollToSelectedItem(bool toTop);
-    void galleryKeyScroll(int key);
-    void galleryChar(unsigned int character);
-    void scrollTo(int y);
-    RectF visibleRect() const;
-    void switchToShortcutMenuContext();
+    // The press decided: handed to the display, and a drag started.
     void leftPress(const PointF& point, bool exclusive, bool drag);
-    void decidePendingPress(bool drag);
-    void pollDragDetection();
-    void startDragOfSelection(const PointF& point);
-    void refreshLinkRects();
-    bool browseOrSearchShown() const;
-
-    IGalleryDisplayOwner* m_pGalleryWnd;
-    ILinkOpener* m_pLinkOpener;
-    CGalleryDisplay* m_pCurrentDisplay = nullptr;
-    CGalleryBrowseDisplay* m_pBrowseDisplay = nullptr;
-    CGalleryBrowseDisplay* m_pSearchDisplay = nullptr;
-    CGalleryUnsuccessfulSearchDisplay* m_pUnsuccessfulSearchDisplay = nullptr;
-    CGalleryUnsuccessfulOnlineDisplay* m_pUnsuccessfulOnlineDisplay = nullptr;
-    CGalleryFileCollection* m_pgfcFiles = nullptr;
-    CGalleryActivityCollection* m_pgacActivities = nullptr;
-    CGalleryStringCollection* m_pgscSuggestions = nullptr;
-    CGalleryObject* m_pCurrentObject = nullptr;
-    CGalleryWaitDisplay* m_pWaitDisplay = nullptr;
-    std::unique_ptr<CGalleryDisplayWndSink> m_pSink;
-    bool m_bDragging = false;
-    QTimer* m_timer = nullptr;
-    std::recursive_mutex m_lock;
-    bool m_bIsFirstResponder = false;
-    // The scroll area (read through scrollArea(), which answers none while
-    // it is being destroyed).
-    QPointer<QWidget> m_scrollWidget;
+    // The scroll area (none while it is being destroyed).
     QScrollArea* scrollArea() const;
-    CAtlArray<RectF> m_linkRects;
-    static constexpr int kStripHeight = 128;
-    static constexpr qsizetype kStripBudgetBytes = 16 * 1024 * 1024;
-    std::map<int, QImage> m_strips;
-    QTimer* m_neighbourTimer = nullptr;
-    bool m_bSettingFrame = false;
-    int m_displayCount = 0;
-    CAtlArray<CGalleryObject*> m_requestedSelection;
-    // The online page was opened for the entry shown now.
-    bool m_bOnlinePageOpened = false;
 
-    // A left press waiting for drag detection: its point and selection mode.
-    CDragDetector m_dragDetector;
-    QTimer* m_dragTimer = nullptr;
-    PointF m_pendingPoint;
-    QPointF m_dragStartScreen;
-    bool m_bPendingExclusive = true;
-    int m_clickCount = 0;
+    std::unique_ptr<CGalleryDisplayWndSink> m_pSink;
+    CGalleryDisplaySet m_displays;
+    CGalleryDisplayCommands m_commands;
+    CGalleryDisplayDragDrop m_dragDrop;
+    CGalleryDisplayLinks m_links;
+    CGalleryStripCache m_strips;
+    CGalleryPendingPress m_press;
+    CGalleryDisplayScroller m_scroller;
+    QPointer<QWidget> m_scrollWidget;
+    QTimer* m_neighbourTimer = nullptr;
+    bool m_bIsFirstResponder = false;
+    bool m_bSettingFrame = false;
 };

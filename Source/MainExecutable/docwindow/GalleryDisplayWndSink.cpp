@@ -38,22 +38,22 @@ void CGalleryDisplayWndSink::Invalidate(RectF rect)
 
 void CGalleryDisplayWndSink::NotifyChangeFolder(CGalleryObject* folder)
 {
-    m_pDisplayWnd->galleryNotifyChangeFolder(folder);
+    m_pDisplayWnd->commands().changeFolder(folder);
 }
 
 void CGalleryDisplayWndSink::AddListItemToVantricaDocument(CGalleryFile* file)
 {
-    IgnoreResult(m_pDisplayWnd->galleryAddListItemToVantricaDocument(file), "the document reports its own failures");
+    IgnoreResult(m_pDisplayWnd->commands().addToDocument(file), "the document reports its own failures");
 }
 
-void CGalleryDisplayWndSink::DisplayContextMenu(const PointF& point, CGalleryObject* object)
+void CGalleryDisplayWndSink::DisplayContextMenu(const PointF&, CGalleryObject*)
 {
-    m_pDisplayWnd->galleryDisplayContextMenu(point, object);
+    m_pDisplayWnd->commands().displayContextMenu();
 }
 
 void CGalleryDisplayWndSink::NotifySelectionChange(CGalleryObject* object)
 {
-    m_pDisplayWnd->galleryNotifySelectionChanged(object);
+    m_pDisplayWnd->commands().selectionChanged(object);
 }
 
 void CGalleryDisplayWndSink::SearchFromSuggestion(const CAtlString& text)
@@ -63,7 +63,7 @@ void CGalleryDisplayWndSink::SearchFromSuggestion(const CAtlString& text)
 
 void CGalleryDisplayWndSink::OpenFile(const CAtlString& target, const CAtlString&)
 {
-    m_pDisplayWnd->openLink(target);
+    m_pDisplayWnd->links().open(target);
 }
 
 void CGalleryDisplayWndSink::OpenControlPanel(const CAtlString&)
@@ -79,7 +79,7 @@ bool CGalleryDisplayWndSink::HaveControlPanelInfo()
 
 void CGalleryDisplayWndSink::ShowRenameDialog(CGalleryObject*, const RectF&)
 {
-    m_pDisplayWnd->showRenamePanel();
+    m_pDisplayWnd->commands().showRenamePanel();
 }
 
 void CGalleryDisplayWndSink::NotifyChangeLayout()

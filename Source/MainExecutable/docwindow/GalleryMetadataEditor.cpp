@@ -1,5 +1,6 @@
 #include "docwindow/GalleryMetadataEditor.h"
 
+#include "docwindow/GalleryLanguageStringsTab.h"
 #include "docwindow/GalleryTools.h"
 #include "docwindow/GalleryWndSink.h"
 #include "foundation/Check.h"
@@ -18,86 +19,13 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <vector>
-
-// ------------------------------------------------------------- the tables
-
-CGalleryLanguageStringTableModel::CGalleryLanguageStringTableModel(
-    std::function<CGalleryLanguageStringCollection*()> collection, std::function<bool()> editable,
-    std::function<void()> changed, QObject* parent)
-    : QAbstractTableModel(parent), m_collection(std::move(collection)), m_editable(std::move(editable)),
-      m_changed(std::move(changed))
-{
-}
-
-int CGalleryLanguageStringTableModel::rowCount(const QModelIndex& parent) const
-{
-    const CGalleryLanguageStringCollection* collection = m_collection();
-    return parent.isValid() || collection == nullptr ? 0 : int(collection->GetCount());
-}
-
-int CGalleryLanguageStringTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant CGalleryLanguageStringTableModel::data(const QModelIndex& index, int role) const
-{
-    const CGalleryLanguageStringCollection* collection = m_collection();
-    if (collection == nullptr || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
-    const auto row = uint32_t(index.row());
-    if (row >= collection->GetCount())
-        return QVariant();
-    const char16_t* text = index.column() == 0 ? collection->GetLanguageAt(row) : collection->GetStringAt(row);
-    return QStringFromAtl(CAtlString(text));
-}
-
-QVariant CGalleryLanguageStringTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    return section == 0 ? GetTranslatedNSString("Language") : GetTranslatedNSString("Text");
-}
-
-Qt::ItemFlags CGalleryLanguageStringTableModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    const CGalleryLanguageStringCollection* collection = m_collection();
-    if (index.isValid() && index.column() == 1 && m_editable() && collection != nullptr &&
-        uint32_t(index.row()) < collection->GetCount())
-        flags |= Qt::ItemIsEditable;
-    return flags;
-}
-
-bool CGalleryLanguageStringTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
-        return false;
-    const CAtlString text = AtlStringFromQ(value.toString());
-    if (FAILED(m_collection()->ReplaceStringAt(uint32_t(index.row()), text.GetString())))
-        return false;
-    m_changed();
-    reload();
-    return true;
-}
-
-void CGalleryLanguageStringTableModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
 
 // ------------------------------------------------------------- the editor
 
@@ -169,32 +97,10 @@ CGalleryMetadataEditor::CGalleryMetadataEditor(QWidget* parent) : CGalleryInfoWi
     form->addRow(m_sortOverrideLabel, m_sortOverrideText);
     m_tabs->addTab(m_generalTab, GetTranslatedNSString("General"));
 
-    auto editable = [this] { return m_editing && m_object.m_pObject != nullptr && m_metadata != nullptr; };
-    auto changed = [this] { m_changed = true; };
-    m_titleModel = new CGalleryLanguageStringTableModel(
-        [this] { return m_metadata != nullptr ? m_metadata->GetTitle() : nullptr; }, editable, changed, this);
-    m_keywordModel = new CGalleryLanguageStringTableModel(
-        [this] { return m_metadata != nullptr ? m_metadata->GetKeywords() : nullptr; }, editable, changed, this);
-
-    auto makeTab = [this](QTableView* table, QPushButton*& add, QPushButton*& remove) {
-        auto* tab = new QWidget(m_tabs);
-        auto* column = new QVBoxLayout(tab);
-        column->addWidget(table);
-        auto* buttons = new QHBoxLayout;
-        add = new QPushButton(QStringLiteral("+"), tab);
-        remove = new QPushButton(QStringLiteral("-"), tab);
-        buttons->addWidget(add);
-        buttons->addWidget(remove);
-        buttons->addStretch(1);
-        column->addLayout(buttons);
-        return tab;
-    };
-    m_titleTable = makeTable(m_titleModel);
-    m_titleTab = makeTab(m_titleTable, m_titleAddButton, m_titleRemoveButton);
-    m_tabs->addTab(m_titleTab, GetTranslatedNSString("Title"));
-    m_keywordTabel = makeTable(m_keywordModel);
-    m_keywordsTab = makeTab(m_keywordTabel, m_keywordAddButton, m_keywordRemoveButton);
-    m_tabs->addTab(m_keywordsTab, GetTranslatedNSString("Keywords"));
+    m_titles = makeStringsTab(&CGalleryMetadata::GetTitle);
+    m_tabs->addTab(m_titles, GetTranslatedNSString("Title"));
+    m_keywords = makeStringsTab(&CGalleryMetadata::GetKeywords);
+    m_tabs->addTab(m_keywords, GetTranslatedNSString("Keywords"));
 
     m_closeButton = new QPushButton(GetTranslatedNSString("Close"), this);
     auto* bottom = new QHBoxLayout;
@@ -203,14 +109,6 @@ CGalleryMetadataEditor::CGalleryMetadataEditor(QWidget* parent) : CGalleryInfoWi
     layout->addLayout(bottom);
 
     connect(m_closeButton, &QPushButton::clicked, this, [this] { close(); });
-    connect(m_titleAddButton, &QPushButton::clicked, this, [this] { titleAddButtonPressed(); });
-    connect(m_titleRemoveButton, &QPushButton::clicked, this, [this] { titleRemoveButtonPressed(); });
-    connect(m_keywordAddButton, &QPushButton::clicked, this, [this] { keywordAddButtonPressed(); });
-    connect(m_keywordRemoveButton, &QPushButton::clicked, this, [this] { keywordRemoveButtonPressed(); });
-    m_titleAddButton->setEnabled(false);
-    m_keywordAddButton->setEnabled(false);
-    m_titleRemoveButton->setEnabled(false);
-    m_keywordRemoveButton->setEnabled(false);
 }
 
 CGalleryMetadataEditor::~CGalleryMetadataEditor()
@@ -218,23 +116,18 @@ CGalleryMetadataEditor::~CGalleryMetadataEditor()
     CGalleryMetadata::DeleteInstance(&m_metadata);
 }
 
-QTableView* CGalleryMetadataEditor::makeTable(CGalleryLanguageStringTableModel* model)
+CGalleryLanguageStringsTab* CGalleryMetadataEditor::makeStringsTab(
+    CGalleryLanguageStringCollection* (CGalleryMetadata::*collection)() const)
 {
-    auto* table = new QTableView(this);
-    table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateRemoveButtons(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateRemoveButtons(); });
-    return table;
-}
-
-void CGalleryMetadataEditor::updateRemoveButtons()
-{
-    m_titleRemoveButton->setEnabled(m_editing && m_titleTable->selectionModel()->hasSelection());
-    m_keywordRemoveButton->setEnabled(m_editing && m_keywordTabel->selectionModel()->hasSelection());
+    CGalleryLanguageStringsTab::tagOWNER owner;
+    owner.collection = [this, collection] { return m_metadata != nullptr ? (m_metadata->*collection)() : nullptr; };
+    owner.editing = [this] { return m_editing; };
+    owner.editable = [this] { return m_editing && m_object.m_pObject != nullptr && m_metadata != nullptr; };
+    owner.changed = [this] { m_changed = true; };
+    owner.askLanguage = [this] {
+        return m_dialogController != nullptr ? m_dialogController->getLanguage(this) : std::optional<QString>();
+    };
+    return new CGalleryLanguageStringsTab(std::move(owner), m_tabs);
 }
 
 void CGalleryMetadataEditor::showInfoFor(CGalleryObject* object, int)
@@ -271,69 +164,11 @@ void CGalleryMetadataEditor::showInfoFor(CGalleryObject* object, int)
         fill(m_sortOverrideText, shown != nullptr ? shown->GetSortOverride() : nullptr, true);
         m_imageButton->setPixmap(QPixmap::fromImage(CGalleryDialogController::thumbnailImageForObject(object)));
     }
-    m_titleAddButton->setEnabled(m_editing);
-    m_keywordAddButton->setEnabled(m_editing);
-    m_titleModel->reload();
-    m_keywordModel->reload();
-    m_titleTable->clearSelection();
-    m_keywordTabel->clearSelection();
-    updateRemoveButtons();
+    m_titles->reset();
+    m_keywords->reset();
     show();
     raise();
     activateWindow();
-}
-
-void CGalleryMetadataEditor::addRow(CGalleryLanguageStringCollection* collection,
-                                    CGalleryLanguageStringTableModel* model)
-{
-    if (!m_editing || collection == nullptr || m_dialogController == nullptr)
-        return;
-    const std::optional<QString> language = m_dialogController->getLanguage(this);
-    if (!language.has_value())
-        return;
-    const CAtlString code = AtlStringFromQ(*language);
-    if (CGallery::IsEmptyString(code.GetString()))
-        return;
-    if (FAILED(collection->Add(code.GetString(), CGallery::EmptyString)))
-        return;
-    model->reload();
-    m_changed = true;
-}
-
-void CGalleryMetadataEditor::titleAddButtonPressed()
-{
-    addRow(m_metadata != nullptr ? m_metadata->GetTitle() : nullptr, m_titleModel);
-}
-
-void CGalleryMetadataEditor::keywordAddButtonPressed()
-{
-    addRow(m_metadata != nullptr ? m_metadata->GetKeywords() : nullptr, m_keywordModel);
-}
-
-void CGalleryMetadataEditor::removeRows(QTableView* table, CGalleryLanguageStringCollection* collection,
-                                        CGalleryLanguageStringTableModel* model)
-{
-    if (!m_editing || collection == nullptr)
-        return;
-    std::vector<uint32_t> rows;
-    for (const QModelIndex& index : table->selectionModel()->selectedRows())
-        rows.push_back(uint32_t(index.row()));
-    if (rows.empty())
-        return;
-    collection->RemoveStringsAt(rows.data(), uint32_t(rows.size()));
-    table->clearSelection();
-    model->reload();
-    m_changed = true;
-}
-
-void CGalleryMetadataEditor::titleRemoveButtonPressed()
-{
-    removeRows(m_titleTable, m_metadata != nullptr ? m_metadata->GetTitle() : nullptr, m_titleModel);
-}
-
-void CGalleryMetadataEditor::keywordRemoveButtonPressed()
-{
-    removeRows(m_keywordTabel, m_metadata != nullptr ? m_metadata->GetKeywords() : nullptr, m_keywordModel);
 }
 
 bool CGalleryMetadataEditor::takeFields()

@@ -17,42 +17,16 @@
 #include "docwindow/GalleryDialogController.h"
 #include "gallery/GalleryCachedObject.h"
 
-#include <QAbstractTableModel>
-
 #include <functional>
 
 class CGalleryLanguageStringCollection;
+class CGalleryLanguageStringsTab;
 class CGalleryMetadata;
 struct CGalleryFile;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
-
-// One of the editor's tables: a language string collection of the working
-// copy, language and text columns; only texts are edited, and only while
-// the editor allows it.
-class CGalleryLanguageStringTableModel : public QAbstractTableModel
-{
-    Q_OBJECT
-
-public:
-    CGalleryLanguageStringTableModel(std::function<CGalleryLanguageStringCollection*()> collection,
-                                     std::function<bool()> editable, std::function<void()> changed, QObject* parent);
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    void reload();
-
-private:
-    std::function<CGalleryLanguageStringCollection*()> m_collection;
-    std::function<bool()> m_editable;
-    std::function<void()> m_changed;
-};
 
 class CGalleryMetadataEditor : public CGalleryInfoWindow
 {
@@ -67,11 +41,6 @@ public:
     // CGalleryInfoWindow (the context is not used).
     void showInfoFor(CGalleryObject* object, int context) override;
     void saveChanges() override;
-
-    void titleAddButtonPressed();
-    void titleRemoveButtonPressed();
-    void keywordAddButtonPressed();
-    void keywordRemoveButtonPressed();
 
     // Runs while a save is under way, after the guard is set and before
     // the lock is taken (tests start a save within a save with it).
@@ -88,20 +57,13 @@ public:
     QLineEdit* identifierText() const { return m_identifierText; }
     QLineEdit* sortOverrideText() const { return m_sortOverrideText; }
     QLabel* imageButton() const { return m_imageButton; }
-    QTableView* titleTable() const { return m_titleTable; }
-    QTableView* keywordTable() const { return m_keywordTabel; }
-    QPushButton* titleAddButton() const { return m_titleAddButton; }
-    QPushButton* titleRemoveButton() const { return m_titleRemoveButton; }
-    QPushButton* keywordAddButton() const { return m_keywordAddButton; }
-    QPushButton* keywordRemoveButton() const { return m_keywordRemoveButton; }
+    // The working copy's titles and keywords.
+    CGalleryLanguageStringsTab& titles() const { return *m_titles; }
+    CGalleryLanguageStringsTab& keywords() const { return *m_keywords; }
     QPushButton* closeButton() const { return m_closeButton; }
 
 private:
-    QTableView* makeTable(CGalleryLanguageStringTableModel* model);
-    void addRow(CGalleryLanguageStringCollection* collection, CGalleryLanguageStringTableModel* model);
-    void removeRows(QTableView* table, CGalleryLanguageStringCollection* collection,
-                    CGalleryLanguageStringTableModel* model);
-    void updateRemoveButtons();
+    CGalleryLanguageStringsTab* makeStringsTab(CGalleryLanguageStringCollection* (CGalleryMetadata::*collection)() const);
     // The fields' texts into the working copy; sets m_changed for each that
     // differs. False when one could not be stored.
     bool takeFields();
@@ -120,21 +82,13 @@ private:
     QLabel* m_identifierLabel;
     QLineEdit* m_identifierText;
     QLabel* m_imageButton;
-    QPushButton* m_keywordAddButton;
-    QPushButton* m_keywordRemoveButton;
-    QWidget* m_keywordsTab;
-    QTableView* m_keywordTabel;
     QLabel* m_sortOverrideLabel;
     QLineEdit* m_sortOverrideText;
     QTabWidget* m_tabs;
-    QPushButton* m_titleAddButton;
-    QPushButton* m_titleRemoveButton;
-    QWidget* m_titleTab;
-    QTableView* m_titleTable;
     QLabel* m_versionLabel;
     QLineEdit* m_versionText;
-    CGalleryLanguageStringTableModel* m_titleModel;
-    CGalleryLanguageStringTableModel* m_keywordModel;
+    CGalleryLanguageStringsTab* m_titles;
+    CGalleryLanguageStringsTab* m_keywords;
     CGalleryCachedObject m_object;
     CGalleryMetadata* m_metadata = nullptr;
     bool m_editing = false;

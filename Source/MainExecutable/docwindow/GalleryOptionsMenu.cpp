@@ -3,6 +3,7 @@
 #include "docwindow/GalleryCommands.h"
 #include "docwindow/GalleryContentLocations.h"
 #include "docwindow/GalleryHelper.h"
+#include "docwindow/GalleryToolbar.h"
 #include "docwindow/GalleryTools.h"
 #include "docwindow/GalleryTreeModel.h"
 #include "docwindow/GalleryWnd.h"
@@ -195,7 +196,7 @@ QMenu* CGalleryOptionsMenu::GetExtensionMenu(const QString& title, const CAtlStr
 void CGalleryOptionsMenu::onGalleryOptions()
 {
     std::unique_ptr<QMenu> menu(makeMenu());
-    RunMenu(menu.get(), m_window.optionsButton());
+    RunMenu(menu.get(), m_window.toolbar().optionsButton());
 }
 
 bool CGalleryOptionsMenu::addDocumentContent(const CAtlString& name, const char16_t* extension,

@@ -1,15 +1,16 @@
-// The gallery window's search (the search box, the Search button that turns
-// into Stop while a search runs, the engine's search started and finished)
-// and its Back button over the navigation history.
-#include "docwindow/GalleryWnd.h"
+#include "docwindow/GalleryWndSearch.h"
 
 #include "docwindow/GalleryDisplayArea.h"
-#include "docwindow/GalleryTreeModel.h"
+#include "docwindow/GalleryToolbar.h"
+#include "docwindow/GalleryTreeOutlineView.h"
+#include "docwindow/GalleryWnd.h"
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
 #include "gallery/GallerySearchResults.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
+
+#include <QToolButton>
 
 namespace {
 
@@ -22,39 +23,31 @@ CGallerySearchResults* EngineSearch()
 
 } // namespace
 
-void CGalleryWnd::searchComboBoxEnableSearch(CSearchComboBox*, bool enable)
-{
-    m_pSearchButton->setEnabled(enable);
-}
+CGalleryWndSearch::CGalleryWndSearch(CGalleryWnd& window) : m_window(window) {}
 
-void CGalleryWnd::searchComboBoxPerformSearch(CSearchComboBox*, const QString& text)
+void CGalleryWndSearch::performSearch(const QString& text)
 {
     if (text.isEmpty())
         return;
     doSearch(AtlStringFromQ(text).GetString());
 }
 
-void CGalleryWnd::doSearch(const CAtlString& text)
-{
-    doSearch(text.GetString());
-}
-
-void CGalleryWnd::onGallerySearch()
+void CGalleryWndSearch::onGallerySearch()
 {
     CGallerySearchResults* search = EngineSearch();
     if (search != nullptr && !search->IsFinished()) {
         // Enabled again by the finished notification.
-        m_pSearchButton->setEnabled(false);
+        m_window.toolbar().searchButton()->setEnabled(false);
         search->Cancel();
         return;
     }
-    searchComboBoxPerformSearch(m_pSearchComboBox, m_pSearchComboBox->stringValue());
+    performSearch(m_window.toolbar().searchBox()->stringValue());
 }
 
-void CGalleryWnd::doSearch(const char16_t* text)
+void CGalleryWndSearch::doSearch(const char16_t* text)
 {
     CGallerySearchResults* search = EngineSearch();
-    if (search == nullptr || m_bClosing || m_bSearchInProgress)
+    if (search == nullptr || m_window.isClosing() || m_bSearchInProgress)
         return;
     // Without a text the search was restarted by going back to it: it may
     // be running already and is shown all the same.
@@ -77,10 +70,10 @@ void CGalleryWnd::doSearch(const char16_t* text)
     }
     // The wait display first: selecting the results node may wait for the
     // search, which holds the gallery while it runs.
-    m_display->showWaitDisplay(GetTranslatedNSString("Searching..."), QString());
+    m_window.displayArea()->showWaitDisplay(GetTranslatedNSString("Searching..."), QString());
     CAtlArray<CGalleryObject*> changed;
     changed.Add(search);
-    galleryNotify(eGalleryNotifyObjectChanged, &changed);
+    m_window.galleryNotify(eGalleryNotifyObjectChanged, &changed);
     m_bSearchInProgress = false;
     if (m_bSearchFinishedWhileStarting) {
         m_bSearchFinishedWhileStarting = false;
@@ -88,31 +81,28 @@ void CGalleryWnd::doSearch(const char16_t* text)
     }
 }
 
-void CGalleryWnd::changeSearchButton(bool searching)
+void CGalleryWndSearch::notificationSearchStarted()
 {
-    m_pSearchButton->setIcon(
-        GalleryBundleIcon(searching ? u"gallery_searchstopbuttonicon" : u"gallery_searchbuttonicon"));
-    m_pSearchButton->setToolTip(GetTranslatedNSString(searching ? "Stop" : "Search"));
-    m_pSearchButton->setEnabled(true);
+    m_window.toolbar().showSearching(true);
 }
 
-void CGalleryWnd::notificationSearchFinished()
+void CGalleryWndSearch::notificationSearchFinished()
 {
     if (m_bSearchInProgress) {
         // Finished before this window had selected the results node: told
         // again once it has.
         m_bSearchFinishedWhileStarting = true;
-        changeSearchButton(false);
+        m_window.toolbar().showSearching(false);
         return;
     }
     CGalleryObject* search = EngineSearch();
-    if (m_bInitiatedSearch && search != nullptr && selectedObject() == search)
-        m_display->display(search);
+    if (m_bInitiatedSearch && search != nullptr && m_window.tree()->selectedObject() == search)
+        m_window.displayArea()->display(search);
     m_bInitiatedSearch = false;
-    changeSearchButton(false);
+    m_window.toolbar().showSearching(false);
 }
 
-void CGalleryWnd::onGalleryBack()
+void CGalleryWndSearch::onGalleryBack()
 {
     CGalleryObject* object = nullptr;
     eGalleryObjectType kind = eGalleryObjectNone;
@@ -122,11 +112,28 @@ void CGalleryWnd::onGalleryBack()
         if (object != nullptr)
             kind = object->GetType();
     }
-    m_BackButton->setEnabled(m_navigationHistory.CanGoBack());
+    m_window.toolbar().backButton()->setEnabled(m_navigationHistory.CanGoBack());
     if (object == nullptr)
         return;
     if (kind == eGalleryObjectSearchResults)
-        doSearch(static_cast<const char16_t*>(nullptr));
+        doSearch(nullptr);
     else
-        galleryNotifyChangeFolder(object);
+        m_window.galleryNotifyChangeFolder(object);
+}
+
+void CGalleryWndSearch::navigate(CGalleryObject* object)
+{
+    {
+        const CGalleryReadScope lock;
+        m_navigationHistory.Navigate(object);
+    }
+    m_window.toolbar().backButton()->setEnabled(m_navigationHistory.CanGoBack());
+}
+
+void CGalleryWndSearch::restartHistory(CGalleryObject* object)
+{
+    m_window.toolbar().backButton()->setEnabled(false);
+    m_navigationHistory.RemoveAll();
+    const CGalleryReadScope lock;
+    m_navigationHistory.Navigate(object);
 }

@@ -4,6 +4,7 @@
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/ExportDialog.h"
 #include "docwindow/GalleryCommands.h"
+#include "docwindow/GalleryEditMenu.h"
 #include "docwindow/GalleryWnd.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/MacOSXVantricaDocument.h"
@@ -169,7 +170,7 @@ CGalleryWnd* CWindowCommands::FocusedGalleryFor(const QString& action) const
 {
     CGalleryWnd* gallery = m_window != nullptr ? m_window->galleryPanel() : nullptr;
     if (gallery == nullptr || !gallery->hasFocus() ||
-        CGalleryWnd::EditActionNamed(action) == eGalleryEditAction::Other)
+        CGalleryEditMenu::EditActionNamed(action) == eGalleryEditAction::Other)
         return nullptr;
     return gallery;
 }
@@ -179,7 +180,7 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
     if (m_window == nullptr)
         return false;
     if (CGalleryWnd* gallery = FocusedGalleryFor(action)) {
-        gallery->performEditAction(CGalleryWnd::EditActionNamed(action));
+        gallery->editMenu().performEditAction(CGalleryEditMenu::EditActionNamed(action));
         return true;
     }
     if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action); sorter != nullptr && sorter->menu().performAction(action))
@@ -246,7 +247,7 @@ bool CWindowCommands::validateMenuItem(QAction* item)
     if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action))
         return sorter->menu().validateMenuItem(action, item);
     if (CGalleryWnd* gallery = FocusedGalleryFor(action)) {
-        item->setEnabled(gallery->validateEditAction(CGalleryWnd::EditActionNamed(action)));
+        item->setEnabled(gallery->editMenu().validateEditAction(CGalleryEditMenu::EditActionNamed(action)));
         return item->isEnabled();
     }
     if (const char* validation = FindValidation(action))

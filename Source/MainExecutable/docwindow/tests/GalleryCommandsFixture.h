@@ -14,7 +14,12 @@
 #include "docwindow/GalleryHelper.h"
 #include "docwindow/GalleryTools.h"
 #include "docwindow/GalleryTreeModel.h"
+#include "docwindow/GalleryEditMenu.h"
+#include "docwindow/GalleryToolbar.h"
+#include "docwindow/GalleryTreeRename.h"
 #include "docwindow/GalleryWnd.h"
+#include "docwindow/GalleryWndNotifications.h"
+#include "docwindow/GalleryWndSearch.h"
 #include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
@@ -103,7 +108,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return panel->treeModel()->rowCount() > 0; }, 20000));
         // The start-up notice, which enables the panel's buttons, may come
         // after the tree's first rows.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->optionsButton()->isEnabled(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->toolbar().optionsButton()->isEnabled(); }, 20000));
     }
     void TearDown() override
     {
@@ -210,8 +215,8 @@ protected:
     CGalleryObjectList DisplaySelection()
     {
         CAtlArray<CGalleryObject*> selection;
-        if (panel->displayWnd()->currentDisplay() != nullptr)
-            panel->displayWnd()->currentDisplay()->GetSelectedObjects(selection);
+        if (panel->displayWnd()->displays().current() != nullptr)
+            panel->displayWnd()->displays().current()->GetSelectedObjects(selection);
         std::vector<CGalleryObject*> objects;
         for (UINT i = 0; i < selection.GetCount(); ++i)
             objects.push_back(selection[i]);

@@ -274,7 +274,7 @@ TEST_F(GalleryCommandsTest, ChosenMenuLineRunsItsCommand)
     EXPECT_FALSE(titles.empty());
     EXPECT_EQ(SubFoldersOf(folder).size(), 1u);
     // The engine's notification selects the new folder.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->selectedObject() == SubFoldersOf(folder).front(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->tree()->selectedObject() == SubFoldersOf(folder).front(); }, 5000));
 }
 
 TEST_F(GalleryCommandsTest, CopyWritesTheItemFileNamesInOrder)
@@ -283,7 +283,7 @@ TEST_F(GalleryCommandsTest, CopyWritesTheItemFileNamesInOrder)
     const std::vector<CGalleryObject*> items = ItemsOf(folder);
     ASSERT_EQ(items.size(), 2u);
     ShowAndSelect(folder, items);
-    panel->displayWnd()->copy();
+    panel->displayWnd()->commands().copy();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     ASSERT_EQ(copied->urls().size(), 2);
@@ -300,8 +300,8 @@ TEST_F(GalleryCommandsTest, PasteAddsTheClipboardsPictureToTheTreesFolder)
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(Picture("pasted"))});
     QGuiApplication::clipboard()->setMimeData(data);
-    ASSERT_TRUE(panel->validateMenuItem(eGalleryEditAction::Paste));
-    panel->paste();
+    ASSERT_TRUE(panel->editMenu().validateMenuItem(eGalleryEditAction::Paste));
+    panel->editMenu().paste();
     EXPECT_EQ(TitlesOf(ItemsOf(folder)), QStringList{QStringLiteral("pasted")});
     EXPECT_FALSE(TemporaryFolderLeft());
     EXPECT_TRUE(galleryPrompts.sheets.empty());
@@ -314,7 +314,7 @@ TEST_F(GalleryCommandsTest, DeleteAsksAndNoDeletesNothing)
     ASSERT_EQ(items.size(), 2u);
     ShowAndSelect(folder, items);
     galleryPrompts.alertAnswer = 1;
-    panel->displayWnd()->deleteSelection();
+    panel->displayWnd()->commands().deleteSelection();
     ASSERT_EQ(galleryPrompts.alerts.size(), 1u);
     const tagGALLERY_ALERT& asked = galleryPrompts.alerts.front();
     EXPECT_EQ(asked.title, QStringLiteral("Delete Content"));
@@ -324,7 +324,7 @@ TEST_F(GalleryCommandsTest, DeleteAsksAndNoDeletesNothing)
 
     galleryPrompts.alertAnswer = 0;
     panel->displayArea()->select(Array({items[0]}));
-    panel->displayWnd()->deleteSelection();
+    panel->displayWnd()->commands().deleteSelection();
     ASSERT_EQ(galleryPrompts.alerts.size(), 2u);
     EXPECT_EQ(galleryPrompts.alerts.back().message,
               QStringLiteral("Are you sure you want to permanently delete this item?"));
@@ -335,15 +335,15 @@ TEST_F(GalleryCommandsTest, ForbiddenCommandsBeepAndChangeNothing)
 {
     panel->galleryNotifyChangeFolder(MyContent());
     // My Content cannot be deleted, and nothing is ever cut.
-    EXPECT_FALSE(panel->validateMenuItem(eGalleryEditAction::Delete));
-    EXPECT_FALSE(panel->validateMenuItem(eGalleryEditAction::Cut));
-    EXPECT_FALSE(panel->validateMenuItem(eGalleryEditAction::SelectAll));
-    EXPECT_FALSE(panel->validateMenuItem(eGalleryEditAction::Other));
-    panel->deleteSelection();
-    panel->cut();
+    EXPECT_FALSE(panel->editMenu().validateMenuItem(eGalleryEditAction::Delete));
+    EXPECT_FALSE(panel->editMenu().validateMenuItem(eGalleryEditAction::Cut));
+    EXPECT_FALSE(panel->editMenu().validateMenuItem(eGalleryEditAction::SelectAll));
+    EXPECT_FALSE(panel->editMenu().validateMenuItem(eGalleryEditAction::Other));
+    panel->editMenu().deleteSelection();
+    panel->editMenu().cut();
     EXPECT_EQ(s_galleryBeeps.load(), 2);
     EXPECT_TRUE(galleryPrompts.alerts.empty());
-    EXPECT_EQ(MyContent(), panel->selectedObject());
+    EXPECT_EQ(MyContent(), panel->tree()->selectedObject());
     // New Manifest and New Repository only beep.
     panel->commands().switchToTreeContext();
     panel->commands().run(CGalleryShortcutMenu::eItemNewRepository);
@@ -379,11 +379,11 @@ TEST_F(GalleryCommandsTest, RenameInTheTreeEditsTheRowAndInTheDisplayOpensThePan
     panel->galleryNotifyChangeFolder(folder);
     panel->commands().switchToTreeContext();
     panel->commands().run(CGalleryShortcutMenu::eItemRename);
-    EXPECT_TRUE(panel->isRenameLocked());
+    EXPECT_TRUE(panel->rename().isRenameLocked());
     auto* editor = panel->tree()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Escape);
-    EXPECT_FALSE(panel->isRenameLocked());
+    EXPECT_FALSE(panel->rename().isRenameLocked());
 
     const std::vector<CGalleryObject*> items = ItemsOf(folder);
     ASSERT_EQ(items.size(), 1u);
@@ -394,7 +394,7 @@ TEST_F(GalleryCommandsTest, RenameInTheTreeEditsTheRowAndInTheDisplayOpensThePan
         renamed = object;
         at = rect;
     };
-    panel->displayWnd()->showRenamePanel();
+    panel->displayWnd()->commands().showRenamePanel();
     EXPECT_EQ(renamed, items[0]);
     EXPECT_FALSE(at.isEmpty());
     EXPECT_TRUE(QRect(panel->displayWnd()->mapToGlobal(QPoint(0, 0)), panel->displayWnd()->size()).contains(at.topLeft()));
@@ -521,27 +521,27 @@ TEST_F(GalleryCommandsTest, EditMenuFollowsThePaneWithTheFocus)
         {"actionGallery:", eGalleryEditAction::Other},
     };
     for (const auto& [name, action] : names)
-        EXPECT_EQ(CGalleryWnd::EditActionNamed(name), action) << name.toStdString();
+        EXPECT_EQ(CGalleryEditMenu::EditActionNamed(name), action) << name.toStdString();
 
     CGalleryActivity* folder = FolderWithItems({"edit1", "edit2"});
     const std::vector<CGalleryObject*> items = ItemsOf(folder);
     ASSERT_EQ(items.size(), 2u);
     ShowAndSelect(folder, {items[1]});
     // The tree: its folder is copied by nothing, Select All is off.
-    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::SelectAll));
-    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::Cut));
-    EXPECT_TRUE(panel->validateEditAction(eGalleryEditAction::Paste));
+    EXPECT_FALSE(panel->editMenu().validateEditAction(eGalleryEditAction::SelectAll));
+    EXPECT_FALSE(panel->editMenu().validateEditAction(eGalleryEditAction::Cut));
+    EXPECT_TRUE(panel->editMenu().validateEditAction(eGalleryEditAction::Paste));
 
     // The display area with the focus: its selection.
     QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(panel->displayWnd(), &focusIn);
     ASSERT_TRUE(panel->displayWnd()->hasFocus());
-    EXPECT_TRUE(panel->validateEditAction(eGalleryEditAction::SelectAll));
-    EXPECT_TRUE(panel->validateEditAction(eGalleryEditAction::Copy));
-    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::Cut));
-    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::Other));
+    EXPECT_TRUE(panel->editMenu().validateEditAction(eGalleryEditAction::SelectAll));
+    EXPECT_TRUE(panel->editMenu().validateEditAction(eGalleryEditAction::Copy));
+    EXPECT_FALSE(panel->editMenu().validateEditAction(eGalleryEditAction::Cut));
+    EXPECT_FALSE(panel->editMenu().validateEditAction(eGalleryEditAction::Other));
     EXPECT_EQ(panel->commands().context()->m_context, CGalleryShortcutMenu::eContextBrowse);
-    panel->performEditAction(eGalleryEditAction::Copy);
+    panel->editMenu().performEditAction(eGalleryEditAction::Copy);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     ASSERT_EQ(copied->urls().size(), 1);
@@ -550,7 +550,7 @@ TEST_F(GalleryCommandsTest, EditMenuFollowsThePaneWithTheFocus)
         EXPECT_EQ(copied->urls().first().toLocalFile(),
                   QStringFromAtl(static_cast<CGalleryFile*>(items[1])->GetHrefFilePath().GetFilePathString()));
     }
-    panel->performEditAction(eGalleryEditAction::SelectAll);
+    panel->editMenu().performEditAction(eGalleryEditAction::SelectAll);
     EXPECT_EQ(DisplaySelection().GetCount(), 2u);
     EXPECT_EQ(s_galleryBeeps.load(), 0);
 }
@@ -628,14 +628,14 @@ TEST_F(GalleryCommandsTest, TreeMenuKeysAndTheOpeningCommands)
     panel->commands().RunMenu = [&](QMenu*, QWidget*) { shownFor = panel->commands().context()->m_pCurrentObject; };
     emit panel->tree()->customContextMenuRequested(panel->tree()->visualRect(myContentRow).center());
     EXPECT_EQ(shownFor, MyContent());
-    EXPECT_EQ(panel->selectedObject(), MyContent());
+    EXPECT_EQ(panel->tree()->selectedObject(), MyContent());
 
     // Delete on My Content is refused with a beep; F5 refreshes nothing there.
     QTest::keyClick(panel->tree(), Qt::Key_Delete);
     EXPECT_EQ(s_galleryBeeps.load(), 1);
     EXPECT_TRUE(galleryPrompts.alerts.empty());
     QTest::keyClick(panel->tree(), Qt::Key_F5);
-    EXPECT_EQ(panel->selectedObject(), MyContent());
+    EXPECT_EQ(panel->tree()->selectedObject(), MyContent());
     panel->galleryNotifyChangeFolder(folder);
     galleryPrompts.alertAnswer = 1;
     QTest::keyClick(panel->tree(), Qt::Key_Delete);
@@ -653,13 +653,13 @@ TEST_F(GalleryCommandsTest, TreeMenuKeysAndTheOpeningCommands)
     one.Add(folder);
     panel->commands().switchToContext(CGalleryShortcutMenu::eContextSearch, searchResults, one);
     panel->commands().run(CGalleryShortcutMenu::eItemOpen);
-    EXPECT_EQ(panel->selectedObject(), folder);
+    EXPECT_EQ(panel->tree()->selectedObject(), folder);
     panel->galleryNotifyChangeFolder(MyContent());
     CAtlArray<CGalleryObject*> item;
     item.Add(items[0]);
     panel->commands().switchToContext(CGalleryShortcutMenu::eContextSearch, searchResults, item);
     panel->commands().run(CGalleryShortcutMenu::eItemOpenContainingFolder);
-    EXPECT_EQ(panel->selectedObject(), folder);
+    EXPECT_EQ(panel->tree()->selectedObject(), folder);
     ASSERT_EQ(DisplaySelection().GetCount(), 1u);
     EXPECT_EQ(DisplaySelection()[0], items[0]);
     CGallerySearchResults::DeleteInstance(&results);

@@ -6,6 +6,7 @@
 
 #include "TestSupport/CommandOutput.h"
 #include "docwindow/GalleryDialogController.h"
+#include "docwindow/GalleryLanguageStringsTab.h"
 #include "docwindow/GalleryMetadataEditor.h"
 #include "docwindow/GallerySimpleInfo.h"
 #include "drawing/KXImage.h"
@@ -268,7 +269,7 @@ TEST_F(GalleryDialogsTest, TheDisplaysRenameRequestOpensThePanelOverTheTitle)
     const std::vector<CGalleryObject*> items = ItemsOf(folder);
     ASSERT_EQ(items.size(), 1u);
     ShowAndSelect(folder, items);
-    panel->displayWnd()->showRenamePanel();
+    panel->displayWnd()->commands().showRenamePanel();
     ASSERT_TRUE(Dialogs().isRenaming());
     EXPECT_TRUE(Dialogs().renamePanel()->isVisible());
     QTest::keyClick(Dialogs().renamePanel(), Qt::Key_Escape);
@@ -457,10 +458,10 @@ TEST_F(GalleryMetadataEditorTest, WithoutTheEditActionEverythingIsReadOnly)
     for (QLineEdit* field : {Editor()->versionText(), Editor()->hrefText(), Editor()->formatText(),
                              Editor()->identifierText(), Editor()->sortOverrideText()})
         EXPECT_TRUE(field->isReadOnly());
-    EXPECT_FALSE(Editor()->titleAddButton()->isEnabled());
-    EXPECT_FALSE(Editor()->keywordAddButton()->isEnabled());
+    EXPECT_FALSE(Editor()->titles().addButton()->isEnabled());
+    EXPECT_FALSE(Editor()->keywords().addButton()->isEnabled());
     Editor()->versionText()->setText(QStringLiteral("changed"));
-    Editor()->titleAddButtonPressed();
+    Editor()->titles().addButtonPressed();
     EXPECT_EQ(m_languageQuestions, 0);
     Editor()->saveChanges();
     EXPECT_EQ(m_changes.changes.load(), 0);
@@ -482,14 +483,14 @@ TEST_F(GalleryMetadataEditorTest, ACancelledOrEmptyLanguageAddsNothing)
     CGalleryFile* item = OneItem();
     ASSERT_NE(item, nullptr);
     Editor()->showInfoFor(item, CGalleryShortcutMenu::eContextBrowse);
-    const int rows = Editor()->titleTable()->model()->rowCount();
+    const int rows = Editor()->titles().table()->model()->rowCount();
     for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(QString())}) {
         m_language = answer;
-        Editor()->titleAddButtonPressed();
-        Editor()->keywordAddButtonPressed();
+        Editor()->titles().addButtonPressed();
+        Editor()->keywords().addButtonPressed();
     }
     EXPECT_EQ(m_languageQuestions, 4);
-    EXPECT_EQ(Editor()->titleTable()->model()->rowCount(), rows);
+    EXPECT_EQ(Editor()->titles().table()->model()->rowCount(), rows);
     EXPECT_FALSE(Editor()->isChanged());
 }
 
@@ -499,10 +500,10 @@ TEST_F(GalleryMetadataEditorTest, RemovingTwoOfThreeSelectedRows)
     ASSERT_NE(item, nullptr);
     SetTitles(item, {{u"en", u"one"}, {u"fr", u"deux"}, {u"de", u"drei"}});
     Editor()->showInfoFor(item, CGalleryShortcutMenu::eContextBrowse);
-    EXPECT_FALSE(Editor()->titleRemoveButton()->isEnabled());
-    SelectRows(Editor()->titleTable(), {1, 2});
-    EXPECT_TRUE(Editor()->titleRemoveButton()->isEnabled());
-    QTest::mouseClick(Editor()->titleRemoveButton(), Qt::LeftButton);
+    EXPECT_FALSE(Editor()->titles().removeButton()->isEnabled());
+    SelectRows(Editor()->titles().table(), {1, 2});
+    EXPECT_TRUE(Editor()->titles().removeButton()->isEnabled());
+    QTest::mouseClick(Editor()->titles().removeButton(), Qt::LeftButton);
     EXPECT_EQ(DialogsEntries(Editor()->workingCopy()->GetTitle()),
               (std::vector<std::pair<std::u16string, std::u16string>>{{u"en", u"one"}}));
     // Only the working copy changed until the save.
@@ -517,8 +518,8 @@ TEST_F(GalleryMetadataEditorTest, AKeywordAddedIsSavedWhenThePanelCloses)
     ASSERT_NE(item, nullptr);
     Editor()->showInfoFor(item, CGalleryShortcutMenu::eContextBrowse);
     m_language = QStringLiteral("fr");
-    QTest::mouseClick(Editor()->keywordAddButton(), Qt::LeftButton);
-    QAbstractItemModel* keywords = Editor()->keywordTable()->model();
+    QTest::mouseClick(Editor()->keywords().addButton(), Qt::LeftButton);
+    QAbstractItemModel* keywords = Editor()->keywords().table()->model();
     const int row = keywords->rowCount() - 1;
     ASSERT_GE(row, 0);
     EXPECT_EQ(keywords->data(keywords->index(row, 0)).toString(), QStringLiteral("fr"));

@@ -103,12 +103,12 @@ protected:
         m_scroll->resize(320, 400);
         m_scroll->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
-        m_area->Clock = [this] { return m_now; };
-        m_area->StartDrag = [this](QMimeData* data, Qt::DropActions actions) {
+        m_area->press().Clock = [this] { return m_now; };
+        m_area->dragDrop().StartDrag = [this](QMimeData* data, Qt::DropActions actions) {
             m_dragUrls = data->urls();
             m_dragActions = actions;
-            m_dropTakenDuringDrag = m_area->acceptsDrop();
-            m_draggingDuringDrag = m_area->isDragging();
+            m_dropTakenDuringDrag = m_area->dragDrop().acceptsDrop();
+            m_draggingDuringDrag = m_area->dragDrop().isDragging();
             delete data;
         };
     }
@@ -169,7 +169,7 @@ protected:
     }
     QPoint TileCentre(UINT index)
     {
-        CGalleryDisplay* display = m_area->currentDisplay();
+        CGalleryDisplay* display = m_area->displays().current();
         EXPECT_NE(display, nullptr);
         if (display == nullptr || index >= display->m_items.GetCount())
             return QPoint();
@@ -179,8 +179,8 @@ protected:
     UINT SelectedCount()
     {
         CAtlArray<CGalleryObject*> selection;
-        if (m_area->currentDisplay() != nullptr)
-            m_area->currentDisplay()->GetSelectedObjects(selection);
+        if (m_area->displays().current() != nullptr)
+            m_area->displays().current()->GetSelectedObjects(selection);
         return selection.GetCount();
     }
     // The online resources the engine keeps, or one of the test's own.
@@ -223,13 +223,13 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
         case GalleryDisplayShown::Nothing:
             m_area->display(folder);
             m_area->display(nullptr);
-            EXPECT_EQ(m_area->currentDisplay(), nullptr);
+            EXPECT_EQ(m_area->displays().current(), nullptr);
             EXPECT_EQ(m_area->currentObject(), nullptr);
             break;
         case GalleryDisplayShown::Folder: {
             m_area->display(folder);
             EXPECT_EQ(m_area->currentObject(), folder);
-            auto* browse = dynamic_cast<CGalleryBrowseDisplay*>(m_area->currentDisplay());
+            auto* browse = dynamic_cast<CGalleryBrowseDisplay*>(m_area->displays().current());
             ASSERT_NE(browse, nullptr);
             // Its picture only: the sub-folder stays in the tree.
             const std::vector<CGalleryObject*> shown = Shown(false);
@@ -239,13 +239,13 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
         }
         case GalleryDisplayShown::Manifest: {
             m_area->display(manifest);
-            ASSERT_NE(m_area->currentDisplay(), nullptr);
+            ASSERT_NE(m_area->displays().current(), nullptr);
             QString xml;
             {
                 const CGalleryLockScope lock;
                 xml = QStringFromAtl(CAtlString(static_cast<CGalleryManifest*>(manifest)->GetXmlPath()));
             }
-            EXPECT_EQ(QStringFromAtl(m_area->currentDisplay()->m_title), QFileInfo(xml).dir().dirName());
+            EXPECT_EQ(QStringFromAtl(m_area->displays().current()->m_title), QFileInfo(xml).dir().dirName());
             for (CGalleryObject* object : Shown(false))
                 EXPECT_EQ(object->GetType(), eGalleryObjectFile);
             break;
@@ -254,8 +254,8 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
             CGallerySearchResults* results = Search(u"zebraonpicture");
             ASSERT_TRUE(results->GetSuccessful());
             m_area->display(results);
-            ASSERT_NE(dynamic_cast<CGalleryBrowseDisplay*>(m_area->currentDisplay()), nullptr);
-            EXPECT_EQ(QStringFromAtl(m_area->currentDisplay()->m_title),
+            ASSERT_NE(dynamic_cast<CGalleryBrowseDisplay*>(m_area->displays().current()), nullptr);
+            EXPECT_EQ(QStringFromAtl(m_area->displays().current()->m_title),
                       QStringLiteral("Search Results for zebraonpicture"));
             size_t expected = 0;
             for (UINT i = 0; i < results->GetList().GetCount(); ++i) {
@@ -270,11 +270,11 @@ TEST_F(GalleryDisplayWndTest, ShowsEachKindOfObject)
             CGallerySearchResults* results = Search(u"qqxjzvwq");
             ASSERT_FALSE(results->GetSuccessful());
             m_area->display(results);
-            auto* none = dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(m_area->currentDisplay());
+            auto* none = dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(m_area->displays().current());
             ASSERT_NE(none, nullptr);
             EXPECT_EQ(none->m_links.GetCount(), none->m_suggestionCount + 2);
             // One cursor rectangle per link.
-            EXPECT_EQ(m_area->linkRects().GetCount(), none->m_links.GetCount());
+            EXPECT_EQ(m_area->links().rects().GetCount(), none->m_links.GetCount());
             break;
         }
         }
@@ -285,30 +285,30 @@ TEST_F(GalleryDisplayWndTest, OnlineResourcesWaitFailOrOpenOnce)
 {
     CGalleryObject* online = OnlineResources();
     CAtlString url;
-    m_area->OnlineUrl = [&url](CGalleryOnlineResources*) { return url; };
+    m_area->links().OnlineUrl = [&url](CGalleryOnlineResources*) { return url; };
 
     // Still being fetched: the waiting display, and no current object.
     m_area->display(online);
-    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(m_area->currentDisplay());
+    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(m_area->displays().current());
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(QStringFromAtl(wait->m_title), QStringLiteral("Loading Gallery..."));
     EXPECT_EQ(QStringFromAtl(wait->m_subtitle), QStringLiteral("Please wait while the Gallery loads."));
     EXPECT_EQ(m_area->currentObject(), nullptr);
-    ASSERT_NE(m_area->animationTimer(), nullptr);
-    EXPECT_EQ(m_area->animationTimer()->interval(), 84);
+    ASSERT_NE(m_area->displays().animationTimer(), nullptr);
+    EXPECT_EQ(m_area->displays().animationTimer()->interval(), 84);
 
     url = CAtlString(CGalleryOnlineResources::ErrorUrl);
     m_area->display(online);
-    ASSERT_NE(dynamic_cast<CGalleryUnsuccessfulOnlineDisplay*>(m_area->currentDisplay()), nullptr);
+    ASSERT_NE(dynamic_cast<CGalleryUnsuccessfulOnlineDisplay*>(m_area->displays().current()), nullptr);
     EXPECT_EQ(m_area->currentObject(), online);
-    EXPECT_EQ(m_area->animationTimer(), nullptr);
+    EXPECT_EQ(m_area->displays().animationTimer(), nullptr);
     EXPECT_TRUE(m_opener.opened.empty());
 
     // A ready page opens in the browser once; a refresh opens nothing more.
     url = CAtlString(u"https://resources.example/page.htm");
     m_area->display(online);
     m_area->display(online);
-    EXPECT_EQ(m_area->currentDisplay(), nullptr);
+    EXPECT_EQ(m_area->displays().current(), nullptr);
     ASSERT_EQ(m_opener.opened.size(), 1u);
     EXPECT_EQ(m_opener.opened[0], QUrl(QStringLiteral("https://resources.example/page.htm")));
     // Chosen again after something else, it opens again.
@@ -335,7 +335,7 @@ TEST_F(GalleryDisplayWndTest, LinksGoThroughTheLinkPolicy)
                                  LinkCase{"/bin/sh", QUrl()}, LinkCase{"javascript:alert(1)", QUrl()}}) {
         SCOPED_TRACE(test.target.toStdString());
         m_opener.opened.clear();
-        m_area->openLink(AtlStringFromQ(test.target));
+        m_area->links().open(AtlStringFromQ(test.target));
         if (test.opened.isEmpty()) {
             EXPECT_TRUE(m_opener.opened.empty());
         } else {
@@ -391,22 +391,22 @@ TEST_F(GalleryDisplayWndTest, DrawsAheadOfTheScrollTheSamePicture)
     m_area->galleryInvalidate(whole);
     m_area->repaint();
     int below = viewport;
-    while (below < viewport + 512 && m_area->isDrawnAt(below))
+    while (below < viewport + 512 && m_area->strips().isDrawnAt(below))
         ++below;
     ASSERT_LT(below, viewport + 512);
-    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->isDrawnAt(below); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->strips().isDrawnAt(below); }, 2000));
     // A repaint request there drops it until the next paint.
     m_area->galleryInvalidate(RectF(10.0f, 10.0f, 20.0f, static_cast<float>(below)));
-    EXPECT_FALSE(m_area->isDrawnAt(below));
-    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->isDrawnAt(below); }, 2000));
+    EXPECT_FALSE(m_area->strips().isDrawnAt(below));
+    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->strips().isDrawnAt(below); }, 2000));
 
     // What was drawn ahead shows as the same area draws it afresh.
     const QRect shown(0, below + 40 - viewport, m_area->width(), viewport);
-    ASSERT_TRUE(m_area->isDrawnAt(shown.bottom()));
+    ASSERT_TRUE(m_area->strips().isDrawnAt(shown.bottom()));
     m_scroll->verticalScrollBar()->setValue(shown.top());
     const QImage ahead = m_area->grab(shown).toImage();
     m_area->galleryInvalidate(whole);
-    EXPECT_FALSE(m_area->isDrawnAt(shown.bottom()));
+    EXPECT_FALSE(m_area->strips().isDrawnAt(shown.bottom()));
     EXPECT_EQ(m_area->grab(shown).toImage(), ahead);
 }
 
@@ -423,7 +423,7 @@ TEST_F(GalleryDisplayWndTest, PressHeldPastTheDelayDragsAndAQuickClickDoesNot)
     QTest::mouseRelease(m_area, Qt::LeftButton, {}, tile + QPoint(3, 2));
     EXPECT_TRUE(m_dragUrls.isEmpty());
     EXPECT_EQ(SelectedCount(), 1u);
-    EXPECT_FALSE(m_area->isDragging());
+    EXPECT_FALSE(m_area->dragDrop().isDragging());
 
     // Held past the delay without moving: a drag of the item's file.
     m_now += 1000;
@@ -438,7 +438,7 @@ TEST_F(GalleryDisplayWndTest, PressHeldPastTheDelayDragsAndAQuickClickDoesNot)
     // No drop into the own folder while the drag runs.
     EXPECT_TRUE(m_draggingDuringDrag);
     EXPECT_FALSE(m_dropTakenDuringDrag);
-    EXPECT_FALSE(m_area->isDragging());
+    EXPECT_FALSE(m_area->dragDrop().isDragging());
     EXPECT_NE(std::find(m_owner.calls.begin(), m_owner.calls.end(), "drag 1"), m_owner.calls.end());
     EXPECT_EQ(m_owner.calls.back(), "clearDrag");
 }
@@ -486,19 +486,19 @@ TEST_F(GalleryDisplayWndTest, ReturnActsOnOneItemOnlyAndKeysSkipTheNoResultDispl
 
     CGallerySearchResults* results = Search(u"qqxjzvwq");
     m_area->display(results);
-    CGalleryDisplay* none = m_area->currentDisplay();
+    CGalleryDisplay* none = m_area->displays().current();
     ASSERT_NE(dynamic_cast<CGalleryUnsuccessfulSearchDisplay*>(none), nullptr);
     m_owner.calls.clear();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_A})
         QTest::keyClick(m_area, key);
     EXPECT_TRUE(m_owner.calls.empty());
-    EXPECT_EQ(m_area->currentDisplay(), none);
+    EXPECT_EQ(m_area->displays().current(), none);
 }
 
 TEST_F(GalleryDisplayWndTest, DropsOnlyIntoAFolderThatTakesThemAndMasksByFlags)
 {
     CGalleryActivity* folder = FolderWithPictures({"drop1"});
-    EXPECT_FALSE(m_area->acceptsDrop());
+    EXPECT_FALSE(m_area->dragDrop().acceptsDrop());
     m_area->display(folder);
     eGalleryAction actions = eGalleryActionNone;
     {
@@ -506,10 +506,10 @@ TEST_F(GalleryDisplayWndTest, DropsOnlyIntoAFolderThatTakesThemAndMasksByFlags)
         actions = folder->GetActions();
     }
     ASSERT_TRUE(actions & eGalleryActionAcceptsDrop);
-    EXPECT_TRUE(m_area->acceptsDrop());
-    EXPECT_EQ(m_area->dragSourceOperations(false), Qt::CopyAction | Qt::LinkAction);
-    EXPECT_EQ(bool(m_area->dragSourceOperations(true) & Qt::MoveAction), bool(actions & eGalleryActionDrag));
-    EXPECT_TRUE(m_area->dragSourceOperations(true) & Qt::CopyAction);
+    EXPECT_TRUE(m_area->dragDrop().acceptsDrop());
+    EXPECT_EQ(m_area->dragDrop().dragSourceOperations(false), Qt::CopyAction | Qt::LinkAction);
+    EXPECT_EQ(bool(m_area->dragDrop().dragSourceOperations(true) & Qt::MoveAction), bool(actions & eGalleryActionDrag));
+    EXPECT_TRUE(m_area->dragDrop().dragSourceOperations(true) & Qt::CopyAction);
 
     CGalleryObject* manifest = nullptr;
     {
@@ -517,8 +517,8 @@ TEST_F(GalleryDisplayWndTest, DropsOnlyIntoAFolderThatTakesThemAndMasksByFlags)
         manifest = MyContent()->GetManifest();
     }
     m_area->display(manifest);
-    EXPECT_FALSE(m_area->acceptsDrop());
-    EXPECT_EQ(m_area->dragSourceOperations(true) & Qt::MoveAction, Qt::DropActions());
+    EXPECT_FALSE(m_area->dragDrop().acceptsDrop());
+    EXPECT_EQ(m_area->dragDrop().dragSourceOperations(true) & Qt::MoveAction, Qt::DropActions());
 }
 
 TEST_F(GalleryDisplayWndTest, ADroppedFileBecomesAnItemOfTheShownFolder)

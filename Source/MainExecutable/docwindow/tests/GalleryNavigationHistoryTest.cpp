@@ -33,7 +33,7 @@ TEST_F(GallerySearchWndTest, BackThroughFoldersAndSearchesAsATable)
     CGalleryActivity* b = TitledFolder(QStringLiteral("pears"));
     CGalleryActivity* c = TitledFolder(QStringLiteral("plums"));
     ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
-    window->navigationHistory().RemoveAll();
+    window->search().navigationHistory().RemoveAll();
     // 0 My Content, 1..3 the folders, 4 the search results.
     const std::vector<CGalleryObject*> objects{MyContent(), a, b, c, Search()};
     using S = tagHISTORY_STEP;
@@ -87,17 +87,17 @@ TEST_F(GallerySearchWndTest, BackThroughFoldersAndSearchesAsATable)
             break;
         }
         case S::Back:
-            window->onGalleryBack();
+            window->search().onGalleryBack();
             if (objects[step.shown] == Search()) {
                 ASSERT_TRUE(SearchDone(window));
             }
             break;
         }
         if (step.shown >= 0) {
-            EXPECT_EQ(window->selectedObject(), objects[step.shown]);
+            EXPECT_EQ(window->tree()->selectedObject(), objects[step.shown]);
             EXPECT_EQ(window->displayArea()->currentObject(), objects[step.shown]);
         }
-        EXPECT_EQ(window->backButton()->isEnabled(), step.canGoBack);
+        EXPECT_EQ(window->toolbar().backButton()->isEnabled(), step.canGoBack);
         if (step.text != nullptr) {
             // Going back to a search searches its text again.
             EXPECT_EQ(SearchText(), QString::fromUtf8(step.text));
@@ -151,16 +151,16 @@ TEST_F(GallerySearchWndTest, BackWithAnEmptyHistory)
     CRecordingGalleryWnd* window = OpenReadyWindow();
     {
         const CGalleryLockScope lock;
-        EXPECT_EQ(window->navigationHistory().GetCount(), 1u);
-        EXPECT_EQ(window->navigationHistory().ItemAt(0).FindObject(), MyContent());
+        EXPECT_EQ(window->search().navigationHistory().GetCount(), 1u);
+        EXPECT_EQ(window->search().navigationHistory().ItemAt(0).FindObject(), MyContent());
     }
-    EXPECT_FALSE(window->backButton()->isEnabled());
-    window->onGalleryBack();
-    EXPECT_EQ(window->selectedObject(), MyContent());
-    window->navigationHistory().RemoveAll();
-    window->onGalleryBack();
-    EXPECT_EQ(window->selectedObject(), MyContent());
-    EXPECT_FALSE(window->backButton()->isEnabled());
+    EXPECT_FALSE(window->toolbar().backButton()->isEnabled());
+    window->search().onGalleryBack();
+    EXPECT_EQ(window->tree()->selectedObject(), MyContent());
+    window->search().navigationHistory().RemoveAll();
+    window->search().onGalleryBack();
+    EXPECT_EQ(window->tree()->selectedObject(), MyContent());
+    EXPECT_FALSE(window->toolbar().backButton()->isEnabled());
 }
 
 TEST_F(GallerySearchWndTest, ItemsRecordFoldersByIdentifierAndSpecialObjectsByPointer)

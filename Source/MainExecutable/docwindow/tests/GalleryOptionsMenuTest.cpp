@@ -458,8 +458,8 @@ TEST_F(GalleryOptionsMenuTest, OptionsButtonPopsUpTheMenu)
     };
     // The button comes alive with the gallery's start-up notice, which a
     // loaded machine may deliver only now.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->optionsButton()->isEnabled(); }, 20000));
-    panel->optionsButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->toolbar().optionsButton()->isEnabled(); }, 20000));
+    panel->toolbar().optionsButton()->click();
     EXPECT_EQ(titles, QStringList{"Gallery Options"});
 }
 
@@ -475,14 +475,14 @@ TEST_F(GalleryOptionsMenuTest, PenInputStartsTheKeyboardNamedInTheSettings)
 
     name(Path("ext/no-such-keyboard"));
     EXPECT_TRUE(CGalleryOptionsMenu::KeyboardProgram().isEmpty());
-    panel->notificationInitialized();
-    EXPECT_FALSE(panel->penInputButton()->isEnabled());
+    panel->notifications().notificationInitialized();
+    EXPECT_FALSE(panel->toolbar().penInputButton()->isEnabled());
 
     name(Path("ext/keyboard"));
     EXPECT_EQ(CGalleryOptionsMenu::KeyboardProgram(), Path("ext/keyboard"));
-    panel->notificationInitialized();
-    ASSERT_TRUE(panel->penInputButton()->isEnabled());
-    panel->penInputButton()->click();
+    panel->notifications().notificationInitialized();
+    ASSERT_TRUE(panel->toolbar().penInputButton()->isEnabled());
+    panel->toolbar().penInputButton()->click();
     EXPECT_TRUE(QTest::qWaitFor([&marker] { return QFile::exists(marker); }, 10000));
 
     // A bare name is looked up on the search path.
@@ -515,7 +515,7 @@ TEST_F(GalleryInstallAfterInitializeTest, FileWaitsForTheEngineThenShowsTheGalle
     EXPECT_EQ(contents.GetCount(), 1u);
 
     // Once added, a second start-up notice adds nothing more.
-    window->notificationInitialized();
+    window->notifications().notificationInitialized();
     EXPECT_EQ(shown, 1);
 }
 

@@ -7,7 +7,12 @@
 
 #include "TestSupport/ProcessGuards.h"
 #include "dialogs/GalleryQtServices.h"
+#include "docwindow/GalleryEditMenu.h"
+#include "docwindow/GalleryToolbar.h"
+#include "docwindow/GalleryTreeRename.h"
 #include "docwindow/GalleryWnd.h"
+#include "docwindow/GalleryWndNotifications.h"
+#include "docwindow/GalleryWndSearch.h"
 #include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"

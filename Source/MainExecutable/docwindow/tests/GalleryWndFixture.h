@@ -10,7 +10,12 @@
 #include "dialogs/GalleryQtServices.h"
 #include "docwindow/GalleryDisplayArea.h"
 #include "docwindow/GalleryTreeModel.h"
+#include "docwindow/GalleryEditMenu.h"
+#include "docwindow/GalleryToolbar.h"
+#include "docwindow/GalleryTreeRename.h"
 #include "docwindow/GalleryWnd.h"
+#include "docwindow/GalleryWndNotifications.h"
+#include "docwindow/GalleryWndSearch.h"
 #include "docwindow/SearchComboBox.h"
 #include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
@@ -95,7 +100,7 @@ protected:
     {
         CRecordingGalleryWnd* window = OpenWindow();
         EXPECT_TRUE(QTest::qWaitFor(
-            [window] { return window->treeModel()->rowCount() > 0 && window->searchBox()->isEnabled(); }, 20000));
+            [window] { return window->treeModel()->rowCount() > 0 && window->toolbar().searchBox()->isEnabled(); }, 20000));
         return window;
     }
     void CloseWindow(CGalleryWnd* window)

@@ -88,8 +88,8 @@ protected:
     // Types the text and presses Return.
     static void SearchFor(CGalleryWnd* window, const QString& text)
     {
-        window->searchBox()->setStringValue(text);
-        QTest::keyClick(window->searchBox()->lineEdit(), Qt::Key_Return);
+        window->toolbar().searchBox()->setStringValue(text);
+        QTest::keyClick(window->toolbar().searchBox()->lineEdit(), Qt::Key_Return);
     }
     // The search has ended and the panel has heard of it.
     static bool SearchDone(CGalleryWnd* window)
@@ -97,15 +97,15 @@ protected:
         return QTest::qWaitFor(
             [window] {
                 return Search()->IsFinished() && !Search()->IsRunning() &&
-                       window->searchButton()->toolTip() == QStringLiteral("Search") &&
-                       window->searchButton()->isEnabled();
+                       window->toolbar().searchButton()->toolTip() == QStringLiteral("Search") &&
+                       window->toolbar().searchButton()->isEnabled();
             },
             20000);
     }
     // Whether the display area shows the waiting display with this title.
     static bool ShowsWaitingDisplay(CGalleryWnd* window, const QString& title)
     {
-        auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->currentDisplay());
+        auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->displays().current());
         return wait != nullptr && QStringFromAtl(wait->m_title) == title;
     }
     // New untitled folders of My Content, as many as were made.

@@ -38,7 +38,7 @@ QString GalleryWndTitle(CGalleryObject* object)
 // Whether the display area shows the waiting display with this title.
 bool ShowsWaitDisplay(CGalleryWnd* window, const QString& title)
 {
-    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->currentDisplay());
+    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->displays().current());
     return wait != nullptr && QStringFromAtl(wait->m_title) == title;
 }
 
@@ -60,26 +60,26 @@ TEST_F(GalleryWndTest, TreeStaysEmptyUntilTheEngineHasStartedThenShowsMyContent)
     EXPECT_EQ(window->treeModel()->rowCount(), 0);
     EXPECT_FALSE(window->treeModel()->hasChildren());
     EXPECT_TRUE(ShowsWaitDisplay(window, QStringLiteral("Loading Gallery...")));
-    EXPECT_FALSE(window->searchBox()->isEnabled());
+    EXPECT_FALSE(window->toolbar().searchBox()->isEnabled());
     CGallery::Unlock();
 
     // The tree fills once the engine is ready; the panel's start-up notice
     // may come a moment later.
     ASSERT_TRUE(QTest::qWaitFor(
-        [window] { return window->treeModel()->rowCount() > 0 && window->searchBox()->isEnabled(); }, 20000));
+        [window] { return window->treeModel()->rowCount() > 0 && window->toolbar().searchBox()->isEnabled(); }, 20000));
     const QStringList titles = RootTitles(window);
     ASSERT_FALSE(titles.isEmpty());
     EXPECT_EQ(titles.first(), QStringLiteral("My Content"));
     if (titles.size() > 1) {
         EXPECT_EQ(titles.at(1), QStringLiteral("Online Resources"));
     }
-    EXPECT_EQ(window->selectedObject(), MyContent());
+    EXPECT_EQ(window->tree()->selectedObject(), MyContent());
     EXPECT_EQ(window->displayArea()->currentObject(), MyContent());
-    EXPECT_TRUE(window->searchBox()->isEnabled());
-    EXPECT_EQ(window->searchBox()->lineEdit()->placeholderText(), QStringLiteral("Type search terms here"));
-    EXPECT_EQ(window->searchButton()->toolTip(), QStringLiteral("Search"));
-    EXPECT_FALSE(window->searchButton()->isEnabled());
-    EXPECT_FALSE(window->backButton()->isEnabled());
+    EXPECT_TRUE(window->toolbar().searchBox()->isEnabled());
+    EXPECT_EQ(window->toolbar().searchBox()->lineEdit()->placeholderText(), QStringLiteral("Type search terms here"));
+    EXPECT_EQ(window->toolbar().searchButton()->toolTip(), QStringLiteral("Search"));
+    EXPECT_FALSE(window->toolbar().searchButton()->isEnabled());
+    EXPECT_FALSE(window->toolbar().backButton()->isEnabled());
 }
 
 TEST_F(GalleryWndTest, SecondWindowShowsTheTreeAtOnce)
@@ -87,15 +87,15 @@ TEST_F(GalleryWndTest, SecondWindowShowsTheTreeAtOnce)
     OpenReadyWindow();
     CRecordingGalleryWnd* second = OpenWindow();
     EXPECT_GT(second->treeModel()->rowCount(), 0);
-    EXPECT_EQ(second->selectedObject(), MyContent());
-    EXPECT_TRUE(second->searchBox()->isEnabled());
+    EXPECT_EQ(second->tree()->selectedObject(), MyContent());
+    EXPECT_TRUE(second->toolbar().searchBox()->isEnabled());
     EXPECT_FALSE(ShowsWaitDisplay(second, QStringLiteral("Loading Gallery...")));
 }
 
 TEST_F(GalleryWndTest, MinimumWidthAndSnap)
 {
-    EXPECT_EQ(CGalleryWnd::snapGalleryWidth(100.0f), 248.0f);
-    EXPECT_EQ(CGalleryWnd::snapGalleryWidth(300.0f), 300.0f);
+    EXPECT_EQ(SidePanelWidths::SnapGalleryWidth(100.0f), 248.0f);
+    EXPECT_EQ(SidePanelWidths::SnapGalleryWidth(300.0f), 300.0f);
     CRecordingGalleryWnd* window = OpenWindow();
     EXPECT_EQ(window->minimumWidth(), 248);
 }
@@ -161,8 +161,8 @@ TEST_F(GalleryWndTest, DispatchOfEachReasonAndList)
     for (const GalleryWndDispatchCase& test : kGalleryWndDispatchCases) {
         SCOPED_TRACE(testing::Message() << "reason " << test.reason << ", list " << int(test.list));
         window->galleryNotifyChangeFolder(myContent);
-        ASSERT_EQ(window->selectedObject(), myContent);
-        const int displays = window->displayWnd()->displayCount();
+        ASSERT_EQ(window->tree()->selectedObject(), myContent);
+        const int displays = window->displayWnd()->displays().displayCount();
 
         CAtlArray<CGalleryObject*> objects;
         switch (test.list) {
@@ -182,24 +182,24 @@ TEST_F(GalleryWndTest, DispatchOfEachReasonAndList)
 
         switch (test.outcome) {
         case GalleryWndOutcome::Unchanged:
-            EXPECT_EQ(window->selectedObject(), myContent);
-            EXPECT_EQ(window->displayWnd()->displayCount(), displays);
+            EXPECT_EQ(window->tree()->selectedObject(), myContent);
+            EXPECT_EQ(window->displayWnd()->displays().displayCount(), displays);
             break;
         case GalleryWndOutcome::FolderSelected:
-            EXPECT_EQ(window->selectedObject(), folder);
+            EXPECT_EQ(window->tree()->selectedObject(), folder);
             EXPECT_EQ(window->displayArea()->currentObject(), folder);
             break;
         case GalleryWndOutcome::ItemSelected: {
-            EXPECT_EQ(window->selectedObject(), folder);
-            ASSERT_NE(window->displayWnd()->currentDisplay(), nullptr);
-            const CAtlArray<CGalleryObject*>& selected = window->displayWnd()->requestedSelection();
+            EXPECT_EQ(window->tree()->selectedObject(), folder);
+            ASSERT_NE(window->displayWnd()->displays().current(), nullptr);
+            const CAtlArray<CGalleryObject*>& selected = window->displayWnd()->displays().requestedSelection();
             ASSERT_EQ(selected.GetCount(), 1u);
             EXPECT_EQ(selected[0], item);
             break;
         }
         case GalleryWndOutcome::DisplayRefreshed:
-            EXPECT_EQ(window->selectedObject(), myContent);
-            EXPECT_EQ(window->displayWnd()->displayCount(), displays + 1);
+            EXPECT_EQ(window->tree()->selectedObject(), myContent);
+            EXPECT_EQ(window->displayWnd()->displays().displayCount(), displays + 1);
             EXPECT_EQ(window->displayArea()->currentObject(), myContent);
             break;
         }
@@ -212,7 +212,7 @@ TEST_F(GalleryWndTest, NewFolderIsSelectedThroughTheEnginesNotification)
     CRecordingGalleryWnd* window = OpenReadyWindow();
     CGalleryActivity* folder = NewFolder(MyContent());
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(window->selectedObject(), folder);
+    EXPECT_EQ(window->tree()->selectedObject(), folder);
     EXPECT_EQ(window->treeModel()->data(RowOf(window, folder), Qt::DisplayRole).toString(),
               QStringLiteral("Untitled"));
 }
@@ -226,13 +226,13 @@ TEST_F(GalleryWndTest, ReloadKeepsExpandedAndSelectedFolders)
     CGalleryActivity* inner = NewFolder(outer);
     ASSERT_NE(inner, nullptr);
     window->galleryNotifyChangeFolder(inner);
-    ASSERT_EQ(window->selectedObject(), inner);
+    ASSERT_EQ(window->tree()->selectedObject(), inner);
     window->tree()->collapse(RowOf(window, inner));
 
-    window->reloadTree();
+    window->tree()->reloadTree();
     EXPECT_TRUE(window->tree()->isExpanded(RowOf(window, MyContent())));
     EXPECT_TRUE(window->tree()->isExpanded(RowOf(window, outer)));
-    EXPECT_EQ(window->selectedObject(), inner);
+    EXPECT_EQ(window->tree()->selectedObject(), inner);
 }
 
 TEST_F(GalleryWndTest, ReloadAfterTheSelectedFolderWentSelectsNothing)
@@ -241,7 +241,7 @@ TEST_F(GalleryWndTest, ReloadAfterTheSelectedFolderWentSelectsNothing)
     CGalleryActivity* outer = NewFolder(MyContent());
     CGalleryActivity* inner = NewFolder(outer);
     window->galleryNotifyChangeFolder(inner);
-    ASSERT_EQ(window->selectedObject(), inner);
+    ASSERT_EQ(window->tree()->selectedObject(), inner);
     {
         // Taken out behind the engine's back: no notification moves the
         // selection first.
@@ -249,8 +249,8 @@ TEST_F(GalleryWndTest, ReloadAfterTheSelectedFolderWentSelectsNothing)
         CGalleryActivityCollection* siblings = outer->GetActivities();
         ASSERT_EQ(siblings->RemoveAt(siblings->IndexOf(inner)), S_OK);
     }
-    window->reloadTree();
-    EXPECT_EQ(window->selectedObject(), nullptr);
+    window->tree()->reloadTree();
+    EXPECT_EQ(window->tree()->selectedObject(), nullptr);
     EXPECT_TRUE(window->tree()->isExpanded(RowOf(window, outer)));
     CGalleryActivity::DeleteInstance(&inner);
 }
@@ -260,11 +260,11 @@ TEST_F(GalleryWndTest, DeletingTheSelectedFolderSelectsARelative)
     CRecordingGalleryWnd* window = OpenReadyWindow();
     CGalleryActivity* folder = NewFolder(MyContent());
     window->galleryNotifyChangeFolder(folder);
-    ASSERT_EQ(window->selectedObject(), folder);
+    ASSERT_EQ(window->tree()->selectedObject(), folder);
     CAtlArray<CGalleryObject*> doomed;
     doomed.Add(folder);
     ASSERT_EQ(CGallery::DeleteObjectsFromGallery(doomed), S_OK);
-    CGalleryObject* selected = window->selectedObject();
+    CGalleryObject* selected = window->tree()->selectedObject();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected, MyContent());
 }
@@ -275,14 +275,14 @@ TEST_F(GalleryWndTest, RenameOnlyWhereTheFolderAllowsIt)
 {
     CRecordingGalleryWnd* window = OpenReadyWindow();
     CGalleryActivity* folder = NewFolder(MyContent());
-    EXPECT_FALSE(window->beginRename(RowOf(window, MyContent())));
-    EXPECT_FALSE(window->isRenameLocked());
+    EXPECT_FALSE(window->rename().beginRename(RowOf(window, MyContent())));
+    EXPECT_FALSE(window->rename().isRenameLocked());
     EXPECT_TRUE(LockFreeWithin(1000));
 
-    ASSERT_TRUE(window->beginRename(RowOf(window, folder)));
-    EXPECT_TRUE(window->isRenameLocked());
+    ASSERT_TRUE(window->rename().beginRename(RowOf(window, folder)));
+    EXPECT_TRUE(window->rename().isRenameLocked());
     EXPECT_FALSE(LockFreeWithin(200)) << "the lock is held while the user types";
-    window->endRename();
+    window->rename().endRename();
     EXPECT_TRUE(LockFreeWithin(1000));
 }
 
@@ -291,17 +291,17 @@ TEST_F(GalleryWndTest, CommitSavesTheNewTitleAndTellsTheEngine)
     CRecordingGalleryWnd* window = OpenReadyWindow();
     CGalleryActivity* folder = NewFolder(MyContent());
     const QModelIndex row = RowOf(window, folder);
-    ASSERT_TRUE(window->beginRename(row));
+    ASSERT_TRUE(window->rename().beginRename(row));
     const size_t before = m_log->Count();
     window->treeModel()->setData(row, QStringLiteral("Maps of Europe"), Qt::EditRole);
-    EXPECT_FALSE(window->isRenameLocked());
+    EXPECT_FALSE(window->rename().isRenameLocked());
     EXPECT_TRUE(LockFreeWithin(1000));
     EXPECT_EQ(GalleryWndTitle(folder), QStringLiteral("Maps of Europe"));
     EXPECT_NE(GalleryWndFileText(GalleryWndManifestPath(folder)).find("Maps of Europe"), std::string::npos);
     EXPECT_GT(m_log->Count(), before);
     EXPECT_EQ(window->treeModel()->data(RowOf(window, folder), Qt::DisplayRole).toString(),
               QStringLiteral("Maps of Europe"));
-    EXPECT_EQ(window->selectedObject(), folder);
+    EXPECT_EQ(window->tree()->selectedObject(), folder);
 }
 
 TEST_F(GalleryWndTest, SameTitleSavesNothing)
@@ -313,9 +313,9 @@ TEST_F(GalleryWndTest, SameTitleSavesNothing)
     const std::string text = GalleryWndFileText(manifest);
     const size_t before = m_log->Count();
     const QModelIndex row = RowOf(window, folder);
-    ASSERT_TRUE(window->beginRename(row));
+    ASSERT_TRUE(window->rename().beginRename(row));
     window->treeModel()->setData(row, GalleryWndTitle(folder), Qt::EditRole);
-    EXPECT_FALSE(window->isRenameLocked());
+    EXPECT_FALSE(window->rename().isRenameLocked());
     EXPECT_EQ(GalleryWndFileText(manifest), text);
     EXPECT_EQ(std::filesystem::last_write_time(manifest), stamp);
     EXPECT_EQ(m_log->Count(), before);
@@ -345,12 +345,12 @@ TEST_F(GalleryWndTest, CollectionWithoutItsManifestBeepsAndKeepsTheTitle)
     const QString title = GalleryWndTitle(top);
     const QModelIndex row = RowOf(window, top);
     ASSERT_TRUE(row.isValid());
-    ASSERT_TRUE(window->beginRename(row));
+    ASSERT_TRUE(window->rename().beginRename(row));
     std::filesystem::remove(GalleryWndManifestPath(top));
     window->treeModel()->setData(row, QStringLiteral("Chemistry"), Qt::EditRole);
     EXPECT_EQ(s_beeps, 1);
     EXPECT_EQ(GalleryWndTitle(top), title);
-    EXPECT_FALSE(window->isRenameLocked());
+    EXPECT_FALSE(window->rename().isRenameLocked());
     EXPECT_TRUE(LockFreeWithin(1000));
 }
 
@@ -369,7 +369,7 @@ TEST_F(GalleryWndTest, EveryEndOfAnEditReleasesTheLock)
         window->tree()->setCurrentIndex(row);
         window->tree()->setFocus();
         window->tree()->edit(row);
-        ASSERT_TRUE(window->isRenameLocked());
+        ASSERT_TRUE(window->rename().isRenameLocked());
         QWidget* editor = window->tree()->indexWidget(row);
         if (editor == nullptr)
             editor = QApplication::focusWidget();
@@ -380,9 +380,9 @@ TEST_F(GalleryWndTest, EveryEndOfAnEditReleasesTheLock)
             qobject_cast<QLineEdit*>(editor)->setText(QStringLiteral("Atlas"));
             QTest::keyClick(editor, Qt::Key_Return);
             // The delegate commits and closes after the key, from the loop.
-            EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isRenameLocked(); }, 1000));
+            EXPECT_TRUE(QTest::qWaitFor([window] { return !window->rename().isRenameLocked(); }, 1000));
             EXPECT_EQ(window->tree()->currentIndex(), RowOf(window, folder));
-            EXPECT_EQ(window->selectedObject(), folder);
+            EXPECT_EQ(window->tree()->selectedObject(), folder);
             EXPECT_EQ(window->tree()->indexWidget(RowOf(window, folder)), nullptr);
             EXPECT_EQ(GalleryWndTitle(folder), QStringLiteral("Atlas"));
             break;
@@ -402,7 +402,7 @@ TEST_F(GalleryWndTest, EveryEndOfAnEditReleasesTheLock)
             window = nullptr;
             break;
         }
-        EXPECT_TRUE(QTest::qWaitFor([window] { return window == nullptr || !window->isRenameLocked(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([window] { return window == nullptr || !window->rename().isRenameLocked(); }, 1000));
         EXPECT_TRUE(LockFreeWithin(1000));
         if (window != nullptr)
             CloseWindow(window);

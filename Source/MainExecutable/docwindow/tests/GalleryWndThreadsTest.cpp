@@ -93,10 +93,10 @@ TEST_F(GalleryWndThreads, NotificationDuringATreeQueryWaitsForTheQuery)
     CRecordingGalleryWnd* window = OpenReadyWindow();
     CGalleryActivity* folder = NewFolder(MyContent());
     ASSERT_NE(folder, nullptr);
-    window->reloadTree();
+    window->tree()->reloadTree();
     window->galleryNotifyChangeFolder(MyContent());
     window->tree()->collapse(RowOf(window, MyContent()));
-    window->reloadTree();
+    window->tree()->reloadTree();
     TreeItem* myContent = window->treeModel()->root()->child(0);
     ASSERT_NE(myContent, nullptr);
     ASSERT_EQ(myContent->builtCount(), 0) << "the query below must read the engine";
@@ -115,7 +115,7 @@ TEST_F(GalleryWndThreads, NotificationDuringATreeQueryWaitsForTheQuery)
     const QModelIndex row = window->treeModel()->indexFor(myContent);
     EXPECT_GT(window->treeModel()->rowCount(row), 0);
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([window, folder] { return window->selectedObject() == folder; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([window, folder] { return window->tree()->selectedObject() == folder; }, 5000));
 }
 
 // The display area's own observer: the end of initialisation, raised by a
@@ -126,14 +126,14 @@ TEST_F(GalleryWndThreads, DisplayAreaHandlesAWorkersNotificationOnTheMainThread)
     OpenReadyWindow();
     auto area = std::make_unique<CGalleryDisplayWnd>(nullptr, nullptr);
     area->showWaitDisplay(QStringLiteral("Searching..."), QString());
-    ASSERT_NE(dynamic_cast<CGalleryWaitDisplay*>(area->currentDisplay()), nullptr);
+    ASSERT_NE(dynamic_cast<CGalleryWaitDisplay*>(area->displays().current()), nullptr);
     std::atomic<bool> done{false};
     bool emptyWhenReturned = false;
     CGalleryDisplayWnd* watched = area.get();
     std::thread worker([&] {
         CGallery::NotifyObservers(eGalleryNotifyInitialized, nullptr);
         // Read by the worker only after the main thread has handled it.
-        emptyWhenReturned = watched->currentDisplay() == nullptr;
+        emptyWhenReturned = watched->displays().current() == nullptr;
         done = true;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
@@ -150,5 +150,5 @@ TEST_F(GalleryWndThreads, DisplayAreaHandlesAWorkersNotificationOnTheMainThread)
     // The panel's observer still hands it to this thread.
     ASSERT_TRUE(QTest::qWaitFor([&] { return lateDone.load(); }, 5000));
     late.join();
-    EXPECT_EQ(area->currentDisplay(), nullptr);
+    EXPECT_EQ(area->displays().current(), nullptr);
 }
