@@ -3,6 +3,7 @@
 #include "annotations/AnnotationFactory.h"
 #include "annotations/InkRunDrawing.h"
 #include "drawing/KXBrush.h"
+#include "drawing/IInkSink.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/RoundStrokeRaster.h"
 #include "foundation/Check.h"
@@ -73,6 +74,9 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
     if (m_dashStyle != DashStyleSolid)
         IgnoreResult(ink.SetDashStyle(m_dashStyle), kPaintingGoesOn);
 
+    if (IInkSink* sink = context->GetInkSink(); sink != nullptr)
+        return OfferToInkSink(*sink, *context, points, outline, std::max(1.0f, w + f), inkWidth);
+
     if (count == 1) {
         RectF selection = m_rect;
         AdjustBoundingRectToSelectionRect(selection, 0.0f);
@@ -99,6 +103,38 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
         s = e + 1;
     }
     return S_OK;
+}
+
+HRESULT CoAnnotationPen::OfferToInkSink(IInkSink& sink, const KXGraphicsContext& context, const PointF* points,
+                                        bool outline, float outlineWidth, float inkWidth) const
+{
+    const UINT count = m_points.GetCount();
+    // A dot, dashes, markers and runs long enough to be thinned are drawn
+    // by the context alone.
+    const bool customStart = m_startCap != nullptr && !m_startErased;
+    const bool customEnd = m_endCap != nullptr && !m_creating;
+    if (count < 2 || m_dashStyle != DashStyleSolid || customStart || customEnd)
+        return S_FALSE;
+    thread_local std::vector<tagINKRUN> runs;
+    runs.clear();
+    tagINKRUN run;
+    run.inkColour = StrokeColor();
+    run.inkWidth = inkWidth;
+    run.outline = outline;
+    run.outlineColour = MakeDrawingColor(m_color, 128);
+    run.outlineWidth = outlineWidth;
+    for (UINT s = 0; s < count;) {
+        UINT e = s;
+        while (e + 1 < count && m_points[e].connected)
+            ++e;
+        run.points = points + s;
+        run.count = static_cast<int>(e - s + 1);
+        if (e - s + 1 > kLongInkRunPoints)
+            return S_FALSE;
+        runs.push_back(run);
+        s = e + 1;
+    }
+    return sink.TakeStroke(context, runs.data(), static_cast<int>(runs.size()));
 }
 
 void CoAnnotationPen::ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const

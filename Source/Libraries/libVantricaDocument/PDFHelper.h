@@ -7,6 +7,7 @@
 
 #include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
+#include "libVantricaDocument/PDFSheetPart.h"
 
 #include <cairo.h>
 
@@ -89,4 +90,14 @@ public:
     };
     static void DrawSheetSlice(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
                                std::vector<std::string>* links, const SheetSlice& slice);
+    // The same slice of a page whose objects draw only from their own
+    // state, as the parts it is laid together from, in order (see
+    // PDFPageJoiner::JoinSheets): long runs of pen strokes are written by
+    // the export's ink writer, everything else is drawn by Cairo into
+    // one-page PDF files. S_OK, or the first failure of a part.
+    [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
+                                                std::vector<tagPDFSHEETPART>& parts);
+    // Whether a page would have long runs of pen strokes (and therefore
+    // parts of ink, see DrawSheetParts).
+    static bool HasInkRuns(INotePageModel* page);
 };

@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
@@ -80,7 +81,159 @@ HRESULT Guarded(std::string& out, Work&& work)
     return hr;
 }
 
+// The sheet's rectangle, in points, as the parts draw it.
+QPDFObjectHandle SheetBox(QPDFPageObjectHelper& page)
+{
+    return page.getAttribute("/MediaBox", false).shallowCopy();
+}
+
+// A run of strokes as a form: its content with the stroke forms and the
+// alpha states it names (see tagPDFINKRUN). The run's streams are handed
+// over and emptied.
+QPDFObjectHandle InkForm(QPDF& output, tagPDFINKRUN& run, const QPDFObjectHandle& box)
+{
+    const QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
+    const QPDFObjectHandle none = QPDFObjectHandle::newNull();
+    const auto makeForm = [&](std::string& data) {
+        QPDFObjectHandle form = QPDFObjectHandle::newStream(&output);
+        form.replaceStreamData(data, flate, none);
+        std::string().swap(data);
+        QPDFObjectHandle dictionary = form.getDict();
+        dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dictionary.replaceKey("/BBox", box);
+        return form;
+    };
+    QPDFObjectHandle paths = QPDFObjectHandle::newDictionary();
+    for (size_t i = 0; i < run.paths.size(); ++i)
+        paths.replaceKey("/p" + std::to_string(i), makeForm(run.paths[i]));
+    run.paths.clear();
+    run.paths.shrink_to_fit();
+    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+    for (const uint8_t alpha : run.alphas) {
+        QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
+        state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+        state.replaceKey("/CA", QPDFObjectHandle::newReal(alpha / 255.0, 6));
+        states.replaceKey("/a" + std::to_string(alpha), state);
+    }
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", paths);
+    resources.replaceKey("/ExtGState", states);
+    QPDFObjectHandle form = makeForm(run.content);
+    form.getDict().replaceKey("/Resources", resources);
+    return form;
+}
+
+// The content of a one-page part as a form with the part's resources,
+// copied into output as it was written: nothing is decoded or compressed
+// again. Null when the part has not one page.
+QPDFObjectHandle PartForm(QPDF& output, QPDF& input)
+{
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(input).getAllPages();
+    if (pages.size() != 1)
+        return QPDFObjectHandle::newNull();
+    QPDFObjectHandle content = pages.front().getObjectHandle().getKey("/Contents");
+    if (content.isArray() && content.getArrayNItems() == 1)
+        content = content.getArrayItem(0);
+    if (!content.isStream())
+        return QPDFObjectHandle::newNull();
+    QPDFObjectHandle dictionary = content.getDict();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dictionary.replaceKey("/BBox", SheetBox(pages.front()));
+    dictionary.replaceKey("/Resources", pages.front().getAttribute("/Resources", false));
+    return output.copyForeignObject(content);
+}
+
+// Paints the parts after the first over the sheet, in order, each as a
+// form, from the sheet's own coordinates whatever the first left set. The
+// inputs opened stay in `inputs` until the file is written.
+bool LayerParts(QPDF& output, QPDFPageObjectHelper& sheet, std::vector<tagPDFSHEETPART>& parts,
+                std::vector<std::unique_ptr<QPDF>>& inputs, const std::string& sheetName)
+{
+    QPDFObjectHandle resources = sheet.getAttribute("/Resources", true);
+    if (!resources.isDictionary())
+        return false;
+    QPDFObjectHandle forms = resources.getKey("/XObject");
+    if (!forms.isDictionary()) {
+        forms = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", forms);
+    }
+    const QPDFObjectHandle box = SheetBox(sheet);
+    std::string painted = "Q\n";
+    for (size_t i = 1; i < parts.size(); ++i) {
+        QPDFObjectHandle form;
+        if (parts[i].ink) {
+            form = InkForm(output, parts[i].run, box);
+        } else {
+            std::unique_ptr<QPDF> input = OpenPart(parts[i].pdf, sheetName + ", part " + std::to_string(i + 1));
+            form = PartForm(output, *input);
+            inputs.push_back(std::move(input));
+        }
+        if (!form.isStream())
+            return false;
+        const std::string key = "/VtPart" + std::to_string(i);
+        forms.replaceKey(key, form);
+        painted += "q " + key + " Do Q\n";
+    }
+    sheet.addPageContents(QPDFObjectHandle::newStream(&output, "q\n"), true);
+    sheet.addPageContents(QPDFObjectHandle::newStream(&output, painted), false);
+    return true;
+}
+
 } // namespace
+
+HRESULT PDFPageJoiner::JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& sheets, const std::vector<bool>& recorded,
+                                  std::string& joined)
+{
+    return Guarded(joined, [&]() -> HRESULT {
+        if (sheets.empty())
+            return E_FAIL;
+        std::vector<std::unique_ptr<QPDF>> inputs;
+        QPDF output;
+        output.emptyPDF();
+        QPDFPageDocumentHelper outputPages(output);
+        size_t size = 0;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            std::vector<tagPDFSHEETPART>& parts = sheets[i];
+            if (parts.empty() || parts.front().ink)
+                return E_FAIL;
+            for (const tagPDFSHEETPART& part : parts) {
+                size += part.pdf.size() + part.run.content.size();
+                for (const std::string& path : part.run.paths)
+                    size += path.size() + 100;
+            }
+            const std::string name = "page " + std::to_string(i + 1);
+            std::unique_ptr<QPDF> input = OpenPart(parts.front().pdf, name);
+            std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*input).getAllPages();
+            if (parts.size() > 1 && pages.size() != 1)
+                return E_FAIL;
+            for (QPDFPageObjectHelper& page : pages) {
+                if (i < recorded.size() && recorded[i])
+                    PaintOnlyFormInPlace(page);
+                outputPages.addPage(page, false);
+            }
+            if (i == 0) {
+                QPDFObjectHandle info = input->getTrailer().getKey("/Info");
+                if (info.isIndirect() && info.isDictionary())
+                    output.getTrailer().replaceKey("/Info", output.copyForeignObject(info));
+            }
+            inputs.push_back(std::move(input));
+            if (parts.size() > 1) {
+                QPDFPageObjectHelper sheet = outputPages.getAllPages().back();
+                if (!LayerParts(output, sheet, parts, inputs, name))
+                    return E_FAIL;
+            }
+        }
+        QPDFWriter writer(output);
+        writer.setMinimumPDFVersion(inputs.front()->getPDFVersion());
+        joined.reserve(size + size / 8 + 4096);
+        Pl_String sink("joined PDF", nullptr, joined);
+        writer.setOutputPipeline(&sink);
+        writer.write();
+        return S_OK;
+    });
+}
 
 HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::vector<bool>& recorded,
                             std::string& joined)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/WinTypes.h"
+#include "libVantricaDocument/PDFSheetPart.h"
 
 #include <string>
 #include <vector>
@@ -22,4 +23,12 @@ public:
     // the first part's page, with the content of each later part painted
     // on top of it as a form. Every part must have the same sheet.
     [[nodiscard]] static HRESULT Layer(const std::vector<std::string>& parts, std::string& layered);
+    // Join and Layer at once: each sheet is laid together from its parts
+    // (the first a one-page PDF file, whose page the sheet becomes; a run
+    // of strokes becomes a form of its own), and the sheets are joined in
+    // order. A sheet marked in recorded has one part, treated as Join
+    // treats it. The runs' streams move into the file as they are added:
+    // the parts' runs are left empty.
+    [[nodiscard]] static HRESULT JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& sheets,
+                                            const std::vector<bool>& recorded, std::string& joined);
 };

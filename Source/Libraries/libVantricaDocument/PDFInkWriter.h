@@ -1,0 +1,66 @@
+// The PDF export's writer for plain pen strokes: the drawing context hands
+// it the strokes (see IInkSink) and it writes each one's path once, as a
+// form painted with the outline's state and then the ink's, with short
+// numbers, deflated fast. Cairo would write the path twice with numbers of
+// full precision, and most of an export of ink went into that.
+#pragma once
+
+#include "drawing/IInkSink.h"
+#include "libVantricaDocument/PDFSheetPart.h"
+
+#include <cairo.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+class CPDFInkWriter : public IInkSink
+{
+public:
+    // Strokes are clipped to the rectangle given in the sheet's points (y
+    // down from the top of a sheet `sheetHeight` high).
+    CPDFInkWriter(double clipX, double clipY, double clipWidth, double clipHeight, double sheetHeight);
+    ~CPDFInkWriter() override;
+    CPDFInkWriter(const CPDFInkWriter&) = delete;
+    CPDFInkWriter& operator=(const CPDFInkWriter&) = delete;
+
+    HRESULT TakeStroke(const KXGraphicsContext& context, const tagINKRUN* runs, int count) override;
+
+    // Whether strokes were taken since the last run was finished.
+    bool HasStrokes() const { return m_strokes > 0; }
+    // Ends the run of the strokes taken so far: `run` gets it, and the
+    // next stroke starts a new one. E_OUTOFMEMORY when zlib cannot work.
+    [[nodiscard]] HRESULT FinishRun(tagPDFINKRUN& run);
+
+private:
+    // The state the content last set, so that it is only set again when
+    // it changes.
+    struct State
+    {
+        int alpha = -1;
+        uint32_t rgb = 0xFFFFFFFFu;
+        double width = -1.0;
+    };
+    struct GridPoint
+    {
+        long long x;
+        long long y;
+    };
+    void StartRun();
+    // The run's path, in m_path: the points in the sheet's points.
+    void LayPath(const cairo_matrix_t& m, const PointF* points, int count);
+    void SetState(uint8_t alpha, uint32_t rgb, double width);
+    [[nodiscard]] bool Deflate(z_stream& zip, const std::string& in, std::string& out);
+
+    std::string m_head;
+    tagPDFINKRUN m_run;
+    std::string m_content;
+    std::string m_path;
+    std::vector<GridPoint> m_grid;
+    State m_state;
+    bool m_alphaUsed[256] = {};
+    unsigned m_strokes = 0;
+    z_stream m_contentZip{};
+    z_stream m_pathZip{};
+    bool m_zipReady = false;
+};
