@@ -57,25 +57,24 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
         return S_OK;
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
+    const bool outline = !flag && m_alpha == 255 && m_dashStyle == DashStyleSolid;
+    const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
+    const float w = GetAdjustedPenWidth();
+    const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
+    if (IInkSink* sink = context->GetInkSink(); sink != nullptr)
+        return OfferToInkSink(*sink, *context, outline, std::max(1.0f, w + f), inkWidth);
     const PointF* points = ObjectPoints();
     if (points == nullptr)
         return E_OUTOFMEMORY;
 
-    const bool outline = !flag && m_alpha == 255 && m_dashStyle == DashStyleSolid;
-    const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
-    const float w = GetAdjustedPenWidth();
     KXPen outlinePen(MakeDrawingColor(m_color, m_alpha == 255 ? 128 : m_alpha), std::max(1.0f, w + f));
     IgnoreResult(outlinePen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
-    const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
     KXPen ink(StrokeColor(), inkWidth);
     IgnoreResult(ink.SetStartCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(ink.SetEndCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(ink.SetLineJoin(LineJoinRound), kPaintingGoesOn);
     if (m_dashStyle != DashStyleSolid)
         IgnoreResult(ink.SetDashStyle(m_dashStyle), kPaintingGoesOn);
-
-    if (IInkSink* sink = context->GetInkSink(); sink != nullptr)
-        return OfferToInkSink(*sink, *context, points, outline, std::max(1.0f, w + f), inkWidth);
 
     if (count == 1) {
         RectF selection = m_rect;
@@ -105,8 +104,8 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
     return S_OK;
 }
 
-HRESULT CoAnnotationPen::OfferToInkSink(IInkSink& sink, const KXGraphicsContext& context, const PointF* points,
-                                        bool outline, float outlineWidth, float inkWidth) const
+HRESULT CoAnnotationPen::OfferToInkSink(IInkSink& sink, const KXGraphicsContext& context, bool outline,
+                                        float outlineWidth, float inkWidth) const
 {
     const UINT count = m_points.GetCount();
     // A dot, dashes, markers and runs long enough to be thinned are drawn
@@ -115,6 +114,12 @@ HRESULT CoAnnotationPen::OfferToInkSink(IInkSink& sink, const KXGraphicsContext&
     const bool customEnd = m_endCap != nullptr && !m_creating;
     if (count < 2 || m_dashStyle != DashStyleSolid || customStart || customEnd)
         return S_FALSE;
+    // The points in a buffer of the thread's, not the object's own: an
+    // export would otherwise leave a copy of every stroke's points behind.
+    thread_local std::vector<PointF> points;
+    points.resize(count);
+    for (UINT i = 0; i < count; ++i)
+        points[i] = GetPoint(i, false, false);
     thread_local std::vector<tagINKRUN> runs;
     runs.clear();
     tagINKRUN run;
@@ -127,7 +132,7 @@ HRESULT CoAnnotationPen::OfferToInkSink(IInkSink& sink, const KXGraphicsContext&
         UINT e = s;
         while (e + 1 < count && m_points[e].connected)
             ++e;
-        run.points = points + s;
+        run.points = points.data() + s;
         run.count = static_cast<int>(e - s + 1);
         if (e - s + 1 > kLongInkRunPoints)
             return S_FALSE;

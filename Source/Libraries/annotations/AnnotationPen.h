@@ -29,8 +29,8 @@ private:
     // Hands the stroke to the context's ink sink when it is plain (solid,
     // without markers, of runs short enough to go unthinned): S_OK when
     // the sink took it, S_FALSE when the context is to draw it.
-    [[nodiscard]] HRESULT OfferToInkSink(IInkSink& sink, const KXGraphicsContext& context, const PointF* points,
-                                         bool outline, float outlineWidth, float inkWidth) const;
+    [[nodiscard]] HRESULT OfferToInkSink(IInkSink& sink, const KXGraphicsContext& context, bool outline,
+                                         float outlineWidth, float inkWidth) const;
     // The length of the stroke from its first point to point `index`,
     // measured on from the last call's point while the stroke grows.
     double LengthTo(UINT index);

@@ -216,11 +216,26 @@ HRESULT PDFHelper::saveVantricaToPDFFile(const CAtlString& path, IPageListModel*
 {
     if (path.IsEmpty() || pages == nullptr)
         return E_INVALIDARG;
+    // A joined file goes to the disk as it is written, not kept whole
+    // first.
+    PlatformFiles::CAtomicFileWriter file;
+    if (const int error = file.Open(FilePathText::ToUtf8(path)); error != 0)
+        return HResultFromErrno(error);
+    int writeError = 0;
+    const PDFPageJoiner::ByteWriter write = [&file, &writeError](const char* data, size_t count) {
+        writeError = file.Write(data, count);
+        return writeError == 0;
+    };
     std::string bytes;
-    if (const HRESULT hr = MakePDF(pages, threads, bytes); FAILED(hr))
+    const HRESULT hr = MakePDFTo(pages, threads, bytes, &write);
+    if (writeError != 0)
+        return HResultFromErrno(writeError);
+    if (FAILED(hr))
         return hr;
-    if (const int error = PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), bytes.data(), bytes.size());
-        error != 0)
+    if (!bytes.empty())
+        if (const int error = file.Write(bytes.data(), bytes.size()); error != 0)
+            return HResultFromErrno(error);
+    if (const int error = file.Commit(); error != 0)
         return HResultFromErrno(error);
     return S_OK;
 }
@@ -405,7 +420,17 @@ private:
     bool m_closed = false;
 };
 
-HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<tagPAGEID>& ids, std::string& bytes)
+// The joined file into bytes, or to write when given.
+HRESULT JoinInto(std::vector<std::vector<tagPDFSHEETPART>>& sheets, const std::vector<bool>& recorded,
+                 std::string& bytes, const PDFPageJoiner::ByteWriter* write)
+{
+    if (write != nullptr)
+        return PDFPageJoiner::JoinSheets(sheets, recorded, *write);
+    return PDFPageJoiner::JoinSheets(sheets, recorded, bytes);
+}
+
+HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<tagPAGEID>& ids, std::string& bytes,
+                         const PDFPageJoiner::ByteWriter* write)
 {
     const UINT count = ids.GetCount();
     std::vector<Sheet> sheets(count);
@@ -472,7 +497,7 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
         parts.push_back(std::move(sheet.parts));
         recorded.push_back(!sheet.direct);
     }
-    return PDFPageJoiner::JoinSheets(parts, recorded, bytes);
+    return JoinInto(parts, recorded, bytes, write);
 }
 
 // Fewer objects than this to a slice are not worth a part of their own.
@@ -483,7 +508,8 @@ constexpr UINT kObjectsPerSlice = 64;
 // own thread, and laid back over each other in order. Objects are painted
 // over what is below them in the same way whether that was drawn in the
 // same part or in an earlier one, so the sheet shows the same.
-HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slices, std::string& bytes)
+HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slices, std::string& bytes,
+                        const PDFPageJoiner::ByteWriter* write)
 {
     const UINT count = page->GetForegroundAnnotationCount();
     std::vector<std::vector<tagPDFSHEETPART>> parts(slices);
@@ -519,12 +545,18 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
         for (tagPDFSHEETPART& part : slice)
             sheet.front().push_back(std::move(part));
     parts.clear();
-    return PDFPageJoiner::JoinSheets(sheet, {false}, bytes);
+    return JoinInto(sheet, {false}, bytes, write);
 }
 
 } // namespace
 
 HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& bytes)
+{
+    return MakePDFTo(pages, threads, bytes, nullptr);
+}
+
+HRESULT PDFHelper::MakePDFTo(IPageListModel* pages, UINT threads, std::string& bytes,
+                             const PDFPageJoiner::ByteWriter* write)
 {
     bytes.clear();
     if (pages == nullptr)
@@ -537,7 +569,7 @@ HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& byt
         const UINT slices =
             page != nullptr ? std::min(threads, page->GetForegroundAnnotationCount() / kObjectsPerSlice) : 0;
         if (slices > 1 && DrawsOnAnyThread(page))
-            return MakePDFInSlices(page, TitleForPage(page->GetPageName(), 1, 1), slices, bytes);
+            return MakePDFInSlices(page, TitleForPage(page->GetPageName(), 1, 1), slices, bytes, write);
     }
     if (threads <= 1 || count <= 1) {
         // Long runs of strokes are written apart from Cairo's drawing: the
@@ -545,11 +577,11 @@ HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& byt
         for (UINT i = 0; i < count; ++i) {
             CNotePageModel* page = pages->GetPageModel(ids[i]);
             if (page != nullptr && HasInkRuns(page) && DrawsOnAnyThread(page))
-                return MakePDFOnThreads(pages, 1, ids, bytes);
+                return MakePDFOnThreads(pages, 1, ids, bytes, write);
         }
         return MakePDFOnOneSurface(pages, bytes);
     }
-    return MakePDFOnThreads(pages, std::min(threads, count), ids, bytes);
+    return MakePDFOnThreads(pages, std::min(threads, count), ids, bytes, write);
 }
 
 HRESULT PDFHelper::createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel*, cairo_t* pdf)

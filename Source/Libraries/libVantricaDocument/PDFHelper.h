@@ -7,6 +7,7 @@
 
 #include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
+#include "libVantricaDocument/PDFPageJoiner.h"
 #include "libVantricaDocument/PDFSheetPart.h"
 
 #include <cairo.h>
@@ -54,6 +55,10 @@ public:
     // shapes only is drawn in slices of its objects, one to a thread, laid
     // over each other in order.
     [[nodiscard]] static HRESULT MakePDF(IPageListModel* pages, UINT threads, std::string& bytes);
+    // The same, but a file that is joined goes to write as it is written
+    // (bytes is then left empty); one made on one surface is in bytes.
+    [[nodiscard]] static HRESULT MakePDFTo(IPageListModel* pages, UINT threads, std::string& bytes,
+                                           const PDFPageJoiner::ByteWriter* write);
     // Every page into the PDF surface that pdf draws on; the caller
     // finishes the surface.
     static HRESULT createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel* attachments, cairo_t* pdf);

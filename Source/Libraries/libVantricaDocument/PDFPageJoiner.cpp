@@ -5,16 +5,19 @@
 // Only the library's own smart pointers, none of its older holder.
 #define POINTERHOLDER_TRANSITION 4
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -181,28 +184,70 @@ bool LayerParts(QPDF& output, QPDFPageObjectHelper& sheet, std::vector<tagPDFSHE
     return true;
 }
 
+// Hands what the writer writes to a ByteWriter, in pieces of kPiece bytes:
+// the writer's own writes are many and small.
+class CByteWriterPipeline : public Pipeline
+{
+public:
+    explicit CByteWriterPipeline(const PDFPageJoiner::ByteWriter& write) : Pipeline("joined PDF", nullptr), m_write(write)
+    {
+        m_piece.reserve(kPiece);
+    }
+    void write(unsigned char const* data, size_t len) override
+    {
+        while (len > 0) {
+            const size_t room = std::min(len, kPiece - m_piece.size());
+            m_piece.append(reinterpret_cast<const char*>(data), room);
+            data += room;
+            len -= room;
+            if (m_piece.size() == kPiece)
+                Flush();
+        }
+    }
+    void finish() override { Flush(); }
+
+private:
+    static constexpr size_t kPiece = 256 * 1024;
+    void Flush()
+    {
+        if (!m_piece.empty() && !m_write(m_piece.data(), m_piece.size()))
+            throw std::runtime_error("the joined PDF could not be written");
+        m_piece.clear();
+    }
+    const PDFPageJoiner::ByteWriter& m_write;
+    std::string m_piece;
+};
+
 } // namespace
 
 HRESULT PDFPageJoiner::JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& sheets, const std::vector<bool>& recorded,
                                   std::string& joined)
 {
-    return Guarded(joined, [&]() -> HRESULT {
+    joined.clear();
+    const HRESULT hr = JoinSheets(sheets, recorded, [&joined](const char* bytes, size_t count) {
+        joined.append(bytes, count);
+        return true;
+    });
+    if (FAILED(hr))
+        joined.clear();
+    return hr;
+}
+
+HRESULT PDFPageJoiner::JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& sheets, const std::vector<bool>& recorded,
+                                  const ByteWriter& write)
+{
+    std::string unused;
+    return Guarded(unused, [&]() -> HRESULT {
         if (sheets.empty())
             return E_FAIL;
         std::vector<std::unique_ptr<QPDF>> inputs;
         QPDF output;
         output.emptyPDF();
         QPDFPageDocumentHelper outputPages(output);
-        size_t size = 0;
         for (size_t i = 0; i < sheets.size(); ++i) {
             std::vector<tagPDFSHEETPART>& parts = sheets[i];
             if (parts.empty() || parts.front().ink)
                 return E_FAIL;
-            for (const tagPDFSHEETPART& part : parts) {
-                size += part.pdf.size() + part.run.content.size();
-                for (const std::string& path : part.run.paths)
-                    size += path.size() + 100;
-            }
             const std::string name = "page " + std::to_string(i + 1);
             std::unique_ptr<QPDF> input = OpenPart(parts.front().pdf, name);
             std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*input).getAllPages();
@@ -227,8 +272,7 @@ HRESULT PDFPageJoiner::JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& she
         }
         QPDFWriter writer(output);
         writer.setMinimumPDFVersion(inputs.front()->getPDFVersion());
-        joined.reserve(size + size / 8 + 4096);
-        Pl_String sink("joined PDF", nullptr, joined);
+        CByteWriterPipeline sink(write);
         writer.setOutputPipeline(&sink);
         writer.write();
         return S_OK;

@@ -7,6 +7,8 @@
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/PDFSheetPart.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,4 +33,11 @@ public:
     // the parts' runs are left empty.
     [[nodiscard]] static HRESULT JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& sheets,
                                             const std::vector<bool>& recorded, std::string& joined);
+    // Takes the joined file's bytes as they are written, in pieces, in
+    // order: false stops the writing.
+    using ByteWriter = std::function<bool(const char* bytes, size_t count)>;
+    // The same, the joined file handed to write as it is written rather
+    // than kept: E_FAIL when write refused a piece.
+    [[nodiscard]] static HRESULT JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& sheets,
+                                            const std::vector<bool>& recorded, const ByteWriter& write);
 };
