@@ -884,13 +884,20 @@ HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title,
     }
     if (FAILED(hr))
         return hr;
-    if (slice.last) {
-        if (writer.HasStrokes())
-            hr = CloseInkRun(cairo, writer, parts);
-        if (const HRESULT closed = cairo.Close(true, parts); SUCCEEDED(hr))
-            hr = closed;
+    if (slice.last && writer.HasStrokes()) {
+        // The frame goes over the last run of strokes, in the run itself:
+        // a Cairo part of its own for it would cost more than the rest.
+        hr = cairo.Close(false, parts);
+        const double height = p.height * p.scale;
+        writer.AddFrame(p.xoff - 1.0, kTopMargin, p.width + 2.0, height + 1.0, kGrey, kFrameWidth);
+        parts.emplace_back();
+        parts.back().ink = true;
+        if (const HRESULT ink = writer.FinishRun(parts.back().run); SUCCEEDED(hr))
+            hr = ink;
         return hr;
     }
+    if (slice.last)
+        return cairo.Close(true, parts);
     hr = cairo.Close(false, parts);
     if (SUCCEEDED(hr) && writer.HasStrokes()) {
         parts.emplace_back();

@@ -154,6 +154,27 @@ void CPDFInkWriter::StartRun()
     m_strokes = 0;
 }
 
+void CPDFInkWriter::AddFrame(double x, double y, double width, double height, double grey, double lineWidth)
+{
+    // Opaque, whatever the last stroke left set.
+    m_frame = "/a255 gs ";
+    m_alphaUsed[255] = true;
+    for (int i = 0; i < 3; ++i) {
+        AppendTrimmed(m_frame, grey, 6);
+        m_frame += ' ';
+    }
+    m_frame += "RG ";
+    AppendTrimmed(m_frame, lineWidth, 6);
+    m_frame += " w 0 J 0 j 10 M ";
+    // Corners on the grid, the sides between them, as Cairo keeps them.
+    const long long left = GridSteps(x), top = GridSteps(y);
+    for (const long long v : {left, top, GridSteps(x + width) - left, GridSteps(y + height) - top}) {
+        AppendCoordinate(m_frame, v);
+        m_frame += ' ';
+    }
+    m_frame += "re S\n";
+}
+
 void CPDFInkWriter::SetState(uint8_t alpha, uint32_t rgb, double width)
 {
     if (m_state.alpha != alpha) {
@@ -211,14 +232,16 @@ bool CPDFInkWriter::Deflate(z_stream& zip, const std::string& in, std::string& o
 {
     if (!m_zipReady || deflateReset(&zip) != Z_OK)
         return false;
-    out.resize(deflateBound(&zip, static_cast<uLong>(in.size())));
+    // Deflated into a buffer of the writer's, then copied at its size: the
+    // runs hold thousands of these until the join.
+    m_deflated.resize(deflateBound(&zip, static_cast<uLong>(in.size())));
     zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     zip.avail_in = static_cast<uInt>(in.size());
-    zip.next_out = reinterpret_cast<Bytef*>(out.data());
-    zip.avail_out = static_cast<uInt>(out.size());
+    zip.next_out = reinterpret_cast<Bytef*>(m_deflated.data());
+    zip.avail_out = static_cast<uInt>(m_deflated.size());
     if (deflate(&zip, Z_FINISH) != Z_STREAM_END)
         return false;
-    out.resize(zip.total_out);
+    out.assign(m_deflated.data(), zip.total_out);
     return true;
 }
 
@@ -280,6 +303,8 @@ HRESULT CPDFInkWriter::FinishRun(tagPDFINKRUN& run)
 {
     HRESULT hr = S_OK;
     try {
+        m_content += m_frame;
+        m_frame.clear();
         m_content += "Q\n";
         if (!Deflate(m_contentZip, m_content, m_run.content))
             hr = E_OUTOFMEMORY;

@@ -28,6 +28,10 @@ public:
 
     // Whether strokes were taken since the last run was finished.
     bool HasStrokes() const { return m_strokes > 0; }
+    // Adds, over the run's strokes and under their clip, the outline of a
+    // rectangle (in the sheet's points, y down) in opaque grey, with square
+    // corners, as Cairo strokes a rectangle.
+    void AddFrame(double x, double y, double width, double height, double grey, double lineWidth);
     // Ends the run of the strokes taken so far: `run` gets it, and the
     // next stroke starts a new one. E_OUTOFMEMORY when zlib cannot work.
     [[nodiscard]] HRESULT FinishRun(tagPDFINKRUN& run);
@@ -53,9 +57,11 @@ private:
     [[nodiscard]] bool Deflate(z_stream& zip, const std::string& in, std::string& out);
 
     std::string m_head;
+    std::string m_frame;
     tagPDFINKRUN m_run;
     std::string m_content;
     std::string m_path;
+    std::string m_deflated;
     std::vector<GridPoint> m_grid;
     State m_state;
     bool m_alphaUsed[256] = {};

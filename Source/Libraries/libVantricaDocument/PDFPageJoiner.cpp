@@ -95,15 +95,17 @@ QPDFObjectHandle SheetBox(QPDFPageObjectHelper& page)
 // over and emptied.
 QPDFObjectHandle InkForm(QPDF& output, tagPDFINKRUN& run, const QPDFObjectHandle& box)
 {
+    // The names every form has are made once and shared: a run has
+    // thousands of forms. (/Type is optional in a form and left out.)
     const QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
     const QPDFObjectHandle none = QPDFObjectHandle::newNull();
+    const QPDFObjectHandle formName = QPDFObjectHandle::newName("/Form");
     const auto makeForm = [&](std::string& data) {
         QPDFObjectHandle form = QPDFObjectHandle::newStream(&output);
         form.replaceStreamData(data, flate, none);
         std::string().swap(data);
         QPDFObjectHandle dictionary = form.getDict();
-        dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dictionary.replaceKey("/Subtype", formName);
         dictionary.replaceKey("/BBox", box);
         return form;
     };

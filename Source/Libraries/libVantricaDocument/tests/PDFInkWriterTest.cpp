@@ -168,6 +168,28 @@ TEST_F(InkWriterTest, TransformThatStretchesIsRefused)
     EXPECT_NE(Inflate(out.content).find(" 12 w /p0 Do"), std::string::npos) << Inflate(out.content);
 }
 
+TEST_F(InkWriterTest, FrameIsDrawnOverTheStrokesUnderTheirClip)
+{
+    KXGraphicsContext context(m_cr);
+    const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 10.0f}};
+    tagINKRUN run = Run(points, false);
+    run.inkColour = Color(100, 0, 0, 0);
+    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
+    m_writer.AddFrame(27.0, 15.0, 738.0, 553.0, 0.75, 2.0);
+    tagPDFINKRUN out;
+    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    const std::string content = Inflate(out.content);
+    // Opaque again after a translucent stroke, square corners.
+    EXPECT_NE(content.find("0 0 m 10 10 l S\n/a255 gs 0.75 0.75 0.75 RG 2 w 0 J 0 j 10 M 27 15 738 553 re S\nQ\n"),
+              std::string::npos)
+        << content;
+    EXPECT_EQ(out.alphas, (std::vector<uint8_t>{100, 255}));
+    // The next run has no frame.
+    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
+    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    EXPECT_EQ(Inflate(out.content).find(" re S"), std::string::npos);
+}
+
 TEST_F(InkWriterTest, NumbersDoNotFollowTheLocale)
 {
     const char* before = setlocale(LC_NUMERIC, nullptr);
