@@ -22,6 +22,12 @@ constexpr long long kStepsDivisor = 32;
 // conversion would overflow).
 constexpr double kLargestCoordinate = 1.0e7;
 // Small streams: a small window and hash make resetting cheap.
+// Strokes that are painted alike and far enough apart that no pixel of
+// one is a pixel of another share a form, this many at most: painting
+// their outlines and then their inks shows what painting each in turn
+// shows.
+constexpr double kGroupMargin = 2.0;
+constexpr size_t kGroupLimit = 128;
 constexpr int kPathWindowBits = 12;
 constexpr int kPathMemLevel = 6;
 constexpr int kContentMemLevel = 8;
@@ -225,7 +231,57 @@ void CPDFInkWriter::LayPath(const cairo_matrix_t& m, const PointF* points, int c
         AppendCoordinate(m_path, m_grid[i].y);
         m_path += i == 0 ? " m " : " l ";
     }
-    m_path += 'S';
+}
+
+bool CPDFInkWriter::AddToGroup(const Look& look)
+{
+    // The path's reach: its points' box, widened by half the wider line
+    // and a margin for antialiasing, on the grid.
+    const double half = std::max(look.outlineWidth, look.inkWidth) / 2.0 + kGroupMargin;
+    const long long reach = static_cast<long long>(std::ceil(half * kGridSteps));
+    Box box{m_grid.front().x, m_grid.front().y, m_grid.front().x, m_grid.front().y};
+    for (const GridPoint& p : m_grid) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    box.left -= reach;
+    box.top -= reach;
+    box.right += reach;
+    box.bottom += reach;
+    bool joins = !m_boxes.empty() && m_boxes.size() < kGroupLimit && look == m_look;
+    for (size_t i = 0; joins && i < m_boxes.size(); ++i) {
+        const Box& other = m_boxes[i];
+        joins = box.right < other.left || other.right < box.left || box.bottom < other.top || other.bottom < box.top;
+    }
+    if (!joins && !FlushGroup())
+        return false;
+    m_look = look;
+    m_boxes.push_back(box);
+    m_groupPaths += m_path;
+    return true;
+}
+
+bool CPDFInkWriter::FlushGroup()
+{
+    if (m_boxes.empty())
+        return true;
+    m_groupPaths += 'S';
+    std::string form;
+    if (!Deflate(m_pathZip, m_groupPaths, form))
+        return false;
+    m_groupPaths.clear();
+    m_boxes.clear();
+    const std::string name = "/p" + std::to_string(m_run.paths.size());
+    m_run.paths.push_back(std::move(form));
+    SetState(m_look.outlineAlpha, m_look.outlineRgb, m_look.outlineWidth);
+    m_content += name;
+    m_content += " Do ";
+    SetState(m_look.inkAlpha, m_look.inkRgb, m_look.inkWidth);
+    m_content += name;
+    m_content += " Do\n";
+    return true;
 }
 
 bool CPDFInkWriter::Deflate(z_stream& zip, const std::string& in, std::string& out)
@@ -275,22 +331,17 @@ HRESULT CPDFInkWriter::TakeStroke(const KXGraphicsContext& context, const tagINK
             LayPath(m, run.points, run.count);
             const double inkWidth = run.inkWidth * scale;
             if (!run.outline) {
+                if (!FlushGroup())
+                    return E_OUTOFMEMORY;
                 SetState(run.inkColour.GetA(), RgbOf(run.inkColour), inkWidth);
                 m_content += m_path;
-                m_content += '\n';
+                m_content += "S\n";
                 continue;
             }
-            std::string form;
-            if (!Deflate(m_pathZip, m_path, form))
+            const Look look{run.outlineColour.GetA(), RgbOf(run.outlineColour), run.outlineWidth * scale,
+                            run.inkColour.GetA(),     RgbOf(run.inkColour),     inkWidth};
+            if (!AddToGroup(look))
                 return E_OUTOFMEMORY;
-            const std::string name = "/p" + std::to_string(m_run.paths.size());
-            m_run.paths.push_back(std::move(form));
-            SetState(run.outlineColour.GetA(), RgbOf(run.outlineColour), run.outlineWidth * scale);
-            m_content += name;
-            m_content += " Do ";
-            SetState(run.inkColour.GetA(), RgbOf(run.inkColour), inkWidth);
-            m_content += name;
-            m_content += " Do\n";
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -303,6 +354,8 @@ HRESULT CPDFInkWriter::FinishRun(tagPDFINKRUN& run)
 {
     HRESULT hr = S_OK;
     try {
+        if (!FlushGroup())
+            hr = E_OUTOFMEMORY;
         m_content += m_frame;
         m_frame.clear();
         m_content += "Q\n";

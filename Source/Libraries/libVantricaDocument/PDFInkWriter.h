@@ -50,7 +50,33 @@ private:
         long long x;
         long long y;
     };
+    // How an outlined path is painted.
+    struct Look
+    {
+        uint8_t outlineAlpha;
+        uint32_t outlineRgb;
+        double outlineWidth;
+        uint8_t inkAlpha;
+        uint32_t inkRgb;
+        double inkWidth;
+        bool operator==(const Look& o) const
+        {
+            return outlineAlpha == o.outlineAlpha && outlineRgb == o.outlineRgb && outlineWidth == o.outlineWidth &&
+                   inkAlpha == o.inkAlpha && inkRgb == o.inkRgb && inkWidth == o.inkWidth;
+        }
+    };
+    // A box on the grid, edges included.
+    struct Box
+    {
+        long long left, top, right, bottom;
+    };
     void StartRun();
+    // Adds the outlined path in m_path (of the points in m_grid) to the
+    // group of paths that share a form, painting the group first when the
+    // path cannot join it. False when zlib fails.
+    [[nodiscard]] bool AddToGroup(const Look& look);
+    // Writes the group's form and paints it, outline then ink.
+    [[nodiscard]] bool FlushGroup();
     // The run's path, in m_path: the points in the sheet's points.
     void LayPath(const cairo_matrix_t& m, const PointF* points, int count);
     void SetState(uint8_t alpha, uint32_t rgb, double width);
@@ -63,6 +89,9 @@ private:
     std::string m_path;
     std::string m_deflated;
     std::vector<GridPoint> m_grid;
+    Look m_look{};
+    std::vector<Box> m_boxes;
+    std::string m_groupPaths;
     State m_state;
     bool m_alphaUsed[256] = {};
     unsigned m_strokes = 0;

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// A run of plain pen strokes. Every stroke that is painted twice (a
-// translucent outline, then the ink over it) has its path as a form of its
-// own, named /p<index>; the content paints the forms and the other strokes
+// A run of plain pen strokes. The path of every stroke that is painted
+// twice (a translucent outline, then the ink over it) is in a form, named
+// /p<index>, that is painted once for each (strokes painted alike and far
+// apart may share one); the content paints the forms and the other strokes
 // in order, in the sheet's points with y down from the top, and names its
 // stroke alphas as the graphics states /a<alpha>. All streams are deflated.
 struct tagPDFINKRUN

@@ -94,6 +94,33 @@ TEST_F(InkWriterTest, OutlinedStrokeIsOnePathPaintedTwice)
     EXPECT_EQ(out.alphas, (std::vector<uint8_t>{128, 255}));
 }
 
+TEST_F(InkWriterTest, StrokesFarApartPaintedAlikeShareAForm)
+{
+    KXGraphicsContext context(m_cr);
+    const std::vector<PointF> first{{0.0f, 0.0f}, {10.0f, 0.0f}};
+    // 9 apart: more than twice the wider line's half (2) and the margin (2).
+    const std::vector<PointF> apart{{0.0f, 9.0f}, {10.0f, 9.0f}};
+    // 7 from the second: too near it.
+    const std::vector<PointF> near{{0.0f, 16.0f}, {10.0f, 16.0f}};
+    const tagINKRUN runs[3] = {Run(first, true), Run(apart, true), Run(near, true)};
+    ASSERT_EQ(m_writer.TakeStroke(context, runs, 3), S_OK);
+    // Far from all, but painted in another colour.
+    const std::vector<PointF> far{{100.0f, 100.0f}, {110.0f, 100.0f}};
+    tagINKRUN red = Run(far, true);
+    red.inkColour = Color(255, 255, 0, 0);
+    ASSERT_EQ(m_writer.TakeStroke(context, &red, 1), S_OK);
+    tagPDFINKRUN out;
+    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_EQ(out.paths.size(), 3u);
+    EXPECT_EQ(Inflate(out.paths[0]), "0 0 m 10 0 l 0 9 m 10 9 l S");
+    EXPECT_EQ(Inflate(out.paths[1]), "0 16 m 10 16 l S");
+    EXPECT_EQ(Inflate(out.paths[2]), "100 100 m 110 100 l S");
+    const std::string content = Inflate(out.content);
+    EXPECT_NE(content.find("/p0 Do /a255 gs 2 w /p0 Do\n/a128 gs 4 w /p1 Do /a255 gs 2 w /p1 Do\n"),
+              std::string::npos)
+        << content;
+}
+
 TEST_F(InkWriterTest, StrokeWithoutOutlineIsWrittenInTheContent)
 {
     KXGraphicsContext context(m_cr);
@@ -324,8 +351,6 @@ TEST_F(PDFInkExportTest, EachOutlinedPathIsWrittenOnce)
     // About half: the dashed stroke and the one with a marker (and its
     // marker) are drawn by Cairo as before.
     EXPECT_LE(inkPaths, cairoPaths * 6 / 10) << inkPaths << " against " << cairoPaths << " drawn by Cairo";
-    // Each outlined path is painted twice from its form.
-    EXPECT_GE(count(ink, "Do"), 2u * 77u);
 }
 
 class PDFHelperInkTest : public ExportDocumentTest
