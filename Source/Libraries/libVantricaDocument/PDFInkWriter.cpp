@@ -30,7 +30,10 @@ constexpr double kGroupMargin = 2.0;
 constexpr size_t kGroupLimit = 128;
 constexpr int kPathWindowBits = 12;
 constexpr int kPathMemLevel = 6;
-constexpr int kContentMemLevel = 8;
+// A run's content repeats itself within a few hundred bytes: a small
+// window costs every drawing thread less memory.
+constexpr int kContentWindowBits = 13;
+constexpr int kContentMemLevel = 6;
 
 // A coordinate on the grid: nearbyint rounds ties to even, as Cairo's
 // conversion does.
@@ -132,7 +135,7 @@ CPDFInkWriter::CPDFInkWriter(double clipX, double clipY, double clipWidth, doubl
         m_head += ' ';
     }
     m_head += "re W n 1 J 1 j\n";
-    m_zipReady = deflateInit2(&m_contentZip, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS, kContentMemLevel,
+    m_zipReady = deflateInit2(&m_contentZip, Z_BEST_SPEED, Z_DEFLATED, kContentWindowBits, kContentMemLevel,
                               Z_DEFAULT_STRATEGY) == Z_OK;
     if (m_zipReady &&
         deflateInit2(&m_pathZip, Z_BEST_SPEED, Z_DEFLATED, kPathWindowBits, kPathMemLevel, Z_DEFAULT_STRATEGY) !=
