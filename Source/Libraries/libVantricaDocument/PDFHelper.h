@@ -1,8 +1,10 @@
 // PDF export: one landscape sheet per page, in page order, each holding the
 // page's picture scaled to fit, a grey frame round it, a grey title line
 // under it that names the page and its place, and clickable areas over the
-// objects that carry a link. Drawn into Cairo's PDF surface; the file is
-// written beside its target and renamed over it only when it is whole.
+// objects that carry a link. Drawn into Cairo's PDF surface, long runs of
+// pen strokes written by the export's own ink writer (see CPDFInkWriter);
+// the file is written beside its target and renamed over it only when it
+// is whole.
 #pragma once
 
 #include "foundation/AtlString.h"
