@@ -548,7 +548,29 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
     return JoinInto(sheet, {false}, bytes, write);
 }
 
+// Objects on pages whose strokes the ink writer writes, per drawing
+// thread. Such pages are cheap to draw: opening the lesson and joining the
+// parts, on one thread whatever the number, take longer than drawing this
+// many, and every drawing thread holds memory of its own (about a MiB).
+constexpr UINT kInkObjectsPerThread = 8192;
+
 } // namespace
+
+UINT PDFHelper::ThreadsWorthStarting(IPageListModel* pages, UINT threads)
+{
+    if (pages == nullptr)
+        return threads;
+    CAtlArray<tagPAGEID> ids;
+    pages->GetPageIDs(ids);
+    uint64_t objects = 0;
+    for (UINT i = 0; i < ids.GetCount(); ++i) {
+        CNotePageModel* page = pages->GetPageModel(ids[i]);
+        if (page == nullptr || !DrawsOnAnyThread(page) || !PDFHelper::HasInkRuns(page))
+            return threads;
+        objects += page->GetForegroundAnnotationCount();
+    }
+    return static_cast<UINT>(std::clamp<uint64_t>(objects / kInkObjectsPerThread, 1, std::max(threads, 1u)));
+}
 
 HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& bytes)
 {
@@ -564,6 +586,8 @@ HRESULT PDFHelper::MakePDFTo(IPageListModel* pages, UINT threads, std::string& b
     CAtlArray<tagPAGEID> ids;
     pages->GetPageIDs(ids);
     const UINT count = ids.GetCount();
+    if (threads > 1)
+        threads = ThreadsWorthStarting(pages, threads);
     if (threads > 1 && count == 1) {
         CNotePageModel* page = pages->GetPageModel(ids[0]);
         const UINT slices =

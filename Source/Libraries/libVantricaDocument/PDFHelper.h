@@ -55,7 +55,8 @@ public:
     // there), each recording becomes a one-page PDF on a worker thread, and
     // the pages are joined in order. A single page of many strokes and
     // shapes only is drawn in slices of its objects, one to a thread, laid
-    // over each other in order.
+    // over each other in order. Fewer threads are started where they would
+    // not pay (see ThreadsWorthStarting).
     [[nodiscard]] static HRESULT MakePDF(IPageListModel* pages, UINT threads, std::string& bytes);
     // The same, but a file that is joined goes to write as it is written
     // (bytes is then left empty); one made on one surface is in bytes.
@@ -104,6 +105,11 @@ public:
     // one-page PDF files. S_OK, or the first failure of a part.
     [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
                                                 std::vector<tagPDFSHEETPART>& parts);
+    // Of `threads`, those worth starting: where every page is one of
+    // strokes, shapes and lines with long runs of pen strokes (written by
+    // the ink writer, cheap to draw), one per 8192 objects, at least one;
+    // otherwise all.
+    static UINT ThreadsWorthStarting(IPageListModel* pages, UINT threads);
     // Whether a page would have long runs of pen strokes (and therefore
     // parts of ink, see DrawSheetParts).
     static bool HasInkRuns(INotePageModel* page);

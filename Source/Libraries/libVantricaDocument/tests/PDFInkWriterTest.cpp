@@ -380,4 +380,23 @@ TEST_F(PDFHelperInkTest, OnlyLongRunsOfPenStrokesAreInk)
     EXPECT_TRUE(read(3, 16, true));
 }
 
+TEST_F(PDFHelperInkTest, PagesOfStrokesAreDrawnOnFewerThreads)
+{
+    Pages(2);
+    for (UINT i = 0; i < 2; ++i) {
+        std::string xml = "<svg><g class=\"foreground\">";
+        for (int s = 0; s < 16; ++s)
+            xml += "<polyline points=\"10,10 50,60 90,20\" fill=\"none\" stroke=\"#000000\" stroke-width=\"3\"/>";
+        xml += "</g></svg>";
+        TiXmlDocument parsed;
+        ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
+        ASSERT_EQ(Page(i)->ReadPageFromXML(parsed.RootElement()), S_OK);
+    }
+    EXPECT_EQ(PDFHelper::ThreadsWorthStarting(document->GetPageListModel(), 8), 1u);
+    EXPECT_EQ(PDFHelper::ThreadsWorthStarting(document->GetPageListModel(), 1), 1u);
+    // A page without a run of strokes is drawn as before: every thread.
+    document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    EXPECT_EQ(PDFHelper::ThreadsWorthStarting(document->GetPageListModel(), 8), 8u);
+}
+
 } // namespace
