@@ -514,13 +514,15 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
     const UINT count = page->GetForegroundAnnotationCount();
     std::vector<std::vector<tagPDFSHEETPART>> parts(slices);
     std::vector<HRESULT> results(slices, S_OK);
+    // Found once, here: the slices only read the page's objects they draw.
+    const std::vector<bool> ink = PDFHelper::InkObjects(page);
     const auto drawSlice = [&](UINT i) {
         PDFHelper::SheetSlice slice;
         slice.begin = static_cast<UINT>(uint64_t{count} * i / slices);
         slice.end = static_cast<UINT>(uint64_t{count} * (i + 1) / slices);
         slice.first = i == 0;
         slice.last = i + 1 == slices;
-        results[i] = PDFHelper::DrawSheetParts(page, title, slice, parts[i]);
+        results[i] = PDFHelper::DrawSheetParts(page, title, slice, ink, parts[i]);
     };
     std::vector<std::thread> workers;
     HRESULT hr = S_OK;
@@ -724,10 +726,13 @@ bool IsPlainPen(INotePageModel* page, UINT index)
     return SUCCEEDED(object->GetProperty(&link)) && link.m_value.IsEmpty();
 }
 
-// For each object of the page, whether it is a pen stroke in a run of at
-// least kShortestInkRun: one that the ink writer is offered.
-std::vector<bool> InkObjects(INotePageModel* page)
+} // namespace
+
+// A run is at least kShortestInkRun strokes.
+std::vector<bool> PDFHelper::InkObjects(INotePageModel* page)
 {
+    if (page == nullptr)
+        return {};
     const UINT count = page->GetForegroundAnnotationCount();
     std::vector<bool> pens(count, false);
     for (UINT i = 0; i < count; ++i)
@@ -746,6 +751,8 @@ std::vector<bool> InkObjects(INotePageModel* page)
     }
     return pens;
 }
+
+namespace {
 
 // One part of a sheet that Cairo draws: a one-page PDF in memory, the
 // picture's clip and scale set on it as DrawSheetSlice sets them.
@@ -859,6 +866,12 @@ bool PDFHelper::HasInkRuns(INotePageModel* page)
 HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
                                   std::vector<tagPDFSHEETPART>& parts)
 {
+    return DrawSheetParts(page, title, slice, InkObjects(page), parts);
+}
+
+HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
+                                  const std::vector<bool>& ink, std::vector<tagPDFSHEETPART>& parts)
+{
     parts.clear();
     const Placement p = PlacementForPageHeight(page != nullptr ? page->GetPageHeight() : kStandardPageHeight);
     CCairoSheetPart cairo(p, kTopMargin);
@@ -879,7 +892,6 @@ HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title,
         CRect whole(0, 0, kPageWidth, page->GetPageHeight());
         DrawProtectedLayerHelper(&cairo.Context(), whole, nonRepeating, repeating, kStaticDrawing);
     }
-    const std::vector<bool> ink = InkObjects(page);
     CPDFInkWriter writer(p.xoff - 2.0, kTopMargin - 1.0, p.width + 3.0, p.height * p.scale + 3.0, kSheetHeight);
     HRESULT hr = S_OK;
     const UINT count = std::min(page->GetForegroundAnnotationCount(), slice.end);
@@ -888,7 +900,7 @@ HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title,
         if (object == nullptr)
             continue;
         KXGraphicsContext& context = cairo.Context();
-        if (ink[i]) {
+        if (i < ink.size() && ink[i]) {
             IgnoreResult(context.SaveContext(), "drawing goes on in the context as it is");
             context.SetInkSink(&writer);
             const HRESULT taken = object->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), kStaticDrawing, 1.0f);

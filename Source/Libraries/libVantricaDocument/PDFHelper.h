@@ -105,6 +105,14 @@ public:
     // one-page PDF files. S_OK, or the first failure of a part.
     [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
                                                 std::vector<tagPDFSHEETPART>& parts);
+    // The same, with the objects the ink writer is offered found already
+    // (see InkObjects): slices of one page drawn at once share them.
+    [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
+                                                const std::vector<bool>& inkObjects,
+                                                std::vector<tagPDFSHEETPART>& parts);
+    // For each object of the page, whether it is a pen stroke in a run of
+    // strokes long enough to be offered to the ink writer.
+    static std::vector<bool> InkObjects(INotePageModel* page);
     // Of `threads`, those worth starting: where every page is one of
     // strokes, shapes and lines with long runs of pen strokes (written by
     // the ink writer, cheap to draw), one per 8192 objects, at least one;
