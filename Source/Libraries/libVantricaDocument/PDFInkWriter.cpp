@@ -157,6 +157,8 @@ CPDFInkWriter::~CPDFInkWriter()
 void CPDFInkWriter::StartRun()
 {
     m_run = tagPDFINKRUN();
+    m_boxes.clear();
+    m_groupPaths.clear();
     m_content = m_head;
     m_state = State();
     std::fill(std::begin(m_alphaUsed), std::end(m_alphaUsed), false);

@@ -7,6 +7,7 @@
 #include "foundation/FilePathText.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/PDFHelper.h"
+#include "libVantricaDocument/PDFPageJoiner.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
 
 namespace {
@@ -329,6 +331,34 @@ TEST_F(PDFInkExportTest, StrokesWrittenApartShowWhatCairoDraws)
                                   << " values differ";
         }
     }
+}
+
+TEST_F(PDFInkExportTest, SlicesLaidTogetherShowWhatCairoDraws)
+{
+    const std::string cairo = ExportThroughCairo("cairo.pdf");
+    CNotePageModel* page = Page(0);
+    const CAtlString title = PDFHelper::TitleForPage(page->GetPageName(), 1, 2);
+    // Cuts inside both runs of strokes and round the shape between them.
+    const UINT cuts[] = {0, 7, 15, 21, 33, 41};
+    std::vector<std::vector<tagPDFSHEETPART>> sheets(1);
+    for (size_t k = 0; k + 1 < std::size(cuts); ++k) {
+        PDFHelper::SheetSlice slice;
+        slice.begin = cuts[k];
+        slice.end = cuts[k + 1];
+        slice.first = k == 0;
+        slice.last = k + 2 == std::size(cuts);
+        std::vector<tagPDFSHEETPART> parts;
+        ASSERT_EQ(PDFHelper::DrawSheetParts(page, title, slice, parts), S_OK) << k;
+        ASSERT_FALSE(parts.empty()) << k;
+        for (tagPDFSHEETPART& part : parts)
+            sheets.front().push_back(std::move(part));
+    }
+    std::string joined;
+    ASSERT_EQ(PDFPageJoiner::JoinSheets(sheets, {false}, joined), S_OK);
+    ASSERT_TRUE(scratch.Write("sliced.pdf", joined));
+    const std::string sliced = scratch.U8("sliced.pdf");
+    EXPECT_EQ(RunTool({"qpdf", "--check", sliced}).exitStatus, 0);
+    EXPECT_TRUE(Render(cairo, 1, "cairo") == Render(sliced, 1, "sliced"));
 }
 
 TEST_F(PDFInkExportTest, EachOutlinedPathIsWrittenOnce)
