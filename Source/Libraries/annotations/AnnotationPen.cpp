@@ -3,6 +3,7 @@
 #include "annotations/AnnotationFactory.h"
 #include "annotations/InkRunDrawing.h"
 #include "drawing/KXBrush.h"
+#include "drawing/IInkSink.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/RoundStrokeRaster.h"
 #include "foundation/Check.h"
@@ -56,16 +57,18 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
         return S_OK;
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
+    const bool outline = !flag && m_alpha == 255 && m_dashStyle == DashStyleSolid;
+    const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
+    const float w = GetAdjustedPenWidth();
+    const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
+    if (IInkSink* sink = context->GetInkSink(); sink != nullptr)
+        return OfferToInkSink(*sink, *context, outline, std::max(1.0f, w + f), inkWidth);
     const PointF* points = ObjectPoints();
     if (points == nullptr)
         return E_OUTOFMEMORY;
 
-    const bool outline = !flag && m_alpha == 255 && m_dashStyle == DashStyleSolid;
-    const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
-    const float w = GetAdjustedPenWidth();
     KXPen outlinePen(MakeDrawingColor(m_color, m_alpha == 255 ? 128 : m_alpha), std::max(1.0f, w + f));
     IgnoreResult(outlinePen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
-    const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
     KXPen ink(StrokeColor(), inkWidth);
     IgnoreResult(ink.SetStartCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(ink.SetEndCap(LineCapRound), kPaintingGoesOn);
@@ -99,6 +102,44 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
         s = e + 1;
     }
     return S_OK;
+}
+
+HRESULT CoAnnotationPen::OfferToInkSink(IInkSink& sink, const KXGraphicsContext& context, bool outline,
+                                        float outlineWidth, float inkWidth) const
+{
+    const UINT count = m_points.GetCount();
+    // A dot, dashes, markers and runs long enough to be thinned are drawn
+    // by the context alone.
+    const bool customStart = m_startCap != nullptr && !m_startErased;
+    const bool customEnd = m_endCap != nullptr && !m_creating;
+    if (count < 2 || m_dashStyle != DashStyleSolid || customStart || customEnd)
+        return S_FALSE;
+    // The points in a buffer of the thread's, not the object's own: an
+    // export would otherwise leave a copy of every stroke's points behind.
+    thread_local std::vector<PointF> points;
+    points.resize(count);
+    for (UINT i = 0; i < count; ++i)
+        points[i] = GetPoint(i, false, false);
+    thread_local std::vector<tagINKRUN> runs;
+    runs.clear();
+    tagINKRUN run;
+    run.inkColour = StrokeColor();
+    run.inkWidth = inkWidth;
+    run.outline = outline;
+    run.outlineColour = MakeDrawingColor(m_color, 128);
+    run.outlineWidth = outlineWidth;
+    for (UINT s = 0; s < count;) {
+        UINT e = s;
+        while (e + 1 < count && m_points[e].connected)
+            ++e;
+        run.points = points.data() + s;
+        run.count = static_cast<int>(e - s + 1);
+        if (e - s + 1 > kLongInkRunPoints)
+            return S_FALSE;
+        runs.push_back(run);
+        s = e + 1;
+    }
+    return sink.TakeStroke(context, runs.data(), static_cast<int>(runs.size()));
 }
 
 void CoAnnotationPen::ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const

@@ -4,6 +4,8 @@
 
 #include "annotations/AnnotationInkbased.h"
 
+class IInkSink;
+
 class CoAnnotationPen : public CAnnotationInkbased
 {
 public:
@@ -24,6 +26,11 @@ private:
     // or both pens round caps.
     void ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const;
     void ApplyEndCap(KXPen& ink, KXPen& outline, bool custom) const;
+    // Hands the stroke to the context's ink sink when it is plain (solid,
+    // without markers, of runs short enough to go unthinned): S_OK when
+    // the sink took it, S_FALSE when the context is to draw it.
+    [[nodiscard]] HRESULT OfferToInkSink(IInkSink& sink, const KXGraphicsContext& context, bool outline,
+                                         float outlineWidth, float inkWidth) const;
     // The length of the stroke from its first point to point `index`,
     // measured on from the last call's point while the stroke grows.
     double LengthTo(UINT index);

@@ -38,6 +38,7 @@ class KXGraphicsPath;
 class KXFont;
 class KXStringFormat;
 class KXMetaFile;
+class IInkSink;
 struct HWND__;
 
 using eKXSmoothingMode = int32_t;
@@ -177,6 +178,11 @@ public:
     // next pen, brush or image call sets it; kept by SaveContext.
     void SetGlobalAlpha(double alpha) { m_state.paint.m_globalAlpha = alpha; }
 
+    // The receiver plain pen strokes are offered to instead of being drawn
+    // (see IInkSink); none by default. The context does not own it.
+    void SetInkSink(IInkSink* sink) { m_inkSink = sink; }
+    IInkSink* GetInkSink() const { return m_inkSink; }
+
 protected:
     KXGraphicsContext();
     // Takes over one reference of the context.
@@ -209,6 +215,7 @@ private:
 
     bool m_useNonROP2Highlighter = false;
     cairo_t* m_context = nullptr;
+    IInkSink* m_inkSink = nullptr;
     eKXSmoothingMode m_smoothingMode = 0;
     eKXTextRenderingHint m_textRenderingHint = 0;
     State m_state;

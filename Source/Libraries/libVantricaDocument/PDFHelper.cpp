@@ -13,6 +13,7 @@
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PDFInkWriter.h"
 #include "libVantricaDocument/PDFPageJoiner.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -214,11 +216,26 @@ HRESULT PDFHelper::saveVantricaToPDFFile(const CAtlString& path, IPageListModel*
 {
     if (path.IsEmpty() || pages == nullptr)
         return E_INVALIDARG;
+    // A joined file goes to the disk as it is written, not kept whole
+    // first.
+    PlatformFiles::CAtomicFileWriter file;
+    if (const int error = file.Open(FilePathText::ToUtf8(path)); error != 0)
+        return HResultFromErrno(error);
+    int writeError = 0;
+    const PDFPageJoiner::ByteWriter write = [&file, &writeError](const char* data, size_t count) {
+        writeError = file.Write(data, count);
+        return writeError == 0;
+    };
     std::string bytes;
-    if (const HRESULT hr = MakePDF(pages, threads, bytes); FAILED(hr))
+    const HRESULT hr = MakePDFTo(pages, threads, bytes, &write);
+    if (writeError != 0)
+        return HResultFromErrno(writeError);
+    if (FAILED(hr))
         return hr;
-    if (const int error = PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), bytes.data(), bytes.size());
-        error != 0)
+    if (!bytes.empty())
+        if (const int error = file.Write(bytes.data(), bytes.size()); error != 0)
+            return HResultFromErrno(error);
+    if (const int error = file.Commit(); error != 0)
         return HResultFromErrno(error);
     return S_OK;
 }
@@ -278,8 +295,8 @@ struct Sheet
     bool direct = false;
     cairo_surface_t* recording = nullptr;
     std::vector<std::string> links;
-    std::string pdf;
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    std::vector<tagPDFSHEETPART> parts;
+    HRESULT result = S_OK;
 };
 
 // Strokes, shapes and lines keep what they draw from in the object itself;
@@ -328,16 +345,17 @@ void RecordSheet(Sheet& sheet)
 
 void EmitSheet(Sheet& sheet)
 {
-    sheet.status = MakePDFInMemory(sheet.pdf, [&sheet](cairo_t* pdf) {
-        if (sheet.direct) {
-            PDFHelper::drawPDFPageFromPageModel(sheet.page, sheet.title, pdf);
-            return;
-        }
+    if (sheet.direct) {
+        sheet.result = PDFHelper::DrawSheetParts(sheet.page, sheet.title, PDFHelper::SheetSlice{}, sheet.parts);
+        return;
+    }
+    sheet.parts.resize(1);
+    sheet.result = ResultOfStatus(MakePDFInMemory(sheet.parts.front().pdf, [&sheet](cairo_t* pdf) {
         cairo_set_source_surface(pdf, sheet.recording, 0.0, 0.0);
         cairo_paint(pdf);
         for (const std::string& link : sheet.links)
             AddLinkArea(pdf, link);
-    });
+    }));
     if (sheet.recording != nullptr) {
         cairo_surface_destroy(sheet.recording);
         sheet.recording = nullptr;
@@ -402,7 +420,17 @@ private:
     bool m_closed = false;
 };
 
-HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<tagPAGEID>& ids, std::string& bytes)
+// The joined file into bytes, or to write when given.
+HRESULT JoinInto(std::vector<std::vector<tagPDFSHEETPART>>& sheets, const std::vector<bool>& recorded,
+                 std::string& bytes, const PDFPageJoiner::ByteWriter* write)
+{
+    if (write != nullptr)
+        return PDFPageJoiner::JoinSheets(sheets, recorded, *write);
+    return PDFPageJoiner::JoinSheets(sheets, recorded, bytes);
+}
+
+HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<tagPAGEID>& ids, std::string& bytes,
+                         const PDFPageJoiner::ByteWriter* write)
 {
     const UINT count = ids.GetCount();
     std::vector<Sheet> sheets(count);
@@ -457,19 +485,19 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
                 hr = E_FAIL;
         }
         if (SUCCEEDED(hr))
-            hr = ResultOfStatus(sheet.status);
+            hr = sheet.result;
     }
     if (FAILED(hr))
         return hr;
-    std::vector<std::string> parts;
+    std::vector<std::vector<tagPDFSHEETPART>> parts;
     std::vector<bool> recorded;
     parts.reserve(count);
     recorded.reserve(count);
     for (Sheet& sheet : sheets) {
-        parts.push_back(std::move(sheet.pdf));
+        parts.push_back(std::move(sheet.parts));
         recorded.push_back(!sheet.direct);
     }
-    return PDFPageJoiner::Join(parts, recorded, bytes);
+    return JoinInto(parts, recorded, bytes, write);
 }
 
 // Fewer objects than this to a slice are not worth a part of their own.
@@ -480,19 +508,21 @@ constexpr UINT kObjectsPerSlice = 64;
 // own thread, and laid back over each other in order. Objects are painted
 // over what is below them in the same way whether that was drawn in the
 // same part or in an earlier one, so the sheet shows the same.
-HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slices, std::string& bytes)
+HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slices, std::string& bytes,
+                        const PDFPageJoiner::ByteWriter* write)
 {
     const UINT count = page->GetForegroundAnnotationCount();
-    std::vector<std::string> parts(slices);
-    std::vector<cairo_status_t> statuses(slices, CAIRO_STATUS_SUCCESS);
+    std::vector<std::vector<tagPDFSHEETPART>> parts(slices);
+    std::vector<HRESULT> results(slices, S_OK);
+    // Found once, here: the slices only read the page's objects they draw.
+    const std::vector<bool> ink = PDFHelper::InkObjects(page);
     const auto drawSlice = [&](UINT i) {
         PDFHelper::SheetSlice slice;
         slice.begin = static_cast<UINT>(uint64_t{count} * i / slices);
         slice.end = static_cast<UINT>(uint64_t{count} * (i + 1) / slices);
         slice.first = i == 0;
         slice.last = i + 1 == slices;
-        statuses[i] = MakePDFInMemory(
-            parts[i], [&](cairo_t* pdf) { PDFHelper::DrawSheetSlice(page, title, pdf, nullptr, slice); });
+        results[i] = PDFHelper::DrawSheetParts(page, title, slice, ink, parts[i]);
     };
     std::vector<std::thread> workers;
     HRESULT hr = S_OK;
@@ -508,15 +538,49 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
         worker.join();
     if (FAILED(hr))
         return hr;
-    for (const cairo_status_t status : statuses)
-        if (const HRESULT result = ResultOfStatus(status); FAILED(result))
+    for (const HRESULT result : results)
+        if (FAILED(result))
             return result;
-    return PDFPageJoiner::Layer(parts, bytes);
+    // The slices' parts, in order, make the one sheet.
+    std::vector<std::vector<tagPDFSHEETPART>> sheet(1);
+    for (std::vector<tagPDFSHEETPART>& slice : parts)
+        for (tagPDFSHEETPART& part : slice)
+            sheet.front().push_back(std::move(part));
+    parts.clear();
+    return JoinInto(sheet, {false}, bytes, write);
 }
+
+// Objects on pages whose strokes the ink writer writes, per drawing
+// thread. Such pages are cheap to draw: opening the lesson and joining the
+// parts, on one thread whatever the number, take longer than drawing this
+// many, and every drawing thread holds memory of its own (about a MiB).
+constexpr UINT kInkObjectsPerThread = 8192;
 
 } // namespace
 
+UINT PDFHelper::ThreadsWorthStarting(IPageListModel* pages, UINT threads)
+{
+    if (pages == nullptr)
+        return threads;
+    CAtlArray<tagPAGEID> ids;
+    pages->GetPageIDs(ids);
+    uint64_t objects = 0;
+    for (UINT i = 0; i < ids.GetCount(); ++i) {
+        CNotePageModel* page = pages->GetPageModel(ids[i]);
+        if (page == nullptr || !DrawsOnAnyThread(page) || !PDFHelper::HasInkRuns(page))
+            return threads;
+        objects += page->GetForegroundAnnotationCount();
+    }
+    return static_cast<UINT>(std::clamp<uint64_t>(objects / kInkObjectsPerThread, 1, std::max(threads, 1u)));
+}
+
 HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& bytes)
+{
+    return MakePDFTo(pages, threads, bytes, nullptr);
+}
+
+HRESULT PDFHelper::MakePDFTo(IPageListModel* pages, UINT threads, std::string& bytes,
+                             const PDFPageJoiner::ByteWriter* write)
 {
     bytes.clear();
     if (pages == nullptr)
@@ -524,16 +588,26 @@ HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& byt
     CAtlArray<tagPAGEID> ids;
     pages->GetPageIDs(ids);
     const UINT count = ids.GetCount();
+    if (threads > 1)
+        threads = ThreadsWorthStarting(pages, threads);
     if (threads > 1 && count == 1) {
         CNotePageModel* page = pages->GetPageModel(ids[0]);
         const UINT slices =
             page != nullptr ? std::min(threads, page->GetForegroundAnnotationCount() / kObjectsPerSlice) : 0;
         if (slices > 1 && DrawsOnAnyThread(page))
-            return MakePDFInSlices(page, TitleForPage(page->GetPageName(), 1, 1), slices, bytes);
+            return MakePDFInSlices(page, TitleForPage(page->GetPageName(), 1, 1), slices, bytes, write);
     }
-    if (threads <= 1 || count <= 1)
+    if (threads <= 1 || count <= 1) {
+        // Long runs of strokes are written apart from Cairo's drawing: the
+        // pages are then made as parts and joined, on this thread.
+        for (UINT i = 0; i < count; ++i) {
+            CNotePageModel* page = pages->GetPageModel(ids[i]);
+            if (page != nullptr && HasInkRuns(page) && DrawsOnAnyThread(page))
+                return MakePDFOnThreads(pages, 1, ids, bytes, write);
+        }
         return MakePDFOnOneSurface(pages, bytes);
-    return MakePDFOnThreads(pages, std::min(threads, count), ids, bytes);
+    }
+    return MakePDFOnThreads(pages, std::min(threads, count), ids, bytes, write);
 }
 
 HRESULT PDFHelper::createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel*, cairo_t* pdf)
@@ -634,4 +708,237 @@ void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, ca
         cairo_stroke(pdf);
     }
     cairo_restore(pdf);
+}
+
+namespace {
+
+// Fewer pen strokes in a row than this are drawn by Cairo with what is
+// round them: a part of their own would cost more than it saves.
+constexpr UINT kShortestInkRun = 8;
+
+bool IsPlainPen(INotePageModel* page, UINT index)
+{
+    CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(index);
+    if (object == nullptr || object->GetAnnotationType() != ANNOTATION_PEN)
+        return false;
+    // A link is drawn as a badge over the stroke, by Cairo.
+    CStringProp link(PROP_LINK, CAtlString());
+    return SUCCEEDED(object->GetProperty(&link)) && link.m_value.IsEmpty();
+}
+
+} // namespace
+
+// A run is at least kShortestInkRun strokes.
+std::vector<bool> PDFHelper::InkObjects(INotePageModel* page)
+{
+    if (page == nullptr)
+        return {};
+    const UINT count = page->GetForegroundAnnotationCount();
+    std::vector<bool> pens(count, false);
+    for (UINT i = 0; i < count; ++i)
+        pens[i] = IsPlainPen(page, i);
+    for (UINT s = 0; s < count;) {
+        if (!pens[s]) {
+            ++s;
+            continue;
+        }
+        UINT e = s;
+        while (e < count && pens[e])
+            ++e;
+        if (e - s < kShortestInkRun)
+            std::fill(pens.begin() + s, pens.begin() + e, false);
+        s = e;
+    }
+    return pens;
+}
+
+namespace {
+
+// One part of a sheet that Cairo draws: a one-page PDF in memory, the
+// picture's clip and scale set on it as DrawSheetSlice sets them.
+class CCairoSheetPart
+{
+public:
+    CCairoSheetPart(const PDFHelper::Placement& placement, double top) : m_placement(placement), m_top(top) {}
+    ~CCairoSheetPart() { Discard(); }
+    CCairoSheetPart(const CCairoSheetPart&) = delete;
+    CCairoSheetPart& operator=(const CCairoSheetPart&) = delete;
+
+    // Starts a part; the title goes under everything of the first one.
+    void Open(const CAtlString* title)
+    {
+        m_bytes.clear();
+        m_drawn = title != nullptr;
+        m_surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &m_bytes, PDFHelper::kSheetWidth,
+                                                        PDFHelper::kSheetHeight);
+        m_pdf = cairo_create(m_surface);
+        cairo_save(m_pdf);
+        if (title != nullptr)
+            DrawTitle(m_pdf, *title, m_placement.xoff);
+        const double height = m_placement.height * m_placement.scale;
+        cairo_rectangle(m_pdf, m_placement.xoff - 2.0, m_top - 1.0, m_placement.width + 3.0, height + 3.0);
+        cairo_clip(m_pdf);
+        cairo_save(m_pdf);
+        cairo_translate(m_pdf, m_placement.xoff, m_top);
+        cairo_scale(m_pdf, m_placement.scale, m_placement.scale);
+        m_context = std::make_unique<KXGraphicsContext>(m_pdf);
+    }
+    KXGraphicsContext& Context() { return *m_context; }
+    void MarkDrawn() { m_drawn = true; }
+    // Ends the part, with the frame over it when asked, and adds it to
+    // parts when anything was drawn.
+    HRESULT Close(bool frame, std::vector<tagPDFSHEETPART>& parts)
+    {
+        m_context.reset();
+        cairo_restore(m_pdf);
+        if (frame) {
+            const double height = m_placement.height * m_placement.scale;
+            cairo_rectangle(m_pdf, m_placement.xoff - 1.0, m_top, m_placement.width + 2.0, height + 1.0);
+            cairo_set_source_rgba(m_pdf, kGrey, kGrey, kGrey, 1.0);
+            cairo_set_line_width(m_pdf, kFrameWidth);
+            cairo_stroke(m_pdf);
+            m_drawn = true;
+        }
+        cairo_restore(m_pdf);
+        cairo_destroy(m_pdf);
+        m_pdf = nullptr;
+        cairo_surface_finish(m_surface);
+        const cairo_status_t status = cairo_surface_status(m_surface);
+        cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+        if (status != CAIRO_STATUS_SUCCESS)
+            return ResultOfStatus(status);
+        if (m_drawn) {
+            PDFHelper::FreeUnwrittenObjects(m_bytes);
+            parts.emplace_back();
+            parts.back().pdf = std::move(m_bytes);
+        }
+        m_bytes = std::string();
+        return S_OK;
+    }
+
+private:
+    void Discard()
+    {
+        m_context.reset();
+        if (m_pdf != nullptr)
+            cairo_destroy(m_pdf);
+        if (m_surface != nullptr) {
+            cairo_surface_finish(m_surface);
+            cairo_surface_destroy(m_surface);
+        }
+        m_pdf = nullptr;
+        m_surface = nullptr;
+    }
+
+    PDFHelper::Placement m_placement;
+    double m_top;
+    std::string m_bytes;
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_pdf = nullptr;
+    std::unique_ptr<KXGraphicsContext> m_context;
+    bool m_drawn = false;
+};
+
+// Ends the Cairo part under the strokes the writer holds, adds their run,
+// and starts the next Cairo part over them.
+HRESULT CloseInkRun(CCairoSheetPart& cairo, CPDFInkWriter& writer, std::vector<tagPDFSHEETPART>& parts)
+{
+    HRESULT hr = cairo.Close(false, parts);
+    parts.emplace_back();
+    parts.back().ink = true;
+    if (const HRESULT ink = writer.FinishRun(parts.back().run); SUCCEEDED(hr))
+        hr = ink;
+    cairo.Open(nullptr);
+    return hr;
+}
+
+} // namespace
+
+bool PDFHelper::HasInkRuns(INotePageModel* page)
+{
+    if (page == nullptr)
+        return false;
+    const std::vector<bool> ink = InkObjects(page);
+    return std::find(ink.begin(), ink.end(), true) != ink.end();
+}
+
+HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
+                                  std::vector<tagPDFSHEETPART>& parts)
+{
+    return DrawSheetParts(page, title, slice, InkObjects(page), parts);
+}
+
+HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
+                                  const std::vector<bool>& ink, std::vector<tagPDFSHEETPART>& parts)
+{
+    parts.clear();
+    const Placement p = PlacementForPageHeight(page != nullptr ? page->GetPageHeight() : kStandardPageHeight);
+    CCairoSheetPart cairo(p, kTopMargin);
+    if (page == nullptr) {
+        // A blank sheet, as a page that cannot be found shows.
+        cairo.Open(nullptr);
+        cairo.MarkDrawn();
+        return cairo.Close(false, parts);
+    }
+    cairo.Open(slice.first ? &title : nullptr);
+    if (slice.first) {
+        KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
+        IgnoreResult(cairo.Context().FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
+                                                   static_cast<float>(p.height)),
+                     "a part that cannot be drawn leaves a gap");
+        CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
+        CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
+        CRect whole(0, 0, kPageWidth, page->GetPageHeight());
+        DrawProtectedLayerHelper(&cairo.Context(), whole, nonRepeating, repeating, kStaticDrawing);
+    }
+    CPDFInkWriter writer(p.xoff - 2.0, kTopMargin - 1.0, p.width + 3.0, p.height * p.scale + 3.0, kSheetHeight);
+    HRESULT hr = S_OK;
+    const UINT count = std::min(page->GetForegroundAnnotationCount(), slice.end);
+    for (UINT i = slice.begin; i < count && SUCCEEDED(hr); ++i) {
+        CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(i);
+        if (object == nullptr)
+            continue;
+        KXGraphicsContext& context = cairo.Context();
+        if (i < ink.size() && ink[i]) {
+            IgnoreResult(context.SaveContext(), "drawing goes on in the context as it is");
+            context.SetInkSink(&writer);
+            const HRESULT taken = object->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), kStaticDrawing, 1.0f);
+            context.SetInkSink(nullptr);
+            IgnoreResult(context.RestoreContext(), "drawing goes on in the context as it is");
+            if (taken != S_FALSE)
+                continue;
+        }
+        if (writer.HasStrokes())
+            hr = CloseInkRun(cairo, writer, parts);
+        KXGraphicsContext& drawing = cairo.Context();
+        IgnoreResult(drawing.SaveContext(), "drawing goes on in the context as it is");
+        IgnoreResult(object->DrawAnnotation(&drawing, static_cast<tagRECT*>(nullptr), kStaticDrawing, 1.0f),
+                     "an object that cannot draw leaves a gap");
+        IgnoreResult(drawing.RestoreContext(), "drawing goes on in the context as it is");
+        cairo.MarkDrawn();
+    }
+    if (FAILED(hr))
+        return hr;
+    if (slice.last && writer.HasStrokes()) {
+        // The frame goes over the last run of strokes, in the run itself:
+        // a Cairo part of its own for it would cost more than the rest.
+        hr = cairo.Close(false, parts);
+        const double height = p.height * p.scale;
+        writer.AddFrame(p.xoff - 1.0, kTopMargin, p.width + 2.0, height + 1.0, kGrey, kFrameWidth);
+        parts.emplace_back();
+        parts.back().ink = true;
+        if (const HRESULT ink = writer.FinishRun(parts.back().run); SUCCEEDED(hr))
+            hr = ink;
+        return hr;
+    }
+    if (slice.last)
+        return cairo.Close(true, parts);
+    hr = cairo.Close(false, parts);
+    if (SUCCEEDED(hr) && writer.HasStrokes()) {
+        parts.emplace_back();
+        parts.back().ink = true;
+        hr = writer.FinishRun(parts.back().run);
+    }
+    return hr;
 }

@@ -1,12 +1,16 @@
 // PDF export: one landscape sheet per page, in page order, each holding the
 // page's picture scaled to fit, a grey frame round it, a grey title line
 // under it that names the page and its place, and clickable areas over the
-// objects that carry a link. Drawn into Cairo's PDF surface; the file is
-// written beside its target and renamed over it only when it is whole.
+// objects that carry a link. Drawn into Cairo's PDF surface, long runs of
+// pen strokes written by the export's own ink writer (see CPDFInkWriter);
+// the file is written beside its target and renamed over it only when it
+// is whole.
 #pragma once
 
 #include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
+#include "libVantricaDocument/PDFPageJoiner.h"
+#include "libVantricaDocument/PDFSheetPart.h"
 
 #include <cairo.h>
 
@@ -51,8 +55,13 @@ public:
     // there), each recording becomes a one-page PDF on a worker thread, and
     // the pages are joined in order. A single page of many strokes and
     // shapes only is drawn in slices of its objects, one to a thread, laid
-    // over each other in order.
+    // over each other in order. Fewer threads are started where they would
+    // not pay (see ThreadsWorthStarting).
     [[nodiscard]] static HRESULT MakePDF(IPageListModel* pages, UINT threads, std::string& bytes);
+    // The same, but a file that is joined goes to write as it is written
+    // (bytes is then left empty); one made on one surface is in bytes.
+    [[nodiscard]] static HRESULT MakePDFTo(IPageListModel* pages, UINT threads, std::string& bytes,
+                                           const PDFPageJoiner::ByteWriter* write);
     // Every page into the PDF surface that pdf draws on; the caller
     // finishes the surface.
     static HRESULT createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel* attachments, cairo_t* pdf);
@@ -89,4 +98,27 @@ public:
     };
     static void DrawSheetSlice(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
                                std::vector<std::string>* links, const SheetSlice& slice);
+    // The same slice of a page whose objects draw only from their own
+    // state, as the parts it is laid together from, in order (see
+    // PDFPageJoiner::JoinSheets): long runs of pen strokes are written by
+    // the export's ink writer, everything else is drawn by Cairo into
+    // one-page PDF files. S_OK, or the first failure of a part.
+    [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
+                                                std::vector<tagPDFSHEETPART>& parts);
+    // The same, with the objects the ink writer is offered found already
+    // (see InkObjects): slices of one page drawn at once share them.
+    [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
+                                                const std::vector<bool>& inkObjects,
+                                                std::vector<tagPDFSHEETPART>& parts);
+    // For each object of the page, whether it is a pen stroke in a run of
+    // strokes long enough to be offered to the ink writer.
+    static std::vector<bool> InkObjects(INotePageModel* page);
+    // Of `threads`, those worth starting: where every page is one of
+    // strokes, shapes and lines with long runs of pen strokes (written by
+    // the ink writer, cheap to draw), one per 8192 objects, at least one;
+    // otherwise all.
+    static UINT ThreadsWorthStarting(IPageListModel* pages, UINT threads);
+    // Whether a page would have long runs of pen strokes (and therefore
+    // parts of ink, see DrawSheetParts).
+    static bool HasInkRuns(INotePageModel* page);
 };

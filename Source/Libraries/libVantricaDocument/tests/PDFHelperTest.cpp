@@ -481,8 +481,11 @@ TEST_F(PDFThreadsTest, SeveralThreadsShowWhatOneShows)
         ASSERT_EQ(info.exitStatus, 0) << pdf;
         EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+" + std::to_string(kPages) + "\n"))) << info.out;
     }
-    // The parts were made apart: the joined file is not one surface's.
-    EXPECT_NE(scratch.Read("one.pdf"), scratch.Read("several.pdf"));
+    // The pages of only strokes and shapes are made as parts and joined on
+    // one thread too: their long runs of strokes are written apart from
+    // Cairo's drawing, whatever the threads.
+    for (const std::string& pdf : {one, several})
+        EXPECT_NE(scratch.Read(pdf.substr(pdf.rfind('/') + 1)).find("/VtPart"), std::string::npos) << pdf;
 
     for (int sheet = 1; sheet <= kPages; ++sheet) {
         const std::string a = Render(one, sheet, "one");
