@@ -85,7 +85,7 @@ CDocumentWindow::~CDocumentWindow()
     // The controller goes (writing the toolbar's arrangement) while the
     // view that refreshes its items still knows it.
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->setToolbarController(nullptr);
+        m_whiteboardView->toolbarStates().setToolbarController(nullptr);
     m_toolbarPlacement.reset();
     m_toolbarController.reset();
     if (s_animation.window == this)
@@ -114,7 +114,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_whiteboardScrollView = new WBScrollView(m_splitView);
     auto* view = new CWhiteboardView(m_services.view, m_whiteboardScrollView);
-    view->setPasteboard(&CViewPasteboardBridge::Instance());
+    view->clipboard().setPasteboard(&CViewPasteboardBridge::Instance());
     m_whiteboardScrollView->setDocumentView(view);
     m_whiteboardScrollView->setMinimumSize(1, 1);
 
@@ -289,7 +289,7 @@ void CDocumentWindow::ResetDocumentWindow()
     if (m_dockedWnd != nullptr)
         m_dockedWnd->OnDocumentChanged(GetDocument());
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->DoSetZoomRatio(settings->m_nLastZoom);
+        m_whiteboardView->zoom().DoSetZoomRatio(settings->m_nLastZoom);
     if (settings->m_bToolbarOnBottom != isToolbarOnBottom())
         toggleToolbarPosition();
     // True on the right, so equal values mean the stored side is the other.
@@ -325,7 +325,7 @@ void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
         m_toolbarController->disableMovableToolbarButton();
     m_toolbarController->setActionSink(
         [this](const QString& action, QAction* item) { PerformToolbarAction(action, item); });
-    m_whiteboardView->setToolbarController(m_toolbarController.get());
+    m_whiteboardView->toolbarStates().setToolbarController(m_toolbarController.get());
 }
 
 bool CDocumentWindow::isToolbarShowing() const
@@ -365,7 +365,7 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
         if (sorter != nullptr && sorter->performAction(action))
             return;
         if (m_whiteboardView != nullptr)
-            IgnoreResult(m_whiteboardView->DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
+            IgnoreResult(m_whiteboardView->clipboard().DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
         return;
     }
     if (m_menus != nullptr)
@@ -375,7 +375,7 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
 void CDocumentWindow::UpdateToolbar()
 {
     if (m_whiteboardView != nullptr && m_toolbarController != nullptr)
-        m_whiteboardView->updateToolbar(m_toolbarController.get());
+        m_whiteboardView->toolbarStates().updateToolbar(m_toolbarController.get());
     // The full-screen panel follows the page shown.
     doUpdateFullScreenRemoteToolbar();
 }
@@ -416,13 +416,13 @@ void CDocumentWindow::OnThumbnailChanged(const tagPAGEID& page)
 void CDocumentWindow::RedrawPage(const CRect& rect)
 {
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->RedrawPage(rect);
+        m_whiteboardView->viewGeometry().RedrawPage(rect);
 }
 
 void CDocumentWindow::OnPageSizeChanged()
 {
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->OnPageSizeChanged();
+        m_whiteboardView->viewGeometry().OnPageSizeChanged();
 }
 
 void CDocumentWindow::OnNumberOfAttachmentsChanged()

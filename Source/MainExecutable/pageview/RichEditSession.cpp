@@ -40,22 +40,22 @@ public:
     QWidget* widget() override { return m_view; }
     CPoint convertFromDocumentToWindowCoordinates(CPoint point) override
     {
-        return m_view->pageGeometry().convertFromDocumentToWindowCoordinates(point);
+        return m_view->viewGeometry().pageGeometry().convertFromDocumentToWindowCoordinates(point);
     }
     CPoint ConvertDevicePtToDocumentCoordinates(float x, float y) override
     {
-        return m_view->pageGeometry().ConvertDevicePtToDocumentCoordinates(x, y);
+        return m_view->viewGeometry().pageGeometry().ConvertDevicePtToDocumentCoordinates(x, y);
     }
     CSize ConvertDeviceSizeToDocumentCoordinates(float width, float height) override
     {
-        return m_view->pageGeometry().ConvertDeviceSizeToDocumentCoordinates(width, height);
+        return m_view->viewGeometry().pageGeometry().ConvertDeviceSizeToDocumentCoordinates(width, height);
     }
     // The view is always as large as the visible part of the page.
     QRect visibleRect() override { return m_view->rect(); }
     void NotifyThatRichEditWrapperDestroyed(const CRichEditWrapper* session) override
     {
-        if (m_view != nullptr && m_view->pageParent() != nullptr)
-            m_view->pageParent()->NotifyThatRichEditWrapperDestroyed(session);
+        if (m_view != nullptr && m_view->adaptors().pageParent() != nullptr)
+            m_view->adaptors().pageParent()->NotifyThatRichEditWrapperDestroyed(session);
     }
     void OnEscapeTextEditing() override
     {
