@@ -85,7 +85,7 @@ CDocumentWindow::~CDocumentWindow()
     // The controller goes (writing the toolbar's arrangement) while the
     // view that refreshes its items still knows it.
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->toolbarStates().setToolbarController(nullptr);
+        m_whiteboardView->commandStates().setToolbarController(nullptr);
     m_toolbarPlacement.reset();
     m_toolbarController.reset();
     if (s_animation.window == this)
@@ -289,7 +289,7 @@ void CDocumentWindow::ResetDocumentWindow()
     if (m_dockedWnd != nullptr)
         m_dockedWnd->OnDocumentChanged(GetDocument());
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->zoom().DoSetZoomRatio(settings->m_nLastZoom);
+        m_whiteboardView->viewGeometry().DoSetZoomRatio(settings->m_nLastZoom);
     if (settings->m_bToolbarOnBottom != isToolbarOnBottom())
         toggleToolbarPosition();
     // True on the right, so equal values mean the stored side is the other.
@@ -325,7 +325,7 @@ void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
         m_toolbarController->disableMovableToolbarButton();
     m_toolbarController->setActionSink(
         [this](const QString& action, QAction* item) { PerformToolbarAction(action, item); });
-    m_whiteboardView->toolbarStates().setToolbarController(m_toolbarController.get());
+    m_whiteboardView->commandStates().setToolbarController(m_toolbarController.get());
 }
 
 bool CDocumentWindow::isToolbarShowing() const
@@ -375,7 +375,7 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
 void CDocumentWindow::UpdateToolbar()
 {
     if (m_whiteboardView != nullptr && m_toolbarController != nullptr)
-        m_whiteboardView->toolbarStates().updateToolbar(m_toolbarController.get());
+        m_whiteboardView->commandStates().updateToolbar(m_toolbarController.get());
     // The full-screen panel follows the page shown.
     doUpdateFullScreenRemoteToolbar();
 }

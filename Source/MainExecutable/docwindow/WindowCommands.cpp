@@ -355,7 +355,7 @@ void CWindowCommands::actionZoom(int tag)
         return;
     for (const int zoom : kZoomTags) {
         if (zoom == tag) {
-            view->zoom().DoSetZoomRatio(tag);
+            view->viewGeometry().DoSetZoomRatio(tag);
             return;
         }
     }
@@ -372,13 +372,13 @@ void CWindowCommands::actionExport(int format)
 void CWindowCommands::actionZoomEntirePage()
 {
     if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
-        view->zoom().DoSetZoomRatio(-2);
+        view->viewGeometry().DoSetZoomRatio(-2);
 }
 
 void CWindowCommands::actionZoomPageWidth()
 {
     if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
-        view->zoom().DoSetZoomRatio(-1);
+        view->viewGeometry().DoSetZoomRatio(-1);
 }
 
 void CWindowCommands::actionFullScreen()

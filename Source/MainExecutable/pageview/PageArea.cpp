@@ -31,7 +31,7 @@ tagVIEWSHIFT CPageArea::Constrain(double& x, double& y, const tagVIEWAREA& r)
     const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
     if (inside)
         return shift;
-    shift.moved = true;
+    shift.outside = true;
     if (x < r.x) {
         shift.dx = r.x - x;
         x = r.x;

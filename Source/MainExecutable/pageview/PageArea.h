@@ -17,8 +17,9 @@ struct tagVIEWSHIFT
 {
     double dx = 0.0;
     double dy = 0.0;
-    // False when the point was on the area already (and was not moved).
-    bool moved = false;
+    // The point was off the area. A point on its right or bottom edge is
+    // off it and yet needs no move.
+    bool outside = false;
 };
 
 // A step of a side-by-side scroll bar.

@@ -2,19 +2,19 @@
 
 #include "pageview/ViewBoardInput.h"
 #include "pageview/ViewClipboard.h"
+#include "pageview/ViewCommandStates.h"
 #include "pageview/ViewDialogs.h"
-#include "pageview/ViewFlashCommands.h"
 #include "pageview/ViewFormatting.h"
 #include "pageview/ViewLinks.h"
 #include "pageview/ViewPages.h"
-#include "pageview/ViewToolbarStates.h"
 #include "pageview/WhiteboardView.h"
 
 #include <QAction>
 
 #include <cstring>
 
-CViewActions::CViewActions(CWhiteboardView& view) : m_view(view), m_pageActions([this] { return PageActionTarget(); })
+CViewActions::CViewActions(CWhiteboardView& view)
+    : m_view(view), m_pageActions([this] { return PageActionTarget(); }), m_flash(view)
 {}
 
 const std::vector<CViewActions::tagACTION_HANDLER>& CViewActions::ActionHandlers()
@@ -35,13 +35,13 @@ const std::vector<CViewActions::tagACTION_HANDLER>& CViewActions::ActionHandlers
         {"DoLinePropertiesMenu:", [](CWhiteboardView& view) { view.formatting().DoLinePropertiesMenu(); }},
         {"DoTransparencyMenu:", [](CWhiteboardView& view) { view.formatting().DoTransparencyMenu(); }},
         {"DoSetBackgroundColor:", [](CWhiteboardView& view) { view.formatting().DoSetBackgroundColor(); }},
-        {"DoFlashPlay:", [](CWhiteboardView& view) { view.flash().DoFlashPlay(); }},
-        {"DoFlashRewind:", [](CWhiteboardView& view) { view.flash().DoFlashRewind(); }},
-        {"DoFlashStepForward:", [](CWhiteboardView& view) { view.flash().DoFlashStepForward(); }},
-        {"DoFlashStepBack:", [](CWhiteboardView& view) { view.flash().DoFlashStepBack(); }},
-        {"DoFlashLoop:", [](CWhiteboardView& view) { view.flash().DoFlashLoop(); }},
-        {"DoFlashHelp:", [](CWhiteboardView& view) { view.flash().DoFlashHelp(); }},
-        {"DoFlashAbout:", [](CWhiteboardView& view) { view.flash().DoFlashAbout(); }},
+        {"DoFlashPlay:", [](CWhiteboardView& view) { view.actions().flash().DoFlashPlay(); }},
+        {"DoFlashRewind:", [](CWhiteboardView& view) { view.actions().flash().DoFlashRewind(); }},
+        {"DoFlashStepForward:", [](CWhiteboardView& view) { view.actions().flash().DoFlashStepForward(); }},
+        {"DoFlashStepBack:", [](CWhiteboardView& view) { view.actions().flash().DoFlashStepBack(); }},
+        {"DoFlashLoop:", [](CWhiteboardView& view) { view.actions().flash().DoFlashLoop(); }},
+        {"DoFlashHelp:", [](CWhiteboardView& view) { view.actions().flash().DoFlashHelp(); }},
+        {"DoFlashAbout:", [](CWhiteboardView& view) { view.actions().flash().DoFlashAbout(); }},
     };
     return actions;
 }
@@ -94,12 +94,12 @@ void CViewActions::performMenuAction(const char* action, QAction* sender)
         return;
     case ePageActionOutcome::ShadeShown:
     case ePageActionOutcome::ShadeHidden:
-        m_view.toolbarStates().highlightScreenShade(outcome == ePageActionOutcome::ShadeShown);
+        m_view.commandStates().highlightScreenShade(outcome == ePageActionOutcome::ShadeShown);
         return;
     case ePageActionOutcome::DocumentStep:
         if (IWhiteboardViewWindow* window = m_view.documentWindow())
             window->UpdateToolbar();
-        m_view.toolbarStates().updateScreenShadeButtonState();
+        m_view.commandStates().updateScreenShadeButtonState();
         return;
     }
 }
@@ -112,5 +112,5 @@ void CViewActions::OnNotifyShadeChanged(bool finishTextEditing)
     }
     if (finishTextEditing)
         m_view.FinishTextEditing();
-    m_view.toolbarStates().updateScreenShadeButtonState();
+    m_view.commandStates().updateScreenShadeButtonState();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "pageengine/PageActions.h"
+#include "pageview/ViewFlashCommands.h"
 
 #include <vector>
 
@@ -38,10 +39,13 @@ public:
     CPageActions& pageActions() { return m_pageActions; }
     // The page's screen shade changed.
     void OnNotifyShadeChanged(bool finishTextEditing);
+    // The Flash commands of the action table.
+    CViewFlashCommands& flash() { return m_flash; }
 
 private:
     tagPAGEACTIONTARGET PageActionTarget();
 
     CWhiteboardView& m_view;
     CPageActions m_pageActions;
+    CViewFlashCommands m_flash;
 };

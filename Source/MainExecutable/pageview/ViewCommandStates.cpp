@@ -2,12 +2,15 @@
 
 #include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
+#include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CommandEnabler.h"
+#include "pageengine/IToolManager.h"
 #include "pageengine/UndoTexts.h"
 #include "pageview/PasteboardTypes.h"
 #include "pageview/ViewCommands.h"
+#include "pageview/ViewFormatting.h"
 #include "pageview/ViewLinks.h"
 #include "pageview/ViewPages.h"
 #include "pageview/WhiteboardView.h"
@@ -64,6 +67,45 @@ struct tagZOOM_COMMAND
 constexpr tagZOOM_COMMAND kZoomCommands[] = {
     {50, ZRK_CMD_ZOOM_50},   {75, ZRK_CMD_ZOOM_75},   {100, ZRK_CMD_ZOOM_100}, {125, ZRK_CMD_ZOOM_125},
     {150, ZRK_CMD_ZOOM_150}, {200, ZRK_CMD_ZOOM_200}, {300, ZRK_CMD_ZOOM_300},
+};
+
+// The toolbar item of a tool; null for no tool.
+const char* ToolbarItemForTool(TOOL tool)
+{
+    switch (tool) {
+    case TOOL_SELECT:
+        return "Cursor";
+    case TOOL_PEN:
+    case TOOL_HIGHLIGHTER:
+        return "Pen";
+    case TOOL_CREATIVE_PEN:
+        return "FancyPen";
+    case TOOL_TEXT:
+        return "Text";
+    case TOOL_CONNECTOR:
+        return "Line";
+    case TOOL_SHAPE:
+        return "Shapes";
+    case TOOL_ERASER:
+        return "Eraser";
+    default:
+        return nullptr;
+    }
+}
+
+struct tagTOOLBAR_COMMAND
+{
+    const char* identifier;
+    ZRK_COMMAND command;
+};
+
+constexpr tagTOOLBAR_COMMAND kToolbarCommands[] = {
+    {"Undo", ZRK_CMD_UNDO},
+    {"Redo", ZRK_CMD_REDO},
+    {"DeleteObject", ZRK_CMD_DELETE},
+    {"NextPage", ZRK_CMD_NEXT_PAGE},
+    {"PreviousPage", ZRK_CMD_PREVIOUS_PAGE},
+    {"ShowAllLinks", ZRK_CMD_SHOW_LINKS},
 };
 
 CUndoRedoManager* UndoManagerOf(IVantricaDocument* document)
@@ -300,4 +342,56 @@ void CViewCommandStates::GetRedoString(CAtlString* title)
         return;
     CUndoRedoManager* undo = UndoManagerOf(m_view.document());
     *title = FormatUndoRedoTitle("Redo", undo != nullptr ? undo->GetRedoType() : UNDOTYPE_NONE, GetTranslatedString);
+}
+
+// ----------------------------------------------------------------- toolbar
+
+void CViewCommandStates::updateToolbar(IViewToolbar* toolbar)
+{
+    if (toolbar == nullptr)
+        return;
+    updateToolButtons(toolbar);
+    updateNormalButtons(toolbar);
+    CViewFormatting& formatting = m_view.formatting();
+    formatting.updateColorPropertiesButton(toolbar);
+    formatting.updateLinePropertiesMenu(toolbar);
+    formatting.updateTransparencyMenu(toolbar);
+}
+
+void CViewCommandStates::updateToolButtons(IViewToolbar* toolbar)
+{
+    if (toolbar == nullptr)
+        return;
+    TOOL tool = TOOL_NONE;
+    if (IToolManager* tools = m_view.services().tools)
+        tool = tools->GetCurrentTool(tools->GetActiveInputStream());
+    toolbar->unhighlightAllItems();
+    if (const char* identifier = ToolbarItemForTool(tool))
+        toolbar->highlightItemWithIdentifier(identifier, true);
+}
+
+void CViewCommandStates::updateNormalButtons(IViewToolbar* toolbar)
+{
+    if (toolbar == nullptr)
+        return;
+    for (const tagTOOLBAR_COMMAND& button : kToolbarCommands) {
+        if (QAction* item = toolbar->toolbarItemForIdentifier(button.identifier))
+            EnableCmdUI(item, button.command);
+    }
+}
+
+void CViewCommandStates::updateScreenShadeButtonState()
+{
+    if (m_pToolbar == nullptr)
+        return;
+    CRect shade;
+    INotePageModel* model = m_view.pages().currentModel();
+    const bool shown = model != nullptr && model->GetScreenShade(shade) != 0;
+    m_pToolbar->highlightItemWithIdentifier("ScreenShade", shown);
+}
+
+void CViewCommandStates::highlightScreenShade(bool shown)
+{
+    if (m_pToolbar != nullptr)
+        m_pToolbar->highlightItemWithIdentifier("ScreenShade", shown);
 }

@@ -3,7 +3,11 @@
 // of one command and, on a menu action, its check mark (a toolbar action is
 // never checked). The handlers of this table decide by the view's own
 // state; the others are the command states of the engine's table
-// (UpdateCommands). It also gives the Undo and Redo items their titles.
+// (UpdateCommands). It also gives the Undo and Redo items their titles, and
+// sets what a toolbar shows, the window's or the full-screen one: the
+// highlight of the current tool, the states of the command buttons and of
+// the formatting items, and the screen-shade button's highlight while the
+// page shows a shade.
 #pragma once
 
 #include "foundation/AtlString.h"
@@ -13,6 +17,7 @@
 #include <vector>
 
 class CWhiteboardView;
+class IViewToolbar;
 class QAction;
 class QMimeData;
 
@@ -68,6 +73,19 @@ public:
     void GetUndoString(CAtlString* title);
     void GetRedoString(CAtlString* title);
 
+    // The window's toolbar (not owned; null: none).
+    void setToolbarController(IViewToolbar* toolbar) { m_pToolbar = toolbar; }
+    IViewToolbar* toolbarController() const { return m_pToolbar; }
+    // Refreshes the tool highlight and the command buttons of a toolbar.
+    void updateToolbar(IViewToolbar* toolbar);
+    void updateToolButtons(IViewToolbar* toolbar);
+    void updateNormalButtons(IViewToolbar* toolbar);
+    // Highlights the window toolbar's screen-shade button while the page
+    // shows a shade.
+    void updateScreenShadeButtonState();
+    // The window toolbar's screen-shade button, as a command left it.
+    void highlightScreenShade(bool shown);
+
 private:
     // Applies a command-state answer to a menu item.
     void EnableCmdUI(QAction* item, int command);
@@ -76,4 +94,5 @@ private:
 
     CWhiteboardView& m_view;
     PasteboardSource m_pasteboardSource;
+    IViewToolbar* m_pToolbar = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
+#include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
@@ -13,11 +14,14 @@
 #include "pageview/ViewClipboard.h"
 #include "pageview/ViewPages.h"
 #include "pageview/WhiteboardView.h"
+#include "shell/QtText.h"
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -33,7 +37,35 @@ CPoint TruncatedPoint(QPointF point)
     return CPoint(static_cast<LONG>(std::trunc(point.x())), static_cast<LONG>(std::trunc(point.y())));
 }
 
+// Where the drag picture sits from the pointer.
+constexpr int kDragImageDx = 2;
+constexpr int kDragImageDy = 22;
+
+QPixmap DragPicture()
+{
+    const CAtlString path =
+        CResourceManagerFactory::GetResourceManager()->GetTranslatedResourcePath("rectangle", "png");
+    QPixmap picture;
+    if (!path.IsEmpty())
+        IgnoreResult(picture.load(QStringFromAtl(path)), "a picture that cannot be read leaves the image empty");
+    return picture;
+}
+
 } // namespace
+
+CViewDragDrop::CViewDragDrop(CWhiteboardView& view) : m_view(view)
+{
+    m_dragRunner = [this](QMimeData* data, Qt::DropActions actions) {
+        auto* drag = new QDrag(&m_view);
+        drag->setMimeData(data);
+        const QPixmap picture = DragPicture();
+        if (!picture.isNull()) {
+            drag->setPixmap(picture);
+            drag->setHotSpot(QPoint(-kDragImageDx, -kDragImageDy));
+        }
+        return drag->exec(actions, Qt::MoveAction);
+    };
+}
 
 UINT CViewDragDrop::draggingSourceOperationMask(bool local)
 {
@@ -60,8 +92,7 @@ bool CViewDragDrop::InvokeDragAndDrop(CAnnotationArray& objects)
     fillPasteboardWithInternalRepresentationOnly(data, objects);
     m_pDragData = data;
     // Content from this view is only ever offered to this program.
-    const Qt::DropAction result =
-        m_view.execDrag(data, DropActionsFromOperationMask(draggingSourceOperationMask(true)));
+    const Qt::DropAction result = m_dragRunner(data, DropActionsFromOperationMask(draggingSourceOperationMask(true)));
     m_pDragData = nullptr;
     // The drag is over: a later drop must not be taken for this one.
     gDraggingSourceWindow = nullptr;
@@ -264,7 +295,7 @@ void CViewDragDrop::concludeDragOperation()
 {
     if (m_view.currentPage() != nullptr)
         m_view.currentPage()->OnDragLeave();
-    m_view.makeFirstResponderForMouseEvents();
+    m_view.input().makeFirstResponderForMouseEvents();
 }
 
 void CViewDragDrop::DragEnter(QDragEnterEvent* event)

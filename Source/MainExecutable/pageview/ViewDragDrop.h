@@ -21,6 +21,7 @@
 #include <QPointF>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class CWhiteboardView;
@@ -33,7 +34,7 @@ class QMimeData;
 class CViewDragDrop
 {
 public:
-    explicit CViewDragDrop(CWhiteboardView& view) : m_view(view) {}
+    explicit CViewDragDrop(CWhiteboardView& view);
     CViewDragDrop(const CViewDragDrop&) = delete;
     CViewDragDrop& operator=(const CViewDragDrop&) = delete;
 
@@ -63,6 +64,12 @@ public:
     void DragLeave(QDragLeaveEvent* event);
     void Drop(QDropEvent* event);
 
+    // Runs a drag of the view's objects to its end and answers the operation
+    // it ended with (Qt's drag loop unless set; tests run their own). The
+    // runner owns the data.
+    using DragRunner = std::function<Qt::DropAction(QMimeData*, Qt::DropActions)>;
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+
 private:
     bool IsDragFromThisView(const QDropEvent* event) const;
     // Whether a drop with the source's mask copies rather than moves.
@@ -80,4 +87,5 @@ private:
     UINT m_finalDragOperation = 0;
     // The data of the drag this view runs, while it runs.
     QPointer<CDragObjectsMimeData> m_pDragData;
+    DragRunner m_dragRunner;
 };

@@ -259,7 +259,7 @@ void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
     if (!Report(input, eStreamObservation::SDKMouseDown, eStreamObservation::MouseDown, false))
         return;
     const CPoint p = CViewGeometry::PointForPage(input.position.x(), input.position.y());
-    m_view.makeFirstResponderForMouseEvents();
+    makeFirstResponderForMouseEvents();
     if (m_view.services().tools != nullptr)
         m_view.services().tools->PutActiveInputStream(0);
     m_lastEvent = input;
@@ -407,6 +407,13 @@ void CViewInputRouter::mouseUp(const tagMOUSEINPUT& input)
     }
     if (m_view.documentWindow() != nullptr)
         m_view.documentWindow()->UpdateToolbar();
-    m_view.toolbarStates().updateScreenShadeButtonState();
+    m_view.commandStates().updateScreenShadeButtonState();
 }
 
+void CViewInputRouter::makeFirstResponderForMouseEvents()
+{
+    // The view's own focus flag, which the window also sets.
+    if (!m_view.hasFocus())
+        m_view.setFocus(Qt::MouseFocusReason);
+    m_view.setMouseTracking(true);
+}

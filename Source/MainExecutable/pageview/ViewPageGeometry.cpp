@@ -8,10 +8,16 @@
 #include "pageview/RichEditSession.h"
 #include "pageview/ScrollerValues.h"
 #include "pageview/WhiteboardView.h"
+#include "shell/Localization.h"
+#include "shell/Settings.h"
 
 #include <QAbstractSlider>
+#include <QAction>
 #include <QCursor>
+#include <QMenu>
 #include <QScrollBar>
+
+#include <memory>
 
 namespace {
 
@@ -21,6 +27,7 @@ bool s_bResizingForPageWidth = false;
 bool s_bInViewWindowResize = false;
 
 constexpr tagZOOMRATIO kGeometryZoomPageWidth = -1;
+constexpr tagZOOMRATIO kGeometryZoomEntirePage = -2;
 constexpr float kPageUnitsWide = 800.0f;
 
 eDualScrollStep StepOfSliderAction(int action)
@@ -39,7 +46,21 @@ eDualScrollStep StepOfSliderAction(int action)
     }
 }
 
+struct ZoomItem
+{
+    const char* title;
+    int ratio;
+};
+
+constexpr ZoomItem kZoomItems[] = {
+    {"50%", 50}, {"75%", 75}, {"100%", 100}, {"125%", 125}, {"150%", 150}, {"200%", 200}, {"300%", 300},
+};
+
 } // namespace
+
+CViewPageGeometry::CViewPageGeometry(CWhiteboardView& view)
+    : m_view(view), m_cursorMover([](QPoint screen) { QCursor::setPos(screen); })
+{}
 
 CViewGeometry CViewPageGeometry::pageGeometry()
 {
@@ -68,7 +89,7 @@ void CViewPageGeometry::constrainPointInWhiteboardView(QPointF* point, bool adju
     double x = point->x();
     double y = point->y();
     const tagVIEWSHIFT shift = CPageArea::Constrain(x, y, area);
-    if (!shift.moved)
+    if (!shift.outside)
         return;
     point->setX(x);
     point->setY(y);
@@ -77,7 +98,7 @@ void CViewPageGeometry::constrainPointInWhiteboardView(QPointF* point, bool adju
     // Screen y grows downwards here as view y does, so both corrections
     // are added.
     const QPoint at = QCursor::pos();
-    m_view.repositionCursor(
+    m_cursorMover(
         QPoint(at.x() + ClampToInt(static_cast<float>(shift.dx)), at.y() + ClampToInt(static_cast<float>(shift.dy))));
 }
 
@@ -168,4 +189,54 @@ void CViewPageGeometry::scrollbarsUpdated(int index, int action)
     bar.setSliderPosition(ScrollerValues::PositionOfFloatValue(value + amount));
     if (IWhiteboardPage3* page = m_view.currentPage())
         page->OnVisiblePartOfDocumentChanged(CRect(0, 0, 0, 0));
+}
+
+// ------------------------------------------------------------ zoom
+
+QMenu* CViewPageGeometry::CreateZoomMenu()
+{
+    auto* menu = new QMenu(GetTranslatedNSString("Zoom"));
+    for (const ZoomItem& item : kZoomItems) {
+        QAction* action = menu->addAction(GetTranslatedNSString(item.title));
+        action->setObjectName(QStringLiteral("actionZoom:"));
+        action->setData(item.ratio);
+        const int ratio = item.ratio;
+        QObject::connect(action, &QAction::triggered, &m_view, [this, ratio]() { DoSetZoomRatio(ratio); });
+    }
+    menu->addSeparator();
+    QAction* entire = menu->addAction(GetTranslatedNSString("Entire Page"));
+    entire->setObjectName(QStringLiteral("actionZoomEntirePage:"));
+    QObject::connect(entire, &QAction::triggered, &m_view, [this]() { DoSetZoomRatio(kGeometryZoomEntirePage); });
+    QAction* width = menu->addAction(GetTranslatedNSString("Page Width"));
+    width->setObjectName(QStringLiteral("actionZoomPageWidth:"));
+    QObject::connect(width, &QAction::triggered, &m_view, [this]() { DoSetZoomRatio(kGeometryZoomPageWidth); });
+
+    // The items are validated whenever the menu opens.
+    auto validate = [this, menu, entire, width]() {
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String("actionZoom:"))
+                m_view.commandStates().UpdateZoom(action);
+        }
+        m_view.commandStates().UpdateZoomEntirePage(entire);
+        m_view.commandStates().UpdateZoomPageWidth(width);
+    };
+    QObject::connect(menu, &QMenu::aboutToShow, &m_view, validate);
+    validate();
+    return menu;
+}
+
+void CViewPageGeometry::DoZoomButton()
+{
+    std::unique_ptr<QMenu> menu(CreateZoomMenu());
+    m_view.formatting().removePopupWindow();
+    m_view.popUpMenu(*menu);
+}
+
+void CViewPageGeometry::DoSetZoomRatio(int ratio)
+{
+    if (IDocumentUIState* state = m_view.UIState())
+        state->SetGlobalZoomRatio(ratio);
+    // The document writes its own record to the preferences when it closes.
+    if (CSettings* settings = m_view.docSettings())
+        settings->m_nLastZoom = ratio;
 }

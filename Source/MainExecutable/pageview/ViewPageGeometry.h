@@ -2,23 +2,30 @@
 // between view points and page units with the page object's zoom and the
 // visible part as they are now, keeps dragged points on the page, tells the
 // page object the view's size and visible part, and runs the side-by-side
-// scroll bars. Scrolling and zooming are virtual: the view is always as
-// large as the visible area and the page object draws the page through that
-// window.
+// scroll bars, and carries out the zoom commands: the zoom button's pop-up
+// menu of ratios and the ratio chosen from it or from the window's menus
+// (kept in the document's settings). Scrolling and zooming are virtual: the
+// view is always as large as the visible area and the page object draws
+// the page through that window. The arithmetic of the page's area is
+// CPageArea's.
 #pragma once
 
 #include "foundation/Rect.h"
 #include "pageengine/ViewGeometry.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
+
 class CWhiteboardView;
+class QMenu;
 
 class CViewPageGeometry
 {
 public:
-    explicit CViewPageGeometry(CWhiteboardView& view) : m_view(view) {}
+    explicit CViewPageGeometry(CWhiteboardView& view);
     CViewPageGeometry(const CViewPageGeometry&) = delete;
     CViewPageGeometry& operator=(const CViewPageGeometry&) = delete;
 
@@ -48,6 +55,18 @@ public:
     // action).
     void scrollbarsUpdated(int index, int action);
 
+    // Zoom: the pop-up menu of the zoom button, the menu made apart from
+    // showing it (owned by the caller), and the ratio chosen.
+    void DoZoomButton();
+    QMenu* CreateZoomMenu();
+    void DoSetZoomRatio(int ratio);
+
+    // Moves the mouse cursor to a screen point (a cursor warp, which does
+    // nothing on platforms that refuse it); tests record it instead.
+    using CursorMover = std::function<void(QPoint)>;
+    void setCursorMover(CursorMover mover) { m_cursorMover = std::move(mover); }
+
 private:
     CWhiteboardView& m_view;
+    CursorMover m_cursorMover;
 };

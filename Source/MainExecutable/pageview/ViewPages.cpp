@@ -200,7 +200,7 @@ void CViewPages::OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEID& to
         window->doUpdateFullScreenRemoteToolbar();
         window->redisplayToolbarView();
     }
-    m_view.toolbarStates().updateScreenShadeButtonState();
+    m_view.commandStates().updateScreenShadeButtonState();
 
     // Each setting reaches the new page object, which zooms and scrolls
     // afresh.

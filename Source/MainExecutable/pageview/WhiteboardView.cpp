@@ -1,35 +1,12 @@
 #include "pageview/WhiteboardView.h"
 
-#include "foundation/Check.h"
-#include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/VantricaDocument.h"
-#include "shell/QtText.h"
 
 #include <QCursor>
-#include <QDrag>
 #include <QFocusEvent>
 #include <QMenu>
-#include <QPixmap>
 #include <QResizeEvent>
-
-namespace {
-
-// Where the drag picture sits from the pointer.
-constexpr int kDragImageDx = 2;
-constexpr int kDragImageDy = 22;
-
-QPixmap DragPicture()
-{
-    const CAtlString path =
-        CResourceManagerFactory::GetResourceManager()->GetTranslatedResourcePath("rectangle", "png");
-    QPixmap picture;
-    if (!path.IsEmpty())
-        IgnoreResult(picture.load(QStringFromAtl(path)), "a picture that cannot be read leaves the image empty");
-    return picture;
-}
-
-} // namespace
 
 CWhiteboardView::CWhiteboardView(const tagWHITEBOARDVIEW_SERVICES& services, QWidget* parent)
     : QWidget(parent), m_services(services)
@@ -42,20 +19,17 @@ CWhiteboardView::CWhiteboardView(const tagWHITEBOARDVIEW_SERVICES& services, QWi
     m_pAdaptors = std::make_unique<CViewAdaptors>(*this);
     m_pPages = std::make_unique<CViewPages>(*this);
     m_pGeometry = std::make_unique<CViewPageGeometry>(*this);
-    m_pZoom = std::make_unique<CViewZoom>(*this);
     m_pInput = std::make_unique<CViewInputRouter>(*this);
     m_pBoardInput = std::make_unique<CViewBoardInput>(*this);
     m_pKeyboard = std::make_unique<CViewKeyboard>(*this);
     m_pToolCursor = std::make_unique<CViewToolCursor>(*this);
     m_pScripting = std::make_unique<CViewScripting>(*this);
-    m_pFlash = std::make_unique<CViewFlashCommands>(*this);
     m_pClipboard = std::make_unique<CViewClipboard>(*this);
     m_pDragDrop = std::make_unique<CViewDragDrop>(*this);
     m_pFormatting = std::make_unique<CViewFormatting>(*this);
     m_pLinks = std::make_unique<CViewLinks>(*this);
     m_pDialogs = std::make_unique<CViewDialogs>(*this);
     m_pCommandStates = std::make_unique<CViewCommandStates>(*this);
-    m_pToolbarStates = std::make_unique<CViewToolbarStates>(*this);
     m_pActions = std::make_unique<CViewActions>(*this);
     m_pPrinting = std::make_unique<CViewPrinting>(*this);
 
@@ -209,13 +183,6 @@ void CWhiteboardView::setNeedsDisplay()
     update();
 }
 
-void CWhiteboardView::makeFirstResponderForMouseEvents()
-{
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
-    setMouseTracking(true);
-}
-
 // ------------------------------------------------------------ Qt events
 
 void CWhiteboardView::resizeEvent(QResizeEvent* event)
@@ -279,26 +246,9 @@ void CWhiteboardView::dropEvent(QDropEvent* event)
     m_pDragDrop->Drop(event);
 }
 
-// ------------------------------------------------------------ screen hooks
-
-void CWhiteboardView::repositionCursor(QPoint screen)
-{
-    QCursor::setPos(screen);
-}
+// ------------------------------------------------------------ menus
 
 void CWhiteboardView::popUpMenu(QMenu& menu)
 {
     menu.exec(QCursor::pos());
-}
-
-Qt::DropAction CWhiteboardView::execDrag(QMimeData* data, Qt::DropActions actions)
-{
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    const QPixmap picture = DragPicture();
-    if (!picture.isNull()) {
-        drag->setPixmap(picture);
-        drag->setHotSpot(QPoint(-kDragImageDx, -kDragImageDy));
-    }
-    return drag->exec(actions, Qt::MoveAction);
 }

@@ -18,7 +18,6 @@
 #include "pageview/ViewCommandStates.h"
 #include "pageview/ViewDialogs.h"
 #include "pageview/ViewDragDrop.h"
-#include "pageview/ViewFlashCommands.h"
 #include "pageview/ViewFormatting.h"
 #include "pageview/ViewInputRouter.h"
 #include "pageview/ViewKeyboard.h"
@@ -28,8 +27,6 @@
 #include "pageview/ViewPrinting.h"
 #include "pageview/ViewScripting.h"
 #include "pageview/ViewToolCursor.h"
-#include "pageview/ViewToolbarStates.h"
-#include "pageview/ViewZoom.h"
 
 #include <QImage>
 #include <QWidget>
@@ -130,9 +127,6 @@ public:
     // Redisplay of a view rectangle and of the whole view.
     virtual void setNeedsDisplayInRect(const QRect& rect);
     virtual void setNeedsDisplay();
-    // Takes the keyboard and the mouse moves (a click or a drop on the
-    // view).
-    void makeFirstResponderForMouseEvents();
 
     // The view's parts, each doing one job for it.
     // The page objects shown and the command states of the current one.
@@ -141,21 +135,18 @@ public:
     CViewAdaptors& adaptors() { return *m_pAdaptors; }
     // Page units, the page's area, the view's size and the scroll bars.
     CViewPageGeometry& viewGeometry() { return *m_pGeometry; }
-    CViewZoom& zoom() { return *m_pZoom; }
     // Mouse and pen input on its way to the page object.
     CViewInputRouter& input() { return *m_pInput; }
     // The board's pens and pen-tray buttons on their way to the page object.
     CViewBoardInput& boardInput() { return *m_pBoardInput; }
     CViewToolCursor& toolCursor() { return *m_pToolCursor; }
     CViewScripting& scripting() { return *m_pScripting; }
-    CViewFlashCommands& flash() { return *m_pFlash; }
     CViewClipboard& clipboard() { return *m_pClipboard; }
     CViewDragDrop& dragDrop() { return *m_pDragDrop; }
     CViewFormatting& formatting() { return *m_pFormatting; }
     CViewLinks& links() { return *m_pLinks; }
     CViewDialogs& dialogs() { return *m_pDialogs; }
     CViewCommandStates& commandStates() { return *m_pCommandStates; }
-    CViewToolbarStates& toolbarStates() { return *m_pToolbarStates; }
     CViewActions& actions() { return *m_pActions; }
     CViewPrinting& printing() { return *m_pPrinting; }
 
@@ -181,22 +172,13 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-    // What the view does with the screen, which tests replace.
-    // Moves the mouse cursor to a screen point (a cursor warp; does nothing
-    // on platforms that refuse it).
-    virtual void repositionCursor(QPoint screen);
     // Shows a pop-up menu at the mouse; tests record it instead.
     virtual void popUpMenu(QMenu& menu);
-    // Runs a drag of the view's objects to its end; answers the operation
-    // it ended with (QDrag::exec, which tests replace).
-    virtual Qt::DropAction execDrag(QMimeData* data, Qt::DropActions actions);
 
 private:
-    // The parts reach the screen hooks above.
+    // The parts that show menus reach the hook above.
     friend class CViewPageGeometry;
-    friend class CViewZoom;
     friend class CViewFormatting;
-    friend class CViewDragDrop;
     // The input router paints into the view's paint image.
     friend class CViewInputRouter;
     bool PreparePaintImage();
@@ -216,19 +198,16 @@ private:
     std::unique_ptr<CViewAdaptors> m_pAdaptors;
     std::unique_ptr<CViewPages> m_pPages;
     std::unique_ptr<CViewPageGeometry> m_pGeometry;
-    std::unique_ptr<CViewZoom> m_pZoom;
     std::unique_ptr<CViewInputRouter> m_pInput;
     std::unique_ptr<CViewBoardInput> m_pBoardInput;
     std::unique_ptr<CViewToolCursor> m_pToolCursor;
     std::unique_ptr<CViewScripting> m_pScripting;
-    std::unique_ptr<CViewFlashCommands> m_pFlash;
     std::unique_ptr<CViewClipboard> m_pClipboard;
     std::unique_ptr<CViewDragDrop> m_pDragDrop;
     std::unique_ptr<CViewFormatting> m_pFormatting;
     std::unique_ptr<CViewLinks> m_pLinks;
     std::unique_ptr<CViewDialogs> m_pDialogs;
     std::unique_ptr<CViewCommandStates> m_pCommandStates;
-    std::unique_ptr<CViewToolbarStates> m_pToolbarStates;
     std::unique_ptr<CViewActions> m_pActions;
     std::unique_ptr<CViewPrinting> m_pPrinting;
 };

@@ -34,7 +34,7 @@ protected:
     void OpenPages(int pages)
     {
         Open(pages, false, QSize(1000, 600), &commandPages);
-        view->toolbarStates().setToolbarController(&toolbar);
+        view->commandStates().setToolbarController(&toolbar);
         view->dialogs().setPrompts(&prompts);
         commandPages.log.clear();
     }

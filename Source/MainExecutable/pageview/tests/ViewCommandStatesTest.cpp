@@ -318,13 +318,13 @@ TEST_F(ViewToolbarTest, TheCurrentToolIsHighlightedAlone)
     for (const auto& c : cases) {
         toolManager.SetTool(0, c.tool);
         toolbar.log.clear();
-        view->toolbarStates().updateToolButtons(&toolbar);
+        view->commandStates().updateToolButtons(&toolbar);
         EXPECT_EQ(toolbar.log, (std::vector<std::string>{"unhighlight all", std::string("highlight ") + c.item}))
             << c.tool;
     }
     toolManager.SetTool(0, TOOL_NONE);
     toolbar.log.clear();
-    view->toolbarStates().updateToolButtons(&toolbar);
+    view->commandStates().updateToolButtons(&toolbar);
     EXPECT_EQ(toolbar.log, std::vector<std::string>{"unhighlight all"});
 }
 
@@ -334,7 +334,7 @@ TEST_F(ViewToolbarTest, TheToolOfTheActiveStreamCounts)
     toolManager.SetTool(0, TOOL_PEN);
     toolManager.SetTool(3, TOOL_ERASER);
     toolManager.PutActiveInputStream(3);
-    view->toolbarStates().updateToolButtons(&toolbar);
+    view->commandStates().updateToolButtons(&toolbar);
     EXPECT_EQ(toolbar.log.back(), "highlight Eraser");
 }
 
@@ -343,7 +343,7 @@ TEST_F(ViewToolbarTest, CommandButtonsGetEnabledFlagsOnlyAndMissingOnesAreSkippe
     OpenWithoutPage();
     QAction* undo = toolbar.Add("Undo");
     QAction* links = toolbar.Add("ShowAllLinks");
-    view->toolbarStates().updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(links->isEnabled());
     EXPECT_FALSE(undo->isCheckable());

@@ -162,7 +162,7 @@ protected:
         colorPanel = &colours;
         lineStylePanel = &lines;
         Open(1, false, QSize(1000, 600), &pages);
-        view->toolbarStates().setToolbarController(&toolbar);
+        view->commandStates().setToolbarController(&toolbar);
         view->formatting().setMouseLocationSource([] { return QPoint(321, 123); });
         pages.log.clear();
     }
@@ -468,7 +468,7 @@ TEST_F(ViewFormattingTest, ColourButtonShowsTheColoursOnlyWhenEnabled)
 {
     OpenView();
     toolManager.SetTool(0, TOOL_CREATIVE_PEN);
-    view->toolbarStates().updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     ASSERT_TRUE(toolbar.button.enabled.has_value());
     EXPECT_FALSE(*toolbar.button.enabled);
     EXPECT_FALSE(toolbar.button.shown.has_value());
@@ -476,7 +476,7 @@ TEST_F(ViewFormattingTest, ColourButtonShowsTheColoursOnlyWhenEnabled)
     toolManager.SetTool(0, TOOL_SHAPE);
     toolManager.SetProperty(0, CColorProp(PROP_COLOR, 0x0000FF));
     toolManager.SetProperty(0, CColorProp(PROP_FILL_COLOR, 0x00FF00));
-    view->toolbarStates().updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_TRUE(*toolbar.button.enabled);
     ASSERT_TRUE(toolbar.button.shown.has_value());
     EXPECT_EQ(*toolbar.button.shown, (std::pair<COLORREF, COLORREF>(0x0000FF, 0x00FF00)));
@@ -491,14 +491,14 @@ TEST_F(ViewFormattingTest, LineAndTransparencyItemsFollowTheirCommands)
         toolManager.SetTool(0, tool);
         toolManager.SetProperty(0, CLongProp(PROP_LINE_WIDTH, 3));
         toolManager.SetProperty(0, CLongProp(PROP_ALPHA, 255));
-        view->toolbarStates().updateToolbar(&toolbar);
+        view->commandStates().updateToolbar(&toolbar);
         EXPECT_EQ(lineStyle->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != 3) << tool;
         EXPECT_EQ(transparency->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != 3) << tool;
     }
     toolManager.SetTool(0, TOOL_CREATIVE_PEN);
-    view->toolbarStates().updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_FALSE(transparency->isEnabled()) << "a creative pen has no transparency";
     toolManager.SetTool(0, TOOL_PEN);
-    view->toolbarStates().updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_TRUE(transparency->isEnabled());
 }

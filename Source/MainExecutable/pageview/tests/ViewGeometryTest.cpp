@@ -172,7 +172,7 @@ TEST_F(ViewGeometryTest, ChosenZoomGoesToTheViewStateAndTheDocumentsSettings)
     };
     const Case cases[] = {{"150%", 150}, {"Page Width", -1}, {"Entire Page", -2}, {"50%", 50}};
     for (const Case& c : cases) {
-        std::unique_ptr<QMenu> menu(view->zoom().CreateZoomMenu());
+        std::unique_ptr<QMenu> menu(view->viewGeometry().CreateZoomMenu());
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
             if (action->text() == QString::fromLatin1(c.item))
@@ -189,9 +189,9 @@ TEST_F(ViewGeometryTest, ChosenZoomGoesToTheViewStateAndTheDocumentsSettings)
 TEST_F(ViewGeometryTest, TheZoomMenuListsRatiosThenTheFittingModes)
 {
     Open(1, false);
-    view->zoom().DoZoomButton();
+    view->viewGeometry().DoZoomButton();
     EXPECT_EQ(view->menus, (std::vector<std::string>{"Zoom"}));
-    std::unique_ptr<QMenu> menu(view->zoom().CreateZoomMenu());
+    std::unique_ptr<QMenu> menu(view->viewGeometry().CreateZoomMenu());
     std::vector<std::string> items;
     for (QAction* action : menu->actions())
         items.push_back(action->isSeparator() ? "-" : action->text().toStdString() + "/" +
@@ -203,7 +203,7 @@ TEST_F(ViewGeometryTest, TheZoomMenuListsRatiosThenTheFittingModes)
 TEST_F(ViewGeometryTest, SideBySideOffersOnlyPageWidthChecked)
 {
     Open(2, true);
-    std::unique_ptr<QMenu> menu(view->zoom().CreateZoomMenu());
+    std::unique_ptr<QMenu> menu(view->viewGeometry().CreateZoomMenu());
     std::vector<std::string> offered;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator() || !action->isEnabled())
