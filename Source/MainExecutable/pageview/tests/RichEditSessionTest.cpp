@@ -175,7 +175,7 @@ TEST_F(SessionTest, TextInAShapeOpensCentredWithoutAFrame)
     EXPECT_EQ(m_session->tracker(), nullptr);
     EXPECT_FLOAT_EQ(m_session->textScale(), 1.0f);
     EXPECT_TRUE(m_session->centerJustified());
-    EXPECT_TRUE(panel.alignCenterButton()->state() == CTriStateButton::On);
+    EXPECT_TRUE(panel.controls().alignCenterButton()->state() == CTriStateButton::On);
     EXPECT_EQ(m_session->control()->document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
     EXPECT_EQ(panel.textView(), m_session->control());
