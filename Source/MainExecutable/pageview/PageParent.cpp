@@ -337,7 +337,7 @@ void CPageParent::DoSpellingCheck(CAtlArray<tagANNOTATION_ID>*)
 void CPageParent::DoToggleContinuousSpellChecking()
 {
     if (m_pRichEditWrapper != nullptr)
-        m_pRichEditWrapper->ToggleContinuousSpellChecking();
+        m_pRichEditWrapper->spelling().ToggleContinuousSpellChecking();
 }
 
 void CPageParent::OnPageCallbackRefreshScreen(tagRECT rect)
