@@ -284,7 +284,7 @@ void CDocumentWindow::ResetDocumentWindow()
     if (m_whiteboardView != nullptr)
     {
         m_whiteboardView->setFocus();
-        m_whiteboardView->setDocSettings(settings);
+        m_whiteboardView->viewGeometry().setDocSettings(settings);
     }
     if (m_dockedWnd != nullptr)
         m_dockedWnd->OnDocumentChanged(GetDocument());

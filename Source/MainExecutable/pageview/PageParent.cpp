@@ -306,13 +306,13 @@ HRESULT CPageParent::InvokePropertiesDialog(CAnnotationArray& objects)
 
 HRESULT CPageParent::InvokeHyperlinkDialog()
 {
-    m_pView->dialogs().InvokeHyperlinkDialog();
+    m_pView->actions().dialogs().InvokeHyperlinkDialog();
     return S_OK;
 }
 
 HRESULT CPageParent::InvokeSoundDialog()
 {
-    m_pView->dialogs().DoInvokeSoundDialog();
+    m_pView->actions().dialogs().DoInvokeSoundDialog();
     return S_OK;
 }
 

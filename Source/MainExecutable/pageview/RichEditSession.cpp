@@ -57,10 +57,13 @@ public:
         if (m_view != nullptr && m_view->adaptors().pageParent() != nullptr)
             m_view->adaptors().pageParent()->NotifyThatRichEditWrapperDestroyed(session);
     }
+    // The document ends any text editing, which reaches the editor through
+    // the view's finish-text-editing observer.
     void OnEscapeTextEditing() override
     {
-        if (m_view != nullptr)
-            m_view->OnEscapeTextEditing();
+        IDocumentUIState* state = m_view != nullptr ? m_view->UIState() : nullptr;
+        if (state != nullptr)
+            state->FinishAnyTextEditingUI();
     }
 
 private:

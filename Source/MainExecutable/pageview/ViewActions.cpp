@@ -3,7 +3,6 @@
 #include "pageview/ViewBoardInput.h"
 #include "pageview/ViewClipboard.h"
 #include "pageview/ViewCommandStates.h"
-#include "pageview/ViewDialogs.h"
 #include "pageview/ViewFormatting.h"
 #include "pageview/ViewLinks.h"
 #include "pageview/ViewPages.h"
@@ -14,7 +13,7 @@
 #include <cstring>
 
 CViewActions::CViewActions(CWhiteboardView& view)
-    : m_view(view), m_pageActions([this] { return PageActionTarget(); }), m_flash(view)
+    : m_view(view), m_pageActions([this] { return PageActionTarget(); }), m_flash(view), m_dialogs(view)
 {}
 
 const std::vector<CViewActions::tagACTION_HANDLER>& CViewActions::ActionHandlers()
@@ -23,10 +22,10 @@ const std::vector<CViewActions::tagACTION_HANDLER>& CViewActions::ActionHandlers
         {"DoShowLinksOnPage:", [](CWhiteboardView& view) { view.links().DoShowLinksOnPage(); }},
         {"DoAutoShowLinksOnPage:", [](CWhiteboardView& view) { view.links().DoAutoShowLinksOnPage(); }},
         {"DoPinPage:", [](CWhiteboardView& view) { view.togglePinnedPage(); }},
-        {"DoImageTransparency:", [](CWhiteboardView& view) { view.dialogs().DoImageTransparency(); }},
-        {"DoInsertHyperlink:", [](CWhiteboardView& view) { view.dialogs().InvokeHyperlinkDialog(); }},
-        {"DoInvokeSoundDialog:", [](CWhiteboardView& view) { view.dialogs().DoInvokeSoundDialog(); }},
-        {"DoSavePageAsTemplate:", [](CWhiteboardView& view) { view.dialogs().DoSavePageAsTemplate(); }},
+        {"DoImageTransparency:", [](CWhiteboardView& view) { view.actions().dialogs().DoImageTransparency(); }},
+        {"DoInsertHyperlink:", [](CWhiteboardView& view) { view.actions().dialogs().InvokeHyperlinkDialog(); }},
+        {"DoInvokeSoundDialog:", [](CWhiteboardView& view) { view.actions().dialogs().DoInvokeSoundDialog(); }},
+        {"DoSavePageAsTemplate:", [](CWhiteboardView& view) { view.actions().dialogs().DoSavePageAsTemplate(); }},
         {"DoToolbarFormatCurrentColor:",
          [](CWhiteboardView& view) { view.formatting().DoToolbarFormatCurrentColor(); }},
         {"DoFormatBold:", [](CWhiteboardView& view) { view.formatting().DoFormatBold(); }},

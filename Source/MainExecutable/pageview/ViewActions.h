@@ -1,12 +1,13 @@
 // CViewActions: the menu actions a page view carries out, by the selector
 // names its menus carry: the recognition items, the editing commands on the
 // selection, the view's own actions (links, the pinned page, dialogs,
-// formatting, Flash), and then the page commands of the engine's
+// formatting, Flash, and the dialogs they open), and then the page commands of the engine's
 // CPageActions with what they change on screen. An action none of them
 // knows goes to the command code through the view's menuCommand signal.
 #pragma once
 
 #include "pageengine/PageActions.h"
+#include "pageview/ViewDialogs.h"
 #include "pageview/ViewFlashCommands.h"
 
 #include <vector>
@@ -41,6 +42,8 @@ public:
     void OnNotifyShadeChanged(bool finishTextEditing);
     // The Flash commands of the action table.
     CViewFlashCommands& flash() { return m_flash; }
+    // The dialogs the actions open.
+    CViewDialogs& dialogs() { return m_dialogs; }
 
 private:
     tagPAGEACTIONTARGET PageActionTarget();
@@ -48,4 +51,5 @@ private:
     CWhiteboardView& m_view;
     CPageActions m_pageActions;
     CViewFlashCommands m_flash;
+    CViewDialogs m_dialogs;
 };

@@ -86,7 +86,7 @@ void CViewDialogs::DoSavePageAsTemplate()
                               GetTranslatedNSString("Save"), QStringLiteral("galleryitem"),
                               [view](int returnCode, const QString& path) {
                                   if (view != nullptr)
-                                      view->dialogs().savePageAsTemplatePanelDidEnd(returnCode, path);
+                                      view->actions().dialogs().savePageAsTemplatePanelDidEnd(returnCode, path);
                               });
 }
 

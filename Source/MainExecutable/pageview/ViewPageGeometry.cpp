@@ -237,6 +237,6 @@ void CViewPageGeometry::DoSetZoomRatio(int ratio)
     if (IDocumentUIState* state = m_view.UIState())
         state->SetGlobalZoomRatio(ratio);
     // The document writes its own record to the preferences when it closes.
-    if (CSettings* settings = m_view.docSettings())
-        settings->m_nLastZoom = ratio;
+    if (m_pDocSettings != nullptr)
+        m_pDocSettings->m_nLastZoom = ratio;
 }

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+class CSettings;
 class CWhiteboardView;
 class QMenu;
 
@@ -60,6 +61,9 @@ public:
     void DoZoomButton();
     QMenu* CreateZoomMenu();
     void DoSetZoomRatio(int ratio);
+    // The document's own settings record, where the zoom chosen last is
+    // kept (not owned; null: none).
+    void setDocSettings(CSettings* settings) { m_pDocSettings = settings; }
 
     // Moves the mouse cursor to a screen point (a cursor warp, which does
     // nothing on platforms that refuse it); tests record it instead.
@@ -69,4 +73,5 @@ public:
 private:
     CWhiteboardView& m_view;
     CursorMover m_cursorMover;
+    CSettings* m_pDocSettings = nullptr;
 };

@@ -28,7 +28,6 @@ CWhiteboardView::CWhiteboardView(const tagWHITEBOARDVIEW_SERVICES& services, QWi
     m_pDragDrop = std::make_unique<CViewDragDrop>(*this);
     m_pFormatting = std::make_unique<CViewFormatting>(*this);
     m_pLinks = std::make_unique<CViewLinks>(*this);
-    m_pDialogs = std::make_unique<CViewDialogs>(*this);
     m_pCommandStates = std::make_unique<CViewCommandStates>(*this);
     m_pActions = std::make_unique<CViewActions>(*this);
     m_pPrinting = std::make_unique<CViewPrinting>(*this);
@@ -125,12 +124,6 @@ bool CWhiteboardView::FinishTextEditing()
 {
     IWhiteboardPage3* page = m_pPages->current();
     return page != nullptr && page->FinishAnyTextEditing();
-}
-
-void CWhiteboardView::OnEscapeTextEditing()
-{
-    if (IDocumentUIState* state = UIState(); state != nullptr)
-        state->FinishAnyTextEditingUI();
 }
 
 void CWhiteboardView::NotifyZoomChanged(tagZOOMRATIO zoom)

@@ -16,7 +16,6 @@
 #include "pageview/ViewBoardInput.h"
 #include "pageview/ViewClipboard.h"
 #include "pageview/ViewCommandStates.h"
-#include "pageview/ViewDialogs.h"
 #include "pageview/ViewDragDrop.h"
 #include "pageview/ViewFormatting.h"
 #include "pageview/ViewInputRouter.h"
@@ -91,11 +90,8 @@ public:
     void setDocument(IVantricaDocument* document) { m_pDocument = document; }
     void setWindow(IWhiteboardViewWindow* window) { m_pWindow = window; }
     void setScrollView(IWhiteboardScrollView* scrollView) { m_pScrollView = scrollView; }
-    // The document's own settings record, where the zoom chosen last is kept.
-    void setDocSettings(CSettings* settings) { m_pDocSettings = settings; }
     IWhiteboardViewWindow* documentWindow() const { return m_pWindow; }
     IWhiteboardScrollView* enclosingScrollView() const { return m_pScrollView; }
-    CSettings* docSettings() const { return m_pDocSettings; }
     const tagWHITEBOARDVIEW_SERVICES& services() const { return m_services; }
     // The document's view state; null without a document.
     IDocumentUIState* UIState();
@@ -114,9 +110,6 @@ public:
     IWhiteboardPage3* currentPage() override;
     IVantricaDocument* document() override { return m_pDocument; }
     bool FinishTextEditing() override;
-    // The text editor's Shift-Escape: the document ends any text editing,
-    // which reaches the editor through the finish-text-editing observer.
-    void OnEscapeTextEditing();
     void OnWhiteboardActivated() override {}
     void NotifyZoomChanged(tagZOOMRATIO zoom) override;
     void OnVisiblePartOfDocumentChanged(CRect visible) override;
@@ -145,7 +138,6 @@ public:
     CViewDragDrop& dragDrop() { return *m_pDragDrop; }
     CViewFormatting& formatting() { return *m_pFormatting; }
     CViewLinks& links() { return *m_pLinks; }
-    CViewDialogs& dialogs() { return *m_pDialogs; }
     CViewCommandStates& commandStates() { return *m_pCommandStates; }
     CViewActions& actions() { return *m_pActions; }
     CViewPrinting& printing() { return *m_pPrinting; }
@@ -188,7 +180,6 @@ private:
     IVantricaDocument* m_pDocument = nullptr;
     IWhiteboardViewWindow* m_pWindow = nullptr;
     IWhiteboardScrollView* m_pScrollView = nullptr;
-    CSettings* m_pDocSettings = nullptr;
     bool m_bIsFirstResponder = false;
     // Memory the page is painted into, reused from paint to paint; it holds
     // no picture of the page between paints that anything relies on.
@@ -206,7 +197,6 @@ private:
     std::unique_ptr<CViewDragDrop> m_pDragDrop;
     std::unique_ptr<CViewFormatting> m_pFormatting;
     std::unique_ptr<CViewLinks> m_pLinks;
-    std::unique_ptr<CViewDialogs> m_pDialogs;
     std::unique_ptr<CViewCommandStates> m_pCommandStates;
     std::unique_ptr<CViewActions> m_pActions;
     std::unique_ptr<CViewPrinting> m_pPrinting;

@@ -35,7 +35,7 @@ protected:
     {
         Open(pages, false, QSize(1000, 600), &commandPages);
         view->commandStates().setToolbarController(&toolbar);
-        view->dialogs().setPrompts(&prompts);
+        view->actions().dialogs().setPrompts(&prompts);
         commandPages.log.clear();
     }
     // The pages log into the factory, the view calls the toolbar: the view

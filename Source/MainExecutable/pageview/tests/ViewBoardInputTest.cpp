@@ -399,7 +399,7 @@ struct tagOTHERVIEW
         view->setDocument(&document);
         view->setWindow(&window);
         view->setScrollView(&window);
-        view->setDocSettings(&settings);
+        view->viewGeometry().setDocSettings(&settings);
         view->awakeFromNib();
     }
     ~tagOTHERVIEW() { view.reset(); }

@@ -82,7 +82,7 @@ protected:
         view->setDocument(document.get());
         view->setWindow(&window);
         view->setScrollView(&window);
-        view->setDocSettings(&docSettings);
+        view->viewGeometry().setDocSettings(&docSettings);
         view->awakeFromNib();
     }
     IDocumentUIState* State() { return document->GetDocUIState(); }
