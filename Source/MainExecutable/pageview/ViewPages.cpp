@@ -12,6 +12,7 @@
 #include "pageengine/CommandEnabler.h"
 #include "pageview/AppFlashInterface.h"
 #include "pageview/PageFactory.h"
+#include "pageview/PageParent.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"

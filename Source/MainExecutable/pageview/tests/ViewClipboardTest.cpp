@@ -16,6 +16,7 @@
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PasteboardTypes.h"
+#include "pageview/ViewCommands.h"
 #include "pageview/ViewPasteboard.h"
 
 #include <QApplication>
