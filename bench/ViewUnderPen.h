@@ -87,7 +87,7 @@ public:
         view->setDocument(&document);
         view->setWindow(&window);
         view->setScrollView(&window);
-        view->setDocSettings(&docSettings);
+        view->viewGeometry().setDocSettings(&docSettings);
         view->awakeFromNib();
         document.GetDocUIState()->SetGlobalZoomRatio(100);
         CNotePageController* controller = document.GetPageListController()->GetPageController(document.Page(1));

@@ -118,7 +118,7 @@ void CFullScreenPresentation::transplantWhiteboardViewToFullscreenWindow(CDocume
     if (CWindowCommands* commands = window->windowCommands())
         commands->actionZoomEntirePage();
     else
-        window->getWhiteboardView()->DoSetZoomRatio(-2);
+        window->getWhiteboardView()->viewGeometry().DoSetZoomRatio(-2);
 
     // Menus belong to each window here, so the bare window shows none.
     QScreen* main = QGuiApplication::primaryScreen();
@@ -187,7 +187,7 @@ void CFullScreenPresentation::actionExitFullScreen()
     // Through the page view, so that the document's record of its zoom
     // (written when it closes) is the zoom shown again, not the whole page.
     if (CWhiteboardView* view = window != nullptr ? window->getWhiteboardView() : nullptr)
-        view->DoSetZoomRatio(m_oldZoom);
+        view->viewGeometry().DoSetZoomRatio(m_oldZoom);
     else if (IVantricaDocument* document = window != nullptr ? window->GetDocument() : nullptr)
         document->GetDocUIState()->SetGlobalZoomRatio(m_oldZoom);
 
@@ -215,7 +215,7 @@ void CFullScreenPresentation::actionExitFullScreen()
     if (window != nullptr) {
         window->BecomesActiveWindow();
         if (CWhiteboardView* view = window->getWhiteboardView()) {
-            view->updateScreenShadeButtonState();
+            view->commandStates().updateScreenShadeButtonState();
             view->setFocus();
         }
     }

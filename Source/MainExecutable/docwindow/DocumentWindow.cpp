@@ -62,7 +62,7 @@ CDocumentWindow::~CDocumentWindow()
     // The controller goes (writing the toolbar's arrangement) while the
     // view that refreshes its items still knows it.
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->setToolbarController(nullptr);
+        m_whiteboardView->commandStates().setToolbarController(nullptr);
     m_toolbar.Release();
     m_divider.StopOwnSlide();
     // A scroll view lent to the full-screen window is still the window's.
@@ -89,7 +89,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_whiteboardScrollView = new WBScrollView(m_splitView);
     auto* view = new CWhiteboardView(m_services.view, m_whiteboardScrollView);
-    view->setPasteboard(&CViewPasteboardBridge::Instance());
+    view->clipboard().setPasteboard(&CViewPasteboardBridge::Instance());
     m_whiteboardScrollView->setDocumentView(view);
     m_whiteboardScrollView->setMinimumSize(1, 1);
 
@@ -219,12 +219,12 @@ void CDocumentWindow::ResetDocumentWindow()
     if (m_whiteboardView != nullptr)
     {
         m_whiteboardView->setFocus();
-        m_whiteboardView->setDocSettings(settings);
+        m_whiteboardView->viewGeometry().setDocSettings(settings);
     }
     if (m_dockedWnd != nullptr)
         m_dockedWnd->OnDocumentChanged(GetDocument());
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->DoSetZoomRatio(settings->m_nLastZoom);
+        m_whiteboardView->viewGeometry().DoSetZoomRatio(settings->m_nLastZoom);
     if (settings->m_bToolbarOnBottom != isToolbarOnBottom())
         toggleToolbarPosition();
     // True on the right, so equal values mean the stored side is the other.
@@ -246,7 +246,7 @@ void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
             m_board.updateWindowPositionForKDSDK();
         },
         [this](const QString& action, QAction* item) { PerformToolbarAction(action, item); });
-    m_whiteboardView->setToolbarController(m_toolbar.controller());
+    m_whiteboardView->commandStates().setToolbarController(m_toolbar.controller());
 }
 
 bool CDocumentWindow::isToolbarOnBottom()
@@ -273,7 +273,7 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
         if (sorter != nullptr && sorter->menu().performAction(action))
             return;
         if (m_whiteboardView != nullptr)
-            IgnoreResult(m_whiteboardView->DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
+            IgnoreResult(m_whiteboardView->clipboard().DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
         return;
     }
     if (m_menus != nullptr)
@@ -283,7 +283,7 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
 void CDocumentWindow::UpdateToolbar()
 {
     if (m_whiteboardView != nullptr && m_toolbar.controller() != nullptr)
-        m_whiteboardView->updateToolbar(m_toolbar.controller());
+        m_whiteboardView->commandStates().updateToolbar(m_toolbar.controller());
     // The full-screen panel follows the page shown.
     doUpdateFullScreenRemoteToolbar();
 }
@@ -324,13 +324,13 @@ void CDocumentWindow::OnThumbnailChanged(const tagPAGEID& page)
 void CDocumentWindow::RedrawPage(const CRect& rect)
 {
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->RedrawPage(rect);
+        m_whiteboardView->viewGeometry().RedrawPage(rect);
 }
 
 void CDocumentWindow::OnPageSizeChanged()
 {
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->OnPageSizeChanged();
+        m_whiteboardView->viewGeometry().OnPageSizeChanged();
 }
 
 void CDocumentWindow::OnNumberOfAttachmentsChanged()

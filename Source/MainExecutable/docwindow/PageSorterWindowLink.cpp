@@ -20,7 +20,7 @@ bool CPageSorterWindowLink::hasAttachedSheet()
 bool CPageSorterWindowLink::validatePageViewMenuItem(const char* validation, QAction* item)
 {
     CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr;
-    return view != nullptr && view->validateMenuItem(validation, item);
+    return view != nullptr && view->commandStates().validateMenuItem(validation, item);
 }
 
 void CPageSorterWindowLink::sendAction(const char* action)
@@ -34,5 +34,5 @@ void CPageSorterWindowLink::sendAction(const char* action)
     // The page view hands menu actions to the command code, which carries
     // out the window's commands as well as its own.
     if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
-        view->performMenuAction(action);
+        view->actions().performMenuAction(action);
 }

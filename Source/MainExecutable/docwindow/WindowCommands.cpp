@@ -187,7 +187,7 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
         return true;
     if (const tagPAGEVIEWCOMMAND* command = FindPageViewCommand(action)) {
         if (CWhiteboardView* view = m_window->getWhiteboardView())
-            view->performMenuAction(command->operation, sender);
+            view->actions().performMenuAction(command->operation, sender);
         return true;
     }
     using Handler = void (CWindowCommands::*)();
@@ -260,7 +260,7 @@ bool CWindowCommands::validateMenuItem(QAction* item)
 void CWindowCommands::RunPageViewUpdate(const char* validation, QAction* item)
 {
     CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr;
-    if (view == nullptr || !view->validateMenuItem(validation, item))
+    if (view == nullptr || !view->commandStates().validateMenuItem(validation, item))
         item->setEnabled(true);
 }
 
@@ -356,7 +356,7 @@ void CWindowCommands::actionZoom(int tag)
         return;
     for (const int zoom : kZoomTags) {
         if (zoom == tag) {
-            view->DoSetZoomRatio(tag);
+            view->viewGeometry().DoSetZoomRatio(tag);
             return;
         }
     }
@@ -373,13 +373,13 @@ void CWindowCommands::actionExport(int format)
 void CWindowCommands::actionZoomEntirePage()
 {
     if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
-        view->DoSetZoomRatio(-2);
+        view->viewGeometry().DoSetZoomRatio(-2);
 }
 
 void CWindowCommands::actionZoomPageWidth()
 {
     if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
-        view->DoSetZoomRatio(-1);
+        view->viewGeometry().DoSetZoomRatio(-1);
 }
 
 void CWindowCommands::actionFullScreen()
@@ -450,7 +450,7 @@ void CWindowCommands::OnRedo()
 void CWindowCommands::OnNotifyCurrentToolChanged(TOOL tool, int stream)
 {
     if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
-        view->OnCurrentToolChange(tool, stream);
+        view->toolCursor().OnCurrentToolChange(tool, stream);
     if (m_window != nullptr)
         m_window->UpdateToolbar();
 }

@@ -84,11 +84,11 @@ QAction* CPageParent::newMenuItem(QMenu* menu, const QString& title, const char*
     if (action != nullptr) {
         item->setObjectName(QString::fromLatin1(action));
         CWhiteboardView* view = m_pView;
-        QObject::connect(item, &QAction::triggered, view, [view, action, item]() { view->performMenuAction(action, item); });
+        QObject::connect(item, &QAction::triggered, view, [view, action, item]() { view->actions().performMenuAction(action, item); });
     }
     item->setShortcut(KeyFor(key, modifiers));
     if (validation != nullptr)
-        IgnoreResult(m_pView->validateMenuItem(validation, item), "no validation: the item stays as made");
+        IgnoreResult(m_pView->commandStates().validateMenuItem(validation, item), "no validation: the item stays as made");
     return item;
 }
 
@@ -245,10 +245,9 @@ void CPageParent::popUpContextMenu(QMenu* menu, tagPOINT pt)
     if (window != nullptr && window->hasAttachedSheet())
         return;
     const CPoint local =
-        m_pView->pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(pt.x), static_cast<float>(pt.y));
+        m_pView->viewGeometry().pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(pt.x), static_cast<float>(pt.y));
     const QPoint at = m_pView->mapToGlobal(QPoint(local.x, local.y));
-    m_pView->removePopupWindow();
-    m_pView->endMouseTracking();
+    m_pView->formatting().removePopupWindow();
     m_menuRunner(*menu, at);
 }
 
@@ -285,7 +284,7 @@ HRESULT CPageParent::ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOIN
 
 HRESULT CPageParent::InvokePropertiesDialog(CAnnotationArray& objects)
 {
-    IPropertiesDialog* dialog = m_pView->propertiesDialog();
+    IPropertiesDialog* dialog = m_pView->services().propertiesDialog;
     if (dialog == nullptr)
         return 1;
     IVantricaDocument* document = m_pView->document();
@@ -307,19 +306,19 @@ HRESULT CPageParent::InvokePropertiesDialog(CAnnotationArray& objects)
 
 HRESULT CPageParent::InvokeHyperlinkDialog()
 {
-    m_pView->InvokeHyperlinkDialog();
+    m_pView->actions().dialogs().InvokeHyperlinkDialog();
     return S_OK;
 }
 
 HRESULT CPageParent::InvokeSoundDialog()
 {
-    m_pView->DoInvokeSoundDialog();
+    m_pView->actions().dialogs().DoInvokeSoundDialog();
     return S_OK;
 }
 
 bool CPageParent::InvokeDragAndDrop(CAnnotationArray& objects)
 {
-    return m_pView->InvokeDragAndDrop(objects);
+    return m_pView->dragDrop().InvokeDragAndDrop(objects);
 }
 
 // The spelling operations reach the open text-editing session, if any.
@@ -338,15 +337,15 @@ void CPageParent::DoSpellingCheck(CAtlArray<tagANNOTATION_ID>*)
 void CPageParent::DoToggleContinuousSpellChecking()
 {
     if (m_pRichEditWrapper != nullptr)
-        m_pRichEditWrapper->ToggleContinuousSpellChecking();
+        m_pRichEditWrapper->spelling().ToggleContinuousSpellChecking();
 }
 
 void CPageParent::OnPageCallbackRefreshScreen(tagRECT rect)
 {
     const CPoint topLeft =
-        m_pView->pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.left), static_cast<float>(rect.top));
+        m_pView->viewGeometry().pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.left), static_cast<float>(rect.top));
     const CPoint bottomRight =
-        m_pView->pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.right), static_cast<float>(rect.bottom));
+        m_pView->viewGeometry().pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.right), static_cast<float>(rect.bottom));
     m_pView->setNeedsDisplayInRect(QRect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y));
 }
 
@@ -369,7 +368,7 @@ bool CPageParent::HasFocus()
 
 bool CPageParent::PromptForAColor(bool, DWORD initial, DWORD& chosen)
 {
-    IColorPanel* panel = m_pView->colorPanel();
+    IColorPanel* panel = m_pView->services().colorPanel;
     chosen = panel != nullptr
                  ? panel->DoShowNSColorPanel(initial, GetTranslatedString("OK"), GetTranslatedString("Cancel"))
                  : initial;
@@ -391,7 +390,7 @@ HRESULT CPageParent::ActivateHyperlink(CAtlString& link)
 
 HRESULT CPageParent::ActivateHyperlinkOnTimer(const CAtlString& link)
 {
-    m_pView->activateHyperlinkOnTimer(link);
+    m_pView->links().activateHyperlinkOnTimer(link);
     return S_OK;
 }
 
@@ -451,7 +450,7 @@ void CPageParent::SetDualViewScrollbarValues(float knobProportion, float value, 
         // The parts of the bar act through the view, which moves the knob
         // itself.
         QObject::connect(bar, &QScrollBar::actionTriggered, view,
-                         [view, slot](int action) { view->scrollbarsUpdated(slot, action); });
+                         [view, slot](int action) { view->viewGeometry().scrollbarsUpdated(slot, action); });
         bar->show();
         m_scrollers.append(bar);
     }

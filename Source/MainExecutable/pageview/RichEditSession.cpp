@@ -40,27 +40,30 @@ public:
     QWidget* widget() override { return m_view; }
     CPoint convertFromDocumentToWindowCoordinates(CPoint point) override
     {
-        return m_view->pageGeometry().convertFromDocumentToWindowCoordinates(point);
+        return m_view->viewGeometry().pageGeometry().convertFromDocumentToWindowCoordinates(point);
     }
     CPoint ConvertDevicePtToDocumentCoordinates(float x, float y) override
     {
-        return m_view->pageGeometry().ConvertDevicePtToDocumentCoordinates(x, y);
+        return m_view->viewGeometry().pageGeometry().ConvertDevicePtToDocumentCoordinates(x, y);
     }
     CSize ConvertDeviceSizeToDocumentCoordinates(float width, float height) override
     {
-        return m_view->pageGeometry().ConvertDeviceSizeToDocumentCoordinates(width, height);
+        return m_view->viewGeometry().pageGeometry().ConvertDeviceSizeToDocumentCoordinates(width, height);
     }
     // The view is always as large as the visible part of the page.
     QRect visibleRect() override { return m_view->rect(); }
     void NotifyThatRichEditWrapperDestroyed(const CRichEditWrapper* session) override
     {
-        if (m_view != nullptr && m_view->pageParent() != nullptr)
-            m_view->pageParent()->NotifyThatRichEditWrapperDestroyed(session);
+        if (m_view != nullptr && m_view->adaptors().pageParent() != nullptr)
+            m_view->adaptors().pageParent()->NotifyThatRichEditWrapperDestroyed(session);
     }
+    // The document ends any text editing, which reaches the editor through
+    // the view's finish-text-editing observer.
     void OnEscapeTextEditing() override
     {
-        if (m_view != nullptr)
-            m_view->OnEscapeTextEditing();
+        IDocumentUIState* state = m_view != nullptr ? m_view->UIState() : nullptr;
+        if (state != nullptr)
+            state->FinishAnyTextEditingUI();
     }
 
 private:
@@ -106,7 +109,7 @@ CRichEditWrapper::~CRichEditWrapper()
     QObject::disconnect(m_observer);
     ClosePanel();
     RemoveFrameAndControl();
-    delete m_pSpellingPanel;
+    m_spelling.DeletePanel();
     if (m_pView != nullptr)
         m_pView->NotifyThatRichEditWrapperDestroyed(this);
     m_pView.reset();
@@ -193,8 +196,7 @@ HRESULT CRichEditWrapper::Initialize(std::unique_ptr<IRichEditSessionView> view,
 
     control->document()->setUndoRedoEnabled(true);
     control->document()->clearUndoRedoStacks();
-    m_pHighlighter = new CSpellingHighlighter(control->document(), CSpellChecker::Shared());
-    m_pHighlighter->rehighlight(); // the loaded text, before the first paint
+    m_spelling.Attach(control);
     m_observer = QObject::connect(m_pHost, &CRichEditHostView::frameChanged, [this] { m_bFrameChanged = true; });
     // Queued: ending the editing deletes the control, which is still in its
     // key handler when it asks.
@@ -284,7 +286,7 @@ HRESULT CRichEditWrapper::GetSelectedItemsProperty(CAnnProp* property)
         else if (alignment == RichTextAlignCenter)
             StoreNumber(property, 3);
         break;
-    default: StoreNumber(property, continuousSpellChecking() ? 1 : 0); break;
+    default: StoreNumber(property, m_spelling.continuousSpellChecking() ? 1 : 0); break;
     }
     return S_OK;
 }
@@ -434,8 +436,7 @@ CTextProperties* CRichEditWrapper::FinishEditingText(CRect* rect, float* scale)
     QObject::disconnect(m_observer);
     if (scale != nullptr)
         *scale = m_fTextScale;
-    if (m_pSpellingPanel != nullptr && m_pSpellingPanel->isVisible())
-        m_pSpellingPanel->close();
+    m_spelling.ClosePanel();
     ClosePanel();
     delete m_pTracker;
     if (m_pHost == nullptr)
@@ -473,41 +474,10 @@ void CRichEditWrapper::ActivateTextEditing()
     m_pHost->scene()->setFocusItem(control());
 }
 
-bool CRichEditWrapper::continuousSpellChecking() const
-{
-    return m_pHighlighter != nullptr && m_pHighlighter->isEnabled();
-}
-
 void CRichEditWrapper::ShowSpellingSuggestions()
 {
-    CVantricaRichEditCtrl* text = control();
-    if (text == nullptr)
-        return;
-    if (m_pSpellingPanel == nullptr)
-        m_pSpellingPanel = new CSpellingPanel(CSpellChecker::Shared(), m_pView->widget()->window());
-    m_pSpellingPanel->showGuessesFor(text);
-    // Above the format panel when both show.
-    m_pSpellingPanel->raise();
-}
-
-void CRichEditWrapper::CheckSpelling()
-{
-    CVantricaRichEditCtrl* text = control();
-    if (text == nullptr)
-        return;
-    CRichTextStorage storage(text->document());
-    const QString all = storage.GetString({0, storage.GetLength()});
-    auto [start, length] = CSpellChecker::Shared().FindMisspelledWord(all, text->GetSelectedRange().End());
-    if (length == 0)
-        std::tie(start, length) = CSpellChecker::Shared().FindMisspelledWord(all, 0); // from the top once
-    if (length > 0)
-        text->SetSelectedRange({start, length});
-}
-
-void CRichEditWrapper::ToggleContinuousSpellChecking()
-{
-    if (m_pHighlighter != nullptr)
-        m_pHighlighter->setEnabled(!m_pHighlighter->isEnabled());
+    if (CVantricaRichEditCtrl* text = control())
+        m_spelling.ShowSpellingSuggestions(text, m_pView->widget()->window());
 }
 
 void CRichEditWrapper::ClosePanel()

@@ -11,8 +11,7 @@
 #include "pageengine/IRichEditWrapper.h"
 #include "pageview/ObjectRectTracker.h"
 #include "pageview/RichEditHostView.h"
-#include "pageview/SpellChecker.h"
-#include "pageview/SpellingPanel.h"
+#include "pageview/RichEditSpelling.h"
 
 #include <QColor>
 #include <QFont>
@@ -85,9 +84,12 @@ public:
     void ActivateTextEditing() override;
 
     CPoint GetPositionInDocument() const { return m_ptPosition; }
+    // The spelling checks of the text being edited.
+    CRichEditSpelling& spelling() { return m_spelling; }
+    // Moves the selection to the next misspelled word.
+    void CheckSpelling() { CRichEditSpelling::CheckSpelling(control()); }
+    // The guesses for the selected word.
     void ShowSpellingSuggestions();
-    void CheckSpelling();
-    void ToggleContinuousSpellChecking();
 
     void ForceCenterJustify();
     void ChangeWidthIfNeeded();
@@ -102,14 +104,11 @@ public:
     CVantricaRichEditCtrl* control() const;
     CRichEditHostView* hostView() const { return m_pHost; }
     CVantricaRectTracker* tracker() const { return m_pTracker; }
-    CSpellingHighlighter* spellingHighlighter() const { return m_pHighlighter; }
-    CSpellingPanel* spellingPanel() const { return m_pSpellingPanel; }
     float textScale() const { return m_fTextScale; }
     float drawingScale() const { return m_fZoom; }
     bool widthIsImportant() const { return m_bWidthIsImportant; }
     bool centerJustified() const { return m_bCenterJustified; }
     bool frameChanged() const { return m_bFrameChanged; }
-    bool continuousSpellChecking() const;
 
 private:
     ~CRichEditWrapper();
@@ -119,8 +118,7 @@ private:
     std::unique_ptr<IRichEditSessionView> m_pView;
     QPointer<CRichEditHostView> m_pHost;
     QPointer<CVantricaRectTracker> m_pTracker;
-    QPointer<CSpellingHighlighter> m_pHighlighter;
-    QPointer<CSpellingPanel> m_pSpellingPanel;
+    CRichEditSpelling m_spelling;
     QMetaObject::Connection m_observer;
     CPoint m_ptPosition{0, 0};
     float m_fTextScale = 1.0f;

@@ -10,12 +10,11 @@
 #pragma once
 
 #include "drawing/CharFormat2.h"
-#include "pageengine/FontSizeList.h"
 #include "pageview/ColorPanel.h"
+#include "pageview/RichTextFormatControls.h"
 #include "pageview/VantricaRichEditCtrl.h"
 
 #include <QPointer>
-#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -23,38 +22,13 @@
 #include <utility>
 
 class CFontInfo;
-class QComboBox;
-class QFontComboBox;
-
-// A toggle button with a third, mixed state: pressing it turns an "on"
-// button off and any other on.
-class CTriStateButton : public QToolButton
-{
-    Q_OBJECT
-
-public:
-    enum eState { Off = 0, On = 1, Mixed = -1 };
-
-    explicit CTriStateButton(const QString& text, QWidget* parent = nullptr);
-    eState state() const { return m_state; }
-    void setState(eState state);
-    // Flips the state as a press does.
-    void toggleState() { setState(m_state == On ? Off : On); }
-
-signals:
-    void pressedWithState();
-
-private:
-    eState m_state = Off;
-};
 
 class CRichEditToolBar : public QWidget, public IRichEditToolBar
 {
     Q_OBJECT
 
 public:
-    // Whether a family has a bold face and an italic one.
-    using FamilyFaces = std::function<std::pair<bool, bool>(const QString& family)>;
+    using FamilyFaces = CRichTextFormatControls::FamilyFaces;
 
     // The panel; it becomes the shared one. colours opens the colour
     // pop-up (none: the colour button does nothing); faces examines the
@@ -79,27 +53,15 @@ public:
     void ToggleBold(QObject* sender) override;
     void ToggleItalic(QObject* sender) override;
     void ToggleUnderline(QObject* sender) override;
-    bool IsBold() const override { return m_pFontBoldButton->state() == CTriStateButton::On; }
-    bool CanBold() const override { return m_pFontBoldButton->isEnabled(); }
-    bool IsItalic() const override { return m_pFontItalicButton->state() == CTriStateButton::On; }
-    bool CanItalic() const override { return m_pFontItalicButton->isEnabled(); }
-    bool IsUnderline() const override { return m_pFontUnderlineButton->state() == CTriStateButton::On; }
-    bool CanUnderline() const override { return m_pFontUnderlineButton->isEnabled(); }
+    bool IsBold() const override { return m_controls->boldButton()->state() == CTriStateButton::On; }
+    bool CanBold() const override { return m_controls->boldButton()->isEnabled(); }
+    bool IsItalic() const override { return m_controls->italicButton()->state() == CTriStateButton::On; }
+    bool CanItalic() const override { return m_controls->italicButton()->isEnabled(); }
+    bool IsUnderline() const override { return m_controls->underlineButton()->state() == CTriStateButton::On; }
+    bool CanUnderline() const override { return m_controls->underlineButton()->isEnabled(); }
 
     // The controls, for the session and for tests.
-    QFontComboBox* fontFamilyBox() const { return m_pFontFamilyBox; }
-    QComboBox* fontSizeBox() const { return m_pFontSizeBox; }
-    CTriStateButton* boldButton() const { return m_pFontBoldButton; }
-    CTriStateButton* italicButton() const { return m_pFontItalicButton; }
-    CTriStateButton* underlineButton() const { return m_pFontUnderlineButton; }
-    CTriStateButton* alignLeftButton() const { return m_pFontAlignLeftButton; }
-    CTriStateButton* alignCenterButton() const { return m_pFontAlignCenterButton; }
-    CTriStateButton* alignRightButton() const { return m_pFontAlignRightButton; }
-    CTriStateButton* bulletButton() const { return m_pFontBulletListButton; }
-    CTriStateButton* subscriptButton() const { return m_pFontSubscriptButton; }
-    CTriStateButton* superscriptButton() const { return m_pFontSuperscriptButton; }
-    QColor fontColor() const { return m_fontColor; }
-    const CFontSizeList& fontSizeList() const { return *m_FontSizeList; }
+    CRichTextFormatControls& controls() { return *m_controls; }
     // Whether the panel may take the keyboard: only while a list is open.
     bool canBecomeKeyWindow() const { return m_bComboListIsShown; }
 
@@ -132,26 +94,12 @@ private:
     void ApplyRecord(const CHARFORMAT2& record);
     void SetComboListShown(bool shown);
 
-    QFontComboBox* m_pFontFamilyBox;
-    QComboBox* m_pFontSizeBox;
-    QToolButton* m_pFontColorButton;
-    CTriStateButton* m_pFontBoldButton;
-    CTriStateButton* m_pFontItalicButton;
-    CTriStateButton* m_pFontUnderlineButton;
-    CTriStateButton* m_pFontAlignLeftButton;
-    CTriStateButton* m_pFontAlignCenterButton;
-    CTriStateButton* m_pFontAlignRightButton;
-    CTriStateButton* m_pFontBulletListButton;
-    CTriStateButton* m_pFontSubscriptButton;
-    CTriStateButton* m_pFontSuperscriptButton;
+    std::unique_ptr<CRichTextFormatControls> m_controls;
     IColorPanel* m_pColorPanel;
     std::unique_ptr<QWidget> m_pColorPopup;
-    FamilyFaces m_familyFaces;
     QPointer<CVantricaRichEditCtrl> m_pView;
-    QColor m_fontColor = Qt::black;
     float m_fTextZoom = 0.0f;
     bool m_bIsConnectingToTextView = false;
     bool m_bIsUpdatingTheUI = false;
-    std::unique_ptr<CFontSizeList> m_FontSizeList;
     bool m_bComboListIsShown = false;
 };

@@ -44,8 +44,8 @@ int32_t CViewBoardInput::Board(int32_t pointerId) const
 
 void CViewBoardInput::OnXYDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    IToolManager* tools = m_view.m_services.tools;
-    IEventStreamMediation* mediation = m_view.m_input.mediation();
+    IToolManager* tools = m_view.services().tools;
+    IEventStreamMediation* mediation = m_view.input().mediation();
     const int32_t board = Board(pointerId);
     // With the selection tool the board's contacts reach the page as the
     // mouse events its driver makes; the mediator drops the board's own.
@@ -59,9 +59,9 @@ void CViewBoardInput::OnXYDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
         if (mediation->shouldSuppressLastEvent())
             return;
     }
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
-    const auto ctx = m_view.m_input.MakeInputContext();
+    const auto ctx = m_view.input().MakeInputContext();
     if (tools != nullptr) {
         tools->PutActiveInputStream(board);
         tools->PutToolStateForInputStream(board, true);
@@ -69,28 +69,28 @@ void CViewBoardInput::OnXYDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
     // A press is not kept on the page: the page decides what a press
     // outside it means.
     CURSORACTION action{};
-    IgnoreResult(m_view.m_pCurrentPage->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
+    IgnoreResult(m_view.currentPage()->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
                                                       kKeyStateBoardContact, convertFromKDSDK(x, y), action),
                  "the handler has acted; its answer changes nothing here");
 }
 
 void CViewBoardInput::OnXYMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    IEventStreamMediation* mediation = m_view.m_input.mediation();
+    IEventStreamMediation* mediation = m_view.input().mediation();
     if (mediation != nullptr) {
         mediation->observe(eStreamObservation::SDKMove);
         if (mediation->shouldSuppressLastEvent())
             return;
     }
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
-    if (m_view.m_services.tools != nullptr)
-        m_view.m_services.tools->PutActiveInputStream(Board(pointerId));
-    const auto ctx = m_view.m_input.MakeInputContext();
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(Board(pointerId));
+    const auto ctx = m_view.input().MakeInputContext();
     const CPoint converted = convertFromKDSDK(x, y);
     QPointF point(converted.x, converted.y);
-    m_view.constrainPointInWhiteboardView(&point, false);
-    IgnoreResult(m_view.m_pCurrentPage->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
+    m_view.viewGeometry().constrainPointInWhiteboardView(&point, false);
+    IgnoreResult(m_view.currentPage()->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
                                                     kKeyStateBoardContact,
                                                     CViewGeometry::PointForPage(point.x(), point.y()),
                                                     GetEventAgeInMilliseconds()),
@@ -99,23 +99,23 @@ void CViewBoardInput::OnXYMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
 
 void CViewBoardInput::OnXYUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    IEventStreamMediation* mediation = m_view.m_input.mediation();
+    IEventStreamMediation* mediation = m_view.input().mediation();
     if (mediation != nullptr) {
         mediation->observe(eStreamObservation::SDKUp);
         if (mediation->shouldSuppressLastEvent())
             return;
     }
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
-    IToolManager* tools = m_view.m_services.tools;
+    IToolManager* tools = m_view.services().tools;
     {
-        const auto ctx = m_view.m_input.MakeInputContext();
+        const auto ctx = m_view.input().MakeInputContext();
         const CPoint converted = convertFromKDSDK(x, y);
         QPointF point(converted.x, converted.y);
-        m_view.constrainPointInWhiteboardView(&point, false);
+        m_view.viewGeometry().constrainPointInWhiteboardView(&point, false);
         if (tools != nullptr)
             tools->PutActiveInputStream(Board(pointerId));
-        IgnoreResult(m_view.m_pCurrentPage->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
+        IgnoreResult(m_view.currentPage()->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
                                                         kKeyStateBoardContact,
                                                         CViewGeometry::PointForPage(point.x(), point.y())),
                      "the handler has acted; its answer changes nothing here");
@@ -128,18 +128,18 @@ void CViewBoardInput::OnXYUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
 CPoint CViewBoardInput::convertFromNonProjected(int32_t x, int32_t y)
 {
     int32_t height = kNonProjectedMinimumPageHeight;
-    if (m_view.m_pCurrentPageModel != nullptr)
-        height = std::max(height, static_cast<int32_t>(m_view.m_pCurrentPageModel->GetPageHeight()));
+    if (m_view.pages().currentModel() != nullptr)
+        height = std::max(height, static_cast<int32_t>(m_view.pages().currentModel()->GetPageHeight()));
     const CPoint page(BoardToPage(x, kNonProjectedPageWidth), BoardToPage(y, height));
-    return m_view.pageGeometry().convertFromDocumentToWindowCoordinates(page);
+    return m_view.viewGeometry().pageGeometry().convertFromDocumentToWindowCoordinates(page);
 }
 
 void CViewBoardInput::OnXYNonProjectedDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
     const int32_t board = Board(pointerId);
-    if (IToolManager* tools = m_view.m_services.tools) {
+    if (IToolManager* tools = m_view.services().tools) {
         tools->PutActiveInputStream(board);
         // A board without projection cannot select: its selection tool
         // erases.
@@ -147,9 +147,9 @@ void CViewBoardInput::OnXYNonProjectedDown(int32_t x, int32_t y, int32_t, int32_
             tools->SetEraserTool(board, kNonProjectedEraserSize);
         tools->PutToolStateForInputStream(board, true);
     }
-    const auto ctx = m_view.m_input.MakeInputContext();
+    const auto ctx = m_view.input().MakeInputContext();
     CURSORACTION action{};
-    IgnoreResult(m_view.m_pCurrentPage->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
+    IgnoreResult(m_view.currentPage()->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
                                                       kKeyStateNonProjectedContact, convertFromNonProjected(x, y),
                                                       action),
                  "the handler has acted; its answer changes nothing here");
@@ -157,12 +157,12 @@ void CViewBoardInput::OnXYNonProjectedDown(int32_t x, int32_t y, int32_t, int32_
 
 void CViewBoardInput::OnXYNonProjectedMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
-    if (m_view.m_services.tools != nullptr)
-        m_view.m_services.tools->PutActiveInputStream(Board(pointerId));
-    const auto ctx = m_view.m_input.MakeInputContext();
-    IgnoreResult(m_view.m_pCurrentPage->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(Board(pointerId));
+    const auto ctx = m_view.input().MakeInputContext();
+    IgnoreResult(m_view.currentPage()->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
                                                     kKeyStateNonProjectedContact, convertFromNonProjected(x, y),
                                                     GetEventAgeInMilliseconds()),
                  "the handler has acted; its answer changes nothing here");
@@ -170,13 +170,13 @@ void CViewBoardInput::OnXYNonProjectedMove(int32_t x, int32_t y, int32_t, int32_
 
 void CViewBoardInput::OnXYNonProjectedUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
-    if (m_view.m_services.tools != nullptr)
-        m_view.m_services.tools->PutActiveInputStream(Board(pointerId));
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(Board(pointerId));
     {
-        const auto ctx = m_view.m_input.MakeInputContext();
-        IgnoreResult(m_view.m_pCurrentPage->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
+        const auto ctx = m_view.input().MakeInputContext();
+        IgnoreResult(m_view.currentPage()->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
                                                         kKeyStateNonProjectedContact, convertFromNonProjected(x, y)),
                      "the handler has acted; its answer changes nothing here");
     }
@@ -187,7 +187,7 @@ void CViewBoardInput::OnXYNonProjectedUp(int32_t x, int32_t y, int32_t, int32_t 
 
 void CViewBoardInput::ApplyCachedTool(int32_t pointerId)
 {
-    IToolManager* tools = m_view.m_services.tools;
+    IToolManager* tools = m_view.services().tools;
     if (tools == nullptr)
         return;
     const int32_t board = Board(pointerId);
@@ -201,11 +201,11 @@ void CViewBoardInput::ApplyCachedTool(int32_t pointerId)
 
 void CViewBoardInput::OnXMLToolChangeW(int32_t pointerId, const char16_t* xml)
 {
-    CBoardToTool* converter = m_view.m_services.boardToTool;
+    CBoardToTool* converter = m_view.services().boardToTool;
     if (converter == nullptr || xml == nullptr)
         return;
     const int32_t board = Board(pointerId);
-    IToolManager* tools = m_view.m_services.tools;
+    IToolManager* tools = m_view.services().tools;
     // While a pen of the board is on the surface, the change waits for its
     // release; a later change replaces it.
     if (tools != nullptr && tools->GetToolStateForInputStream(board)) {
@@ -214,14 +214,14 @@ void CViewBoardInput::OnXMLToolChangeW(int32_t pointerId, const char16_t* xml)
     }
     IgnoreResult(converter->SetToolToStreamFromXML(board, xml),
                  "a description the converter cannot read leaves the board's tool as it was");
-    if (m_view.m_pWindow != nullptr)
-        m_view.m_pWindow->UpdateToolbar();
+    if (m_view.documentWindow() != nullptr)
+        m_view.documentWindow()->UpdateToolbar();
 }
 
 void CViewBoardInput::OnPrint(int32_t)
 {
-    if (m_view.m_pWindow != nullptr)
-        m_view.m_pWindow->printCurrentDocument();
+    if (m_view.documentWindow() != nullptr)
+        m_view.documentWindow()->printCurrentDocument();
 }
 
 void CViewBoardInput::OnNext(int32_t)
@@ -240,7 +240,7 @@ void CViewBoardInput::OnClear(int32_t)
 {
     // With several windows open, only the page the teacher works on clears.
     if (m_view.hasFocus())
-        m_view.m_pageActions.ClearPage();
+        m_view.actions().pageActions().ClearPage();
 }
 
 // -------------------------------------------------------------- recognition
@@ -248,15 +248,15 @@ void CViewBoardInput::OnClear(int32_t)
 void CViewBoardInput::OnRecognize(const QString& title)
 {
     const QString text = RecognitionTextFromTitle(title);
-    if (text.isEmpty() || m_view.m_pCurrentPage == nullptr)
+    if (text.isEmpty() || m_view.currentPage() == nullptr)
         return;
-    IgnoreResult(m_view.m_pCurrentPage->SelectionCommands().OnRecognize(0, AtlStringFromQ(text)),
+    IgnoreResult(m_view.currentPage()->SelectionCommands().OnRecognize(0, AtlStringFromQ(text)),
                  "a recognition that fails leaves the ink as it was");
 }
 
 void CViewBoardInput::OnRecognizeAll()
 {
-    if (m_view.m_pCurrentPage != nullptr)
-        IgnoreResult(m_view.m_pCurrentPage->SelectionCommands().OnRecognize(),
+    if (m_view.currentPage() != nullptr)
+        IgnoreResult(m_view.currentPage()->SelectionCommands().OnRecognize(),
                      "a recognition that fails leaves the ink as it was");
 }

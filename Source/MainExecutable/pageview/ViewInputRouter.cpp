@@ -113,7 +113,7 @@ void CViewInputRouter::setEventStreamMediation(IEventStreamMediation* mediation)
 
 TOOL CViewInputRouter::CurrentTool()
 {
-    return m_view.m_services.tools != nullptr ? m_view.m_services.tools->GetCurrentTool() : TOOL_NONE;
+    return m_view.services().tools != nullptr ? m_view.services().tools->GetCurrentTool() : TOOL_NONE;
 }
 
 DWORD CViewInputRouter::EventAge(const tagMOUSEINPUT& input)
@@ -245,23 +245,23 @@ void CViewInputRouter::Tablet(QTabletEvent* event)
 
 void CViewInputRouter::rightMouseDown(const tagMOUSEINPUT& input)
 {
-    if (m_view.m_pWindow != nullptr && m_view.m_pWindow->hasAttachedSheet())
+    if (m_view.documentWindow() != nullptr && m_view.documentWindow()->hasAttachedSheet())
         return;
     mouseDown(input);
 }
 
 void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
 {
-    if (m_view.m_pLinkAnimation != nullptr && m_view.m_pLinkAnimation->IsAnimating()) {
-        m_view.StopAnimateLink();
+    if (m_view.links().isAnimating()) {
+        m_view.links().StopAnimateLink();
         m_view.setNeedsDisplay();
     }
     if (!Report(input, eStreamObservation::SDKMouseDown, eStreamObservation::MouseDown, false))
         return;
     const CPoint p = CViewGeometry::PointForPage(input.position.x(), input.position.y());
-    m_view.makeFirstResponderForMouseEvents();
-    if (m_view.m_services.tools != nullptr)
-        m_view.m_services.tools->PutActiveInputStream(0);
+    makeFirstResponderForMouseEvents();
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(0);
     m_lastEvent = input;
 
     UINT flags = 0;
@@ -274,10 +274,10 @@ void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
     if (input.type == eMouseEventType::LeftDown && input.modifiers.control && !input.modifiers.command &&
         !input.modifiers.shift)
         rightPress = true;
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
     if (rightPress) {
-        m_view.m_pCurrentPage->OnRButtonDown(flags & ~kKeyStateLeftButton, p);
+        m_view.currentPage()->OnRButtonDown(flags & ~kKeyStateLeftButton, p);
         return;
     }
     if (input.type != eMouseEventType::LeftDown)
@@ -285,7 +285,7 @@ void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
 
     m_ptLastClicked = p;
     flags |= kKeyStateLeftButton;
-    if (CurrentTool() == TOOL_SELECT && m_view.m_pCurrentPage->WantDragStart(p)) {
+    if (CurrentTool() == TOOL_SELECT && m_view.currentPage()->WantDragStart(p)) {
         // The answer comes with the release or the timer.
         m_pendingFlags = flags;
         m_pendingPoint = p;
@@ -294,11 +294,11 @@ void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
         m_pDragDetectTimer->start(kDragDetectTimerMilliseconds);
         return;
     }
-    if (m_view.m_services.tools != nullptr && m_view.m_services.tools->GetActiveInputStream() != 0)
+    if (m_view.services().tools != nullptr && m_view.services().tools->GetActiveInputStream() != 0)
         return;
     const auto ctx = MakeInputContext();
     CURSORACTION action{};
-    IgnoreResult(m_view.m_pCurrentPage->OnLButtonDown(0, ctx->context(), flags, p, action),
+    IgnoreResult(m_view.currentPage()->OnLButtonDown(0, ctx->context(), flags, p, action),
                  "the handler has acted; its answer changes nothing here");
 }
 
@@ -318,15 +318,15 @@ void CViewInputRouter::FinishDragDetect(eDragDetect decision)
 {
     std::vector<tagMOUSEINPUT> held;
     held.swap(m_heldInput);
-    if (m_view.m_pCurrentPage != nullptr) {
+    if (m_view.currentPage() != nullptr) {
         const auto ctx = MakeInputContext();
         if (decision == eDragDetect::Drag) {
             gDraggingSourceWindow = m_view.window();
-            IgnoreResult(m_view.m_pCurrentPage->OnLButtonDragStart(0, ctx->context(), m_pendingFlags, m_pendingPoint),
+            IgnoreResult(m_view.currentPage()->OnLButtonDragStart(0, ctx->context(), m_pendingFlags, m_pendingPoint),
                          "the handler has acted; its answer changes nothing here");
-        } else if (m_view.m_services.tools == nullptr || m_view.m_services.tools->GetActiveInputStream() == 0) {
+        } else if (m_view.services().tools == nullptr || m_view.services().tools->GetActiveInputStream() == 0) {
             CURSORACTION action{};
-            IgnoreResult(m_view.m_pCurrentPage->OnLButtonDown(0, ctx->context(), m_pendingFlags, m_pendingPoint, action),
+            IgnoreResult(m_view.currentPage()->OnLButtonDown(0, ctx->context(), m_pendingFlags, m_pendingPoint, action),
                          "the handler has acted; its answer changes nothing here");
         }
     }
@@ -342,17 +342,17 @@ void CViewInputRouter::mouseMoved(const tagMOUSEINPUT& input)
 {
     if (!Report(input, eStreamObservation::SDKMouseMoved, eStreamObservation::MouseMoved, true))
         return;
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.currentPage() == nullptr)
         return;
     const CPoint p = CViewGeometry::PointForPage(input.position.x(), input.position.y());
     const DWORD age = EventAge(input);
     {
         const auto ctx = MakeInputContext();
-        IgnoreResult(m_view.m_pCurrentPage->OnMouseMove(0, ctx->context(), 0, p, age),
+        IgnoreResult(m_view.currentPage()->OnMouseMove(0, ctx->context(), 0, p, age),
                      "the handler has acted; its answer changes nothing here");
     }
-    if (m_view.m_pCurrentPage != nullptr && QRectF(m_view.rect()).contains(input.position))
-        IgnoreResult(m_view.m_pCurrentPage->SetCursor(p), "the page keeps the cursor it had");
+    if (m_view.currentPage() != nullptr && QRectF(m_view.rect()).contains(input.position))
+        IgnoreResult(m_view.currentPage()->SetCursor(p), "the page keeps the cursor it had");
 }
 
 void CViewInputRouter::mouseDragged(const tagMOUSEINPUT& input)
@@ -361,23 +361,23 @@ void CViewInputRouter::mouseDragged(const tagMOUSEINPUT& input)
         return;
     QPointF q = input.position;
     if (CurrentTool() != TOOL_SELECT && input.type == eMouseEventType::LeftDragged)
-        m_view.constrainPointInWhiteboardView(&q, true);
+        m_view.viewGeometry().constrainPointInWhiteboardView(&q, true);
     const CPoint p = CViewGeometry::PointForPage(q.x(), q.y());
     UINT flags = input.modifiers.shift ? kKeyStateShift : 0;
-    if (m_view.m_services.tools != nullptr)
-        m_view.m_services.tools->PutActiveInputStream(0);
-    if (m_view.m_pCurrentPage == nullptr)
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(0);
+    if (m_view.currentPage() == nullptr)
         return;
     const DWORD age = EventAge(input);
     if (input.type == eMouseEventType::LeftDragged)
         flags |= kKeyStateLeftButton;
     {
         const auto ctx = MakeInputContext();
-        IgnoreResult(m_view.m_pCurrentPage->OnMouseMove(0, ctx->context(), flags, p, age),
+        IgnoreResult(m_view.currentPage()->OnMouseMove(0, ctx->context(), flags, p, age),
                      "the handler has acted; its answer changes nothing here");
     }
-    if (m_view.m_pCurrentPage != nullptr && QRectF(m_view.rect()).contains(q))
-        IgnoreResult(m_view.m_pCurrentPage->SetCursor(p), "the page keeps the cursor it had");
+    if (m_view.currentPage() != nullptr && QRectF(m_view.rect()).contains(q))
+        IgnoreResult(m_view.currentPage()->SetCursor(p), "the page keeps the cursor it had");
 }
 
 void CViewInputRouter::mouseUp(const tagMOUSEINPUT& input)
@@ -385,28 +385,35 @@ void CViewInputRouter::mouseUp(const tagMOUSEINPUT& input)
     if (!Report(input, eStreamObservation::SDKMouseUp, eStreamObservation::MouseUp, false))
         return;
     // A cursor a layer pushed for the press goes with the release.
-    if (auto* services = dynamic_cast<CPlatformServicesForLibraries*>(m_view.m_services.platform))
+    if (auto* services = dynamic_cast<CPlatformServicesForLibraries*>(m_view.services().platform))
         services->PopCursor();
     const CPoint p = CViewGeometry::PointForPage(input.position.x(), input.position.y());
     UINT flags = input.modifiers.shift ? kKeyStateShift : 0;
-    if (m_view.m_services.tools != nullptr)
-        m_view.m_services.tools->PutActiveInputStream(0);
-    if (input.type == eMouseEventType::LeftUp && m_view.m_pCurrentPage != nullptr) {
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(0);
+    if (input.type == eMouseEventType::LeftUp && m_view.currentPage() != nullptr) {
         flags |= kKeyStateLeftButton;
         bool buttonUp = true;
         if (input.clickCount == 2) {
-            m_view.m_bCanLaunchHyperlink = false;
+            m_view.links().cancelPendingHyperlink();
             // S_OK: a layer took the double click, and no button-up follows.
-            buttonUp = m_view.m_pCurrentPage->OnDoubleClick(p) != S_OK;
+            buttonUp = m_view.currentPage()->OnDoubleClick(p) != S_OK;
         }
-        if (buttonUp && m_view.m_pCurrentPage != nullptr) {
+        if (buttonUp && m_view.currentPage() != nullptr) {
             const auto ctx = MakeInputContext();
-            IgnoreResult(m_view.m_pCurrentPage->OnLButtonUp(0, ctx->context(), flags, p),
+            IgnoreResult(m_view.currentPage()->OnLButtonUp(0, ctx->context(), flags, p),
                          "the handler has acted; its answer changes nothing here");
         }
     }
-    if (m_view.m_pWindow != nullptr)
-        m_view.m_pWindow->UpdateToolbar();
-    m_view.updateScreenShadeButtonState();
+    if (m_view.documentWindow() != nullptr)
+        m_view.documentWindow()->UpdateToolbar();
+    m_view.commandStates().updateScreenShadeButtonState();
 }
 
+void CViewInputRouter::makeFirstResponderForMouseEvents()
+{
+    // The view's own focus flag, which the window also sets.
+    if (!m_view.hasFocus())
+        m_view.setFocus(Qt::MouseFocusReason);
+    m_view.setMouseTracking(true);
+}

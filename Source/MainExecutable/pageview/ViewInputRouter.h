@@ -72,6 +72,10 @@ public:
     void Release(QMouseEvent* event);
     void Tablet(QTabletEvent* event);
 
+    // Takes the keyboard and the mouse moves (a click or a drop on the
+    // view).
+    void makeFirstResponderForMouseEvents();
+
     // The handlers, as the Qt events reach them.
     void mouseDown(const tagMOUSEINPUT& input);
     void rightMouseDown(const tagMOUSEINPUT& input);

@@ -149,7 +149,7 @@ void WBScrollView::setVisibleOrigin(QPointF origin)
 {
     m_visibleRect.moveTopLeft(origin);
     if (m_pDocumentView != nullptr)
-        m_pDocumentView->SetVisibleRect(m_visibleRect);
+        m_pDocumentView->viewGeometry().SetVisibleRect(m_visibleRect);
 }
 
 void WBScrollView::ScrollTo(QPointF point)

@@ -1,6 +1,5 @@
 // The page view's drawing: every dirty rectangle of the screen is painted by
-// the page object through the drawing library, and printed sheets are drawn
-// from the pages' models.
+// the page object through the drawing library.
 //
 // Painting goes through one image: a QImage of the view's size in device
 // pixels whose bits are also a Cairo image surface (premultiplied native
@@ -41,7 +40,7 @@ void CWhiteboardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRegion dirty = event->region() & QRegion(rect());
-    if (m_pCurrentPage == nullptr) {
+    if (currentPage() == nullptr) {
         for (const QRect& r : dirty)
             painter.fillRect(r, Qt::white);
         return;
@@ -66,15 +65,15 @@ void CWhiteboardView::paintEvent(QPaintEvent* event)
             cairo_rectangle(cr.get(), r.x(), r.y(), r.width(), r.height());
             cairo_clip(cr.get());
             KXGraphicsContext context(cr.get());
-            const CPoint origin =
-                pageGeometry().ConvertDevicePtToDocumentCoordinates(static_cast<float>(r.x()), static_cast<float>(r.y()));
-            const CSize size =
-                pageGeometry().ConvertDeviceSizeToDocumentCoordinates(static_cast<float>(r.width()), static_cast<float>(r.height()));
-            m_pCurrentPage->DrawPage(context, CRect(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy));
+            const CPoint origin = m_pGeometry->pageGeometry().ConvertDevicePtToDocumentCoordinates(
+                static_cast<float>(r.x()), static_cast<float>(r.y()));
+            const CSize size = m_pGeometry->pageGeometry().ConvertDeviceSizeToDocumentCoordinates(
+                static_cast<float>(r.width()), static_cast<float>(r.height()));
+            currentPage()->DrawPage(context, CRect(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy));
             cairo_restore(cr.get());
             // The page object may go while it draws (a page change it asked
             // for); the rest of the area stays as it was.
-            if (m_pCurrentPage == nullptr)
+            if (currentPage() == nullptr)
                 break;
         }
     }

@@ -146,7 +146,7 @@ TEST_F(BoardRoadTest, APenOnTheBoardDrawsAStrokeOnTheActiveWindowsPage)
     window->BecomesActiveWindow();
     EXPECT_EQ(objects.eventHandler->target(), view->boardEventTarget());
 
-    INotePageModel* page = view->currentPageModel();
+    INotePageModel* page = view->pages().currentModel();
     ASSERT_NE(page, nullptr);
     const UINT before = page->GetForegroundAnnotationCount();
     EXPECT_TRUE(PumpUntil([&] { return page->GetForegroundAnnotationCount() > before; }));

@@ -162,7 +162,7 @@ TEST_F(FullScreenTest, ThePageViewMovesToTheFullScreenWindowAndBack)
     CWhiteboardView* view = window->getWhiteboardView();
     const int width = scroll->width();
     const QRect frame = window->geometry();
-    view->DoSetZoomRatio(150);
+    view->viewGeometry().DoSetZoomRatio(150);
 
     controller->doFullscreenForWindow(window);
     ASSERT_TRUE(controller->IsApplicationInFullScreen());
@@ -183,7 +183,7 @@ TEST_F(FullScreenTest, ThePageViewMovesToTheFullScreenWindowAndBack)
     EXPECT_EQ(Zoom(window), -2);
 
     // A zoom chosen while in full screen does not stay.
-    view->DoSetZoomRatio(75);
+    view->viewGeometry().DoSetZoomRatio(75);
     Leave();
     EXPECT_FALSE(controller->IsApplicationInFullScreen());
     EXPECT_EQ(Presentation().fullscreenWindow(), nullptr);

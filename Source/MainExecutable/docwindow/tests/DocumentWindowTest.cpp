@@ -420,10 +420,10 @@ TEST_F(DocumentWindowTest, ResigningEndsAnOpenTextEdit)
 
     window->BecomesActiveWindow();
     // The page takes points of the view.
-    const CPoint inside = view->pageGeometry().ConvertDocumentCoordinatesToDevicePt(110.0f, 110.0f);
+    const CPoint inside = view->viewGeometry().pageGeometry().ConvertDocumentCoordinatesToDevicePt(110.0f, 110.0f);
     ASSERT_EQ(page->OnDoubleClick(tagPOINT{inside.x, inside.y}), S_OK);
     ASSERT_TRUE(page->IsCurrentlyTextEditing());
-    CRichEditWrapper* session = view->pageParent()->editingSession();
+    CRichEditWrapper* session = view->adaptors().pageParent()->editingSession();
     ASSERT_NE(session, nullptr);
     ASSERT_NE(session->control(), nullptr);
     EXPECT_TRUE(session->hostView()->isVisible());
@@ -431,7 +431,7 @@ TEST_F(DocumentWindowTest, ResigningEndsAnOpenTextEdit)
     window->ResignsActiveWindow();
     EXPECT_FALSE(page->IsCurrentlyTextEditing());
     // The session went with the edit.
-    EXPECT_EQ(view->pageParent()->editingSession(), nullptr);
+    EXPECT_EQ(view->adaptors().pageParent()->editingSession(), nullptr);
 }
 
 TEST_F(DocumentWindowTest, MovingThePageViewTellsTheService)

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ViewPasteboardBridgeTest, TheWindowsViewIsGivenTheBridge)
 {
-    EXPECT_EQ(View()->pasteboard(), &CViewPasteboardBridge::Instance());
+    EXPECT_EQ(View()->clipboard().pasteboard(), &CViewPasteboardBridge::Instance());
 }
 
 TEST_F(ViewPasteboardBridgeTest, CutPutsTheObjectsOnTheClipboardAndPasteBringsThemBack)
@@ -44,7 +44,7 @@ TEST_F(ViewPasteboardBridgeTest, CutPutsTheObjectsOnTheClipboardAndPasteBringsTh
     AddSelectedShape();
     CUndoRedoManager* history = document->GetUndoRedoManager();
     const UINT records = history->GetUndoCount();
-    View()->performMenuAction("cut:", nullptr);
+    View()->actions().performMenuAction("cut:", nullptr);
 
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
@@ -54,7 +54,7 @@ TEST_F(ViewPasteboardBridgeTest, CutPutsTheObjectsOnTheClipboardAndPasteBringsTh
     EXPECT_EQ(history->GetUndoCount(), records + 1);
     EXPECT_EQ(history->GetUndoType(), UNDOTYPE_CUT);
 
-    View()->performMenuAction("paste:", nullptr);
+    View()->actions().performMenuAction("paste:", nullptr);
     EXPECT_EQ(ObjectCount(), 1u);
     EXPECT_EQ(history->GetUndoCount(), records + 2);
     EXPECT_EQ(history->GetUndoType(), UNDOTYPE_PASTE);
@@ -107,7 +107,7 @@ TEST_F(ViewPasteboardBridgeTest, ADroppedPageIsInsertedAfterTheCurrentPageWhoseO
     QApplication::sendEvent(View(), &enter);
     ASSERT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
-    EXPECT_EQ(View()->dragType(), 1);
+    EXPECT_EQ(View()->dragDrop().dragType(), 1);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(View(), &drop);
     EXPECT_TRUE(drop.isAccepted());

@@ -451,7 +451,7 @@ TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
     EXPECT_FALSE(remove.isEnabled());
     QAction* paste = Item("paste:");
     QAction probe;
-    EXPECT_EQ(commands->validateMenuItem(paste), window->getWhiteboardView()->validateMenuItem("UpdatePaste:", &probe) &&
+    EXPECT_EQ(commands->validateMenuItem(paste), window->getWhiteboardView()->commandStates().validateMenuItem("UpdatePaste:", &probe) &&
                                                      probe.isEnabled());
     sorter->resignFirstResponder();
     EXPECT_TRUE(commands->validateMenuItem(&remove));

@@ -102,7 +102,7 @@ protected:
         view->setWindow(&window);
         view->setScrollView(&window);
         view->awakeFromNib();
-        parent = view->pageParent();
+        parent = view->adaptors().pageParent();
     }
     std::vector<std::string> ContextMenu(const tagCONTEXT_MENU_SETTINGS& settings)
     {
@@ -315,7 +315,7 @@ TEST_F(PageParentTest, RefreshRequestsBecomeViewRectangles)
     EXPECT_EQ(view->dirty[0], QRect(20, 20, 200, 200));
 
     view->dirty.clear();
-    const CPoint corner = view->pageGeometry().ConvertDocumentCoordinatesToDevicePt(110.7f, 60.2f);
+    const CPoint corner = view->viewGeometry().pageGeometry().ConvertDocumentCoordinatesToDevicePt(110.7f, 60.2f);
     EXPECT_EQ(corner.x, 20);
     EXPECT_EQ(corner.y, 20);
 }

@@ -175,7 +175,7 @@ TEST_F(SessionTest, TextInAShapeOpensCentredWithoutAFrame)
     EXPECT_EQ(m_session->tracker(), nullptr);
     EXPECT_FLOAT_EQ(m_session->textScale(), 1.0f);
     EXPECT_TRUE(m_session->centerJustified());
-    EXPECT_TRUE(panel.alignCenterButton()->state() == CTriStateButton::On);
+    EXPECT_TRUE(panel.controls().alignCenterButton()->state() == CTriStateButton::On);
     EXPECT_EQ(m_session->control()->document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
     EXPECT_EQ(panel.textView(), m_session->control());
@@ -369,7 +369,7 @@ TEST_F(SessionTest, ReportsTheFormatAtTheCaret)
     CLongProp spelling(PROP_SPELLING, 9);
     ASSERT_EQ(m_session->GetSelectedItemsProperty(&spelling), S_OK);
     EXPECT_EQ(spelling.m_value, 1);
-    m_session->ToggleContinuousSpellChecking();
+    m_session->spelling().ToggleContinuousSpellChecking();
     ASSERT_EQ(m_session->GetSelectedItemsProperty(&spelling), S_OK);
     EXPECT_EQ(spelling.m_value, 0);
 }
@@ -428,7 +428,7 @@ TEST_F(SessionTest, MisspeltWordsAreUnderlinedWhileTyping)
     EXPECT_EQ(m_session->control()->GetSelectedRange(), (CRichTextRange{6, 5}));
     EXPECT_TRUE(CSpellChecker::Shared().Suggestions(QStringLiteral("wrold")).contains(QStringLiteral("world")));
     // Off, nothing is underlined.
-    m_session->ToggleContinuousSpellChecking();
+    m_session->spelling().ToggleContinuousSpellChecking();
     EXPECT_FALSE(Underlined(document, 0, 6, 5));
 }
 
@@ -437,13 +437,13 @@ TEST_F(SessionTest, FinishingClosesTheSpellingPanel)
     const CComPtr<IAnnotation4Base> text = MakeText(u"wrold", 100.0f, 60.0f);
     Open(text);
     m_session->ShowSpellingSuggestions();
-    ASSERT_NE(m_session->spellingPanel(), nullptr);
-    EXPECT_TRUE(m_session->spellingPanel()->isVisible());
-    EXPECT_EQ(m_session->spellingPanel()->word(), QStringLiteral("wrold"));
+    ASSERT_NE(m_session->spelling().spellingPanel(), nullptr);
+    EXPECT_TRUE(m_session->spelling().spellingPanel()->isVisible());
+    EXPECT_EQ(m_session->spelling().spellingPanel()->word(), QStringLiteral("wrold"));
     CRect rect;
     float scale = 0.0f;
     delete m_session->FinishEditingText(&rect, &scale);
-    EXPECT_FALSE(m_session->spellingPanel()->isVisible());
+    EXPECT_FALSE(m_session->spelling().spellingPanel()->isVisible());
 }
 
 } // namespace

@@ -72,20 +72,20 @@ TEST_P(PanelStates, ShowTheReadFormat)
     font.m_superscript = c.superscript;
     panel.updateUIWithValues(font, c.alignment, c.validAlign, 0, true);
 
-    EXPECT_EQ(panel.boldButton()->isEnabled(), c.boldEnabled);
+    EXPECT_EQ(panel.controls().boldButton()->isEnabled(), c.boldEnabled);
     EXPECT_EQ(panel.IsBold(), c.boldOn);
     EXPECT_EQ(panel.CanBold(), c.boldEnabled);
-    EXPECT_EQ(panel.italicButton()->isEnabled(), c.italicEnabled);
+    EXPECT_EQ(panel.controls().italicButton()->isEnabled(), c.italicEnabled);
     EXPECT_EQ(panel.IsItalic(), c.italicOn);
-    EXPECT_TRUE(panel.underlineButton()->isEnabled());
+    EXPECT_TRUE(panel.controls().underlineButton()->isEnabled());
     EXPECT_EQ(panel.IsUnderline(), c.underlineOn);
-    const int alignOn = panel.alignLeftButton()->state() == CTriStateButton::On     ? 1
-                        : panel.alignCenterButton()->state() == CTriStateButton::On ? 2
-                        : panel.alignRightButton()->state() == CTriStateButton::On  ? 3
+    const int alignOn = panel.controls().alignLeftButton()->state() == CTriStateButton::On     ? 1
+                        : panel.controls().alignCenterButton()->state() == CTriStateButton::On ? 2
+                        : panel.controls().alignRightButton()->state() == CTriStateButton::On  ? 3
                                                                                     : 0;
     EXPECT_EQ(alignOn, c.alignOn);
-    EXPECT_EQ(panel.subscriptButton()->state() == CTriStateButton::On, c.subscriptOn);
-    EXPECT_EQ(panel.superscriptButton()->state() == CTriStateButton::On, c.superscriptOn);
+    EXPECT_EQ(panel.controls().subscriptButton()->state() == CTriStateButton::On, c.subscriptOn);
+    EXPECT_EQ(panel.controls().superscriptButton()->state() == CTriStateButton::On, c.superscriptOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,22 +130,22 @@ TEST_F(PanelOnText, SizeListAtScaleOneHasTheEmptyEntryAndThePresets)
 {
     m_panel.connectToTextView(&m_control, 1.0f);
     QStringList items;
-    for (int i = 0; i < m_panel.fontSizeBox()->count(); ++i)
-        items << m_panel.fontSizeBox()->itemText(i);
+    for (int i = 0; i < m_panel.controls().fontSizeBox()->count(); ++i)
+        items << m_panel.controls().fontSizeBox()->itemText(i);
     EXPECT_EQ(items, QStringList({"", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36",
                                   "48", "72"}));
     // The text is 20 points: its item is selected.
-    EXPECT_EQ(m_panel.fontSizeBox()->currentText(), QStringLiteral("20"));
+    EXPECT_EQ(m_panel.controls().fontSizeBox()->currentText(), QStringLiteral("20"));
 }
 
 TEST_F(PanelOnText, SizeChosenAtScaleTwoAppliesTheUnscaledHeight)
 {
     m_panel.connectToTextView(&m_control, 2.0f);
     // 20-point text shows as 40.
-    EXPECT_EQ(m_panel.fontSizeBox()->currentText(), QStringLiteral("40"));
-    const int index = m_panel.fontSizeBox()->findText(QStringLiteral("24"));
+    EXPECT_EQ(m_panel.controls().fontSizeBox()->currentText(), QStringLiteral("40"));
+    const int index = m_panel.controls().fontSizeBox()->findText(QStringLiteral("24"));
     ASSERT_GE(index, 0);
-    m_panel.fontSizeBox()->setCurrentIndex(index);
+    m_panel.controls().fontSizeBox()->setCurrentIndex(index);
     m_panel.OnFontSizeChange();
     EXPECT_EQ(At(0).fontPointSize(), 12.0);
     EXPECT_EQ(At(10).fontPointSize(), 12.0);
@@ -154,7 +154,7 @@ TEST_F(PanelOnText, SizeChosenAtScaleTwoAppliesTheUnscaledHeight)
 TEST_F(PanelOnText, TypedTextThatIsNoSizeChangesNothing)
 {
     m_panel.connectToTextView(&m_control, 1.0f);
-    m_panel.fontSizeBox()->setEditText(QStringLiteral("big"));
+    m_panel.controls().fontSizeBox()->setEditText(QStringLiteral("big"));
     m_panel.OnFontSizeChange();
     EXPECT_EQ(At(0).fontPointSize(), 20.0);
 }
@@ -163,8 +163,8 @@ TEST_F(PanelOnText, PressingAMixedBoldAppliesBold)
 {
     m_panel.connectToTextView(&m_control, 1.0f);
     ASSERT_FALSE(m_panel.IsBold());
-    m_panel.boldButton()->setState(CTriStateButton::Mixed);
-    m_panel.boldButton()->click();
+    m_panel.controls().boldButton()->setState(CTriStateButton::Mixed);
+    m_panel.controls().boldButton()->click();
     EXPECT_TRUE(CRichEditAttributes::IsBold(At(0).font()));
     EXPECT_TRUE(CRichEditAttributes::IsBold(At(10).font()));
     EXPECT_TRUE(m_panel.IsBold());
@@ -176,13 +176,13 @@ TEST_F(PanelOnText, PressingAMixedBoldAppliesBold)
 TEST_F(PanelOnText, FamilyChoiceAppliesTheFace)
 {
     m_panel.connectToTextView(&m_control, 1.0f);
-    const int index = m_panel.fontFamilyBox()->findText(QStringLiteral("DejaVu Sans"));
+    const int index = m_panel.controls().fontFamilyBox()->findText(QStringLiteral("DejaVu Sans"));
     if (index < 0)
         GTEST_SKIP() << "DejaVu Sans is not installed";
-    m_panel.fontFamilyBox()->setCurrentIndex(index);
+    m_panel.controls().fontFamilyBox()->setCurrentIndex(index);
     m_panel.OnFontFamilyChange();
     EXPECT_EQ(At(0).fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(m_panel.fontFamilyBox()->itemText(0), QString());
+    EXPECT_EQ(m_panel.controls().fontFamilyBox()->itemText(0), QString());
 }
 
 TEST_F(PanelOnText, ColourResultWithoutLineColorChangesNothing)
@@ -256,7 +256,7 @@ TEST_F(PanelOnText, PanelKeepsOnePopupAtATime)
 
 TEST_F(PanelOnText, NothingHappensWithoutAText)
 {
-    m_panel.boldButton()->click();
+    m_panel.controls().boldButton()->click();
     m_panel.OnJustifyCenter();
     EXPECT_FALSE(CRichEditAttributes::IsBold(At(0).font()));
     m_panel.connectToTextView(&m_control, 1.0f);

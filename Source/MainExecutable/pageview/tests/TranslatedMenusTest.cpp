@@ -49,7 +49,7 @@ protected:
 
 TEST_F(TranslatedMenusTest, OnlyTheClonerMenuKeepsItsEnglishTitle)
 {
-    CPageParent* parent = view->pageParent();
+    CPageParent* parent = view->adaptors().pageParent();
     EXPECT_EQ(Titles(parent->CreateClonerMenu()), QStringList{QStringLiteral("Infinite Cloner")});
     tagCONTEXT_MENU_SETTINGS settings;
     const QStringList titles = Titles(parent->CreateContextMenu(settings));
@@ -64,7 +64,7 @@ TEST_F(TranslatedMenusTest, CandidatesGoIntoTheTranslatedTitleAsTheyStand)
     settings.aCandidates.Add(CAtlString(u"Haus"));
     settings.aCandidates.Add(CAtlString(u"50%s%d"));
     settings.aCandidates.Add(CAtlString(u"???"));
-    const QStringList titles = Titles(view->pageParent()->CreateContextMenu(settings));
+    const QStringList titles = Titles(view->adaptors().pageParent()->CreateContextMenu(settings));
     EXPECT_EQ(titles.mid(0, 3), (QStringList{QStringLiteral("„Haus“ erkennen"), QStringLiteral("„50%s%d“ erkennen"),
                                              QStringLiteral("Nicht erkennbar")}));
 }
@@ -72,7 +72,7 @@ TEST_F(TranslatedMenusTest, CandidatesGoIntoTheTranslatedTitleAsTheyStand)
 TEST_F(TranslatedMenusTest, PageTextsForThePageAreTranslated)
 {
     CAtlString text;
-    view->pageParent()->GetTranslatedStringCallback(TSCALLBACK_PREVIOUS_PAGE, text);
+    view->adaptors().pageParent()->GetTranslatedStringCallback(TSCALLBACK_PREVIOUS_PAGE, text);
     EXPECT_EQ(text, CAtlString(u"Vorherige Seite"));
 }
 

@@ -34,8 +34,8 @@ protected:
     void OpenPages(int pages)
     {
         Open(pages, false, QSize(1000, 600), &commandPages);
-        view->setToolbarController(&toolbar);
-        view->setPrompts(&prompts);
+        view->commandStates().setToolbarController(&toolbar);
+        view->actions().dialogs().setPrompts(&prompts);
         commandPages.log.clear();
     }
     // The pages log into the factory, the view calls the toolbar: the view
@@ -43,8 +43,8 @@ protected:
     void TearDown() override { view.reset(); }
     CCommandPage* Page() { return commandPages.last; }
     CUndoRedoManager* Undo() { return document->GetUndoRedoManager(); }
-    INotePageController* Controller() { return view->currentPageController(); }
-    INotePageModel* Model() { return view->currentPageModel(); }
+    INotePageController* Controller() { return view->pages().currentController(); }
+    INotePageModel* Model() { return view->pages().currentModel(); }
     CCommandPageFactory commandPages{document};
     CRecordingToolbar toolbar;
     CScriptedViewPrompts prompts;
@@ -56,14 +56,14 @@ TEST_F(ViewActionsTest, ScreenShadeTwiceShowsAndHidesWithTwoUndoRecords)
     Undo()->EmptyUndoRedoHistory();
     const int height = Model()->GetPageHeight();
 
-    view->performMenuAction("DoScreenShade:");
+    view->actions().performMenuAction("DoScreenShade:");
     CRect shade;
     EXPECT_EQ(Model()->GetScreenShade(shade), 0xFu);
     EXPECT_EQ(shade, CRect(0, 0, 800, height));
     EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_SHOW_SCREEN_SHADE);
     EXPECT_EQ(toolbar.log, Lines{"highlight ScreenShade"});
 
-    view->performMenuAction("DoScreenShade:");
+    view->actions().performMenuAction("DoScreenShade:");
     EXPECT_EQ(Model()->GetScreenShade(shade), 0u);
     EXPECT_EQ(shade, CRect(0, 0, 0, 0));
     EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_HIDE_SCREEN_SHADE);
@@ -72,7 +72,7 @@ TEST_F(ViewActionsTest, ScreenShadeTwiceShowsAndHidesWithTwoUndoRecords)
 
     // Undoing the hide shows the shade again, and the button follows.
     toolbar.log.clear();
-    view->performMenuAction("DoUndo:");
+    view->actions().performMenuAction("DoUndo:");
     EXPECT_EQ(Model()->GetScreenShade(shade), 0xFu);
     EXPECT_EQ(toolbar.log, Lines{"highlight ScreenShade"});
 }
@@ -85,21 +85,21 @@ TEST_F(ViewActionsTest, UndoGoesToThePageFirstAndToTheDocumentWhenItDeclines)
     window.log.clear();
 
     Page()->handlesUndo = true;
-    view->performMenuAction("DoUndo:");
+    view->actions().performMenuAction("DoUndo:");
     EXPECT_EQ(commandPages.log, Lines{"OnOverrideUndo"});
     EXPECT_EQ(Undo()->GetUndoCount(), 1u);
     EXPECT_TRUE(window.log.empty());
 
     commandPages.log.clear();
     Page()->handlesUndo = false;
-    view->performMenuAction("DoUndo:");
+    view->actions().performMenuAction("DoUndo:");
     EXPECT_EQ(commandPages.log, Lines{"OnOverrideUndo"});
     EXPECT_EQ(Undo()->GetUndoCount(), 0u);
     EXPECT_EQ(Undo()->GetRedoCount(), 1u);
     EXPECT_EQ(window.log, Lines{"UpdateToolbar"});
 
     commandPages.log.clear();
-    view->performMenuAction("DoRedo:");
+    view->actions().performMenuAction("DoRedo:");
     EXPECT_EQ(commandPages.log, Lines{"OnOverrideRedo"});
     EXPECT_EQ(Undo()->GetUndoCount(), 1u);
 }
@@ -107,7 +107,7 @@ TEST_F(ViewActionsTest, UndoGoesToThePageFirstAndToTheDocumentWhenItDeclines)
 TEST_F(ViewActionsTest, TheShadeButtonFollowsThePageShown)
 {
     OpenPages(2);
-    view->performMenuAction("DoScreenShade:");
+    view->actions().performMenuAction("DoScreenShade:");
     toolbar.log.clear();
     State()->SetCurrentPage(document->Page(2), true);
     EXPECT_EQ(toolbar.log, Lines{"unhighlight ScreenShade"});
@@ -119,7 +119,7 @@ TEST_F(ViewActionsTest, TheShadeButtonFollowsThePageShown)
 TEST_F(ViewActionsTest, AShadeNoticeRedrawsTheShadedAreaAndMayEndTextEditing)
 {
     OpenPages(1);
-    view->OnNotifyShadeChanged(false);
+    view->actions().OnNotifyShadeChanged(false);
     const auto changed = std::find_if(commandPages.log.begin(), commandPages.log.end(),
                                       [](const std::string& line) { return line.ends_with(" changed 0,0,800,2000"); });
     EXPECT_NE(changed, commandPages.log.end()) << ::testing::PrintToString(commandPages.log);
@@ -129,10 +129,10 @@ TEST_F(ViewActionsTest, AShadeNoticeRedrawsTheShadedAreaAndMayEndTextEditing)
 TEST_F(ViewActionsTest, PropertiesOpenOnlyWithASelection)
 {
     OpenPages(1);
-    view->performMenuAction("DoProperties:");
+    view->actions().performMenuAction("DoProperties:");
     EXPECT_TRUE(commandPages.log.empty());
     Page()->selected = 2;
-    view->performMenuAction("DoProperties:");
+    view->actions().performMenuAction("DoProperties:");
     EXPECT_EQ(commandPages.log, Lines{"Properties"});
 }
 
@@ -141,13 +141,13 @@ TEST_F(ViewActionsTest, AnActionTheViewDoesNotKnowGoesToTheCommandCode)
     OpenPages(1);
     QString chosen;
     QObject::connect(view.get(), &CWhiteboardView::menuCommand, [&chosen](const QString& a) { chosen = a; });
-    view->performMenuAction("DoSelectAll:");
+    view->actions().performMenuAction("DoSelectAll:");
     EXPECT_TRUE(chosen.isEmpty());
     EXPECT_EQ(commandPages.log, Lines{"OnSelectAll"});
     // The clipboard and selection edits are the view's own.
-    view->performMenuAction("DoClone:");
+    view->actions().performMenuAction("DoClone:");
     EXPECT_TRUE(chosen.isEmpty());
-    view->performMenuAction("actionSomethingElse:");
+    view->actions().performMenuAction("actionSomethingElse:");
     EXPECT_EQ(chosen, QStringLiteral("actionSomethingElse:"));
 }
 
@@ -159,7 +159,7 @@ protected:
     void OpenWithClock()
     {
         OpenPages(1);
-        view->linkAnimation().SetClock([this]() { return now; });
+        view->links().linkAnimation().SetClock([this]() { return now; });
     }
     DWORD now = 1000;
 };
@@ -167,64 +167,64 @@ protected:
 TEST_F(LinkAnimationTest, TicksUntilTheLimitThenHidesTheLinks)
 {
     OpenWithClock();
-    view->performMenuAction("DoShowLinksOnPage:");
+    view->actions().performMenuAction("DoShowLinksOnPage:");
     EXPECT_EQ(commandPages.log, Lines{"OnShowAllLinks 1000"});
-    const QTimer* timer = view->linkAnimation().Timer();
+    const QTimer* timer = view->links().linkAnimation().Timer();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 60);
     EXPECT_TRUE(timer->isActive());
 
     commandPages.log.clear();
     now = 3500; // 2500 ms: not yet over the limit
-    view->onTimerShowLinks();
+    view->links().onTimerShowLinks();
     EXPECT_EQ(commandPages.log, Lines{"AnimateLinks"});
-    EXPECT_TRUE(view->linkAnimation().IsAnimating());
+    EXPECT_TRUE(view->links().linkAnimation().IsAnimating());
     now = 3501;
-    view->onTimerShowLinks();
+    view->links().onTimerShowLinks();
     EXPECT_EQ(commandPages.log, (Lines{"AnimateLinks", "AnimateLinks", "ClearShowAllLinks"}));
-    EXPECT_FALSE(view->linkAnimation().IsAnimating());
+    EXPECT_FALSE(view->links().linkAnimation().IsAnimating());
 
     // An idle tick does nothing.
     commandPages.log.clear();
-    view->onTimerShowLinks();
+    view->links().onTimerShowLinks();
     EXPECT_TRUE(commandPages.log.empty());
 }
 
 TEST_F(LinkAnimationTest, ASecondRequestRestartsThePeriodOnTheSameTimer)
 {
     OpenWithClock();
-    view->performMenuAction("DoShowLinksOnPage:");
-    const QTimer* timer = view->linkAnimation().Timer();
+    view->actions().performMenuAction("DoShowLinksOnPage:");
+    const QTimer* timer = view->links().linkAnimation().Timer();
     now = 3000;
-    view->performMenuAction("DoShowLinksOnPage:");
-    EXPECT_EQ(view->linkAnimation().Timer(), timer);
+    view->actions().performMenuAction("DoShowLinksOnPage:");
+    EXPECT_EQ(view->links().linkAnimation().Timer(), timer);
     int timers = 0;
     for (QTimer* child : view->findChildren<QTimer*>())
         timers += child->interval() == CLinkAnimation::kTickMilliseconds ? 1 : 0;
     EXPECT_EQ(timers, 1);
 
     now = 5400; // 4400 ms after the first request, 2400 after the second
-    view->onTimerShowLinks();
-    EXPECT_TRUE(view->linkAnimation().IsAnimating());
+    view->links().onTimerShowLinks();
+    EXPECT_TRUE(view->links().linkAnimation().IsAnimating());
     now = 5501;
-    view->onTimerShowLinks();
-    EXPECT_FALSE(view->linkAnimation().IsAnimating());
+    view->links().onTimerShowLinks();
+    EXPECT_FALSE(view->links().linkAnimation().IsAnimating());
 }
 
 TEST_F(LinkAnimationTest, AClockThatWrapsStillMeasuresTheTimePassed)
 {
     OpenWithClock();
     now = 0xFFFFFF00u;
-    view->performMenuAction("DoShowLinksOnPage:");
+    view->actions().performMenuAction("DoShowLinksOnPage:");
     now = 100; // 356 ms later
-    view->onTimerShowLinks();
-    EXPECT_TRUE(view->linkAnimation().IsAnimating());
+    view->links().onTimerShowLinks();
+    EXPECT_TRUE(view->links().linkAnimation().IsAnimating());
 }
 
 TEST_F(LinkAnimationTest, TheTimerDrivesTheAnimation)
 {
     OpenPages(1);
-    view->performMenuAction("DoShowLinksOnPage:");
+    view->actions().performMenuAction("DoShowLinksOnPage:");
     commandPages.log.clear();
     QTest::qWait(200);
     EXPECT_NE(std::find(commandPages.log.begin(), commandPages.log.end(), "AnimateLinks"), commandPages.log.end());
@@ -233,21 +233,21 @@ TEST_F(LinkAnimationTest, TheTimerDrivesTheAnimation)
 TEST_F(LinkAnimationTest, APressStopsTheAnimation)
 {
     OpenWithClock();
-    view->performMenuAction("DoShowLinksOnPage:");
+    view->actions().performMenuAction("DoShowLinksOnPage:");
     commandPages.log.clear();
     tagMOUSEINPUT press;
     press.type = eMouseEventType::RightDown;
     view->input().mouseDown(press);
-    EXPECT_FALSE(view->linkAnimation().IsAnimating());
+    EXPECT_FALSE(view->links().linkAnimation().IsAnimating());
     EXPECT_EQ(commandPages.log, (Lines{"ClearShowAllLinks", "OnRButtonDown"}));
 }
 
 TEST_F(LinkAnimationTest, AutomaticShowingTogglesAndShowsAgainOnEveryPage)
 {
     OpenPages(2);
-    view->linkAnimation().SetClock([this]() { return now; });
-    view->performMenuAction("DoAutoShowLinksOnPage:");
-    EXPECT_TRUE(view->showsAllLinksOnEveryPage());
+    view->links().linkAnimation().SetClock([this]() { return now; });
+    view->actions().performMenuAction("DoAutoShowLinksOnPage:");
+    EXPECT_TRUE(view->links().showsAllLinksOnEveryPage());
     EXPECT_EQ(commandPages.log, Lines{"OnShowAllLinks 1000"});
 
     commandPages.log.clear();
@@ -256,8 +256,8 @@ TEST_F(LinkAnimationTest, AutomaticShowingTogglesAndShowsAgainOnEveryPage)
     EXPECT_NE(std::find(commandPages.log.begin(), commandPages.log.end(), "OnShowAllLinks 2000"),
               commandPages.log.end());
 
-    view->performMenuAction("DoAutoShowLinksOnPage:");
-    EXPECT_FALSE(view->showsAllLinksOnEveryPage());
+    view->actions().performMenuAction("DoAutoShowLinksOnPage:");
+    EXPECT_FALSE(view->links().showsAllLinksOnEveryPage());
     commandPages.log.clear();
     State()->SetCurrentPage(document->Page(1), true);
     EXPECT_EQ(std::find(commandPages.log.begin(), commandPages.log.end(), "OnShowAllLinks 2000"),
@@ -275,7 +275,7 @@ TEST_F(ViewActionsTest, AGalleryItemThatCannotBeWrittenShowsTheMessage)
     prompts.returnCode = 1;
     prompts.path = QString::fromStdString(folder.U8("file") + "/page.galleryitem");
 
-    view->performMenuAction("DoSavePageAsTemplate:");
+    view->actions().performMenuAction("DoSavePageAsTemplate:");
     EXPECT_EQ(prompts.panels, std::vector<QString>{QStringLiteral("Save page as gallery item|Save|galleryitem")});
     EXPECT_EQ(commandPages.log, Lines{"UnselectAll"});
     EXPECT_EQ(prompts.alerts,
@@ -287,7 +287,7 @@ TEST_F(ViewActionsTest, ACancelledGalleryItemPanelDoesNothing)
 {
     OpenPages(1);
     prompts.returnCode = 0;
-    view->performMenuAction("DoSavePageAsTemplate:");
+    view->actions().performMenuAction("DoSavePageAsTemplate:");
     EXPECT_EQ(prompts.panels.size(), 1u);
     EXPECT_TRUE(commandPages.log.empty());
     EXPECT_TRUE(prompts.alerts.empty());
@@ -299,7 +299,7 @@ TEST_F(ViewActionsTest, AGalleryItemIsWrittenWithoutAMessage)
     ScratchFolder folder;
     prompts.returnCode = 1;
     prompts.path = QString::fromStdString(folder.U8("page.galleryitem"));
-    view->performMenuAction("DoSavePageAsTemplate:");
+    view->actions().performMenuAction("DoSavePageAsTemplate:");
     EXPECT_TRUE(prompts.alerts.empty());
     EXPECT_TRUE(QFile::exists(prompts.path));
 }

@@ -160,8 +160,8 @@ TEST_F(ViewBoardInputTest, NonProjectedPointsSpanThePageWidthAndAtLeastTheFloorH
     for (const tagNONPROJECTEDROW& row : rows) {
         SCOPED_TRACE(row.name);
         OpenBoard();
-        static_cast<CNotePageModel*>(view->currentPageModel())->SetPageHeight(row.pageHeight);
-        ASSERT_EQ(view->currentPageModel()->GetPageHeight(), row.pageHeight);
+        static_cast<CNotePageModel*>(view->pages().currentModel())->SetPageHeight(row.pageHeight);
+        ASSERT_EQ(view->pages().currentModel()->GetPageHeight(), row.pageHeight);
         toolManager.SetTool(1, TOOL_PEN);
         Window(row.zoom, row.left, row.top);
         Board().OnXYNonProjectedDown(row.x, row.y, 0, 1);
@@ -399,7 +399,7 @@ struct tagOTHERVIEW
         view->setDocument(&document);
         view->setWindow(&window);
         view->setScrollView(&window);
-        view->setDocSettings(&settings);
+        view->viewGeometry().setDocSettings(&settings);
         view->awakeFromNib();
     }
     ~tagOTHERVIEW() { view.reset(); }
@@ -457,13 +457,13 @@ TEST_F(ViewBoardInputTest, RecognitionItemsPassTheirTextToThePage)
 {
     OpenBoard();
     QAction quoted(QStringLiteral("Erkenne \"Haus\""));
-    view->performMenuAction("OnRecognize:", &quoted);
+    view->actions().performMenuAction("OnRecognize:", &quoted);
     QAction bare(QStringLiteral("Baum"));
-    view->performMenuAction("OnRecognize:", &bare);
+    view->actions().performMenuAction("OnRecognize:", &bare);
     QAction empty(QStringLiteral("Recognize \"\""));
-    view->performMenuAction("OnRecognize:", &empty);
-    view->performMenuAction("OnRecognizeAll:");
-    view->performMenuAction("OnInkPreferencesDialog:");
+    view->actions().performMenuAction("OnRecognize:", &empty);
+    view->actions().performMenuAction("OnRecognizeAll:");
+    view->actions().performMenuAction("OnInkPreferencesDialog:");
     EXPECT_EQ(Calls(), (Lines{"OnRecognize 0 Haus", "OnRecognize 0 Baum", "OnRecognize"}));
 }
 

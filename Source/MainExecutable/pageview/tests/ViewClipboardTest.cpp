@@ -16,6 +16,7 @@
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PasteboardTypes.h"
+#include "pageview/ViewCommands.h"
 #include "pageview/ViewPasteboard.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ protected:
         Open(count, false, QSize(800, 600), pages);
         ASSERT_NE(view->currentPage(), nullptr);
         State()->SetGlobalZoomRatio(100);
-        view->setPasteboard(&bridge);
+        view->clipboard().setPasteboard(&bridge);
     }
     void SetUp() override { OpenWith(&engine); }
     void TearDown() override { view.reset(); }
@@ -223,7 +224,7 @@ TEST_P(ViewPastePositionTest, TheSenderDecidesThePositionAndOnePasteStepIsRecord
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &release);
     ASSERT_EQ(view->input().lastEvent().position, QPointF(250, 150));
-    const PointF expected = view->pageGeometry().ConvertFromWindowToDocumentCoordinates(PointF(250.0f, 150.0f));
+    const PointF expected = view->viewGeometry().pageGeometry().ConvertFromWindowToDocumentCoordinates(PointF(250.0f, 150.0f));
 
     QMenuBar bar;
     QMenu* edit = bar.addMenu(QStringLiteral("Edit"));
@@ -243,7 +244,7 @@ TEST_P(ViewPastePositionTest, TheSenderDecidesThePositionAndOnePasteStepIsRecord
     }
     bridge.add = [this] { return AddStrokeAsBridge(); };
     const UINT records = Undo()->GetUndoCount();
-    view->performMenuAction("DoPaste:", sender);
+    view->actions().performMenuAction("DoPaste:", sender);
 
     ASSERT_EQ(bridge.adds.size(), 1u);
     EXPECT_TRUE(bridge.adds[0].general);
@@ -272,24 +273,24 @@ INSTANTIATE_TEST_SUITE_P(Senders, ViewPastePositionTest,
 TEST_F(ViewClipboardTest, AFailedPasteLeavesTheHistoryAsItWas)
 {
     AddSelectedStroke();
-    view->performMenuAction("DoDelete:", nullptr);
+    view->actions().performMenuAction("DoDelete:", nullptr);
     const UINT records = Undo()->GetUndoCount();
     const tagUNDOREDOTYPE top = Undo()->GetUndoType();
     bridge.add = [this] {
         IgnoreResult(Controller()->PushPageStateForUndo(UNDOTYPE_INSERT, false), "the test needs no position");
         return false;
     };
-    EXPECT_FALSE(view->DoPaste(nullptr));
+    EXPECT_FALSE(view->clipboard().DoPaste(nullptr));
     EXPECT_EQ(Undo()->GetUndoCount(), records);
     EXPECT_EQ(Undo()->GetUndoType(), top);
 }
 
 TEST_F(ViewClipboardTest, WithoutABridgeNothingIsCopiedOrPasted)
 {
-    view->setPasteboard(nullptr);
+    view->clipboard().setPasteboard(nullptr);
     AddSelectedStroke();
-    view->DoCopy(nullptr);
-    EXPECT_FALSE(view->DoPaste(nullptr));
+    view->clipboard().DoCopy(nullptr);
+    EXPECT_FALSE(view->clipboard().DoPaste(nullptr));
     EXPECT_TRUE(bridge.filled.empty());
     EXPECT_TRUE(bridge.adds.empty());
 }
@@ -300,7 +301,7 @@ TEST_F(ViewClipboardTest, CutCopiesTheSelectionAndDeletesItInOneCutStep)
 {
     AddSelectedStroke();
     const UINT records = Undo()->GetUndoCount();
-    view->performMenuAction("cut:", nullptr);
+    view->actions().performMenuAction("cut:", nullptr);
     EXPECT_EQ(bridge.filled, std::vector<size_t>{1});
     EXPECT_TRUE(bridge.general.hasFormat(MimeTypeForPboardType(NSOrvelAnnotationPboardType)));
     EXPECT_EQ(ObjectCount(), 0u);
@@ -312,7 +313,7 @@ TEST_F(ViewClipboardTest, CutOfALockedSelectionCopiesItAndRecordsNoStep)
 {
     AddSelectedStroke(true);
     const UINT records = Undo()->GetUndoCount();
-    view->performMenuAction("DoCut:", nullptr);
+    view->actions().performMenuAction("DoCut:", nullptr);
     EXPECT_EQ(bridge.filled, std::vector<size_t>{1});
     EXPECT_EQ(ObjectCount(), 1u);
     EXPECT_EQ(Undo()->GetUndoCount(), records);
@@ -322,7 +323,7 @@ TEST_F(ViewClipboardTest, CopyLeavesThePageAndTheHistory)
 {
     AddSelectedStroke();
     const UINT records = Undo()->GetUndoCount();
-    view->performMenuAction("copy:", nullptr);
+    view->actions().performMenuAction("copy:", nullptr);
     EXPECT_EQ(bridge.filled, std::vector<size_t>{1});
     EXPECT_EQ(ObjectCount(), 1u);
     EXPECT_EQ(Undo()->GetUndoCount(), records);
@@ -331,15 +332,15 @@ TEST_F(ViewClipboardTest, CopyLeavesThePageAndTheHistory)
 TEST_F(ViewClipboardTest, CutCopyAndPasteItemsFollowTheSelectionAndTheClipboard)
 {
     QAction cut, copy, paste;
-    view->setPasteboardSource([this]() -> const QMimeData* { return &bridge.general; });
-    EXPECT_FALSE(view->validateMenuAction("cut:", &cut));
-    EXPECT_FALSE(view->validateMenuAction("copy:", &copy));
-    EXPECT_FALSE(view->validateMenuAction("paste:", &paste));
+    view->commandStates().setPasteboardSource([this]() -> const QMimeData* { return &bridge.general; });
+    EXPECT_FALSE(view->commandStates().validateMenuAction("cut:", &cut));
+    EXPECT_FALSE(view->commandStates().validateMenuAction("copy:", &copy));
+    EXPECT_FALSE(view->commandStates().validateMenuAction("paste:", &paste));
     AddSelectedStroke();
-    view->DoCopy(nullptr);
-    EXPECT_TRUE(view->validateMenuAction("cut:", &cut));
-    EXPECT_TRUE(view->validateMenuAction("copy:", &copy));
-    EXPECT_TRUE(view->validateMenuAction("paste:", &paste));
+    view->clipboard().DoCopy(nullptr);
+    EXPECT_TRUE(view->commandStates().validateMenuAction("cut:", &cut));
+    EXPECT_TRUE(view->commandStates().validateMenuAction("copy:", &copy));
+    EXPECT_TRUE(view->commandStates().validateMenuAction("paste:", &paste));
 }
 
 // ------------------------------------------------------------------ drops
@@ -376,7 +377,7 @@ TEST_F(ViewClipboardTest, APictureFileFromOutsideIsAddedAtTheDropPointInOneDragA
     EXPECT_FALSE(bridge.adds[0].centred);
     // The page point of the drop, at 100 % with the page at the top left.
     const CPoint page =
-        view->pageGeometry().ConvertDevicePtToDocumentCoordinates(static_cast<float>(dropAt.x()), static_cast<float>(dropAt.y()));
+        view->viewGeometry().pageGeometry().ConvertDevicePtToDocumentCoordinates(static_cast<float>(dropAt.x()), static_cast<float>(dropAt.y()));
     EXPECT_NEAR(bridge.adds[0].location.X, static_cast<float>(page.x), 1.0f);
     EXPECT_NEAR(bridge.adds[0].location.Y, static_cast<float>(page.y), 1.0f);
     EXPECT_EQ(ObjectCount(), 1u);
@@ -408,9 +409,9 @@ TEST_F(ViewClipboardTest, UnsupportedContentIsRefusedAtEntryAndTheDropAnswersNo)
     const tagDROP result = Drop(data);
     EXPECT_FALSE(result.entered);
     EXPECT_FALSE(result.dropped);
-    EXPECT_EQ(view->dragType(), 0);
-    EXPECT_EQ(view->allowedDragOperation(), kDragOperationNone);
-    EXPECT_FALSE(view->performDragOperation(&data, QPointF(dropAt), kDragOperationCopy));
+    EXPECT_EQ(view->dragDrop().dragType(), 0);
+    EXPECT_EQ(view->dragDrop().allowedDragOperation(), kDragOperationNone);
+    EXPECT_FALSE(view->dragDrop().performDragOperation(&data, QPointF(dropAt), kDragOperationCopy));
     EXPECT_TRUE(bridge.adds.empty());
     EXPECT_TRUE(bridge.pageIndexes.empty());
 }

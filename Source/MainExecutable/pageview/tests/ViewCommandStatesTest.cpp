@@ -101,12 +101,12 @@ protected:
         Open(2, dual);
         // What the view has while no page is shown: every command answers
         // disabled.
-        view->commandEnabler()->SetCurrentPage(nullptr);
+        view->pages().commandEnabler()->SetCurrentPage(nullptr);
     }
-    void Run(const char* selector, QAction* item) { ASSERT_TRUE(view->validateMenuItem(selector, item)) << selector; }
+    void Run(const char* selector, QAction* item) { ASSERT_TRUE(view->commandStates().validateMenuItem(selector, item)) << selector; }
     CUndoRedoManager* Undo() { return document->GetUndoRedoManager(); }
     // A record of the kind on top of the undo history.
-    void Push(tagUNDOREDOTYPE kind) { view->currentPageController()->PushPageStateForUndo(kind, false); }
+    void Push(tagUNDOREDOTYPE kind) { view->pages().currentController()->PushPageStateForUndo(kind, false); }
 };
 
 TEST_F(ViewCommandStatesTest, WithNoPageEveryCommandItemIsDisabled)
@@ -117,7 +117,7 @@ TEST_F(ViewCommandStatesTest, WithNoPageEveryCommandItemIsDisabled)
     const std::string own[] = {"UpdatePaste:",          "UpdateAutoShowLinksOnPage:", "UpdatePinPage:",
                                "UpdateSinglePageMode:", "UpdateDualPageMode:",        "UpdateZoom:"};
     std::vector<const char*> selectors;
-    for (const auto& entry : CWhiteboardView::UpdateHandlers())
+    for (const auto& entry : CViewCommandStates::UpdateHandlers())
         selectors.push_back(entry.selector);
     for (const auto& entry : UpdateCommands())
         selectors.push_back(entry.selector);
@@ -140,7 +140,7 @@ TEST_F(ViewCommandStatesTest, WithNoPagePasteFollowsThePasteboardAndModesKeepThe
     text.setText(QStringLiteral("words"));
     QMimeData nothing;
     const QMimeData* pasteboard = &text;
-    view->setPasteboardSource([&pasteboard]() { return pasteboard; });
+    view->commandStates().setPasteboardSource([&pasteboard]() { return pasteboard; });
     ASSERT_TRUE(IsPasteboardDataPasteable(PasteboardContentOf(&text), ApplicationMediaKinds()));
 
     QAction paste(QStringLiteral("Paste"));
@@ -154,7 +154,7 @@ TEST_F(ViewCommandStatesTest, WithNoPagePasteFollowsThePasteboardAndModesKeepThe
     Run("UpdatePaste:", &paste);
     EXPECT_FALSE(paste.isEnabled());
 
-    view->performMenuAction("DoAutoShowLinksOnPage:");
+    view->actions().performMenuAction("DoAutoShowLinksOnPage:");
     QAction autoLinks(QStringLiteral("Auto"));
     QAction single(QStringLiteral("Single"));
     QAction dual(QStringLiteral("Dual"));
@@ -172,7 +172,7 @@ TEST_F(ViewCommandStatesTest, PinIsDisabledOutsideSideBySideModeEvenWhenPinned)
 {
     Open(3, true);
     view->togglePinnedPage();
-    ASSERT_TRUE(view->isPagePinned());
+    ASSERT_TRUE(view->pages().isPinned());
     QAction pin(QStringLiteral("Pin"));
     Run("UpdatePinPage:", &pin);
     EXPECT_TRUE(pin.isEnabled());
@@ -204,7 +204,7 @@ TEST_F(ViewCommandStatesTest, TheTableHoldsEachSelectorOnce)
 {
     // A selector is in the view's table or in the engine's, never in both.
     std::set<std::string> seen;
-    for (const auto& entry : CWhiteboardView::UpdateHandlers()) {
+    for (const auto& entry : CViewCommandStates::UpdateHandlers()) {
         EXPECT_TRUE(seen.insert(entry.selector).second) << entry.selector;
         EXPECT_NE(entry.handler, nullptr) << entry.selector;
     }
@@ -212,26 +212,26 @@ TEST_F(ViewCommandStatesTest, TheTableHoldsEachSelectorOnce)
         EXPECT_TRUE(seen.insert(entry.selector).second) << entry.selector;
         EXPECT_NE(entry.command, ZRK_CMD_NONE) << entry.selector;
     }
-    EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdatePaste:"), &CWhiteboardView::UpdatePaste);
+    EXPECT_EQ(CViewCommandStates::FindUpdateHandler("UpdatePaste:"), &CViewCommandStates::UpdatePaste);
     EXPECT_EQ(CommandOfUpdate("UpdateCut:"), ZRK_CMD_CUT);
-    EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdateNothing:"), nullptr);
+    EXPECT_EQ(CViewCommandStates::FindUpdateHandler("UpdateNothing:"), nullptr);
     EXPECT_EQ(CommandOfUpdate("UpdateNothing:"), ZRK_CMD_NONE);
-    EXPECT_EQ(CWhiteboardView::FindUpdateHandler(nullptr), nullptr);
+    EXPECT_EQ(CViewCommandStates::FindUpdateHandler(nullptr), nullptr);
     EXPECT_EQ(CommandOfUpdate(nullptr), ZRK_CMD_NONE);
     OpenWithoutPage();
     QAction item(QStringLiteral("item"));
-    EXPECT_FALSE(view->runUpdate("UpdateNothing:", &item));
+    EXPECT_FALSE(view->commandStates().runUpdate("UpdateNothing:", &item));
 }
 
 TEST_F(ViewCommandStatesTest, TheViewValidatesItsOwnActionsAndLeavesOthersEnabled)
 {
     OpenWithoutPage();
     QAction cut(QStringLiteral("Cut"));
-    EXPECT_FALSE(view->validateMenuAction("cut:", &cut));
+    EXPECT_FALSE(view->commandStates().validateMenuAction("cut:", &cut));
     EXPECT_FALSE(cut.isEnabled());
     QAction other(QStringLiteral("Other"));
     other.setEnabled(false);
-    EXPECT_TRUE(view->validateMenuAction("actionSomethingElse:", &other));
+    EXPECT_TRUE(view->commandStates().validateMenuAction("actionSomethingElse:", &other));
     EXPECT_TRUE(other.isEnabled());
 }
 
@@ -261,10 +261,10 @@ TEST_F(ViewCommandStatesTest, UndoAndRedoTitlesNameTheKind)
         Undo()->EmptyUndoRedoHistory();
         Push(c.kind);
         CAtlString title;
-        view->GetUndoString(&title);
+        view->commandStates().GetUndoString(&title);
         EXPECT_EQ(title, CAtlString(c.undo)) << c.kind;
         Undo()->Undo();
-        view->GetRedoString(&title);
+        view->commandStates().GetRedoString(&title);
         EXPECT_EQ(title, CAtlString(c.redo)) << c.kind;
     }
 }
@@ -274,9 +274,9 @@ TEST_F(ViewCommandStatesTest, AnEmptyHistoryGivesTheWordAndOneBlank)
     Open(1, false);
     Undo()->EmptyUndoRedoHistory();
     CAtlString title;
-    view->GetUndoString(&title);
+    view->commandStates().GetUndoString(&title);
     EXPECT_EQ(title, CAtlString(u"Undo "));
-    view->GetRedoString(&title);
+    view->commandStates().GetRedoString(&title);
     EXPECT_EQ(title, CAtlString(u"Redo "));
 }
 
@@ -318,13 +318,13 @@ TEST_F(ViewToolbarTest, TheCurrentToolIsHighlightedAlone)
     for (const auto& c : cases) {
         toolManager.SetTool(0, c.tool);
         toolbar.log.clear();
-        view->updateToolButtons(&toolbar);
+        view->commandStates().updateToolButtons(&toolbar);
         EXPECT_EQ(toolbar.log, (std::vector<std::string>{"unhighlight all", std::string("highlight ") + c.item}))
             << c.tool;
     }
     toolManager.SetTool(0, TOOL_NONE);
     toolbar.log.clear();
-    view->updateToolButtons(&toolbar);
+    view->commandStates().updateToolButtons(&toolbar);
     EXPECT_EQ(toolbar.log, std::vector<std::string>{"unhighlight all"});
 }
 
@@ -334,7 +334,7 @@ TEST_F(ViewToolbarTest, TheToolOfTheActiveStreamCounts)
     toolManager.SetTool(0, TOOL_PEN);
     toolManager.SetTool(3, TOOL_ERASER);
     toolManager.PutActiveInputStream(3);
-    view->updateToolButtons(&toolbar);
+    view->commandStates().updateToolButtons(&toolbar);
     EXPECT_EQ(toolbar.log.back(), "highlight Eraser");
 }
 
@@ -343,7 +343,7 @@ TEST_F(ViewToolbarTest, CommandButtonsGetEnabledFlagsOnlyAndMissingOnesAreSkippe
     OpenWithoutPage();
     QAction* undo = toolbar.Add("Undo");
     QAction* links = toolbar.Add("ShowAllLinks");
-    view->updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(links->isEnabled());
     EXPECT_FALSE(undo->isCheckable());

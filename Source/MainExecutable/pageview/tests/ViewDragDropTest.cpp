@@ -113,7 +113,7 @@ TEST_F(ViewDragDropTest, AnOrdinarySelectionIsMovedWithOneUndoRecord)
     EXPECT_EQ(after.left - before.left, 200);
     EXPECT_EQ(after.top - before.top, 200);
     EXPECT_EQ(Undo()->GetUndoCount(), records + 1);
-    EXPECT_EQ(view->currentlyDraggingAnnotations()->GetCount(), 1u);
+    EXPECT_EQ(view->dragDrop().currentlyDraggingAnnotations()->GetCount(), 1u);
 }
 
 TEST_F(ViewDragDropTest, AClonerOffersCopyOnlyAndItsCopyLandsOffsetWithAnInsertRecord)
@@ -124,8 +124,8 @@ TEST_F(ViewDragDropTest, AClonerOffersCopyOnlyAndItsCopyLandsOffsetWithAnInsertR
     const CRect grabbed = dragged.GetArrayBoundingRect(1.0f);
     const CRect before = cloner->get_RedrawRect(false, 1.0f);
     const UINT records = Undo()->GetUndoCount();
-    EXPECT_EQ(view->draggingSourceOperationMask(true), kDragOperationCopy);
-    EXPECT_EQ(view->draggingSourceOperationMask(false), kDragOperationNone);
+    EXPECT_EQ(view->dragDrop().draggingSourceOperationMask(true), kDragOperationCopy);
+    EXPECT_EQ(view->dragDrop().draggingSourceOperationMask(false), kDragOperationNone);
     HoldAndDrag(QPointF(200, 100));
 
     EXPECT_EQ(offered, Qt::DropActions(Qt::CopyAction));
@@ -158,10 +158,10 @@ TEST_F(ViewDragDropTest, ContentFromElsewhereIsRefusedUntilThePasteboardBridgeRe
     QDragEnterEvent enter(dropAt, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &enter);
     EXPECT_FALSE(enter.isAccepted());
-    EXPECT_EQ(view->dragType(), 0);
-    EXPECT_EQ(view->allowedDragOperation(), kDragOperationNone);
-    EXPECT_EQ(view->draggingUpdated(&data, QPointF(dropAt), kDragOperationCopy), kDragOperationNone);
-    EXPECT_FALSE(view->performDragOperation(&data, QPointF(dropAt), kDragOperationCopy));
+    EXPECT_EQ(view->dragDrop().dragType(), 0);
+    EXPECT_EQ(view->dragDrop().allowedDragOperation(), kDragOperationNone);
+    EXPECT_EQ(view->dragDrop().draggingUpdated(&data, QPointF(dropAt), kDragOperationCopy), kDragOperationNone);
+    EXPECT_FALSE(view->dragDrop().performDragOperation(&data, QPointF(dropAt), kDragOperationCopy));
     QDropEvent drop(QPointF(dropAt), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &drop);
     EXPECT_FALSE(drop.isAccepted());
@@ -188,15 +188,15 @@ TEST_F(ViewDragDropTest, LeavingTheViewResetsTheMediatorAndTheDragState)
         QDragEnterEvent enter(dropAt, actions, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.get(), &enter);
         EXPECT_TRUE(enter.isAccepted());
-        EXPECT_EQ(view->dragType(), 2);
+        EXPECT_EQ(view->dragDrop().dragType(), 2);
         QDragLeaveEvent leave;
         QApplication::sendEvent(view.get(), &leave);
         return Qt::IgnoreAction;
     };
     HoldAndDrag(QPointF(200, 100));
     EXPECT_EQ(mediation.resets, 1);
-    EXPECT_EQ(view->dragType(), 0);
-    EXPECT_EQ(view->allowedDragOperation(), kDragOperationNone);
+    EXPECT_EQ(view->dragDrop().dragType(), 0);
+    EXPECT_EQ(view->dragDrop().allowedDragOperation(), kDragOperationNone);
 }
 
 } // namespace

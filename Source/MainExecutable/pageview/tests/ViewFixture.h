@@ -25,7 +25,14 @@
 class CGeometryTestView : public CWhiteboardView
 {
 public:
-    using CWhiteboardView::CWhiteboardView;
+    explicit CGeometryTestView(const tagWHITEBOARDVIEW_SERVICES& services) : CWhiteboardView(services)
+    {
+        viewGeometry().setCursorMover([this](QPoint screen) { warps.push_back(screen); });
+        dragDrop().setDragRunner([this](QMimeData* data, Qt::DropActions actions) {
+            const std::unique_ptr<QMimeData> owned(data);
+            return dragRunner ? dragRunner(data, actions) : Qt::IgnoreAction;
+        });
+    }
     std::vector<QPoint> warps;
     std::vector<std::string> menus;
     // Runs a drag the view starts in place of Qt's drag loop (which ends at
@@ -33,12 +40,6 @@ public:
     std::function<Qt::DropAction(QMimeData*, Qt::DropActions)> dragRunner;
 
 protected:
-    Qt::DropAction execDrag(QMimeData* data, Qt::DropActions actions) override
-    {
-        const std::unique_ptr<QMimeData> owned(data);
-        return dragRunner ? dragRunner(data, actions) : Qt::IgnoreAction;
-    }
-    void repositionCursor(QPoint screen) override { warps.push_back(screen); }
     void popUpMenu(QMenu& menu) override { menus.push_back(menu.title().toStdString()); }
 };
 
@@ -81,7 +82,7 @@ protected:
         view->setDocument(document.get());
         view->setWindow(&window);
         view->setScrollView(&window);
-        view->setDocSettings(&docSettings);
+        view->viewGeometry().setDocSettings(&docSettings);
         view->awakeFromNib();
     }
     IDocumentUIState* State() { return document->GetDocUIState(); }

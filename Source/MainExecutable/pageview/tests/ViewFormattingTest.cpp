@@ -162,8 +162,8 @@ protected:
         colorPanel = &colours;
         lineStylePanel = &lines;
         Open(1, false, QSize(1000, 600), &pages);
-        view->setToolbarController(&toolbar);
-        view->setMouseLocationSource([] { return QPoint(321, 123); });
+        view->commandStates().setToolbarController(&toolbar);
+        view->formatting().setMouseLocationSource([] { return QPoint(321, 123); });
         pages.log.clear();
     }
     void TearDown() override { view.reset(); }
@@ -217,7 +217,7 @@ TEST_F(ViewFormattingTest, ColourPopupOffersWhatTheReadsAllow)
         Answer(c.lineRead, CColorProp(PROP_COLOR, c.line));
         Answer(c.fillRead, CColorProp(PROP_FILL_COLOR, c.fill));
         colours.opened.clear();
-        view->performMenuAction("DoToolbarFormatCurrentColor:");
+        view->actions().performMenuAction("DoToolbarFormatCurrentColor:");
         ASSERT_EQ(colours.opened.size(), 1u);
         const tagCOLORPOPUP_COLORS& opened = colours.opened[0];
         EXPECT_EQ(opened.bChooseLine, c.chooseLine);
@@ -234,7 +234,7 @@ TEST_F(ViewFormattingTest, ColourPopupOffersWhatTheReadsAllow)
             EXPECT_EQ(opened.crFill, CColorProp::kMixed);
         }
         EXPECT_EQ(colours.at, QPoint(321, 123));
-        EXPECT_EQ(view->customPopup(), colours.last);
+        EXPECT_EQ(view->formatting().customPopup(), colours.last);
     }
 }
 
@@ -244,7 +244,7 @@ TEST_F(ViewFormattingTest, ColourChoicesGoToTheSelection)
     Select(2);
     Answer(S_OK, CColorProp(PROP_COLOR, 0));
     Answer(S_OK, CColorProp(PROP_FILL_COLOR, 0));
-    view->DoToolbarFormatCurrentColor();
+    view->formatting().DoToolbarFormatCurrentColor();
     ASSERT_TRUE(colours.action);
     colours.action(CColorChoice::Fill(kColorNoFill));
     colours.action(CColorChoice::Line(0x0000FF));
@@ -257,14 +257,14 @@ TEST_F(ViewFormattingTest, WithNothingSelectedColourLineAndTransparencyGoToTheAc
     toolManager.SetTool(0, TOOL_PEN);
     toolManager.SetTool(3, TOOL_SHAPE);
     toolManager.PutActiveInputStream(3);
-    view->DoToolbarFormatCurrentColor();
+    view->formatting().DoToolbarFormatCurrentColor();
     colours.action(CColorChoice::Line(0x00FF00));
     colours.action(CColorChoice::Fill(0x0000FF));
     LineStylePopupSelection width;
     width.setLineWidth(15);
-    view->OnLinePropertiesSelection(width);
-    std::unique_ptr<QMenu> menu(view->CreateTransparencyMenu());
-    view->OnSetTransparency(menu->actions().at(4));
+    view->formatting().OnLinePropertiesSelection(width);
+    std::unique_ptr<QMenu> menu(view->formatting().CreateTransparencyMenu());
+    view->formatting().OnSetTransparency(menu->actions().at(4));
     EXPECT_EQ((ToolValue<CColorProp, COLORREF>(3, PROP_COLOR, 7)), 0x00FF00u);
     EXPECT_EQ((ToolValue<CColorProp, COLORREF>(3, PROP_FILL_COLOR, 7)), 0x0000FFu);
     EXPECT_EQ((ToolValue<CLongProp, LONG>(3, PROP_LINE_WIDTH, 7)), 15);
@@ -281,15 +281,15 @@ TEST_F(ViewFormattingTest, BoldOnASelectionTogglesTheValueRead)
     bold.m_value.m_bold = true;
     bold.m_value.m_italic = true;
     Answer(S_OK, bold);
-    view->performMenuAction("DoFormatBold:");
+    view->actions().performMenuAction("DoFormatBold:");
     // Only the bold bit is valid: the italic read stays out of it.
     EXPECT_EQ(pages.log, Lines{"Put 26=mask 1 b0 i1 u0"});
 
     pages.log.clear();
     Answer(S_OK, CFontInfoProp());
-    view->performMenuAction("DoFormatBold:");
-    view->performMenuAction("DoFormatItalic:");
-    view->performMenuAction("DoFormatUnderline:");
+    view->actions().performMenuAction("DoFormatBold:");
+    view->actions().performMenuAction("DoFormatItalic:");
+    view->actions().performMenuAction("DoFormatUnderline:");
     EXPECT_EQ(pages.log, (Lines{"Put 26=mask 1 b1 i0 u0", "Put 26=mask 2 b0 i1 u0", "Put 26=mask 4 b0 i0 u1"}));
 }
 
@@ -301,16 +301,16 @@ TEST_F(ViewFormattingTest, SelectionLockedInPlaceIsNotFormatted)
     Answer(S_OK, CLongProp(PROP_LOCK_FLAGS, 30));
     CFontInfoProp record;
     record.m_value.m_size = 99.0f;
-    EXPECT_EQ(view->CheckProperty(&record), E_NOTIMPL);
+    EXPECT_EQ(view->formatting().CheckProperty(&record), E_NOTIMPL);
     EXPECT_EQ(record.m_value.m_size, 99.0f) << "the record is untouched";
-    view->DoFormatBold();
-    view->DoFormatUnderline();
+    view->formatting().DoFormatBold();
+    view->formatting().DoFormatUnderline();
     EXPECT_TRUE(pages.log.empty());
 
     // Allowed to move (below 30) is formatted.
     Answer(S_OK, CLongProp(PROP_LOCK_FLAGS, 29));
-    EXPECT_EQ(view->CheckProperty(&record), S_OK);
-    view->DoFormatItalic();
+    EXPECT_EQ(view->formatting().CheckProperty(&record), S_OK);
+    view->formatting().DoFormatItalic();
     EXPECT_EQ(pages.log, Lines{"Put 26=mask 2 b0 i1 u0"});
 }
 
@@ -324,7 +324,7 @@ TEST_F(ViewFormattingTest, WithNothingSelectedTogglesGoToStreamZerosTool)
     underlined.m_value.m_underline = true;
     toolManager.SetProperty(2, underlined);
     toolManager.SetProperty(0, CFontInfoProp());
-    view->DoFormatUnderline();
+    view->formatting().DoFormatUnderline();
     // Read from the active stream's tool, written to stream 0's.
     CFontInfoProp written;
     ASSERT_EQ(toolManager.GetCurrentToolProperty(0, &written), S_OK);
@@ -360,7 +360,7 @@ TEST_F(ViewFormattingTest, LinePopupSectionsFollowTheReads)
         Answer(c.capRead, CLineCapProp(PROP_START_CAP, LineCapArrowAnchor));
         Answer(c.capRead, CLineCapProp(PROP_END_CAP, LineCapRoundAnchor));
         lines.opened.clear();
-        view->performMenuAction("DoLinePropertiesMenu:");
+        view->actions().performMenuAction("DoLinePropertiesMenu:");
         ASSERT_EQ(lines.opened.size(), 1u);
         const LineStylePopupSelection& current = lines.opened[0];
         EXPECT_EQ(current.getLineWidth(), 10);
@@ -382,7 +382,7 @@ TEST_F(ViewFormattingTest, DashOrEndChoiceLeavesTheWidthAlone)
 {
     OpenView();
     Select(1);
-    view->DoLinePropertiesMenu();
+    view->formatting().DoLinePropertiesMenu();
     ASSERT_TRUE(lines.action);
     LineStylePopupSelection dash;
     dash.setDashStyle(DashStyleDashDot);
@@ -399,14 +399,14 @@ TEST_F(ViewFormattingTest, DashOrEndChoiceLeavesTheWidthAlone)
 TEST_F(ViewFormattingTest, OpeningAPopupClosesTheOpenOne)
 {
     OpenView();
-    view->DoToolbarFormatCurrentColor();
+    view->formatting().DoToolbarFormatCurrentColor();
     QPointer<QWidget> first = colours.last;
     ASSERT_FALSE(first.isNull());
-    view->DoLinePropertiesMenu();
+    view->formatting().DoLinePropertiesMenu();
     EXPECT_TRUE(first.isNull()) << "closed and freed";
-    ASSERT_NE(view->customPopup(), nullptr);
-    view->removePopupWindow();
-    EXPECT_EQ(view->customPopup(), nullptr);
+    ASSERT_NE(view->formatting().customPopup(), nullptr);
+    view->formatting().removePopupWindow();
+    EXPECT_EQ(view->formatting().customPopup(), nullptr);
 }
 
 TEST_F(ViewFormattingTest, TransparencyMenuChecksTheStepOfTheValueRead)
@@ -416,7 +416,7 @@ TEST_F(ViewFormattingTest, TransparencyMenuChecksTheStepOfTheValueRead)
     const LONG steps[] = {255, 214, 170, 130, 89, 51};
     for (int read = 0; read < 6; ++read) {
         Answer(S_OK, CLongProp(PROP_ALPHA, steps[read]));
-        std::unique_ptr<QMenu> menu(view->CreateTransparencyMenu());
+        std::unique_ptr<QMenu> menu(view->formatting().CreateTransparencyMenu());
         EXPECT_EQ(menu->title(), QStringLiteral("Transparency"));
         ASSERT_EQ(menu->actions().size(), 6);
         for (int i = 0; i < 6; ++i) {
@@ -428,12 +428,12 @@ TEST_F(ViewFormattingTest, TransparencyMenuChecksTheStepOfTheValueRead)
     }
     for (const LONG odd : {LONG{0}, LONG{100}, LONG{254}}) {
         Answer(S_OK, CLongProp(PROP_ALPHA, odd));
-        std::unique_ptr<QMenu> menu(view->CreateTransparencyMenu());
+        std::unique_ptr<QMenu> menu(view->formatting().CreateTransparencyMenu());
         for (QAction* item : menu->actions())
             EXPECT_FALSE(item->isChecked()) << odd;
     }
     // A chosen step goes to the selection.
-    std::unique_ptr<QMenu> menu(view->CreateTransparencyMenu());
+    std::unique_ptr<QMenu> menu(view->formatting().CreateTransparencyMenu());
     menu->actions().at(3)->trigger();
     EXPECT_EQ(pages.log, Lines{"Put 3=130"});
 }
@@ -441,17 +441,17 @@ TEST_F(ViewFormattingTest, TransparencyMenuChecksTheStepOfTheValueRead)
 TEST_F(ViewFormattingTest, TransparencyMenuIsShownOverTheView)
 {
     OpenView();
-    view->DoToolbarFormatCurrentColor();
-    view->performMenuAction("DoTransparencyMenu:");
+    view->formatting().DoToolbarFormatCurrentColor();
+    view->actions().performMenuAction("DoTransparencyMenu:");
     EXPECT_EQ(view->menus, std::vector<std::string>{"Transparency"});
-    EXPECT_EQ(view->customPopup(), nullptr) << "the open pop-up closes";
+    EXPECT_EQ(view->formatting().customPopup(), nullptr) << "the open pop-up closes";
 }
 
 TEST_F(ViewFormattingTest, BackgroundColourPopupNeverOffersNoFill)
 {
     OpenView();
     Select(1);
-    view->performMenuAction("DoSetBackgroundColor:");
+    view->actions().performMenuAction("DoSetBackgroundColor:");
     ASSERT_EQ(colours.opened.size(), 1u);
     EXPECT_FALSE(colours.opened[0].bChooseLine);
     EXPECT_TRUE(colours.opened[0].bChooseFill);
@@ -468,7 +468,7 @@ TEST_F(ViewFormattingTest, ColourButtonShowsTheColoursOnlyWhenEnabled)
 {
     OpenView();
     toolManager.SetTool(0, TOOL_CREATIVE_PEN);
-    view->updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     ASSERT_TRUE(toolbar.button.enabled.has_value());
     EXPECT_FALSE(*toolbar.button.enabled);
     EXPECT_FALSE(toolbar.button.shown.has_value());
@@ -476,7 +476,7 @@ TEST_F(ViewFormattingTest, ColourButtonShowsTheColoursOnlyWhenEnabled)
     toolManager.SetTool(0, TOOL_SHAPE);
     toolManager.SetProperty(0, CColorProp(PROP_COLOR, 0x0000FF));
     toolManager.SetProperty(0, CColorProp(PROP_FILL_COLOR, 0x00FF00));
-    view->updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_TRUE(*toolbar.button.enabled);
     ASSERT_TRUE(toolbar.button.shown.has_value());
     EXPECT_EQ(*toolbar.button.shown, (std::pair<COLORREF, COLORREF>(0x0000FF, 0x00FF00)));
@@ -491,14 +491,14 @@ TEST_F(ViewFormattingTest, LineAndTransparencyItemsFollowTheirCommands)
         toolManager.SetTool(0, tool);
         toolManager.SetProperty(0, CLongProp(PROP_LINE_WIDTH, 3));
         toolManager.SetProperty(0, CLongProp(PROP_ALPHA, 255));
-        view->updateToolbar(&toolbar);
-        EXPECT_EQ(lineStyle->isEnabled(), view->commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != 3) << tool;
-        EXPECT_EQ(transparency->isEnabled(), view->commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != 3) << tool;
+        view->commandStates().updateToolbar(&toolbar);
+        EXPECT_EQ(lineStyle->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != 3) << tool;
+        EXPECT_EQ(transparency->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != 3) << tool;
     }
     toolManager.SetTool(0, TOOL_CREATIVE_PEN);
-    view->updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_FALSE(transparency->isEnabled()) << "a creative pen has no transparency";
     toolManager.SetTool(0, TOOL_PEN);
-    view->updateToolbar(&toolbar);
+    view->commandStates().updateToolbar(&toolbar);
     EXPECT_TRUE(transparency->isEnabled());
 }

@@ -34,23 +34,23 @@ TEST_F(ViewGeometryTest, ConversionsUseTheZoomAndVisiblePartOfTheMoment)
 {
     Open(1, false);
     Window(2.0f, 100, 50);
-    EXPECT_EQ(Text(view->pageGeometry().ConvertDevicePtToDocumentCoordinates(21.0f, 21.0f)), "110,60");
-    EXPECT_EQ(Text(view->pageGeometry().convertFromDocumentToWindowCoordinates(CPoint(110, 61))), "20,22");
+    EXPECT_EQ(Text(view->viewGeometry().pageGeometry().ConvertDevicePtToDocumentCoordinates(21.0f, 21.0f)), "110,60");
+    EXPECT_EQ(Text(view->viewGeometry().pageGeometry().convertFromDocumentToWindowCoordinates(CPoint(110, 61))), "20,22");
     Window(1.0f, 0, 0);
-    EXPECT_EQ(Text(view->pageGeometry().ConvertDocumentCoordinatesToDevicePt(12.9f, -3.9f)), "12,-3");
+    EXPECT_EQ(Text(view->viewGeometry().pageGeometry().ConvertDocumentCoordinatesToDevicePt(12.9f, -3.9f)), "12,-3");
 }
 
 TEST_F(ViewGeometryTest, TheDrawingRectangleIsThePagePartOfTheView)
 {
     Open(1, false, QSize(1000, 600));
     Window(1.0f, 0, 0);
-    EXPECT_EQ(view->getDrawingRect(), QRectF(0, 0, 800, 600));
+    EXPECT_EQ(view->viewGeometry().getDrawingRect(), QRectF(0, 0, 800, 600));
     // A view wider than the page shows it centred.
     Window(1.0f, -100, 0);
-    EXPECT_EQ(view->getDrawingRect(), QRectF(100, 0, 800, 600));
+    EXPECT_EQ(view->viewGeometry().getDrawingRect(), QRectF(100, 0, 800, 600));
     // Zoomed in, the page covers the whole view.
     Window(2.0f, 100, 0);
-    EXPECT_EQ(view->getDrawingRect(), QRectF(0, 0, 1000, 600));
+    EXPECT_EQ(view->viewGeometry().getDrawingRect(), QRectF(0, 0, 1000, 600));
 }
 
 TEST_F(ViewGeometryTest, DraggedPointsArePulledBackOntoThePage)
@@ -60,14 +60,14 @@ TEST_F(ViewGeometryTest, DraggedPointsArePulledBackOntoThePage)
     const QPoint cursor = QCursor::pos();
 
     QPointF inside(400, 300);
-    view->constrainPointInWhiteboardView(&inside, true);
+    view->viewGeometry().constrainPointInWhiteboardView(&inside, true);
     EXPECT_EQ(inside, QPointF(400, 300));
     EXPECT_TRUE(view->warps.empty());
 
     // On the right edge: outside for the test, but not moved; the cursor
     // is set where it already is.
     QPointF edge(800, 300);
-    view->constrainPointInWhiteboardView(&edge, true);
+    view->viewGeometry().constrainPointInWhiteboardView(&edge, true);
     EXPECT_EQ(edge, QPointF(800, 300));
     ASSERT_EQ(view->warps.size(), 1u);
     EXPECT_EQ(view->warps.back(), cursor);
@@ -75,12 +75,12 @@ TEST_F(ViewGeometryTest, DraggedPointsArePulledBackOntoThePage)
     // Beyond the bottom right: back to the corner, the cursor with it
     // (screen y grows downwards as view y does).
     QPointF beyond(900, 700);
-    view->constrainPointInWhiteboardView(&beyond, true);
+    view->viewGeometry().constrainPointInWhiteboardView(&beyond, true);
     EXPECT_EQ(beyond, QPointF(800, 600));
     EXPECT_EQ(view->warps.back(), cursor + QPoint(-100, -100));
 
     QPointF above(-5, -7);
-    view->constrainPointInWhiteboardView(&above, false);
+    view->viewGeometry().constrainPointInWhiteboardView(&above, false);
     EXPECT_EQ(above, QPointF(0, 0));
     EXPECT_EQ(view->warps.size(), 2u);
 }
@@ -90,11 +90,11 @@ TEST_F(ViewGeometryTest, SideBySideClampsOnlyFarOffPoints)
     Open(2, true, QSize(1000, 600));
     const QPoint cursor = QCursor::pos();
     QPointF offPage(1500, -300);
-    view->constrainPointInWhiteboardView(&offPage, true);
+    view->viewGeometry().constrainPointInWhiteboardView(&offPage, true);
     EXPECT_EQ(offPage, QPointF(1500, -300));
 
     QPointF far(-20000, 5);
-    view->constrainPointInWhiteboardView(&far, true);
+    view->viewGeometry().constrainPointInWhiteboardView(&far, true);
     EXPECT_EQ(far, QPointF(-10000, 5));
     ASSERT_EQ(view->warps.size(), 1u);
     EXPECT_EQ(view->warps.back(), cursor + QPoint(10000, 0));
@@ -103,7 +103,7 @@ TEST_F(ViewGeometryTest, SideBySideClampsOnlyFarOffPoints)
 TEST_F(ViewGeometryTest, TheScrolledVisiblePartIsTruncatedIntoTheViewState)
 {
     Open(1, false);
-    view->SetVisibleRect(QRectF(10.7, 20.2, 400.6, 300.9));
+    view->viewGeometry().SetVisibleRect(QRectF(10.7, 20.2, 400.6, 300.9));
     EXPECT_EQ(State()->GetVisiblePartOfDocument(), CRect(10, 20, 411, 321));
     // The view state reports it back to the page object.
     EXPECT_EQ(factory->log.back(), "#" + std::to_string(factory->made) + " visible 10,20,411,321");
@@ -126,7 +126,7 @@ TEST_F(ViewGeometryTest, ResizesTellThePageObjectTheVisibleAreasSize)
     page->resizes.clear();
     factory->log.clear();
     view->move(3, 4);
-    view->OnPageSizeChanged();
+    view->viewGeometry().OnPageSizeChanged();
     EXPECT_EQ(page->resizes, (std::vector<QSize>{QSize(700, 500)}));
     const QRect frame = view->geometry();
     EXPECT_EQ(factory->log, (std::vector<std::string>{"#" + std::to_string(factory->made) + " changed " +
@@ -134,14 +134,14 @@ TEST_F(ViewGeometryTest, ResizesTellThePageObjectTheVisibleAreasSize)
                                                                      frame.y() + 500))}));
 
     page->resizes.clear();
-    view->ViewWindowResize();
+    view->viewGeometry().ViewWindowResize();
     EXPECT_EQ(page->resizes, (std::vector<QSize>{QSize(700, 500)}));
 }
 
 TEST_F(ViewGeometryTest, SideBySideBarsStepByTheirKnobAndByLines)
 {
     Open(3, true);
-    CPageParent* parent = view->pageParent();
+    CPageParent* parent = view->adaptors().pageParent();
     parent->SetDualViewScrollbarValues(0.2f, 0.5f, RectF(0, 0, 15, 300), 0);
     ASSERT_EQ(parent->Scrollers().size(), 1);
     QScrollBar* bar = parent->Scrollers()[0];
@@ -172,7 +172,7 @@ TEST_F(ViewGeometryTest, ChosenZoomGoesToTheViewStateAndTheDocumentsSettings)
     };
     const Case cases[] = {{"150%", 150}, {"Page Width", -1}, {"Entire Page", -2}, {"50%", 50}};
     for (const Case& c : cases) {
-        std::unique_ptr<QMenu> menu(view->CreateZoomMenu());
+        std::unique_ptr<QMenu> menu(view->viewGeometry().CreateZoomMenu());
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
             if (action->text() == QString::fromLatin1(c.item))
@@ -189,9 +189,9 @@ TEST_F(ViewGeometryTest, ChosenZoomGoesToTheViewStateAndTheDocumentsSettings)
 TEST_F(ViewGeometryTest, TheZoomMenuListsRatiosThenTheFittingModes)
 {
     Open(1, false);
-    view->DoZoomButton();
+    view->viewGeometry().DoZoomButton();
     EXPECT_EQ(view->menus, (std::vector<std::string>{"Zoom"}));
-    std::unique_ptr<QMenu> menu(view->CreateZoomMenu());
+    std::unique_ptr<QMenu> menu(view->viewGeometry().CreateZoomMenu());
     std::vector<std::string> items;
     for (QAction* action : menu->actions())
         items.push_back(action->isSeparator() ? "-" : action->text().toStdString() + "/" +
@@ -203,7 +203,7 @@ TEST_F(ViewGeometryTest, TheZoomMenuListsRatiosThenTheFittingModes)
 TEST_F(ViewGeometryTest, SideBySideOffersOnlyPageWidthChecked)
 {
     Open(2, true);
-    std::unique_ptr<QMenu> menu(view->CreateZoomMenu());
+    std::unique_ptr<QMenu> menu(view->viewGeometry().CreateZoomMenu());
     std::vector<std::string> offered;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator() || !action->isEnabled())
@@ -213,9 +213,9 @@ TEST_F(ViewGeometryTest, SideBySideOffersOnlyPageWidthChecked)
     EXPECT_EQ(offered, (std::vector<std::string>{"Page Width (checked)"}));
     // The window's menus validate through the view in the same way.
     QAction item(QStringLiteral("Entire Page"));
-    EXPECT_TRUE(view->validateMenuItem("UpdateZoomEntirePage:", &item));
+    EXPECT_TRUE(view->commandStates().validateMenuItem("UpdateZoomEntirePage:", &item));
     EXPECT_FALSE(item.isEnabled());
-    EXPECT_FALSE(view->validateMenuItem("UpdateSomethingElse:", &item));
+    EXPECT_FALSE(view->commandStates().validateMenuItem("UpdateSomethingElse:", &item));
 }
 
 } // namespace

@@ -179,24 +179,24 @@ TEST_F(ViewInputTest, ADoubleClickTakenByALayerSendsNoButtonUp)
 TEST_F(ViewInputTest, ADoubleClickCancelsAPendingLink)
 {
     OpenInput(TOOL_SELECT);
-    view->activateHyperlinkOnTimer(CAtlString(u"http://example.invalid/"));
-    EXPECT_TRUE(view->hyperlinkPending());
+    view->links().activateHyperlinkOnTimer(CAtlString(u"http://example.invalid/"));
+    EXPECT_TRUE(view->links().hyperlinkPending());
     Press(QPointF(10, 20));
     Release(QPointF(10, 20));
     Send(QEvent::MouseButtonDblClick, QPointF(10, 20), Qt::LeftButton, Qt::LeftButton, {});
     Release(QPointF(10, 20));
-    EXPECT_FALSE(view->hyperlinkPending());
+    EXPECT_FALSE(view->links().hyperlinkPending());
     // The timer then follows nothing.
-    view->scheduledHyperlinkTimer();
+    view->links().scheduledHyperlinkTimer();
     EXPECT_TRUE(document->links.empty());
 }
 
 TEST_F(ViewInputTest, APendingLinkIsFollowedWhenNoSecondClickCame)
 {
     OpenInput(TOOL_SELECT);
-    view->activateHyperlinkOnTimer(CAtlString(u"page://nowhere"));
-    view->scheduledHyperlinkTimer();
-    EXPECT_FALSE(view->hyperlinkPending());
+    view->links().activateHyperlinkOnTimer(CAtlString(u"page://nowhere"));
+    view->links().scheduledHyperlinkTimer();
+    EXPECT_FALSE(view->links().hyperlinkPending());
     EXPECT_EQ(document->links, std::vector<std::string>{"page://nowhere"});
 }
 
@@ -448,14 +448,14 @@ TEST_F(ViewInputTest, DeleteDeletesNothingWithFlashOrALockedSelection)
     OpenInput(TOOL_SELECT);
     Page()->selected = 1;
     Page()->flash = true;
-    EXPECT_EQ(view->DoDelete(kCharDelete), S_OK);
+    EXPECT_EQ(view->clipboard().DoDelete(kCharDelete), S_OK);
     // Forward Delete is not the Flash object's.
-    EXPECT_EQ(view->DoDelete(kCharForwardDelete), S_OK);
+    EXPECT_EQ(view->clipboard().DoDelete(kCharForwardDelete), S_OK);
     EXPECT_EQ(Calls(), std::vector<std::string>{"OnDelete"});
     Calls().clear();
     Page()->flash = false;
     Page()->locked = true;
-    EXPECT_EQ(view->DoDelete(kCharForwardDelete), S_OK);
+    EXPECT_EQ(view->clipboard().DoDelete(kCharForwardDelete), S_OK);
     EXPECT_TRUE(Calls().empty());
     // Through the key: nothing deleted, and the key goes on to the page.
     Page()->flash = true;
@@ -467,7 +467,7 @@ TEST_F(ViewInputTest, DeleteDeletesNothingWithFlashOrALockedSelection)
 TEST_F(ViewInputTest, CloneAsksThePage)
 {
     OpenInput(TOOL_SELECT);
-    EXPECT_EQ(view->DoClone(), S_OK);
+    EXPECT_EQ(view->clipboard().DoClone(), S_OK);
     EXPECT_EQ(Calls(), std::vector<std::string>{"OnClone"});
 }
 

@@ -79,8 +79,8 @@ TEST_F(ViewLinkDialogsTest, TheCommandOpensTheInsertLinkDialogMadeOnce)
 {
     linkDialogs = &dialogs;
     Open(2, false);
-    view->performMenuAction("DoInsertHyperlink:");
-    view->performMenuAction("DoInsertHyperlink:");
+    view->actions().performMenuAction("DoInsertHyperlink:");
+    view->actions().performMenuAction("DoInsertHyperlink:");
     // Nothing selected: no link, started from the corner icon.
     EXPECT_EQ(dialogs.log, (Lines{"make insert-link", "insert-link '' 0 ok", "insert-link '' 0 ok"}));
 }
@@ -90,8 +90,8 @@ TEST_F(ViewLinkDialogsTest, WithoutTheInsertLinkDialogTheHyperlinkSheetOpens)
     dialogs.canMakeInsertLink = false;
     linkDialogs = &dialogs;
     Open(1, false);
-    view->performMenuAction("DoInsertHyperlink:");
-    view->performMenuAction("DoInsertHyperlink:");
+    view->actions().performMenuAction("DoInsertHyperlink:");
+    view->actions().performMenuAction("DoInsertHyperlink:");
     EXPECT_EQ(dialogs.log, (Lines{"make insert-link", "make hyperlink", "hyperlink '' ok", "hyperlink '' ok"}));
 }
 
@@ -100,9 +100,9 @@ TEST_F(ViewLinkDialogsTest, WithoutDialogsTheCommandIsDisabledAndDoesNothing)
     Open(1, false);
     QAction without(QStringLiteral("Link..."));
     without.setEnabled(true);
-    EXPECT_TRUE(view->runUpdate("UpdateInsertHyperlink:", &without));
+    EXPECT_TRUE(view->commandStates().runUpdate("UpdateInsertHyperlink:", &without));
     EXPECT_FALSE(without.isEnabled());
-    view->performMenuAction("DoInsertHyperlink:");
+    view->actions().performMenuAction("DoInsertHyperlink:");
     EXPECT_TRUE(dialogs.log.empty());
 }
 
@@ -112,7 +112,7 @@ TEST_F(ViewLinkDialogsTest, TheCommandStateFollowsThePageOnceDialogsAreInstalled
     Open(1, false);
     QAction with(QStringLiteral("Link..."));
     with.setEnabled(false);
-    EXPECT_TRUE(view->runUpdate("UpdateInsertHyperlink:", &with));
+    EXPECT_TRUE(view->commandStates().runUpdate("UpdateInsertHyperlink:", &with));
     EXPECT_EQ(with.isEnabled(), Page()->CanInsertHyperlink());
 }
 

@@ -81,7 +81,7 @@ TEST_F(ViewPaintingTest, TheInkShowsWhereThePagePutsItAtEachZoomAndScroll)
     EXPECT_FALSE(Inked(image, Around(150, 150)));
 
     // Scrolled down by 50 page units the stroke moves up by 100 pixels.
-    view->SetVisibleRect(QRectF(0, 50, 200, 150));
+    view->viewGeometry().SetVisibleRect(QRectF(0, 50, 200, 150));
     ASSERT_EQ(State()->GetVisiblePartOfDocument().top, 50);
     image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(Inked(image, Around(300, 100)));

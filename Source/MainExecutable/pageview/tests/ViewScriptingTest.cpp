@@ -32,11 +32,11 @@ namespace {
 class CInkOfferingView : public CWhiteboardView
 {
 public:
-    using CWhiteboardView::CWhiteboardView;
+    explicit CInkOfferingView(const tagWHITEBOARDVIEW_SERVICES& services) : CWhiteboardView(services)
+    {
+        scripting().setInkPreferencesDialog([this]() { inkDialogs++; });
+    }
     int inkDialogs = 0;
-
-protected:
-    void OnInkPreferencesDialog() override { inkDialogs++; }
 };
 
 // One document window: a view over its own document of three pages.
@@ -134,14 +134,14 @@ TEST_F(ViewScriptingTest, EvaluateRequestsRunInOrderInALaterTurnAndEmptyTheQueue
     Activate(first.view.get());
     TheScriptService().evaluate(u"lastPage()");
     TheScriptService().evaluate(u"previousPage()");
-    EXPECT_EQ(first.view->scriptQueue().GetCount(), 2u);
-    EXPECT_EQ(second.view->scriptQueue().GetCount(), 0u);
+    EXPECT_EQ(first.view->scripting().scriptQueue().GetCount(), 2u);
+    EXPECT_EQ(second.view->scripting().scriptQueue().GetCount(), 0u);
     EXPECT_EQ(first.PageNumber(), 1);
 
     QCoreApplication::processEvents();
     // Last, then back: the order they were asked in.
     EXPECT_EQ(first.PageNumber(), 2);
-    EXPECT_EQ(first.view->scriptQueue().GetCount(), 0u);
+    EXPECT_EQ(first.view->scripting().scriptQueue().GetCount(), 0u);
     EXPECT_EQ(second.PageNumber(), 1);
 }
 
@@ -156,12 +156,12 @@ TEST_F(ViewScriptingTest, NoScriptRunsWhileAModalDialogIsOpen)
     for (int turn = 0; turn < 10; turn++)
         QCoreApplication::processEvents();
     EXPECT_EQ(first.PageNumber(), 1);
-    EXPECT_EQ(first.view->scriptQueue().GetCount(), 1u);
+    EXPECT_EQ(first.view->scripting().scriptQueue().GetCount(), 1u);
 
     dialog.hide();
     Activate(first.view.get());
     QTRY_COMPARE(first.PageNumber(), 2);
-    EXPECT_EQ(first.view->scriptQueue().GetCount(), 0u);
+    EXPECT_EQ(first.view->scripting().scriptQueue().GetCount(), 0u);
 }
 
 TEST_F(ViewScriptingTest, TextBeyondLatin1ReachesTheScriptEngineWhole)
@@ -173,8 +173,8 @@ TEST_F(ViewScriptingTest, TextBeyondLatin1ReachesTheScriptEngineWhole)
     ThePageNavigator().addSetPageListener(
         CTextListener([&named](CAtlString page) { named.push_back(page); }).track_foreign(lifetime));
     TheScriptService().evaluate(u"displayPage('é漢😀')");
-    ASSERT_EQ(first.view->scriptQueue().GetCount(), 1u);
-    EXPECT_EQ(std::string(first.view->scriptQueue()[0].GetString()), "displayPage('é漢😀')");
+    ASSERT_EQ(first.view->scripting().scriptQueue().GetCount(), 1u);
+    EXPECT_EQ(std::string(first.view->scripting().scriptQueue()[0].GetString()), "displayPage('é漢😀')");
     QTRY_COMPARE(named.size(), size_t{1});
     EXPECT_EQ(named[0], CAtlString(u"é漢😀"));
 }
@@ -206,7 +206,7 @@ TEST_F(ViewScriptingTest, NothingReachesAViewThatWasClosedOrDestroyed)
     for (int turn = 0; turn < 5; turn++)
         QCoreApplication::processEvents();
     EXPECT_EQ(closed->PageNumber(), 1);
-    EXPECT_EQ(closed->view->scriptQueue().GetCount(), 0u);
+    EXPECT_EQ(closed->view->scripting().scriptQueue().GetCount(), 0u);
     EXPECT_EQ(destroyed->PageNumber(), 1);
 }
 
@@ -351,8 +351,8 @@ TEST_F(ViewFlashCommandsTest, APictureBeforeTheFlashObjectStopsTheCommand)
     const tagANNOTATION_ID picture = Add(StrokeAcrossPage());
     const tagANNOTATION_ID movie = Add(flash);
     Select({picture, movie});
-    view->performMenuAction("DoFlashPlay:");
-    view->performMenuAction("DoFlashHelp:");
+    view->actions().performMenuAction("DoFlashPlay:");
+    view->actions().performMenuAction("DoFlashHelp:");
     EXPECT_TRUE(flash->commands.empty());
     EXPECT_TRUE(document->links.empty());
 }
@@ -362,7 +362,7 @@ TEST_F(ViewFlashCommandsTest, AFlashObjectBeforeAPictureGetsOneCommand)
     const tagANNOTATION_ID movie = Add(flash);
     const tagANNOTATION_ID picture = Add(StrokeAcrossPage());
     Select({movie, picture});
-    view->performMenuAction("DoFlashPlay:");
+    view->actions().performMenuAction("DoFlashPlay:");
     EXPECT_EQ(flash->commands, std::vector<int>{FLASHCMD_PLAY});
 }
 
@@ -371,19 +371,19 @@ TEST_F(ViewFlashCommandsTest, EachMenuActionSendsItsCommand)
     Select({Add(flash)});
     for (const char* action :
          {"DoFlashPlay:", "DoFlashRewind:", "DoFlashStepForward:", "DoFlashStepBack:", "DoFlashLoop:"})
-        view->performMenuAction(action);
+        view->actions().performMenuAction(action);
     EXPECT_EQ(flash->commands, (std::vector<int>{FLASHCMD_PLAY, FLASHCMD_REWIND, FLASHCMD_STEP_FORWARD,
                                                  FLASHCMD_STEP_BACK, FLASHCMD_LOOP}));
     Select({});
-    view->performMenuAction("DoFlashPlay:");
+    view->actions().performMenuAction("DoFlashPlay:");
     EXPECT_EQ(flash->commands.size(), 5u);
 }
 
 TEST_F(ViewFlashCommandsTest, HelpAndAboutOpenTheObjectsFilesAsFileLinks)
 {
     Select({Add(flash)});
-    view->performMenuAction("DoFlashHelp:");
-    view->performMenuAction("DoFlashAbout:");
+    view->actions().performMenuAction("DoFlashHelp:");
+    view->actions().performMenuAction("DoFlashAbout:");
     EXPECT_EQ(document->links, (std::vector<std::string>{"file:///movies/help.html", "file:///movies/about.html"}));
 }
 

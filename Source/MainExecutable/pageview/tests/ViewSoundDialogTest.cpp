@@ -54,8 +54,8 @@ TEST_F(ViewSoundDialogTest, TheCommandOpensTheViewsOneSoundDialog)
 {
     soundDialogs = &dialogs;
     Open(1, false);
-    view->performMenuAction("DoInvokeSoundDialog:");
-    view->performMenuAction("DoInvokeSoundDialog:");
+    view->actions().performMenuAction("DoInvokeSoundDialog:");
+    view->actions().performMenuAction("DoInvokeSoundDialog:");
     EXPECT_EQ(dialogs.log, (SoundLines{"make", "open ok", "open ok"}));
 }
 
@@ -65,7 +65,7 @@ TEST_F(ViewSoundDialogTest, TheCommandStateFollowsThePageOnceDialogsAreInstalled
     Open(1, false);
     QAction item(QStringLiteral("Sound..."));
     item.setEnabled(!Page()->CanInsertSound());
-    EXPECT_TRUE(view->runUpdate("UpdateInsertSound:", &item));
+    EXPECT_TRUE(view->commandStates().runUpdate("UpdateInsertSound:", &item));
     EXPECT_EQ(item.isEnabled(), Page()->CanInsertSound());
 }
 
@@ -74,9 +74,9 @@ TEST_F(ViewSoundDialogTest, WithoutDialogsTheCommandIsDisabledAndDoesNothing)
     Open(1, false);
     QAction item(QStringLiteral("Sound..."));
     item.setEnabled(true);
-    EXPECT_TRUE(view->runUpdate("UpdateInsertSound:", &item));
+    EXPECT_TRUE(view->commandStates().runUpdate("UpdateInsertSound:", &item));
     EXPECT_FALSE(item.isEnabled());
-    view->performMenuAction("DoInvokeSoundDialog:");
+    view->actions().performMenuAction("DoInvokeSoundDialog:");
     EXPECT_TRUE(dialogs.log.empty());
 }
 

@@ -22,17 +22,13 @@ namespace {
 class CTestView : public CWhiteboardView
 {
 public:
-    using CWhiteboardView::CWhiteboardView;
+    explicit CTestView(const tagWHITEBOARDVIEW_SERVICES& services) : CWhiteboardView(services)
+    {
+        scripting().setScriptRunner([this](const CAtlStringA&) { runs++; });
+    }
     void setNeedsDisplayInRect(const QRect& rect) override { dirty.push_back(rect); }
     int runs = 0;
     std::vector<QRect> dirty;
-
-protected:
-    void scripting_ExecuteScripts() override
-    {
-        runs++;
-        CWhiteboardView::scripting_ExecuteScripts();
-    }
 };
 
 class WhiteboardViewTest : public ::testing::Test
@@ -97,8 +93,8 @@ TEST_F(WhiteboardViewTest, SinglePageModeBuildsAnInitialisedSinglePage)
     const std::vector<std::string> tail(factory->log.end() - 2, factory->log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{unused + " Delete", last + " single Initialize 1"}));
     EXPECT_EQ(view->currentPage(), factory->last);
-    ASSERT_NE(view->commandEnabler(), nullptr);
-    EXPECT_EQ(view->commandEnabler()->EnableCommand(ZRK_CMD_DELETE_PAGE), CMDSTATE_ENABLED);
+    ASSERT_NE(view->pages().commandEnabler(), nullptr);
+    EXPECT_EQ(view->pages().commandEnabler()->EnableCommand(ZRK_CMD_DELETE_PAGE), CMDSTATE_ENABLED);
     EXPECT_EQ(window.log.back(), "UpdateToolbar");
 }
 
@@ -108,28 +104,28 @@ TEST_F(WhiteboardViewTest, UnpinnedSideBySideShowsThePageBeforeTheCurrentOne)
     // The first page has no page before it: the side-by-side object shows it
     // alone, and the second-page fields name it.
     EXPECT_EQ(Builds(factory->log).back(), "#" + std::to_string(factory->made) + " dual Initialize 1");
-    EXPECT_EQ(view->previousPageModel(), view->currentPageModel());
-    EXPECT_EQ(view->previousPageIndex(), 0);
+    EXPECT_EQ(view->pages().previousModel(), view->pages().currentModel());
+    EXPECT_EQ(view->pages().previousIndex(), 0);
 
     EXPECT_EQ(Builds(GoTo(2)),
               (std::vector<std::string>{Serial(1) + " pin off", Serial(1) + " dual InitializeMultiplePages 2,1"}));
-    EXPECT_EQ(view->previousPageIndex(), 0);
-    EXPECT_EQ(document->NumberOf(view->previousPageModel()), 1);
+    EXPECT_EQ(view->pages().previousIndex(), 0);
+    EXPECT_EQ(document->NumberOf(view->pages().previousModel()), 1);
 
     EXPECT_EQ(Builds(GoTo(1)), (std::vector<std::string>{Serial(2) + " dual Initialize 1"}));
-    EXPECT_EQ(view->previousPageIndex(), 0);
+    EXPECT_EQ(view->pages().previousIndex(), 0);
 }
 
 TEST_F(WhiteboardViewTest, APinnedPageStaysWhileTheCurrentPageMoves)
 {
     Open(5, true);
     GoTo(3);
-    EXPECT_EQ(document->NumberOf(view->previousPageModel()), 2);
+    EXPECT_EQ(document->NumberOf(view->pages().previousModel()), 2);
     opened = factory->made - 1;
 
     factory->log.clear();
     view->togglePinnedPage();
-    EXPECT_TRUE(view->isPagePinned());
+    EXPECT_TRUE(view->pages().isPinned());
     EXPECT_EQ(Builds(factory->log),
               (std::vector<std::string>{Serial(2) + " pin on", Serial(2) + " dual InitializeMultiplePages 3,2"}));
 
@@ -187,7 +183,7 @@ TEST_F(WhiteboardViewTest, APageChangeReplacesThePageObjectAndZoomsItAfresh)
     }
     EXPECT_EQ(ofNew, (std::vector<std::string>{"single Initialize 2", "zoom -1", "zoom 150", "visible 0,0,0,0"}));
     EXPECT_EQ(State()->GetGlobalZoomRatio(), 150);
-    EXPECT_EQ(view->commandEnabler()->EnableCommand(ZRK_CMD_DELETE_PAGE), CMDSTATE_ENABLED);
+    EXPECT_EQ(view->pages().commandEnabler()->EnableCommand(ZRK_CMD_DELETE_PAGE), CMDSTATE_ENABLED);
     EXPECT_EQ(document->autoSaved, (std::vector<std::string>{"1"}));
 }
 
@@ -220,9 +216,9 @@ TEST_F(WhiteboardViewTest, APageMissingFromTheListLeavesNoPageObject)
     State()->SetCurrentPage(tagPAGEID(u"nowhere.svg"), true);
     EXPECT_EQ(view->currentPage(), nullptr);
     // Without a page every command is off.
-    EXPECT_EQ(view->commandEnabler()->EnableCommand(ZRK_CMD_DELETE_PAGE), CMDSTATE_DISABLED);
+    EXPECT_EQ(view->pages().commandEnabler()->EnableCommand(ZRK_CMD_DELETE_PAGE), CMDSTATE_DISABLED);
     // Redraw requests and conversions still work without a page.
-    view->pageParent()->OnPageCallbackRefreshScreen(tagRECT{0, 0, 10, 10});
+    view->adaptors().pageParent()->OnPageCallbackRefreshScreen(tagRECT{0, 0, 10, 10});
 }
 
 TEST_F(WhiteboardViewTest, ANewBlankPageComesAfterTheCurrentOne)
@@ -233,7 +229,7 @@ TEST_F(WhiteboardViewTest, ANewBlankPageComesAfterTheCurrentOne)
     view->createAndGotoEmptyPageIfNeeded(true);
     EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 3u);
     EXPECT_EQ(State()->GetCurrentPageIndex(), 1);
-    EXPECT_EQ(document->NumberOf(view->currentPageModel()), 2);
+    EXPECT_EQ(document->NumberOf(view->pages().currentModel()), 2);
 }
 
 TEST_F(WhiteboardViewTest, TheOtherHalfBecomesTheEditedPageWithoutARebuild)
@@ -242,8 +238,8 @@ TEST_F(WhiteboardViewTest, TheOtherHalfBecomesTheEditedPageWithoutARebuild)
     GoTo(3);
     const int made = factory->made;
     document->autoSaved.clear();
-    view->pageParent()->DualViewChangedActivePage(document->Page(2));
-    EXPECT_EQ(document->NumberOf(view->currentPageModel()), 2);
+    view->adaptors().pageParent()->DualViewChangedActivePage(document->Page(2));
+    EXPECT_EQ(document->NumberOf(view->pages().currentModel()), 2);
     EXPECT_EQ(State()->GetCurrentPageIndex(), 2);
     EXPECT_EQ(factory->made, made);
     EXPECT_EQ(document->autoSaved, (std::vector<std::string>{"3"}));
@@ -257,25 +253,25 @@ TEST_F(WhiteboardViewTest, FocusFlagNotifiesOnlyAChange)
     EXPECT_TRUE(window.log.empty());
     view->setFocusFlag(true);
     EXPECT_TRUE(view->hasFocus());
-    EXPECT_TRUE(view->pageParent()->HasFocus());
+    EXPECT_TRUE(view->adaptors().pageParent()->HasFocus());
     EXPECT_EQ(window.log, (std::vector<std::string>{"redrawDockedWnd 1"}));
 }
 
 TEST_F(WhiteboardViewTest, OnlyTheScriptMessageWithAQueueRunsScripts)
 {
     Open(1, false);
-    view->handlePortMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0});
+    view->scripting().handlePortMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0});
     EXPECT_EQ(view->runs, 0);
-    view->queueScript(CAtlStringA("nextPage();"));
-    view->handlePortMessage(tagPORTMESSAGE{100, 0});
+    view->scripting().queueScript(CAtlStringA("nextPage();"));
+    view->scripting().handlePortMessage(tagPORTMESSAGE{100, 0});
     EXPECT_EQ(view->runs, 0);
-    view->handlePortMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0});
+    view->scripting().handlePortMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0});
     EXPECT_EQ(view->runs, 1);
-    EXPECT_EQ(view->scriptQueue().GetCount(), 0u);
+    EXPECT_EQ(view->scripting().scriptQueue().GetCount(), 0u);
 
     // Queued from anywhere, the script runs from the event loop, after the
     // call that queued it.
-    view->queueScript(CAtlStringA("lastPage();"));
+    view->scripting().queueScript(CAtlStringA("lastPage();"));
     EXPECT_EQ(view->runs, 1);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -286,12 +282,12 @@ TEST_F(WhiteboardViewTest, ClosingRemovesEveryListenerAndStopsTheCallbacks)
 {
     Open(2, false);
     int removed = 0;
-    view->addListenerRemoval([&removed]() { removed++; });
-    view->addListenerRemoval([&removed]() { removed++; });
+    view->scripting().addListenerRemoval([&removed]() { removed++; });
+    view->scripting().addListenerRemoval([&removed]() { removed++; });
     view->parentWillClose();
     EXPECT_EQ(removed, 2);
     EXPECT_EQ(view->currentPage(), nullptr);
-    EXPECT_EQ(view->pageParent(), nullptr);
+    EXPECT_EQ(view->adaptors().pageParent(), nullptr);
 
     // The view state no longer reaches the view.
     const int made = factory->made;
@@ -306,7 +302,7 @@ TEST_F(WhiteboardViewTest, DestroyingAnOpenViewRemovesItsListeners)
 {
     Open(1, false);
     int removed = 0;
-    view->addListenerRemoval([&removed]() { removed++; });
+    view->scripting().addListenerRemoval([&removed]() { removed++; });
     view.reset();
     EXPECT_EQ(removed, 1);
     State()->SetCurrentPage(document->Page(1), true);

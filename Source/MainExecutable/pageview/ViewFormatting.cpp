@@ -1,20 +1,18 @@
-// The formatting commands of the view: outline and fill colour, bold,
-// italic and underline, line width, dash style and ends, transparency, and
-// the page's background colour. Each works on the selected objects when
-// there are any, else on the current tool, so that the next object drawn
-// takes the look. The choices come from the colour and line pop-ups, of
-// which the view keeps one open at a time, and from a menu of six
-// transparency steps.
+#include "pageview/ViewFormatting.h"
+
 #include "pageview/ColorPanel.h"
 #include "pageview/LineStylePanel.h"
 #include "pageview/ViewCommands.h"
+#include "pageview/ViewPages.h"
 #include "pageview/WhiteboardView.h"
 
 #include "annotations/AnnProp.h"
 #include "foundation/Check.h"
 #include "foundation/OrvelResourceManager.h"
+#include "pageengine/CommandEnabler.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/PageActions.h"
+#include "pageview/ViewActions.h"
 #include "shell/Localization.h"
 
 #include <QAction>
@@ -55,7 +53,7 @@ QIcon TransparencyStepPicture(int index)
 
 // ----------------------------------------------------------------- pop-ups
 
-void CWhiteboardView::removePopupWindow()
+void CViewFormatting::removePopupWindow()
 {
     if (!m_pCustomPopup)
         return;
@@ -65,55 +63,55 @@ void CWhiteboardView::removePopupWindow()
     popup->close();
 }
 
-QPoint CWhiteboardView::MouseLocation() const
+QPoint CViewFormatting::MouseLocation() const
 {
     return m_mouseLocation ? m_mouseLocation() : QCursor::pos();
 }
 
 // ----------------------------------------------------------------- reading and applying
 
-HRESULT CWhiteboardView::ReadProperty(CAnnProp* property)
+HRESULT CViewFormatting::ReadProperty(CAnnProp* property)
 {
-    if (m_pageActions.HasSelection())
-        return m_pCurrentPage->SelectionCommands().GetSelectedItemsProperty(property);
-    if (m_services.tools == nullptr)
+    if (m_view.actions().pageActions().HasSelection())
+        return m_view.currentPage()->SelectionCommands().GetSelectedItemsProperty(property);
+    if (m_view.services().tools == nullptr)
         return E_UNEXPECTED;
-    return m_services.tools->GetCurrentToolProperty(property);
+    return m_view.services().tools->GetCurrentToolProperty(property);
 }
 
-void CWhiteboardView::PutProperty(const CAnnProp& property)
+void CViewFormatting::PutProperty(const CAnnProp& property)
 {
-    if (m_pageActions.HasSelection()) {
-        IgnoreResult(m_pCurrentPage->SelectionCommands().PutSelectedItemsProperty(property),
+    if (m_view.actions().pageActions().HasSelection()) {
+        IgnoreResult(m_view.currentPage()->SelectionCommands().PutSelectedItemsProperty(property),
                      "objects without the property keep their look");
         return;
     }
-    if (IToolManager* tools = m_services.tools)
+    if (IToolManager* tools = m_view.services().tools)
         tools->PutCurrentToolProperty(tools->GetActiveInputStream(), property);
 }
 
-HRESULT CWhiteboardView::CheckProperty(CAnnProp* property)
+HRESULT CViewFormatting::CheckProperty(CAnnProp* property)
 {
-    if (m_pageActions.HasSelection()) {
+    if (m_view.actions().pageActions().HasSelection()) {
         CLongProp lock(PROP_LOCK_FLAGS, 0);
-        IgnoreResult(m_pCurrentPage->SelectionCommands().GetSelectedItemsProperty(&lock),
+        IgnoreResult(m_view.currentPage()->SelectionCommands().GetSelectedItemsProperty(&lock),
                      "a selection without lock flags reads as unlocked");
         // Locked in place is 30.
         if (lock.m_value > 29)
             return E_NOTIMPL;
-        return m_pCurrentPage->SelectionCommands().GetSelectedItemsProperty(property);
+        return m_view.currentPage()->SelectionCommands().GetSelectedItemsProperty(property);
     }
-    if (m_services.tools == nullptr)
+    if (m_view.services().tools == nullptr)
         return E_UNEXPECTED;
-    return m_services.tools->GetCurrentToolProperty(property);
+    return m_view.services().tools->GetCurrentToolProperty(property);
 }
 
 // ----------------------------------------------------------------- colours
 
-void CWhiteboardView::DoToolbarFormatCurrentColor()
+void CViewFormatting::DoToolbarFormatCurrentColor()
 {
     removePopupWindow();
-    if (m_services.colorPanel == nullptr)
+    if (m_view.services().colorPanel == nullptr)
         return;
     CColorProp line(PROP_COLOR, kUnreadColor);
     CColorProp fill(PROP_FILL_COLOR, kUnreadColor);
@@ -128,11 +126,11 @@ void CWhiteboardView::DoToolbarFormatCurrentColor()
         colours = tagCOLORPOPUP_COLORS::FillOnly(fill.m_value, true);
     else
         colours = tagCOLORPOPUP_COLORS::LineOnly(line.m_value);
-    m_pCustomPopup = m_services.colorPanel->OpenColorPopup(
-        colours, window(), MouseLocation(), [this](const CColorChoice& choice) { OnColorSelection(choice); });
+    m_pCustomPopup = m_view.services().colorPanel->OpenColorPopup(
+        colours, m_view.window(), MouseLocation(), [this](const CColorChoice& choice) { OnColorSelection(choice); });
 }
 
-void CWhiteboardView::OnColorSelection(const CColorChoice& choice)
+void CViewFormatting::OnColorSelection(const CColorChoice& choice)
 {
     // A choice carries exactly one of the two colours; the fill wins.
     if (const std::optional<int32_t> fill = choice.fillColor()) {
@@ -142,34 +140,34 @@ void CWhiteboardView::OnColorSelection(const CColorChoice& choice)
         VANTRICA_CHECK(line.has_value());
         PutProperty(CColorProp(PROP_COLOR, static_cast<COLORREF>(*line)));
     }
-    setNeedsDisplay();
-    if (m_pWindow != nullptr)
-        m_pWindow->UpdateToolbar();
+    m_view.setNeedsDisplay();
+    if (m_view.documentWindow() != nullptr)
+        m_view.documentWindow()->UpdateToolbar();
 }
 
-void CWhiteboardView::DoSetBackgroundColor()
+void CViewFormatting::DoSetBackgroundColor()
 {
-    if (m_pCurrentPage == nullptr || m_services.colorPanel == nullptr)
+    if (m_view.currentPage() == nullptr || m_view.services().colorPanel == nullptr)
         return;
     DWORD colour = 0;
-    m_pCurrentPage->GetBackgroundColor(colour);
+    m_view.currentPage()->GetBackgroundColor(colour);
     removePopupWindow();
-    m_pCustomPopup = m_services.colorPanel->OpenColorPopup(
-        tagCOLORPOPUP_COLORS::FillOnly(colour, false), window(), MouseLocation(),
+    m_pCustomPopup = m_view.services().colorPanel->OpenColorPopup(
+        tagCOLORPOPUP_COLORS::FillOnly(colour, false), m_view.window(), MouseLocation(),
         [this](const CColorChoice& choice) { OnBackgroundColorSelection(choice); });
 }
 
-void CWhiteboardView::OnBackgroundColorSelection(const CColorChoice& choice)
+void CViewFormatting::OnBackgroundColorSelection(const CColorChoice& choice)
 {
     const std::optional<int32_t> fill = choice.fillColor();
-    if (fill && m_pCurrentPage != nullptr)
-        IgnoreResult(m_pCurrentPage->SetBackgroundColor(static_cast<DWORD>(*fill)),
+    if (fill && m_view.currentPage() != nullptr)
+        IgnoreResult(m_view.currentPage()->SetBackgroundColor(static_cast<DWORD>(*fill)),
                      "the page keeps its colour when it cannot take the new one");
 }
 
 // ----------------------------------------------------------------- font styles
 
-void CWhiteboardView::ToggleFontStyle(UINT mask)
+void CViewFormatting::ToggleFontStyle(UINT mask)
 {
     CFontInfoProp font;
     if (CheckProperty(&font) == E_NOTIMPL)
@@ -178,30 +176,30 @@ void CWhiteboardView::ToggleFontStyle(UINT mask)
                                    : (mask == kItalicMask ? &font.m_value.m_italic : &font.m_value.m_underline);
     font.m_value.m_mask = mask;
     *flag = !*flag;
-    IgnoreResult(m_pageActions.ApplyProperty(&font), "objects without the style keep their look");
+    IgnoreResult(m_view.actions().pageActions().ApplyProperty(&font), "objects without the style keep their look");
 }
 
-void CWhiteboardView::DoFormatBold()
+void CViewFormatting::DoFormatBold()
 {
     ToggleFontStyle(kBoldMask);
 }
 
-void CWhiteboardView::DoFormatItalic()
+void CViewFormatting::DoFormatItalic()
 {
     ToggleFontStyle(kItalicMask);
 }
 
-void CWhiteboardView::DoFormatUnderline()
+void CViewFormatting::DoFormatUnderline()
 {
     ToggleFontStyle(kUnderlineMask);
 }
 
 // ----------------------------------------------------------------- lines
 
-void CWhiteboardView::DoLinePropertiesMenu()
+void CViewFormatting::DoLinePropertiesMenu()
 {
     removePopupWindow();
-    if (m_services.lineStylePanel == nullptr)
+    if (m_view.services().lineStylePanel == nullptr)
         return;
     LineStylePopupSelection current;
     CLongProp width(PROP_LINE_WIDTH, 0);
@@ -219,12 +217,12 @@ void CWhiteboardView::DoLinePropertiesMenu()
         current.setCapStart(start.m_value);
         current.setCapEnd(end.m_value);
     }
-    m_pCustomPopup = m_services.lineStylePanel->OpenLineStylePopup(
-        current, window(), MouseLocation(),
+    m_pCustomPopup = m_view.services().lineStylePanel->OpenLineStylePopup(
+        current, m_view.window(), MouseLocation(),
         [this](const LineStylePopupSelection& selection) { OnLinePropertiesSelection(selection); });
 }
 
-void CWhiteboardView::OnLinePropertiesSelection(const LineStylePopupSelection& selection)
+void CViewFormatting::OnLinePropertiesSelection(const LineStylePopupSelection& selection)
 {
     if (selection.hasLineWidth())
         PutProperty(CLongProp(PROP_LINE_WIDTH, selection.getLineWidth()));
@@ -238,7 +236,7 @@ void CWhiteboardView::OnLinePropertiesSelection(const LineStylePopupSelection& s
 
 // ----------------------------------------------------------------- transparency
 
-QMenu* CWhiteboardView::CreateTransparencyMenu()
+QMenu* CViewFormatting::CreateTransparencyMenu()
 {
     auto* menu = new QMenu(GetTranslatedNSString("Transparency"));
     for (int index = 0; index < static_cast<int>(kTransparencySteps.size()); ++index) {
@@ -248,7 +246,7 @@ QMenu* CWhiteboardView::CreateTransparencyMenu()
     return menu;
 }
 
-void CWhiteboardView::CreateTransparencyMenuItem(QAction* item, int index)
+void CViewFormatting::CreateTransparencyMenuItem(QAction* item, int index)
 {
     if (item == nullptr || index < 0 || index >= static_cast<int>(kTransparencySteps.size()))
         return;
@@ -260,17 +258,17 @@ void CWhiteboardView::CreateTransparencyMenuItem(QAction* item, int index)
     item->setCheckable(true);
     item->setChecked(opacity.m_value == step);
     item->setEnabled(true);
-    connect(item, &QAction::triggered, this, [this, item]() { OnSetTransparency(item); });
+    QObject::connect(item, &QAction::triggered, &m_view, [this, item]() { OnSetTransparency(item); });
 }
 
-void CWhiteboardView::DoTransparencyMenu()
+void CViewFormatting::DoTransparencyMenu()
 {
     std::unique_ptr<QMenu> menu(CreateTransparencyMenu());
     removePopupWindow();
-    popUpMenu(*menu);
+    m_view.popUpMenu(*menu);
 }
 
-void CWhiteboardView::OnSetTransparency(QAction* item)
+void CViewFormatting::OnSetTransparency(QAction* item)
 {
     if (item == nullptr)
         return;
@@ -279,32 +277,33 @@ void CWhiteboardView::OnSetTransparency(QAction* item)
 
 // ----------------------------------------------------------------- toolbar
 
-void CWhiteboardView::updateColorPropertiesButton(IViewToolbar* toolbar)
+void CViewFormatting::updateColorPropertiesButton(IViewToolbar* toolbar)
 {
     IColorPropertiesButton* button = toolbar != nullptr ? toolbar->colorPropertiesButton() : nullptr;
     if (button == nullptr)
         return;
     DWORD line = kUnreadColor;
     DWORD fill = kUnreadColor;
-    const int state = m_pCommandEnabler != nullptr ? m_pCommandEnabler->GetColorButtonState(&line, &fill)
-                                                   : static_cast<int>(CMDSTATE_DISABLED);
+    const int state = m_view.pages().commandEnabler() != nullptr
+                          ? m_view.pages().commandEnabler()->GetColorButtonState(&line, &fill)
+                          : static_cast<int>(CMDSTATE_DISABLED);
     button->setEnabled(state == CMDSTATE_ENABLED);
     if (state == CMDSTATE_ENABLED)
         button->setOutlineColorFromCOLORREF(line, fill);
 }
 
-void CWhiteboardView::updateLinePropertiesMenu(IViewToolbar* toolbar)
+void CViewFormatting::updateLinePropertiesMenu(IViewToolbar* toolbar)
 {
     QAction* item = toolbar != nullptr ? toolbar->toolbarItemForIdentifier("LineStyle") : nullptr;
     if (item != nullptr)
-        item->setEnabled(m_pCommandEnabler != nullptr &&
-                         m_pCommandEnabler->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != CMDSTATE_DISABLED);
+        item->setEnabled(m_view.pages().commandEnabler() != nullptr &&
+                         m_view.pages().commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != CMDSTATE_DISABLED);
 }
 
-void CWhiteboardView::updateTransparencyMenu(IViewToolbar* toolbar)
+void CViewFormatting::updateTransparencyMenu(IViewToolbar* toolbar)
 {
     QAction* item = toolbar != nullptr ? toolbar->toolbarItemForIdentifier("Transparency") : nullptr;
     if (item != nullptr)
-        item->setEnabled(m_pCommandEnabler != nullptr &&
-                         m_pCommandEnabler->EnableCommand(ZRK_CMD_TRANSPARENCY) != CMDSTATE_DISABLED);
+        item->setEnabled(m_view.pages().commandEnabler() != nullptr &&
+                         m_view.pages().commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != CMDSTATE_DISABLED);
 }
