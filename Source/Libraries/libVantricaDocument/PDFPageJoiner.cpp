@@ -42,6 +42,15 @@ void PaintOnlyFormInPlace(QPDFPageObjectHelper& page)
         dictionary.removeKey("/Group");
 }
 
+// The joined file keeps the first part's document information (its
+// producer and dates).
+void CopyDocumentInfo(QPDF& from, QPDF& to)
+{
+    QPDFObjectHandle info = from.getTrailer().getKey("/Info");
+    if (info.isIndirect() && info.isDictionary())
+        to.getTrailer().replaceKey("/Info", to.copyForeignObject(info));
+}
+
 // One part, read from memory; its name is what qpdf's messages call it.
 std::unique_ptr<QPDF> OpenPart(const std::string& part, const std::string& name)
 {
@@ -260,11 +269,8 @@ HRESULT PDFPageJoiner::JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& she
                     PaintOnlyFormInPlace(page);
                 outputPages.addPage(page, false);
             }
-            if (i == 0) {
-                QPDFObjectHandle info = input->getTrailer().getKey("/Info");
-                if (info.isIndirect() && info.isDictionary())
-                    output.getTrailer().replaceKey("/Info", output.copyForeignObject(info));
-            }
+            if (i == 0)
+                CopyDocumentInfo(*input, output);
             inputs.push_back(std::move(input));
             if (parts.size() > 1) {
                 QPDFPageObjectHelper sheet = outputPages.getAllPages().back();
@@ -302,11 +308,8 @@ HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::ve
                     PaintOnlyFormInPlace(page);
                 outputPages.addPage(page, false);
             }
-            if (i == 0) {
-                QPDFObjectHandle info = input->getTrailer().getKey("/Info");
-                if (info.isIndirect() && info.isDictionary())
-                    output.getTrailer().replaceKey("/Info", output.copyForeignObject(info));
-            }
+            if (i == 0)
+                CopyDocumentInfo(*input, output);
             inputs.push_back(std::move(input));
         }
         QPDFWriter writer(output);

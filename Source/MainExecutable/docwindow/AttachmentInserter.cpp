@@ -1,6 +1,7 @@
 #include "docwindow/AttachmentInserter.h"
 
 #include "docwindow/FilePageView.h"
+#include "foundation/Check.h"
 #include "foundation/UrlHelpers.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "shell/Localization.h"

@@ -7,6 +7,7 @@
 
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnProp.h"
+#include "annotations/IAnnotation4Base.h"
 #include "foundation/ComPtr.h"
 #include "pageengine/ISelectionFlashQueries.h"
 

@@ -71,6 +71,15 @@ protected:
         return document->GetPageListModel()->GetPageModel(document->GetPageListModel()->GetIDFromIndex(index));
     }
 
+    // The sheet rendered at 100 dpi, as raw pixels.
+    std::string Render(const std::string& pdf, int sheet, const std::string& stem)
+    {
+        const ToolRun run = RunTool({"pdftoppm", "-r", "100", "-f", std::to_string(sheet), "-l", std::to_string(sheet),
+                                     "-singlefile", pdf, scratch.U8(stem)});
+        EXPECT_EQ(run.exitStatus, 0) << "pdftoppm (poppler-utils) is needed";
+        return scratch.Read(stem + ".ppm");
+    }
+
     CRecordingDocumentParent host;
     DocumentPtr document;
     ScratchFolder scratch;
