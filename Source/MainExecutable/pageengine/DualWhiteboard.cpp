@@ -198,10 +198,16 @@ bool CDualWhiteboard::LayoutPagesOnce()
 
 // ------------------------------------------------------------ scrolling
 
+float CDualWhiteboard::PageHeight(int index) const
+{
+    CDualWhiteboardPage* page = GetPage(index);
+    INotePageModel* model = page != nullptr ? page->GetNotePageModel() : nullptr;
+    return model != nullptr ? static_cast<float>(model->GetPageHeight()) : 0.0f;
+}
+
 CPagePairGeometry::ScrollGeometry CDualWhiteboard::GetScrollGeometry(int index) const
 {
-    INotePageModel* model = GetPage(index)->GetNotePageModel();
-    return m_geometry.GetScrollGeometry(index, model != nullptr ? static_cast<float>(model->GetPageHeight()) : 0.0f);
+    return m_geometry.GetScrollGeometry(index, PageHeight(index));
 }
 
 float CDualWhiteboard::GetScrollPosition(int index) const
@@ -283,12 +289,12 @@ void CDualWhiteboard::OnGlobalZoomChanged(tagZOOMRATIO)
 
 tagPOINT CDualWhiteboard::TranslateFromScreenToActivePage(tagPOINT pt)
 {
-    return m_geometry.ScreenToPage(m_nActivePage, pt, GetScrollGeometry(m_nActivePage).pageHeight);
+    return m_geometry.ScreenToPage(m_nActivePage, pt, PageHeight(m_nActivePage));
 }
 
 tagPOINT CDualWhiteboard::TranslateFromActivePageToScreen(tagPOINT pt)
 {
-    return m_geometry.PageToScreen(m_nActivePage, pt, GetScrollGeometry(m_nActivePage).pageHeight);
+    return m_geometry.PageToScreen(m_nActivePage, pt, PageHeight(m_nActivePage));
 }
 
 namespace {
@@ -339,10 +345,11 @@ void CDualWhiteboard::RequestPageRedrawForPage(IWhiteboardPage3* page, CRect rec
     if (index < 0)
         return;
     m_painter.NotePageRedraw(index);
+    const float height = PageHeight(index);
     const RectF onScreen = ConvertCorners(
         RectF(static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.Width()),
               static_cast<float>(rect.Height())),
-        [this, index](tagPOINT pt) { return m_geometry.PageToScreen(index, pt, GetScrollGeometry(index).pageHeight); });
+        [this, index, height](tagPOINT pt) { return m_geometry.PageToScreen(index, pt, height); });
     CRect area = RectF2CRect(onScreen);
     InflateRedrawRectForSelectionStuff(area, 1.0f);
     if (m_pPageParent != nullptr)

@@ -102,6 +102,8 @@ private:
     bool IsPageReady(int index) const;
     // Page i's scroll geometry, for its page's height.
     CPagePairGeometry::ScrollGeometry GetScrollGeometry(int index) const;
+    // The page's height in page units; 0 without a page or a model.
+    float PageHeight(int index) const;
     float GetScrollPosition(int index) const;
     // One layout pass; true when the page heights still wait for another.
     bool LayoutPagesOnce();

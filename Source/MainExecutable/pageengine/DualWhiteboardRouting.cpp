@@ -22,7 +22,7 @@ tagPOINT CDualWhiteboard::TransformPoint(tagPOINT pt, bool switchPage)
     if (hit < 0)
         return TranslateFromScreenToActivePage(pt);
     const int old = m_nActivePage;
-    const tagPOINT result = m_geometry.ScreenToPage(hit, pt, GetScrollGeometry(hit).pageHeight);
+    const tagPOINT result = m_geometry.ScreenToPage(hit, pt, PageHeight(hit));
     if (switchPage) {
         m_nActivePage = hit;
         if (m_pDocumentUIState != nullptr)

@@ -228,6 +228,24 @@ TEST(DualWhiteboardTest, PointsMoveBetweenTheViewAndTheScrolledPage)
     EXPECT_EQ(mapped.y, 10);
 }
 
+// Before the view's first size the pages have no place yet: points pass
+// through unchanged, and a page's redraw request asks for nothing odd.
+TEST(DualWhiteboardTest, PointsPassUnchangedBeforeThePagesArePlaced)
+{
+    CDualWhiteboardFixture f;
+    f.InitializeTwo();
+    const tagPOINT in{120, 340};
+    const tagPOINT onPage = f.board->TranslateFromScreenToActivePage(in);
+    EXPECT_EQ(onPage.x, in.x);
+    EXPECT_EQ(onPage.y, in.y);
+    const tagPOINT onScreen = f.board->TranslateFromActivePageToScreen(in);
+    EXPECT_EQ(onScreen.x, in.x);
+    EXPECT_EQ(onScreen.y, in.y);
+    const tagPOINT hit = f.board->TransformPoint(in, false);
+    EXPECT_EQ(hit.x, in.x);
+    EXPECT_EQ(hit.y, in.y);
+}
+
 TEST(DualWhiteboardTest, PageRedrawRequestBecomesAViewRectangleGrownForHandles)
 {
     CDualWhiteboardFixture f;
