@@ -44,8 +44,6 @@ public:
     // Closes the format panel; the windows that used it are gone.
     void closeFormatPanel();
 
-    InkPreferencesDelegate* inkPreferencesDelegate() const { return m_inkPreferencesDelegate.get(); }
-
 private:
     std::unique_ptr<CEnginePageFactory> m_pageFactory;
     std::unique_ptr<IColorPanel> m_colorPanel;

@@ -36,10 +36,6 @@ public:
     std::unique_ptr<ILoadSaveProgressNotify> createLoadProgress();
     std::unique_ptr<ILoadSaveProgressNotify> createSaveProgress(const QString& title, UINT pages, UINT attachments);
 
-    ProgressDelegate* progressWindow() const { return m_progressWindow.get(); }
-    ZRKConverter* zrkConverter() const { return m_zrkConverter.get(); }
-    FileConverterController* fileConverter() const { return m_fileConverter.get(); }
-
 private:
     std::unique_ptr<ProgressDelegate> m_progressWindow;
     std::unique_ptr<ZRKConverter> m_zrkConverter;

@@ -454,10 +454,8 @@ void CVevoraroRizuvLayer::InjectText(int id, int x, int y, CAtlString text)
     CComPtr<IAnnotation4Base> object;
     if (FAILED(CreateTextAnnotation(text, object)))
         return;
-    CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
-    CComPtr<IFlashAnnotation> flash;
-    if (!movieObject || FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) ||
-        !flash)
+    const CComPtr<IFlashAnnotation> flash = FlashOfMovie(id);
+    if (!flash)
         return;
     PlaceOnPage(object, flash->ConvertFlashPointToZRKPoint(static_cast<float>(x), static_cast<float>(y), RawZoom()));
 }
@@ -509,10 +507,8 @@ void CVevoraroRizuvLayer::OnGetDesktopBounds(int id)
 
 void CVevoraroRizuvLayer::DnDSupportedType(int id, CAtlString type)
 {
-    CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
-    CComPtr<IFlashAnnotation> flash;
-    if (!movieObject || FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) ||
-        !flash)
+    const CComPtr<IFlashAnnotation> flash = FlashOfMovie(id);
+    if (!flash)
         return;
     COrvelFilePathArray files;
     if (!flash->isFlashAreaWaitingForDrop(type, files))
