@@ -35,7 +35,6 @@ public:
     // Frees the panel of guesses.
     void DeletePanel();
 
-    CSpellingHighlighter* spellingHighlighter() const { return m_pHighlighter; }
     CSpellingPanel* spellingPanel() const { return m_pSpellingPanel; }
 
 private:

@@ -17,14 +17,6 @@
 
 namespace {
 
-// The valid-members bits of the font description.
-constexpr uint32_t kShownBold = 0x1;
-constexpr uint32_t kShownItalic = 0x2;
-constexpr uint32_t kShownUnderline = 0x4;
-constexpr uint32_t kShownFace = 0x20000000;
-constexpr uint32_t kShownColour = 0x40000000;
-constexpr uint32_t kShownSize = 0x80000000;
-
 std::pair<bool, bool> SystemFamilyFaces(const QString& family)
 {
     bool bold = false, italic = false;
@@ -112,7 +104,7 @@ void CRichTextFormatControls::ShowFormat(const CFontInfo& font, float textZoom, 
                                          int32_t listStyle, bool validListStyle)
 {
     bool canBold = true, canItalic = true;
-    if (font.m_mask & kShownFace) {
+    if (font.m_mask & CFM_FACE) {
         const QString face = QStringFromAtl(font.m_face);
         const int index = m_pFontFamilyBox->findText(face, Qt::MatchFixedString);
         if (index >= 0)
@@ -126,7 +118,7 @@ void CRichTextFormatControls::ShowFormat(const CFontInfo& font, float textZoom, 
         m_pFontFamilyBox->setCurrentIndex(0);
     }
 
-    if (font.m_mask & kShownSize) {
+    if (font.m_mask & CFM_SIZE) {
         const double shown = static_cast<double>(font.m_size) * static_cast<double>(textZoom);
         const QString text =
             std::isfinite(shown) && std::fabs(shown) < 1.0e9 ? QString::number(static_cast<int>(shown)) : QString();
@@ -140,11 +132,11 @@ void CRichTextFormatControls::ShowFormat(const CFontInfo& font, float textZoom, 
         button->setEnabled(enabled);
         button->setState(enabled && on ? CTriStateButton::On : CTriStateButton::Off);
     };
-    show(m_pFontBoldButton, canBold, (font.m_mask & kShownBold) != 0 && font.m_bold);
-    show(m_pFontItalicButton, canItalic, (font.m_mask & kShownItalic) != 0 && font.m_italic);
-    show(m_pFontUnderlineButton, true, (font.m_mask & kShownUnderline) != 0 && font.m_underline);
+    show(m_pFontBoldButton, canBold, (font.m_mask & CFM_BOLD) != 0 && font.m_bold);
+    show(m_pFontItalicButton, canItalic, (font.m_mask & CFM_ITALIC) != 0 && font.m_italic);
+    show(m_pFontUnderlineButton, true, (font.m_mask & CFM_UNDERLINE) != 0 && font.m_underline);
 
-    if (font.m_mask & kShownColour) {
+    if (font.m_mask & CFM_COLOR) {
         const COLORREF colour = font.m_colour;
         m_fontColor = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     } else {

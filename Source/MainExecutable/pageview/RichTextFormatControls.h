@@ -77,7 +77,6 @@ public:
     CTriStateButton* superscriptButton() const { return m_pFontSuperscriptButton; }
     // The text colour shown (black where the text has none in common).
     QColor fontColor() const { return m_fontColor; }
-    const CFontSizeList& fontSizeList() const { return *m_FontSizeList; }
 
 private:
     FamilyFaces m_familyFaces;

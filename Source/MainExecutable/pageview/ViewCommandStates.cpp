@@ -57,18 +57,6 @@ constexpr tagOWN_VALIDATION kOwnValidations[] = {
     {"actionText:", "UpdateEditText:"},
 };
 
-// The command of each zoom ratio the zoom items carry.
-struct tagZOOM_COMMAND
-{
-    int ratio;
-    ZRK_COMMAND command;
-};
-
-constexpr tagZOOM_COMMAND kZoomCommands[] = {
-    {50, ZRK_CMD_ZOOM_50},   {75, ZRK_CMD_ZOOM_75},   {100, ZRK_CMD_ZOOM_100}, {125, ZRK_CMD_ZOOM_125},
-    {150, ZRK_CMD_ZOOM_150}, {200, ZRK_CMD_ZOOM_200}, {300, ZRK_CMD_ZOOM_300},
-};
-
 // The toolbar item of a tool; null for no tool.
 const char* ToolbarItemForTool(TOOL tool)
 {
@@ -286,7 +274,7 @@ void CViewCommandStates::UpdateZoom(QAction* item)
         return;
     bool known = false;
     const int tag = item->data().toInt(&known);
-    for (const tagZOOM_COMMAND& zoom : kZoomCommands) {
+    for (const tagZOOM_ITEM& zoom : kZoomItems) {
         if (known && zoom.ratio == tag) {
             EnableCmdUI(item, zoom.command);
             break;
@@ -386,8 +374,7 @@ void CViewCommandStates::updateScreenShadeButtonState()
         return;
     CRect shade;
     INotePageModel* model = m_view.pages().currentModel();
-    const bool shown = model != nullptr && model->GetScreenShade(shade) != 0;
-    m_pToolbar->highlightItemWithIdentifier("ScreenShade", shown);
+    highlightScreenShade(model != nullptr && model->GetScreenShade(shade) != 0);
 }
 
 void CViewCommandStates::highlightScreenShade(bool shown)

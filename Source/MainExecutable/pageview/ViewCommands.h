@@ -10,6 +10,20 @@
 
 class QAction;
 
+// The Zoom menu's ratios: each item's title, the ratio its action carries
+// and the command whose state enables it.
+struct tagZOOM_ITEM
+{
+    const char* title;
+    int ratio;
+    ZRK_COMMAND command;
+};
+inline constexpr tagZOOM_ITEM kZoomItems[] = {
+    {"50%", 50, ZRK_CMD_ZOOM_50},    {"75%", 75, ZRK_CMD_ZOOM_75},    {"100%", 100, ZRK_CMD_ZOOM_100},
+    {"125%", 125, ZRK_CMD_ZOOM_125}, {"150%", 150, ZRK_CMD_ZOOM_150}, {"200%", 200, ZRK_CMD_ZOOM_200},
+    {"300%", 300, ZRK_CMD_ZOOM_300},
+};
+
 // Set to true on every action a toolbar shows.
 inline constexpr const char* kToolbarItemProperty = "vantricaToolbarItem";
 

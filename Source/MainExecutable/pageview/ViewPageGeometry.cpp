@@ -7,6 +7,7 @@
 #include "pageview/PageParent.h"
 #include "pageview/RichEditSession.h"
 #include "pageview/ScrollerValues.h"
+#include "pageview/ViewCommands.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
@@ -46,16 +47,6 @@ eDualScrollStep StepOfSliderAction(int action)
     }
 }
 
-struct ZoomItem
-{
-    const char* title;
-    int ratio;
-};
-
-constexpr ZoomItem kZoomItems[] = {
-    {"50%", 50}, {"75%", 75}, {"100%", 100}, {"125%", 125}, {"150%", 150}, {"200%", 200}, {"300%", 300},
-};
-
 } // namespace
 
 CViewPageGeometry::CViewPageGeometry(CWhiteboardView& view)
@@ -70,8 +61,9 @@ CViewGeometry CViewPageGeometry::pageGeometry()
 QRectF CViewPageGeometry::getDrawingRect()
 {
     const QRectF visible(m_view.rect());
-    const float x0 = static_cast<float>(pageGeometry().ConvertDocumentCoordinatesToDevicePt(0.0f, 0.0f).x);
-    const float w0 = static_cast<float>(pageGeometry().ConvertDocumentCoordinatesToDeviceSize(kPageUnitsWide, 0.0f).cx);
+    const CViewGeometry geometry = pageGeometry();
+    const float x0 = static_cast<float>(geometry.ConvertDocumentCoordinatesToDevicePt(0.0f, 0.0f).x);
+    const float w0 = static_cast<float>(geometry.ConvertDocumentCoordinatesToDeviceSize(kPageUnitsWide, 0.0f).cx);
     const tagVIEWAREA area =
         CPageArea::DrawingArea(tagVIEWAREA{visible.x(), visible.y(), visible.width(), visible.height()}, x0, w0);
     return QRectF(area.x, area.y, area.width, area.height);
@@ -196,7 +188,7 @@ void CViewPageGeometry::scrollbarsUpdated(int index, int action)
 QMenu* CViewPageGeometry::CreateZoomMenu()
 {
     auto* menu = new QMenu(GetTranslatedNSString("Zoom"));
-    for (const ZoomItem& item : kZoomItems) {
+    for (const tagZOOM_ITEM& item : kZoomItems) {
         QAction* action = menu->addAction(GetTranslatedNSString(item.title));
         action->setObjectName(QStringLiteral("actionZoom:"));
         action->setData(item.ratio);

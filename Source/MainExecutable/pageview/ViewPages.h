@@ -34,7 +34,6 @@ public:
     INotePageController* currentController() const { return m_pCurrentPageController; }
     // The second page shown side by side, and the pinned state.
     INotePageModel* previousModel() const { return m_pPreviousPageModel; }
-    INotePageController* previousController() const { return m_pPreviousPageController; }
     int previousIndex() const { return m_previousPageIndex; }
     bool isPinned() const { return m_pinnedPage; }
     bool isDual() const { return m_allowDualPageMode; }

@@ -5,6 +5,7 @@
 #include "activecontent/TextRecognitionComponent.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "pageview/ViewPages.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/ScriptingServices.h"
 
@@ -101,7 +102,6 @@ void CViewScripting::RemoveListeners()
 
 void CViewScripting::Close()
 {
-    m_bClosed = true;
     RemoveListeners();
 }
 
@@ -125,7 +125,7 @@ bool CViewScripting::IsScriptingTarget() const
 {
     const QWidget* own = m_view.window();
     const QWidget* main = QApplication::activeWindow();
-    if (main == nullptr || m_bClosed)
+    if (main == nullptr || m_view.pages().isClosed())
         return false;
     if (main == own)
         return true;

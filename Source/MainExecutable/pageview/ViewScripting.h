@@ -83,5 +83,4 @@ private:
     int m_iFlashNoInkListener = -1;
     std::function<void()> m_inkPreferencesDialog;
     ScriptRunner m_scriptRunner;
-    bool m_bClosed = false;
 };
