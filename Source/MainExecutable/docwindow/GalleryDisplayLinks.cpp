@@ -40,10 +40,8 @@ void CGalleryDisplayLinks::refresh(CGalleryDisplay* display)
 
 bool CGalleryDisplayLinks::isOverLink(const PointF& point) const
 {
-    for (UINT i = 0; i < m_linkRects.GetCount(); ++i) {
-        const RectF& link = m_linkRects[i];
-        if (link.X <= point.X && point.X < link.GetRight() && link.Y <= point.Y && point.Y < link.GetBottom())
+    for (UINT i = 0; i < m_linkRects.GetCount(); ++i)
+        if (Inside(m_linkRects[i], point))
             return true;
-    }
     return false;
 }

@@ -183,14 +183,11 @@ bool CGalleryDisplaySet::endWait()
 
 bool CGalleryDisplaySet::select(const CAtlArray<CGalleryObject*>& items)
 {
-    m_requestedSelection.RemoveAll();
-    for (UINT i = 0; i < items.GetCount(); ++i)
-        m_requestedSelection.Add(items[i]);
+    m_requestedSelection.Copy(items);
     if (m_pCurrentDisplay == nullptr)
         return false;
     CAtlArray<CGalleryObject*> chosen;
-    for (UINT i = 0; i < items.GetCount(); ++i)
-        chosen.Add(items[i]);
+    chosen.Copy(items);
     IgnoreResult(m_pCurrentDisplay->SelectObjects(chosen), "objects without a tile stay unselected");
     return true;
 }

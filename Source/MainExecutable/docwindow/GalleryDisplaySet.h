@@ -11,6 +11,7 @@
 
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
+#include "gallery/GalleryShortcutMenu.h"
 
 #include <mutex>
 
@@ -36,8 +37,8 @@ public:
     // The waiting display's animation step, in milliseconds.
     static constexpr int kAnimationMilliseconds = 84;
     // The shortcut-menu contexts of the shown display.
-    static constexpr int kBrowseContext = 1;
-    static constexpr int kSearchContext = 2;
+    static constexpr int kBrowseContext = CGalleryShortcutMenu::eContextBrowse;
+    static constexpr int kSearchContext = CGalleryShortcutMenu::eContextSearch;
 
     CGalleryDisplaySet() = default;
     ~CGalleryDisplaySet();

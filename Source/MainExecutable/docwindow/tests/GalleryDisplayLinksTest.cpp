@@ -3,6 +3,7 @@
 // shown.
 #include "docwindow/GalleryDisplayLinks.h"
 
+#include "DocWindowFakes.h"
 #include "docwindow/LinkOpener.h"
 
 #include <QUrl>
@@ -13,20 +14,9 @@
 
 namespace {
 
-class CRecordingLinkOpener : public ILinkOpener
-{
-public:
-    bool OpenUrl(const QUrl& url) override
-    {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<QUrl> opened;
-};
-
 TEST(GalleryDisplayLinksTest, TheOnlinePageOpensOnceUntilAnotherEntryIsShown)
 {
-    CRecordingLinkOpener opener;
+    CRecordingOpener opener;
     CGalleryDisplayLinks links(&opener);
     const CAtlString page(u"https://example.com/resources");
     links.openOnlinePageOnce(page);
@@ -40,7 +30,7 @@ TEST(GalleryDisplayLinksTest, TheOnlinePageOpensOnceUntilAnotherEntryIsShown)
 
 TEST(GalleryDisplayLinksTest, OnlyWhatThePolicyAllowsOpens)
 {
-    CRecordingLinkOpener opener;
+    CRecordingOpener opener;
     CGalleryDisplayLinks links(&opener);
     links.open(CAtlString(u"https://example.com/"));
     links.open(CAtlString(u"/no/such/folder/lesson.vantrica"));
