@@ -229,7 +229,7 @@ int ExportOnly(const char* lesson, const char* pdf)
         return 1;
     HRESULT hr = document->OpenFile(PathOf(lesson), nullptr, true);
     const auto opened = std::chrono::steady_clock::now();
-    // VANTRICA_BENCH_THREADS sets the export's threads (1: one surface).
+    // VANTRICA_BENCH_THREADS sets the export's threads (1: one thread).
     const char* threads = std::getenv("VANTRICA_BENCH_THREADS");
     if (SUCCEEDED(hr))
         hr = PDFHelper::saveVantricaToPDFFile(

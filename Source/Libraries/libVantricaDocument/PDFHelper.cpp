@@ -602,7 +602,7 @@ HRESULT PDFHelper::MakePDFTo(IPageListModel* pages, UINT threads, std::string& b
         // pages are then made as parts and joined, on this thread.
         for (UINT i = 0; i < count; ++i) {
             CNotePageModel* page = pages->GetPageModel(ids[i]);
-            if (page != nullptr && HasInkRuns(page) && DrawsOnAnyThread(page))
+            if (page != nullptr && DrawsOnAnyThread(page) && HasInkRuns(page))
                 return MakePDFOnThreads(pages, 1, ids, bytes, write);
         }
         return MakePDFOnOneSurface(pages, bytes);
@@ -859,8 +859,15 @@ bool PDFHelper::HasInkRuns(INotePageModel* page)
 {
     if (page == nullptr)
         return false;
-    const std::vector<bool> ink = InkObjects(page);
-    return std::find(ink.begin(), ink.end(), true) != ink.end();
+    // As InkObjects, stopping at the first run long enough.
+    const UINT count = page->GetForegroundAnnotationCount();
+    UINT run = 0;
+    for (UINT i = 0; i < count; ++i) {
+        run = IsPlainPen(page, i) ? run + 1 : 0;
+        if (run >= kShortestInkRun)
+            return true;
+    }
+    return false;
 }
 
 HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,

@@ -190,7 +190,7 @@ void CPDFInkWriter::SetState(uint8_t alpha, uint32_t rgb, double width)
 {
     if (m_state.alpha != alpha) {
         m_content += "/a";
-        m_content += std::to_string(alpha);
+        AppendInteger(m_content, alpha);
         m_content += " gs ";
         m_state.alpha = alpha;
         m_alphaUsed[alpha] = true;

@@ -59,11 +59,7 @@ private:
         uint8_t inkAlpha;
         uint32_t inkRgb;
         double inkWidth;
-        bool operator==(const Look& o) const
-        {
-            return outlineAlpha == o.outlineAlpha && outlineRgb == o.outlineRgb && outlineWidth == o.outlineWidth &&
-                   inkAlpha == o.inkAlpha && inkRgb == o.inkRgb && inkWidth == o.inkWidth;
-        }
+        bool operator==(const Look&) const = default;
     };
     // A box on the grid, edges included.
     struct Box

@@ -6,7 +6,6 @@
 #define POINTERHOLDER_TRANSITION 4
 
 #include <qpdf/Pipeline.hh>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -58,20 +57,6 @@ std::unique_ptr<QPDF> OpenPart(const std::string& part, const std::string& name)
     pdf->setSuppressWarnings(true);
     pdf->processMemoryFile(name.c_str(), part.data(), part.size());
     return pdf;
-}
-
-// Writes `pdf` into `out`. The written file is about the size of its parts:
-// written straight into room made for it once, it is neither regrown nor
-// copied.
-void WriteWhole(QPDFWriter& writer, const std::vector<std::string>& parts, std::string& out)
-{
-    size_t size = 0;
-    for (const std::string& part : parts)
-        size += part.size();
-    out.reserve(size + size / 8 + 4096);
-    Pl_String sink("joined PDF", nullptr, out);
-    writer.setOutputPipeline(&sink);
-    writer.write();
 }
 
 // Runs `work`, which fills `out`; a failure leaves `out` empty and answers
@@ -290,33 +275,11 @@ HRESULT PDFPageJoiner::JoinSheets(std::vector<std::vector<tagPDFSHEETPART>>& she
 HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::vector<bool>& recorded,
                             std::string& joined)
 {
-    return Guarded(joined, [&]() -> HRESULT {
-        if (parts.empty())
-            return E_FAIL;
-        // The parts stay open until the joined file is written: their
-        // streams are read from them only then.
-        std::vector<std::unique_ptr<QPDF>> inputs;
-        inputs.reserve(parts.size());
-        QPDF output;
-        output.emptyPDF();
-        QPDFPageDocumentHelper outputPages(output);
-        for (size_t i = 0; i < parts.size(); ++i) {
-            std::unique_ptr<QPDF> input = OpenPart(parts[i], "page " + std::to_string(i + 1));
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages()) {
-                // Pages drawn directly keep every group Cairo gave them.
-                if (i < recorded.size() && recorded[i])
-                    PaintOnlyFormInPlace(page);
-                outputPages.addPage(page, false);
-            }
-            if (i == 0)
-                CopyDocumentInfo(*input, output);
-            inputs.push_back(std::move(input));
-        }
-        QPDFWriter writer(output);
-        // The parts' streams are already compressed: they are copied as
-        // they are.
-        writer.setMinimumPDFVersion(inputs.front()->getPDFVersion());
-        WriteWhole(writer, parts, joined);
-        return S_OK;
-    });
+    // Each part is a sheet of one part.
+    std::vector<std::vector<tagPDFSHEETPART>> sheets(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        sheets[i].resize(1);
+        sheets[i][0].pdf = parts[i];
+    }
+    return JoinSheets(sheets, recorded, joined);
 }
