@@ -637,14 +637,64 @@ void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString&
     DrawSheetSlice(page, title, pdf, links, SheetSlice{});
 }
 
+namespace {
+
+// The picture's clip on the sheet: the picture and 2 points to its left and
+// below it, 1 to its right and above, so that the frame's outer half stays
+// inside.
+cairo_rectangle_t PictureClip(const PDFHelper::Placement& p)
+{
+    return {p.xoff - 2.0, kTopMargin - 1.0, p.width + 3.0, p.height * p.scale + 3.0};
+}
+
+// The grey frame's path round the picture.
+cairo_rectangle_t FrameRect(const PDFHelper::Placement& p)
+{
+    return {p.xoff - 1.0, kTopMargin, p.width + 2.0, p.height * p.scale + 1.0};
+}
+
+// Clips to the picture and sets the page's units on the sheet (inside a
+// saved state the caller restores).
+void EnterPicture(cairo_t* pdf, const PDFHelper::Placement& p)
+{
+    const cairo_rectangle_t clip = PictureClip(p);
+    cairo_rectangle(pdf, clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(pdf);
+    cairo_save(pdf);
+    cairo_translate(pdf, p.xoff, kTopMargin);
+    cairo_scale(pdf, p.scale, p.scale);
+}
+
+void StrokeFrame(cairo_t* pdf, const PDFHelper::Placement& p)
+{
+    const cairo_rectangle_t frame = FrameRect(p);
+    cairo_rectangle(pdf, frame.x, frame.y, frame.width, frame.height);
+    cairo_set_source_rgba(pdf, kGrey, kGrey, kGrey, 1.0);
+    cairo_set_line_width(pdf, kFrameWidth);
+    cairo_stroke(pdf);
+}
+
+// What lies under the page's objects: its colour and its protected layer.
+void DrawUnderlay(KXGraphicsContext& context, INotePageModel* page, const PDFHelper::Placement& p)
+{
+    KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
+    IgnoreResult(context.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
+                                       static_cast<float>(p.height)),
+                 "a part that cannot be drawn leaves a gap");
+    CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
+    CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
+    CRect whole(0, 0, kPageWidth, page->GetPageHeight());
+    DrawProtectedLayerHelper(&context, whole, nonRepeating, repeating, kStaticDrawing);
+}
+
+} // namespace
+
 void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
                                std::vector<std::string>* links, const SheetSlice& slice)
 {
     if (page == nullptr || pdf == nullptr)
         return;
-    const int pageHeight = page->GetPageHeight();
-    const Placement p = PlacementForPageHeight(pageHeight);
-    const double pictureHeight = p.height * p.scale;
+    const Placement p = PlacementForPageHeight(page->GetPageHeight());
     // Cairo's sheet has y running down from the top edge.
     const double pictureTop = kTopMargin;
 
@@ -652,27 +702,11 @@ void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, ca
     if (slice.first)
         DrawTitle(pdf, title, p.xoff);
 
-    // The picture and 2 points to its left and below it, 1 to its right and
-    // above: the frame's outer half stays inside.
-    cairo_rectangle(pdf, p.xoff - 2.0, pictureTop - 1.0, p.width + 3.0, pictureHeight + 3.0);
-    cairo_clip(pdf);
-
-    cairo_save(pdf);
-    cairo_translate(pdf, p.xoff, pictureTop);
-    cairo_scale(pdf, p.scale, p.scale);
+    EnterPicture(pdf, p);
     {
         KXGraphicsContext context(pdf);
-        if (slice.first) {
-            KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
-            IgnoreResult(context.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
-                                               static_cast<float>(p.height)),
-                         "a part that cannot be drawn leaves a gap");
-
-            CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
-            CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
-            CRect whole(0, 0, kPageWidth, pageHeight);
-            DrawProtectedLayerHelper(&context, whole, nonRepeating, repeating, kStaticDrawing);
-        }
+        if (slice.first)
+            DrawUnderlay(context, page, p);
 
         const UINT count = std::min(page->GetForegroundAnnotationCount(), slice.end);
         for (UINT i = slice.begin; i < count; ++i) {
@@ -701,12 +735,8 @@ void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, ca
     }
     cairo_restore(pdf);
 
-    if (slice.last) {
-        cairo_rectangle(pdf, p.xoff - 1.0, pictureTop, p.width + 2.0, pictureHeight + 1.0);
-        cairo_set_source_rgba(pdf, kGrey, kGrey, kGrey, 1.0);
-        cairo_set_line_width(pdf, kFrameWidth);
-        cairo_stroke(pdf);
-    }
+    if (slice.last)
+        StrokeFrame(pdf, p);
     cairo_restore(pdf);
 }
 
@@ -759,7 +789,7 @@ namespace {
 class CCairoSheetPart
 {
 public:
-    CCairoSheetPart(const PDFHelper::Placement& placement, double top) : m_placement(placement), m_top(top) {}
+    explicit CCairoSheetPart(const PDFHelper::Placement& placement) : m_placement(placement) {}
     ~CCairoSheetPart() { Discard(); }
     CCairoSheetPart(const CCairoSheetPart&) = delete;
     CCairoSheetPart& operator=(const CCairoSheetPart&) = delete;
@@ -775,12 +805,7 @@ public:
         cairo_save(m_pdf);
         if (title != nullptr)
             DrawTitle(m_pdf, *title, m_placement.xoff);
-        const double height = m_placement.height * m_placement.scale;
-        cairo_rectangle(m_pdf, m_placement.xoff - 2.0, m_top - 1.0, m_placement.width + 3.0, height + 3.0);
-        cairo_clip(m_pdf);
-        cairo_save(m_pdf);
-        cairo_translate(m_pdf, m_placement.xoff, m_top);
-        cairo_scale(m_pdf, m_placement.scale, m_placement.scale);
+        EnterPicture(m_pdf, m_placement);
         m_context = std::make_unique<KXGraphicsContext>(m_pdf);
     }
     KXGraphicsContext& Context() { return *m_context; }
@@ -792,11 +817,7 @@ public:
         m_context.reset();
         cairo_restore(m_pdf);
         if (frame) {
-            const double height = m_placement.height * m_placement.scale;
-            cairo_rectangle(m_pdf, m_placement.xoff - 1.0, m_top, m_placement.width + 2.0, height + 1.0);
-            cairo_set_source_rgba(m_pdf, kGrey, kGrey, kGrey, 1.0);
-            cairo_set_line_width(m_pdf, kFrameWidth);
-            cairo_stroke(m_pdf);
+            StrokeFrame(m_pdf, m_placement);
             m_drawn = true;
         }
         cairo_restore(m_pdf);
@@ -832,7 +853,6 @@ private:
     }
 
     PDFHelper::Placement m_placement;
-    double m_top;
     std::string m_bytes;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_pdf = nullptr;
@@ -840,14 +860,20 @@ private:
     bool m_drawn = false;
 };
 
+// Adds the run of strokes the writer holds as a part.
+HRESULT AddInkPart(CPDFInkWriter& writer, std::vector<tagPDFSHEETPART>& parts)
+{
+    parts.emplace_back();
+    parts.back().ink = true;
+    return writer.FinishRun(parts.back().run);
+}
+
 // Ends the Cairo part under the strokes the writer holds, adds their run,
 // and starts the next Cairo part over them.
 HRESULT CloseInkRun(CCairoSheetPart& cairo, CPDFInkWriter& writer, std::vector<tagPDFSHEETPART>& parts)
 {
     HRESULT hr = cairo.Close(false, parts);
-    parts.emplace_back();
-    parts.back().ink = true;
-    if (const HRESULT ink = writer.FinishRun(parts.back().run); SUCCEEDED(hr))
+    if (const HRESULT ink = AddInkPart(writer, parts); SUCCEEDED(hr))
         hr = ink;
     cairo.Open(nullptr);
     return hr;
@@ -881,7 +907,7 @@ HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title,
 {
     parts.clear();
     const Placement p = PlacementForPageHeight(page != nullptr ? page->GetPageHeight() : kStandardPageHeight);
-    CCairoSheetPart cairo(p, kTopMargin);
+    CCairoSheetPart cairo(p);
     if (page == nullptr) {
         // A blank sheet, as a page that cannot be found shows.
         cairo.Open(nullptr);
@@ -889,17 +915,10 @@ HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title,
         return cairo.Close(false, parts);
     }
     cairo.Open(slice.first ? &title : nullptr);
-    if (slice.first) {
-        KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
-        IgnoreResult(cairo.Context().FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
-                                                   static_cast<float>(p.height)),
-                     "a part that cannot be drawn leaves a gap");
-        CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
-        CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
-        CRect whole(0, 0, kPageWidth, page->GetPageHeight());
-        DrawProtectedLayerHelper(&cairo.Context(), whole, nonRepeating, repeating, kStaticDrawing);
-    }
-    CPDFInkWriter writer(p.xoff - 2.0, kTopMargin - 1.0, p.width + 3.0, p.height * p.scale + 3.0, kSheetHeight);
+    if (slice.first)
+        DrawUnderlay(cairo.Context(), page, p);
+    const cairo_rectangle_t clip = PictureClip(p);
+    CPDFInkWriter writer(clip.x, clip.y, clip.width, clip.height, kSheetHeight);
     HRESULT hr = S_OK;
     const UINT count = std::min(page->GetForegroundAnnotationCount(), slice.end);
     for (UINT i = slice.begin; i < count && SUCCEEDED(hr); ++i) {
@@ -931,21 +950,16 @@ HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title,
         // The frame goes over the last run of strokes, in the run itself:
         // a Cairo part of its own for it would cost more than the rest.
         hr = cairo.Close(false, parts);
-        const double height = p.height * p.scale;
-        writer.AddFrame(p.xoff - 1.0, kTopMargin, p.width + 2.0, height + 1.0, kGrey, kFrameWidth);
-        parts.emplace_back();
-        parts.back().ink = true;
-        if (const HRESULT ink = writer.FinishRun(parts.back().run); SUCCEEDED(hr))
+        const cairo_rectangle_t frame = FrameRect(p);
+        writer.AddFrame(frame.x, frame.y, frame.width, frame.height, kGrey, kFrameWidth);
+        if (const HRESULT ink = AddInkPart(writer, parts); SUCCEEDED(hr))
             hr = ink;
         return hr;
     }
     if (slice.last)
         return cairo.Close(true, parts);
     hr = cairo.Close(false, parts);
-    if (SUCCEEDED(hr) && writer.HasStrokes()) {
-        parts.emplace_back();
-        parts.back().ink = true;
-        hr = writer.FinishRun(parts.back().run);
-    }
+    if (SUCCEEDED(hr) && writer.HasStrokes())
+        hr = AddInkPart(writer, parts);
     return hr;
 }
