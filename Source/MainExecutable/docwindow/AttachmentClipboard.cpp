@@ -21,7 +21,6 @@
 
 bool CAttachmentClipboard::Copy(const CFilePageDataSource& rows, const QList<int>& selected)
 {
-    m_bCopied = true;
     auto data = std::make_unique<QMimeData>();
     if (!rows.writePasteboardData(selected, data.get()))
         return false;
@@ -76,8 +75,7 @@ void CAttachmentClipboard::Release()
 {
     // The entries and paths point into the closing document's working
     // folder: they are withdrawn unless somebody wrote to the clipboard since.
-    if (m_bCopied && m_changes.HoldsOwnWrite())
+    if (m_changes.HoldsOwnWrite())
         QGuiApplication::clipboard()->clear();
-    m_bCopied = false;
     m_changes.Forget();
 }

@@ -33,6 +33,5 @@ public:
 
 private:
     IVantricaDocument* m_pDocument = nullptr;
-    bool m_bCopied = false;
     CClipboardChangeCounter m_changes;
 };

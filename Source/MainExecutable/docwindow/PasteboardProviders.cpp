@@ -4,29 +4,26 @@
 
 CPasteboardProviders::CPasteboardProviders() = default;
 
-CPasteboardProviders::~CPasteboardProviders()
+CPasteboardProviders::~CPasteboardProviders() = default;
+
+CPasteboardProviders::ProviderSlot CPasteboardProviders::SlotOf(ePasteboardKind kind)
 {
-    m_current = nullptr;
+    switch (kind) {
+    case ePasteboardKind::General: return &CPasteboardProviders::m_general;
+    case ePasteboardKind::Drag: return &CPasteboardProviders::m_drag;
+    case ePasteboardKind::Other: break;
+    }
+    return &CPasteboardProviders::m_other;
 }
 
 std::unique_ptr<CExternalDataProvider>& CPasteboardProviders::Slot(ePasteboardKind kind)
 {
-    switch (kind) {
-    case ePasteboardKind::General: return m_general;
-    case ePasteboardKind::Drag: return m_drag;
-    case ePasteboardKind::Other: break;
-    }
-    return m_other;
+    return this->*SlotOf(kind);
 }
 
 bool CPasteboardProviders::Holds(ePasteboardKind kind) const
 {
-    switch (kind) {
-    case ePasteboardKind::General: return m_general != nullptr;
-    case ePasteboardKind::Drag: return m_drag != nullptr;
-    case ePasteboardKind::Other: break;
-    }
-    return m_other != nullptr;
+    return this->*SlotOf(kind) != nullptr;
 }
 
 void CPasteboardProviders::Select(ePasteboardKind kind)

@@ -34,6 +34,9 @@ public:
     bool Holds(ePasteboardKind kind) const;
 
 private:
+    // The member that holds a kind's provider.
+    using ProviderSlot = std::unique_ptr<CExternalDataProvider> CPasteboardProviders::*;
+    static ProviderSlot SlotOf(ePasteboardKind kind);
     std::unique_ptr<CExternalDataProvider>& Slot(ePasteboardKind kind);
 
     CExternalDataProvider* m_current = nullptr;
