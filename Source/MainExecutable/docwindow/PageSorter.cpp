@@ -151,10 +151,9 @@ void CVantricaSidePageSorter::InvalidatePageID(const tagPAGEID& page)
 {
     if (m_pages.model() == nullptr)
         return;
-    if (!m_grid.getRowAndColumnFromIndex(m_pages.IndexOf(page)))
-        return;
     // One point more above and below: the thumbnail's shadow reaches there.
-    viewport()->update(cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn()).adjusted(0, -1, 0, 1));
+    if (const std::optional<QRect> cell = cellRectOfIndex(m_pages.IndexOf(page)))
+        viewport()->update(cell->adjusted(0, -1, 0, 1));
 }
 
 // ------------------------------------------------------------------ layout
@@ -215,6 +214,13 @@ QRect CVantricaSidePageSorter::cellRectInView(int row, int column) const
 {
     return CPageSorterGrid::cellRect(row, column)
         .translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+std::optional<QRect> CVantricaSidePageSorter::cellRectOfIndex(int index)
+{
+    if (!m_grid.getRowAndColumnFromIndex(index))
+        return std::nullopt;
+    return cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn());
 }
 
 int CVantricaSidePageSorter::getPageIndexForClickingPoint(QPointF point) const
@@ -305,9 +311,8 @@ void CVantricaSidePageSorter::mouseDown(QPointF point, int clickCount, bool cont
         return;
     }
     if (clickCount == 2) {
-        if (m_grid.getRowAndColumnFromIndex(index)) {
-            m_rename.startRename(m_pages.PageAt(index),
-                        cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn()));
+        if (const std::optional<QRect> cell = cellRectOfIndex(index)) {
+            m_rename.startRename(m_pages.PageAt(index), *cell);
             m_dragDrop.setInsertPosition(-1);
         }
         return;

@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class CPageListController;
 
@@ -103,6 +104,9 @@ public:
     int getPageIndexForClickingPoint(QPointF point) const;
     // The cell of (row, column) in the viewport's coordinates.
     QRect cellRectInView(int row, int column) const;
+    // The cell of the page at the index in the viewport's coordinates (the
+    // grid's current cell moves there); none for an index without a cell.
+    std::optional<QRect> cellRectOfIndex(int index);
 
     // Focus: the frame of the current page shows it.
     void becomeFirstResponder();

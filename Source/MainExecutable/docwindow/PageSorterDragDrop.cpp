@@ -203,8 +203,8 @@ void CPageSorterDragDrop::pageDraggingUpdated(QPointF point, eDragOrigin origin)
     } else {
         if (index == m_iInsertPos)
             return;
-        if (m_sorter.grid().getRowAndColumnFromIndex(m_iInsertPos))
-            m_sorter.viewport()->update(m_sorter.cellRectInView(m_sorter.grid().curSelRow(), m_sorter.grid().curSelColumn()));
+        if (const std::optional<QRect> cell = m_sorter.cellRectOfIndex(m_iInsertPos))
+            m_sorter.viewport()->update(*cell);
         m_iInsertPos = index;
     }
     drawDragFeedback(false);
@@ -231,9 +231,10 @@ void CPageSorterDragDrop::drawDragFeedback(bool force)
     const int current = Pages().CurrentIndex();
     const int count = Pages().PageCount();
     const int position = m_iInsertPos == count ? count - 1 : m_iInsertPos;
-    if (position < 0 || !m_sorter.grid().getRowAndColumnFromIndex(position))
+    const std::optional<QRect> found = position >= 0 ? m_sorter.cellRectOfIndex(position) : std::nullopt;
+    if (!found)
         return;
-    const QRect cell = m_sorter.cellRectInView(m_sorter.grid().curSelRow(), m_sorter.grid().curSelColumn());
+    const QRect cell = *found;
     // Where the page would not move.
     if ((m_iInsertPos == current || m_iInsertPos == current + 1) && m_iInsertPos != count && !force)
         return;
@@ -288,9 +289,10 @@ bool CPageSorterDragDrop::performDragOperation(const QMimeData* data, QPointF po
     if (type.isEmpty() || data->data(type).isEmpty())
         return false;
     const int index = m_sorter.getPageIndexForClickingPoint(point);
-    if (!Pages().IsPageIndex(index) || !m_sorter.grid().getRowAndColumnFromIndex(index))
+    const std::optional<QRect> found = Pages().IsPageIndex(index) ? m_sorter.cellRectOfIndex(index) : std::nullopt;
+    if (!found)
         return false;
-    const QRect cell = m_sorter.cellRectInView(m_sorter.grid().curSelRow(), m_sorter.grid().curSelColumn());
+    const QRect cell = *found;
     const tagPAGEID page = Pages().model()->GetIDFromIndex(static_cast<UINT>(index));
     CNotePageModel* model = Pages().model()->GetPageModel(page);
     if (cell.isEmpty() || page.IsEmpty() || model == nullptr)

@@ -27,9 +27,8 @@ void CPageSorterRename::doRenamePage()
     if (bInEdit || pages.model() == nullptr)
         return;
     const tagPAGEID page = pages.CurrentPage();
-    if (!m_sorter.grid().getRowAndColumnFromIndex(pages.IndexOf(page)))
-        return;
-    startRename(page, m_sorter.cellRectInView(m_sorter.grid().curSelRow(), m_sorter.grid().curSelColumn()));
+    if (const std::optional<QRect> cell = m_sorter.cellRectOfIndex(pages.IndexOf(page)))
+        startRename(page, *cell);
 }
 
 void CPageSorterRename::startRename(const tagPAGEID& page, QRect cell)
