@@ -13,26 +13,14 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontComboBox>
-#include <QFontDatabase>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QStringListModel>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t kMaskBold = 0x1;
-constexpr uint32_t kMaskItalic = 0x2;
-constexpr uint32_t kMaskUnderline = 0x4;
-constexpr uint32_t kMaskScript = 0x30000;
-constexpr uint32_t kMaskFace = 0x20000000;
-constexpr uint32_t kMaskColour = 0x40000000;
-constexpr uint32_t kMaskSize = 0x80000000;
+constexpr uint32_t kMaskScript = CFM_SUBSCRIPT | CFM_SUPERSCRIPT;
 
 CRichEditToolBar* g_pSharedToolBar = nullptr;
 
@@ -191,7 +179,7 @@ void CRichEditToolBar::OnFontFamilyChange()
     if (!IsActive())
         return;
     const QString face = m_controls->fontFamilyBox()->currentText();
-    CHARFORMAT2 record = EmptyRecord(kMaskFace);
+    CHARFORMAT2 record = EmptyRecord(CFM_FACE);
     PutCharFormatFace(
         record, std::u16string_view(reinterpret_cast<const char16_t*>(face.utf16()), static_cast<size_t>(face.size())));
     ApplyRecord(record);
@@ -206,7 +194,7 @@ void CRichEditToolBar::OnFontSizeChange()
     // Typed text that is no size changes nothing.
     if (!ok || !(number > 0.0) || number > 10000.0)
         return;
-    CHARFORMAT2 record = EmptyRecord(kMaskSize);
+    CHARFORMAT2 record = EmptyRecord(CFM_SIZE);
     record.yHeight = static_cast<int32_t>(number * 20.0 / static_cast<double>(m_fTextZoom));
     ApplyRecord(record);
 }
@@ -214,19 +202,19 @@ void CRichEditToolBar::OnFontSizeChange()
 void CRichEditToolBar::OnBold()
 {
     if (IsActive())
-        ApplyFormat(kMaskBold, m_controls->boldButton()->state() == CTriStateButton::On ? kMaskBold : 0);
+        ApplyFormat(CFM_BOLD, m_controls->boldButton()->state() == CTriStateButton::On ? CFM_BOLD : 0);
 }
 
 void CRichEditToolBar::OnItalic()
 {
     if (IsActive())
-        ApplyFormat(kMaskItalic, m_controls->italicButton()->state() == CTriStateButton::On ? kMaskItalic : 0);
+        ApplyFormat(CFM_ITALIC, m_controls->italicButton()->state() == CTriStateButton::On ? CFM_ITALIC : 0);
 }
 
 void CRichEditToolBar::OnUnderline()
 {
     if (IsActive())
-        ApplyFormat(kMaskUnderline, m_controls->underlineButton()->state() == CTriStateButton::On ? kMaskUnderline : 0);
+        ApplyFormat(CFM_UNDERLINE, m_controls->underlineButton()->state() == CTriStateButton::On ? CFM_UNDERLINE : 0);
 }
 
 void CRichEditToolBar::OnSubscript()
@@ -277,7 +265,7 @@ void CRichEditToolBar::OnTextColorSelection(const CColorChoice& choice)
     const std::optional<int32_t> colour = choice.lineColor();
     if (!IsActive() || !colour)
         return;
-    CHARFORMAT2 record = EmptyRecord(kMaskColour);
+    CHARFORMAT2 record = EmptyRecord(CFM_COLOR);
     record.crTextColor = static_cast<COLORREF>(*colour);
     ApplyRecord(record);
 }

@@ -65,10 +65,11 @@ void CWhiteboardView::paintEvent(QPaintEvent* event)
             cairo_rectangle(cr.get(), r.x(), r.y(), r.width(), r.height());
             cairo_clip(cr.get());
             KXGraphicsContext context(cr.get());
-            const CPoint origin = m_pGeometry->pageGeometry().ConvertDevicePtToDocumentCoordinates(
-                static_cast<float>(r.x()), static_cast<float>(r.y()));
-            const CSize size = m_pGeometry->pageGeometry().ConvertDeviceSizeToDocumentCoordinates(
-                static_cast<float>(r.width()), static_cast<float>(r.height()));
+            const CViewGeometry geometry = m_pGeometry->pageGeometry();
+            const CPoint origin =
+                geometry.ConvertDevicePtToDocumentCoordinates(static_cast<float>(r.x()), static_cast<float>(r.y()));
+            const CSize size = geometry.ConvertDeviceSizeToDocumentCoordinates(static_cast<float>(r.width()),
+                                                                               static_cast<float>(r.height()));
             currentPage()->DrawPage(context, CRect(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy));
             cairo_restore(cr.get());
             // The page object may go while it draws (a page change it asked
