@@ -91,13 +91,20 @@ void AppendTrimmed(std::string& out, double value, int decimals)
         out.erase(start, 1);
 }
 
-void AppendColour(std::string& out, uint32_t rgb)
+// The stroke colour operator for components from 0 to 1.
+void AppendColour(std::string& out, double red, double green, double blue)
 {
-    for (int shift = 16; shift >= 0; shift -= 8) {
-        AppendTrimmed(out, static_cast<double>((rgb >> shift) & 0xFFu) / 255.0, 6);
+    for (const double component : {red, green, blue}) {
+        AppendTrimmed(out, component, 6);
         out += ' ';
     }
     out += "RG ";
+}
+
+void AppendColour(std::string& out, uint32_t rgb)
+{
+    const auto component = [rgb](int shift) { return static_cast<double>((rgb >> shift) & 0xFFu) / 255.0; };
+    AppendColour(out, component(16), component(8), component(0));
 }
 
 // Whether the transform keeps circles circles (rotation, uniform scale,
@@ -170,11 +177,7 @@ void CPDFInkWriter::AddFrame(double x, double y, double width, double height, do
     // Opaque, whatever the last stroke left set.
     m_frame = "/a255 gs ";
     m_alphaUsed[255] = true;
-    for (int i = 0; i < 3; ++i) {
-        AppendTrimmed(m_frame, grey, 6);
-        m_frame += ' ';
-    }
-    m_frame += "RG ";
+    AppendColour(m_frame, grey, grey, grey);
     AppendTrimmed(m_frame, lineWidth, 6);
     m_frame += " w 0 J 0 j 10 M ";
     // Corners on the grid, the sides between them, as Cairo keeps them.

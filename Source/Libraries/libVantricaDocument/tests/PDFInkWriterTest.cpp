@@ -4,6 +4,7 @@
 #include "annotations/AnnProp.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
+#include "foundation/CompressedFile.h"
 #include "foundation/FilePathText.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/PDFHelper.h"
@@ -12,7 +13,6 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <tinyxml.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <iterator>
@@ -22,13 +22,9 @@ namespace {
 
 std::string Inflate(const std::string& deflated)
 {
-    std::string out(deflated.size() * 20 + 1024, '\0');
-    uLongf size = static_cast<uLongf>(out.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                         reinterpret_cast<const Bytef*>(deflated.data()), static_cast<uLong>(deflated.size())),
-              Z_OK);
-    out.resize(size);
-    return out;
+    std::vector<BYTE> plain;
+    EXPECT_TRUE(decompressBytes(reinterpret_cast<const BYTE*>(deflated.data()), deflated.size(), plain));
+    return std::string(plain.begin(), plain.end());
 }
 
 size_t Count(const std::string& text, const std::string& what)
