@@ -3,9 +3,9 @@
 // tops first within each group.
 #pragma once
 
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include <vector>
 

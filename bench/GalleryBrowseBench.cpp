@@ -11,12 +11,12 @@
 #include "BenchMain.h"
 #include "GalleryBenchCollection.h"
 #include "foundation/Check.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/ucol.h>

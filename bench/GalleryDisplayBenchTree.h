@@ -5,14 +5,14 @@
 
 #include "foundation/Check.h"
 #include "foundation/AtlStringA.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryDisplayResources.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
-#include "gallery/GalleryThumbnailCacheItem.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/display/GalleryDisplayResources.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
+#include "gallery/display/GalleryThumbnailCacheItem.h"
 #include "drawing/KXImage.h"
 
 #include <cairo.h>

@@ -12,7 +12,7 @@
 // Runs on Qt's offscreen platform.
 #include "OffscreenBenchMain.h"
 #include "GalleryDisplayBenchTree.h"
-#include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/gallery/GalleryDisplayWnd.h"
 
 #include <QApplication>
 #include <QImage>

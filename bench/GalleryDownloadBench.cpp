@@ -10,7 +10,7 @@
 
 #include "TestSupport/PythonServer.h"
 #include "foundation/FilePathText.h"
-#include "gallery/GalleryInstallation.h"
+#include "gallery/install/GalleryInstallation.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

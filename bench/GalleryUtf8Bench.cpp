@@ -7,7 +7,7 @@
 // Each side keeps its best of five, interleaved; gallery_over_icu is the
 // gallery's speed over ICU's (the goal is 0.8 or more both ways).
 #include "BenchMain.h"
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/ustring.h>

@@ -1,10 +1,14 @@
 # vantrica_library(NAME [QT] [NO_UNITY] [INCLUDE_ROOT dir] [EXCLUDE files...]
-#                  [LINK libs...] [TEST_LINK libs...] [THREAD_TESTS filter])
+#                  [TOPICS folders...] [LINK libs...] [TEST_LINK libs...]
+#                  [THREAD_TESTS filter])
 #
 # One static library per subsystem folder: every .cpp beside the calling
 # CMakeLists.txt is a source (but the EXCLUDE files, such as a program's
 # main), every .cpp in tests/ belongs to the library's test program, which
-# CTest runs (vantrica_add_gtest). Headers are included as
+# CTest runs (vantrica_add_gtest). A library too large for one folder keeps
+# its sources in topic folders (TOPICS), each with its own tests/ folder:
+# they join the same library and test program, and their headers are
+# included as "<folder>/<topic>/<Header>.h". Headers are included as
 # "<folder>/<Header>.h" from the parent folder, or from INCLUDE_ROOT. QT
 # (used through vantrica_qt_library) links Qt Widgets, runs moc, and gives
 # the test program a main with a QApplication on the offscreen platform.
@@ -15,8 +19,25 @@
 # library's sources and its test program's are compiled a few at a time as
 # one (vantrica_unity_sources) unless NO_UNITY is given.
 function(vantrica_library name)
-  cmake_parse_arguments(ARG "QT;NO_UNITY" "INCLUDE_ROOT;THREAD_TESTS" "LINK;TEST_LINK;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "QT;NO_UNITY" "INCLUDE_ROOT;THREAD_TESTS" "LINK;TEST_LINK;EXCLUDE;TOPICS" ${ARGN})
+  set(folders ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(topic IN LISTS ARG_TOPICS)
+    list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${topic})
+  endforeach()
+  set(sources)
+  set(headers)
+  set(test_sources)
+  set(unsanitized_sources)
+  foreach(folder IN LISTS folders)
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
+    list(APPEND sources ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.h)
+    list(APPEND headers ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/tests/*.cpp)
+    list(APPEND test_sources ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/tests/unsanitized/*.cpp)
+    list(APPEND unsanitized_sources ${found})
+  endforeach()
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
@@ -28,7 +49,6 @@ function(vantrica_library name)
     if(ARG_QT)
       # Qt's meta-object compiler finds the classes it must process in the
       # headers beside the sources; the combined sources have none.
-      file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
       list(APPEND sources ${headers})
     endif()
   endif()
@@ -52,7 +72,6 @@ function(vantrica_library name)
   endif()
   vantrica_precompile_headers(${name} ${qt_headers})
 
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(VANTRICA_THREAD_SANITIZER)
     # That build runs only the THREAD_TESTS: it compiles only their sources.
     vantrica_thread_test_sources(test_sources "${ARG_THREAD_TESTS}" ${test_sources})
@@ -76,7 +95,6 @@ function(vantrica_library name)
   # Tests that a sanitizer's allocator and shadow memory make meaningless
   # (glibc's own allocator, limits on the address space) form a program of
   # their own, built only without sanitizers.
-  file(GLOB unsanitized_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/unsanitized/*.cpp)
   if(BUILD_TESTING AND unsanitized_sources AND NOT VANTRICA_SANITIZE AND NOT VANTRICA_THREAD_SANITIZER)
     add_executable(${name}_unsanitized_tests ${unsanitized_sources})
     target_link_libraries(${name}_unsanitized_tests PRIVATE ${name} ${ARG_TEST_LINK} TestSupport GTest::gtest ${test_main})

@@ -11,7 +11,7 @@
 #include "foundation/FilePathText.h"
 #include "foundation/PlatformShims.h"
 #include "foundation/WideCString.h"
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <cstdio>
 #include <filesystem>

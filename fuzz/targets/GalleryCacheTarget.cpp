@@ -9,8 +9,8 @@
 #include "targets/GalleryCollection.h"
 
 #include "foundation/ResultCodes.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryManifestCache.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryManifestCache.h"
 
 #include <zlib.h>
 

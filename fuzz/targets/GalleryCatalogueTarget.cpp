@@ -10,9 +10,9 @@
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/ResultCodes.h"
-#include "gallery/GalleryInstallationCatalogue.h"
-#include "gallery/GalleryInstallationItem.h"
-#include "gallery/GalleryInstalledManifest.h"
+#include "gallery/install/GalleryInstallationCatalogue.h"
+#include "gallery/install/GalleryInstallationItem.h"
+#include "gallery/manifest/GalleryInstalledManifest.h"
 
 #include <string>
 

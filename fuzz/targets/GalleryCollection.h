@@ -5,7 +5,7 @@
 #include "targets/FuzzTargets.h"
 
 #include "foundation/ResultCodes.h"
-#include "gallery/GalleryManifest.h"
+#include "gallery/manifest/GalleryManifest.h"
 
 class CFuzzCollection
 {

@@ -13,8 +13,8 @@
 
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryFormatInfo.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryFormatInfo.h"
 
 #include <cstring>
 

@@ -11,15 +11,15 @@
 
 #include "foundation/Check.h"
 #include "foundation/ResultCodes.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryI18N.h"
-#include "gallery/GalleryLanguageStringCollection.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryManifestReader.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
-#include "gallery/GallerySax.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/text/GalleryI18N.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryManifestReader.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
+#include "gallery/manifest/GallerySax.h"
 
 #include <string>
 

@@ -14,12 +14,12 @@
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOldStyleImport.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/install/GalleryOldStyleImport.h"
+#include "gallery/model/GalleryOrganization.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "targets/FuzzTargets.h"
 
 #include "foundation/ResultCodes.h"
-#include "gallery/GalleryInstalledManifest.h"
+#include "gallery/manifest/GalleryInstalledManifest.h"
 
 FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size)
 {

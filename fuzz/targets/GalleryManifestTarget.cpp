@@ -10,9 +10,9 @@
 #include "targets/GalleryCollection.h"
 
 #include "foundation/ResultCodes.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryManifestReader.h"
-#include "gallery/GallerySax.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryManifestReader.h"
+#include "gallery/manifest/GallerySax.h"
 
 #include <string>
 

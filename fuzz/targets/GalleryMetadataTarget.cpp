@@ -9,8 +9,8 @@
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryMetadata.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/manifest/GalleryMetadata.h"
 
 #include <tinyxml.h>
 

@@ -8,15 +8,15 @@
 // to the gallery, and it proposes at most twelve spellings.
 #include "targets/FuzzTargets.h"
 
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryCollections.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
-#include "gallery/GallerySearchResults.h"
-#include "gallery/GalleryStringCollection.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryCollections.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
+#include "gallery/model/GallerySearchResults.h"
+#include "gallery/text/GalleryStringCollection.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the BMP.
 #include "targets/SeedInputs.h"
 
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 void AddGalleryTextSeeds(std::vector<SeedInput>& seeds)
 {

@@ -9,7 +9,7 @@
 #include "foundation/Check.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/ORVELXMLWriter.h"
-#include "gallery/GalleryMetadata.h"
+#include "gallery/manifest/GalleryMetadata.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <functional>

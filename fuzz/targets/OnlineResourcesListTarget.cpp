@@ -11,7 +11,7 @@
 #include "targets/FuzzTargets.h"
 
 #include "foundation/Check.h"
-#include "gallery/GalleryOnlineResourcesList.h"
+#include "gallery/install/GalleryOnlineResourcesList.h"
 
 #include <algorithm>
 #include <string>

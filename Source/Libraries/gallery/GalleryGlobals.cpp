@@ -1,11 +1,11 @@
 #include "gallery/GalleryGlobals.h"
 
-#include "gallery/GalleryDisplayResources.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryCollections.h"
-#include "gallery/GalleryKeyedStringCollection.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/display/GalleryDisplayResources.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryCollections.h"
+#include "gallery/text/GalleryKeyedStringCollection.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include <mutex>
 

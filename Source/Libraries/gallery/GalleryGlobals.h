@@ -9,7 +9,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
-#include "gallery/GalleryOnlineResources.h"
+#include "gallery/install/GalleryOnlineResources.h"
 
 class CGalleryDisplayResources;
 class CGalleryKeyedStringCollection;

@@ -7,7 +7,7 @@
 #include "foundation/ResourceManagerMac.h"
 #include "gallery/GalleryConstants.h"
 #include "gallery/GalleryGlobals.h"
-#include "gallery/GalleryText.h"
+#include "gallery/text/GalleryText.h"
 
 #include <cstdio>
 #include <cstdlib>

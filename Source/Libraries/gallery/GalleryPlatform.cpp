@@ -2,7 +2,7 @@
 
 #include "foundation/Check.h"
 #include "foundation/FilePathText.h"
-#include "gallery/GalleryDisplayResources.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/GalleryGlobals.h"
 
 #include <atomic>

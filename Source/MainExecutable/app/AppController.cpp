@@ -2,10 +2,10 @@
 
 #include "app/FullScreenPresentation.h"
 #include "dialogs/FlashPlayerTrustController.h"
-#include "docwindow/DocumentPrompts.h"
-#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/document/DocumentPrompts.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
 #include "docwindow/PasteboardUtil.h"
-#include "docwindow/VantricaDocumentController.h"
+#include "docwindow/document/VantricaDocumentController.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 #include "pageengine/ToolManager.h"

@@ -1,8 +1,8 @@
 #include "app/AppCrashRecovery.h"
 
-#include "docwindow/DocumentPrompts.h"
-#include "docwindow/MacOSXVantricaDocument.h"
-#include "docwindow/VantricaDocumentController.h"
+#include "docwindow/document/DocumentPrompts.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
+#include "docwindow/document/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "shell/Localization.h"

@@ -1,7 +1,7 @@
 #include "app/AppInstanceServer.h"
 
 #include "docwindow/DocumentWindow.h"
-#include "docwindow/VantricaDocumentController.h"
+#include "docwindow/document/VantricaDocumentController.h"
 
 CAppInstanceServer::CAppInstanceServer(std::function<VantricaDocumentController*()> documents,
                                        std::function<CDocumentWindow*()> currentWindow)

@@ -9,7 +9,7 @@
 #include "dialogs/ViewColorPanel.h"
 #include "dialogs/ViewPropertiesDialog.h"
 #include "docwindow/DocumentWindow.h"
-#include "docwindow/FileConverter.h"
+#include "docwindow/document/FileConverter.h"
 #include "pageview/PageFactory.h"
 #include "pageview/RichTextToolbar.h"
 #include "pageview/ViewPrompts.h"

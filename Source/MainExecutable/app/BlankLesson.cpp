@@ -1,8 +1,8 @@
 // Writes a fresh one-page lesson to the path given, through the document
 // model as the program saves a new document. The test build runs it once,
 // for the tests that need a lesson as the program writes it.
-#include "docwindow/DocumentTypeNames.h"
-#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/document/DocumentTypeNames.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
 
 #include <QApplication>
 #include <QDir>

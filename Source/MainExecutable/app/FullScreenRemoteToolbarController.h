@@ -7,7 +7,7 @@
 // and is never stored.
 #pragma once
 
-#include "docwindow/ToolbarController.h"
+#include "docwindow/toolbar/ToolbarController.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "app/LoadSaveWindows.h"
 
-#include "docwindow/FileConverterController.h"
-#include "docwindow/ProgressDelegate.h"
-#include "docwindow/ProgressWnd.h"
-#include "docwindow/ZRKConverter.h"
+#include "docwindow/document/FileConverterController.h"
+#include "docwindow/document/ProgressDelegate.h"
+#include "docwindow/document/ProgressWnd.h"
+#include "docwindow/document/ZRKConverter.h"
 
 CLoadSaveWindows::CLoadSaveWindows(ILinkOpener* opener, const std::function<QWidget*()>& currentWindow)
 {

@@ -1,8 +1,8 @@
 #include "app/ToolChangeFanOut.h"
 
 #include "docwindow/DocumentWindow.h"
-#include "docwindow/MacOSXVantricaDocument.h"
-#include "docwindow/VantricaDocumentController.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
+#include "docwindow/document/VantricaDocumentController.h"
 
 CToolChangeFanOut::CToolChangeFanOut(std::function<VantricaDocumentController*()> documents)
     : m_documents(std::move(documents))

@@ -4,7 +4,7 @@
 #include "app/AppObjects.h"
 #include "app/ProgramStart.h"
 #include "dialogs/GalleryQtServices.h"
-#include "docwindow/DocumentPrompts.h"
+#include "docwindow/document/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
 #include "shell/FileOpenHandoff.h"
 

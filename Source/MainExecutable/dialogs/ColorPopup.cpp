@@ -1,6 +1,6 @@
 #include "dialogs/ColorPopup.h"
 
-#include "dialogs/CustomMenuMatrix.h"
+#include "controls/CustomMenuMatrix.h"
 #include "dialogs/DialogConverters.h"
 #include "dialogs/MacPropertyDialog.h"
 #include "drawing/KXFont.h"

@@ -7,7 +7,7 @@
 // the entries are those of CustomMenuWindow.
 #pragma once
 
-#include "dialogs/CustomMenuWindow.h"
+#include "controls/CustomMenuWindow.h"
 #include "pageview/ColorPanel.h"
 
 #include <QPixmap>

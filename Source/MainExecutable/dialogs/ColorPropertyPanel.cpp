@@ -2,7 +2,7 @@
 
 #include "annotations/AnnProp.h"
 #include "dialogs/ColorPopup.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/DialogConverters.h"
 #include "dialogs/MacPropertyDialog.h"
 #include "dialogs/PropertyDialogWindow.h"

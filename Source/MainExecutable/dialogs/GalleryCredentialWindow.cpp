@@ -1,6 +1,6 @@
 #include "dialogs/GalleryCredentialWindow.h"
 
-#include "gallery/GalleryDisplayResources.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/GalleryGlobals.h"
 #include "shell/QtText.h"
 

@@ -6,7 +6,7 @@
 // shown on the main thread while the asking thread waits.
 #pragma once
 
-#include "gallery/GalleryInstallation.h"
+#include "gallery/install/GalleryInstallation.h"
 #include "gallery/GalleryPlatform.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "dialogs/LinePropertyPanel.h"
 
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
-#include "dialogs/PullDownButton.h"
-#include "dialogs/TitledBox.h"
+#include "controls/PullDownButton.h"
+#include "controls/TitledBox.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"

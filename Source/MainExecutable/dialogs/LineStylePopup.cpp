@@ -1,7 +1,7 @@
 #include "dialogs/LineStylePopup.h"
 
-#include "dialogs/ControlDrawing.h"
-#include "dialogs/CustomMenuMatrix.h"
+#include "controls/ControlDrawing.h"
+#include "controls/CustomMenuMatrix.h"
 #include "foundation/Rect.h"
 #include "pageengine/AnnotationGUIHelper.h"
 #include "pageengine/MenuPaintingHelper.h"

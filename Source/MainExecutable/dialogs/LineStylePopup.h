@@ -8,7 +8,7 @@
 // are those of CustomMenuWindow.
 #pragma once
 
-#include "dialogs/CustomMenuWindow.h"
+#include "controls/CustomMenuWindow.h"
 #include "pageview/LineStylePanel.h"
 
 #include <QImage>

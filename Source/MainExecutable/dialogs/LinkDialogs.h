@@ -4,7 +4,7 @@
 // narrow page interface.
 #pragma once
 
-#include "pageview/LinkDialogs.h"
+#include "pageview/ILinkDialogs.h"
 
 #include <functional>
 

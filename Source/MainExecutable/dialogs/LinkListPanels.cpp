@@ -1,7 +1,7 @@
 #include "dialogs/LinkListPanels.h"
 
 #include "annotations/XMLAnnotationHelper.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "pageengine/LinkText.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/Rect.h"

@@ -1,6 +1,6 @@
 #include "dialogs/PropertyDialogButtons.h"
 
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/LabelWidths.h"
 
 #include <QApplication>

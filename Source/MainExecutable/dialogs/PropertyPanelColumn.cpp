@@ -3,7 +3,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationTypes.h"
 #include "dialogs/ColorPropertyPanel.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/LabelWidths.h"
 #include "dialogs/LinePropertyPanel.h"
 #include "dialogs/PropertyDialogWindow.h"

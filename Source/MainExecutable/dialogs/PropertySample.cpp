@@ -1,7 +1,7 @@
 #include "dialogs/PropertySample.h"
 
 #include "annotations/TextHelper.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/SampleView.h"
 #include "foundation/Check.h"
 

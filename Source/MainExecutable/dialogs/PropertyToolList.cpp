@@ -1,6 +1,6 @@
 #include "dialogs/PropertyToolList.h"
 
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/PanelColumnLayout.h"
 #include "dialogs/ToolPickerView.h"
 

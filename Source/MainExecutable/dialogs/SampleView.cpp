@@ -2,7 +2,7 @@
 
 #include "annotations/AnnProp.h"
 #include "annotations/IAnnotation4Base.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"

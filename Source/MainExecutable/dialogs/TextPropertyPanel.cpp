@@ -1,8 +1,8 @@
 #include "dialogs/TextPropertyPanel.h"
 
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
-#include "dialogs/TitledBox.h"
+#include "controls/TitledBox.h"
 #include "drawing/KXFontCatalogue.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/TextProperties.h"

@@ -14,7 +14,7 @@
 // The panel lays itself out from its bottom-left corner, y up, in points.
 #pragma once
 
-#include "dialogs/TitledPullDown.h"
+#include "controls/TitledPullDown.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "dialogs/ToolMenuFactory.h"
 
 #include "annotations/AnnotationArray.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/PropertyDialogStrings.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"

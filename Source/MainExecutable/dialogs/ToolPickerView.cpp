@@ -2,7 +2,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationManipulator.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"

@@ -2,7 +2,7 @@
 
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
-#include "dialogs/ControlDrawing.h"
+#include "controls/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"

@@ -1,6 +1,6 @@
 #include "docwindow/DockedWnd.h"
 
-#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
 #include "docwindow/SidePanelBackground.h"
 #include "foundation/Check.h"
 #include "shell/Settings.h"

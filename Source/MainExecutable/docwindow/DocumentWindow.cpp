@@ -3,13 +3,13 @@
 
 #include "docwindow/ExportDialog.h"
 #include "docwindow/FilePageView.h"
-#include "docwindow/GalleryOptionsMenu.h"
-#include "docwindow/GalleryWnd.h"
+#include "docwindow/gallery/GalleryOptionsMenu.h"
+#include "docwindow/gallery/GalleryWnd.h"
 
 #include "dialogs/ToolMenuFactory.h"
-#include "docwindow/MacOSXVantricaDocument.h"
-#include "docwindow/PageSorter.h"
-#include "docwindow/ToolbarController.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
+#include "docwindow/sorter/PageSorter.h"
+#include "docwindow/toolbar/ToolbarController.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowEventMediation.h"
 #include "pageengine/ToolManager.h"

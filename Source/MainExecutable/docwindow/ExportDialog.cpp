@@ -1,7 +1,7 @@
 #include "docwindow/ExportDialog.h"
 
-#include "docwindow/DocumentPrompts.h"
-#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/document/DocumentPrompts.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
 #include "shell/Localization.h"
 #include "shell/LocalizedWindow.h"
 #include "shell/QtText.h"

@@ -1,6 +1,6 @@
 #include "docwindow/FilePageView.h"
 
-#include "docwindow/DocumentPrompts.h"
+#include "docwindow/document/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
 #include "foundation/Check.h"
 #include "foundation/UrlHelpers.h"

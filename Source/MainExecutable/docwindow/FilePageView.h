@@ -9,7 +9,7 @@
 // LinkOpener to the desktop.
 #pragma once
 
-#include "dialogs/InsertButton.h"
+#include "controls/InsertButton.h"
 #include "docwindow/AttachmentClipboard.h"
 #include "docwindow/AttachmentInserter.h"
 #include "docwindow/RowKeyNavigation.h"

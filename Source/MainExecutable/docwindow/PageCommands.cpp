@@ -1,6 +1,6 @@
 #include "docwindow/PageCommands.h"
 
-#include "docwindow/DocumentPrompts.h"
+#include "docwindow/document/DocumentPrompts.h"
 #include "foundation/Check.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/DocumentUIState.h"

@@ -3,7 +3,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/ITempFileManager.h"
 #include "docwindow/DocumentWindowInterfaces.h"
-#include "docwindow/FileConverter.h"
+#include "docwindow/document/FileConverter.h"
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"

@@ -2,8 +2,8 @@
 
 #include "dialogs/ToolMenuFactory.h"
 #include "docwindow/DocumentWindow.h"
-#include "docwindow/MacOSXVantricaDocument.h"
-#include "docwindow/ToolbarPlacement.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
+#include "docwindow/toolbar/ToolbarPlacement.h"
 #include "docwindow/WindowCommands.h"
 #include "foundation/Check.h"
 #include "pageengine/ToolManager.h"

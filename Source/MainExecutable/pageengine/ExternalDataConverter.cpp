@@ -13,7 +13,7 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/TemplateInfo.h"
 #include "pageengine/CrossPlatformClipboard.h"
-#include "pageengine/FileConverter.h"
+#include "pageengine/IFileConverter.h"
 
 #include <tinyxml.h>
 

@@ -9,7 +9,7 @@
 
 #include "foundation/OrvelFilePath.h"
 #include "libVantricaDocument/DocumentTypes.h"
-#include "pageengine/SoundPlayer.h"
+#include "pageengine/ISoundPlayer.h"
 
 #include <map>
 #include <memory>

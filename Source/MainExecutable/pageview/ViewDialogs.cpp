@@ -5,7 +5,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageview/ImageTransparencySheet.h"
 #include "pageview/InsertSoundSheet.h"
-#include "pageview/LinkDialogs.h"
+#include "pageview/ILinkDialogs.h"
 #include "pageview/ViewPages.h"
 #include "pageview/ViewPrompts.h"
 #include "pageview/WhiteboardView.h"

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
-#include "pageengine/SoundPlayer.h"
+#include "pageengine/ISoundPlayer.h"
 
 #include <QString>
 

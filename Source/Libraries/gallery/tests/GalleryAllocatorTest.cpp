@@ -1,7 +1,7 @@
 // The gallery's memory blocks: allocation, growth, removal from a list,
 // strings and the empty-string marker, each as a table of the slot before,
 // the counts, the result and the slot after.
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // or on the browse thread, merged across the top-level collections, sorted
 // once or level by level, filtered by language and requirements, refused for
 // objects that cannot be browsed, and cancelled with the lock left free.
-#include "gallery/GalleryBrowseThread.h"
+#include "gallery/threads/GalleryBrowseThread.h"
 #include "GalleryOperationsTestSupport.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // unregistering waits for deliveries still running on other threads.
 #include "GalleryTestSupport.h"
 #include "GalleryTree.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryCachedObject.h"
-#include "gallery/GalleryMetadata.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryCachedObject.h"
+#include "gallery/manifest/GalleryMetadata.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // and every change refused while another process's rewrite of the
 // collection is not read yet.
 #include "GalleryOperationsTestSupport.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 // released with its scope.
 #pragma once
 
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryInstallation.h"
-#include "gallery/GalleryInstallationItem.h"
-#include "gallery/GalleryLanguageStringCollection.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/install/GalleryInstallation.h"
+#include "gallery/install/GalleryInstallationItem.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include "GalleryTestSupport.h"
 #include "GalleryTree.h"

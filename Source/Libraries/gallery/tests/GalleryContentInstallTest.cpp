@@ -5,8 +5,8 @@
 // repairs the target, a cancel in mid-run, language packs applied to the
 // installed packs, and hostile packs. Also sizes for display, base
 // addresses and the default source, and the installation's life.
-#include "gallery/GalleryI18N.h"
-#include "gallery/GalleryInstalledManifest.h"
+#include "gallery/text/GalleryI18N.h"
+#include "gallery/manifest/GalleryInstalledManifest.h"
 
 #include "GalleryContentInstallSupport.h"
 #include "PythonRunner.h"

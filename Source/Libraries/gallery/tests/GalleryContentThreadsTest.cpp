@@ -1,7 +1,7 @@
 // The content installation's workers: Open and Run on threads of their
 // own with their results as exit codes, a worker without an installation,
 // and a cancel from the owner's thread that stops a running transfer.
-#include "gallery/GalleryInstallationThreads.h"
+#include "gallery/install/GalleryInstallationThreads.h"
 
 #include "GalleryContentInstallSupport.h"
 #include "GalleryDownloadServer.h"

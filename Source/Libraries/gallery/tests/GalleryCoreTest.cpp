@@ -4,11 +4,11 @@
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryCollections.h"
-#include "gallery/GalleryDisplayResources.h"
-#include "gallery/GalleryObject.h"
-#include "gallery/GalleryThreadBase.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryCollections.h"
+#include "gallery/display/GalleryDisplayResources.h"
+#include "gallery/model/GalleryObject.h"
+#include "gallery/threads/GalleryThreadBase.h"
 
 #include <gtest/gtest.h>
 

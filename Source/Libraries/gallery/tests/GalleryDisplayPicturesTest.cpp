@@ -9,11 +9,11 @@
 #include "TestSupport/ProcessGuards.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryDisplayResources.h"
-#include "gallery/GalleryRepository.h"
-#include "gallery/GallerySearchResults.h"
-#include "gallery/GalleryThumbnailCacheItem.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/display/GalleryDisplayResources.h"
+#include "gallery/model/GalleryRepository.h"
+#include "gallery/model/GallerySearchResults.h"
+#include "gallery/display/GalleryThumbnailCacheItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The texts of the gallery's displays: the English table, the values
 // outside it, the introduction page's address, and a program's own
 // resources taking over, translated through the shipped catalogue.
-#include "gallery/GalleryDisplayResources.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ResourceManagerMac.h"
 #include "foundation/TestSupport/ScopedResourceBundle.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryPlatformDisplayResources.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/display/GalleryPlatformDisplayResources.h"
 
 #include <gtest/gtest.h>
 

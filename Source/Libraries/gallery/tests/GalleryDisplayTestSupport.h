@@ -11,11 +11,11 @@
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryBrowseDisplay.h"
-#include "gallery/GalleryDisplay.h"
-#include "gallery/GalleryDisplayResources.h"
-#include "gallery/GalleryThumbnailCacheItem.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/display/GalleryBrowseDisplay.h"
+#include "gallery/display/GalleryDisplay.h"
+#include "gallery/display/GalleryDisplayResources.h"
+#include "gallery/display/GalleryThumbnailCacheItem.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // folders and addresses of other schemes; and servers that ask for a user
 // name and password, answered from memory or by the prompt, never with
 // another server's credentials.
-#include "gallery/GalleryInstallation.h"
+#include "gallery/install/GalleryInstallation.h"
 #include "gallery/GalleryPlatform.h"
 
 #include "GalleryDownloadServer.h"

@@ -5,7 +5,7 @@
 // URIs against urllib.parse.quote with the same safe set.
 #include "PythonRunner.h"
 #include "foundation/FilePathText.h"
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 

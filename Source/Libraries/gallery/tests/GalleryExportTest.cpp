@@ -1,12 +1,12 @@
 // Item files gathered into a collection file: the archive's members, the
 // manifest's numbering, titles and resources, each item's own metadata, and
 // an export that cannot read an item writes nothing.
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include "PythonRunner.h"
 #include "TestSupport/ScratchFolder.h"

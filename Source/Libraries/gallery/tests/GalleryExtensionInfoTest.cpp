@@ -5,10 +5,10 @@
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryExtensionInfo.h"
-#include "gallery/GalleryRepository.h"
-#include "gallery/GalleryThreadBase.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryExtensionInfo.h"
+#include "gallery/model/GalleryRepository.h"
+#include "gallery/threads/GalleryThreadBase.h"
 
 #include <gtest/gtest.h>
 

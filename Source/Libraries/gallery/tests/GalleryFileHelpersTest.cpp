@@ -3,7 +3,7 @@
 #include "GalleryTestSupport.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/XMLElementReader.h"
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

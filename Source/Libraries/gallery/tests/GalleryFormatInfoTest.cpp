@@ -4,7 +4,7 @@
 #include "GalleryTestSupport.h"
 #include "ShellCommands.h"
 #include "foundation/CompressedFile.h"
-#include "gallery/GalleryFormatInfo.h"
+#include "gallery/model/GalleryFormatInfo.h"
 
 #include <gtest/gtest.h>
 

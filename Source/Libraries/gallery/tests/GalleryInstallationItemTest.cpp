@@ -4,14 +4,14 @@
 // as a table, the language packs offered with and without only updates and
 // for a board-language list, the order of Sort, and file names that would
 // lead out of the download folder.
-#include "gallery/GalleryInstallation.h"
-#include "gallery/GalleryInstallationCatalogue.h"
-#include "gallery/GalleryInstallationItem.h"
-#include "gallery/GalleryInstalledManifest.h"
-#include "gallery/GalleryLanguageStringCollection.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/install/GalleryInstallation.h"
+#include "gallery/install/GalleryInstallationCatalogue.h"
+#include "gallery/install/GalleryInstallationItem.h"
+#include "gallery/manifest/GalleryInstalledManifest.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include "GalleryTestSupport.h"
 #include "GalleryTree.h"

@@ -1,7 +1,7 @@
 // The keyed string collection: its packed block, lookups by collation,
 // replacing and removing entries, pairs split from a text, and walking it.
-#include "gallery/Gallery.h"
-#include "gallery/GalleryKeyedStringCollection.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/text/GalleryKeyedStringCollection.h"
 
 #include <gtest/gtest.h>
 

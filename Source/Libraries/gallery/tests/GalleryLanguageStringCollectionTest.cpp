@@ -4,8 +4,8 @@
 // enumerators' language filters.
 #include "GalleryTestSupport.h"
 #include "TestSupport/ProcessGuards.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryLanguageStringCollection.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // codes, the current language and the comparison of gallery texts.
 #include "GalleryTestSupport.h"
 #include "TestSupport/ProcessGuards.h"
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 

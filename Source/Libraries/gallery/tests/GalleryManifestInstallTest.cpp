@@ -2,15 +2,15 @@
 // uninstalled with their copies in "Uninstall", the collection rebuilt from
 // those copies, the installed-pack reader, and packs whose hrefs leave
 // their folder.
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryInstalledManifest.h"
-#include "gallery/GalleryLanguageStringCollection.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryObserver.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryInstalledManifest.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryObserver.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include "GalleryTestSupport.h"
 #include "GalleryTree.h"

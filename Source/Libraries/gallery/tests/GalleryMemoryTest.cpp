@@ -4,7 +4,7 @@
 #include "GalleryTestSupport.h"
 #include "GalleryTree.h"
 #include "TestSupport/ScratchFolder.h"
-#include "gallery/GalleryMemory.h"
+#include "gallery/text/GalleryMemory.h"
 
 #include <gtest/gtest.h>
 

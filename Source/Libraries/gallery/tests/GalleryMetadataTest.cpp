@@ -4,8 +4,8 @@
 #include "PythonRunner.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "TestSupport/ProcessGuards.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryMetadata.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/manifest/GalleryMetadata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Gallery metadata as XML: every field written and read back, the output
 // checked by xmllint, and the update in place of an item file zipped by
 // hand, which keeps what the record does not know.
-#include "gallery/Gallery.h"
-#include "gallery/GalleryMetadata.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/manifest/GalleryMetadata.h"
 
 #include "ShellCommands.h"
 #include "GalleryTestSupport.h"

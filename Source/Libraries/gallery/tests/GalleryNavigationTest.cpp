@@ -1,12 +1,12 @@
 // The gallery's tree, objects found again by identifier and by file, and
 // the neighbour chosen when an object has gone.
 #include "GalleryOperationsTestSupport.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
-#include "gallery/GalleryRepository.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
+#include "gallery/model/GalleryRepository.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "GalleryTree.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
-#include "gallery/GalleryDisplayResources.h"
+#include "gallery/display/GalleryDisplayResources.h"
 
 #include <gtest/gtest.h>
 

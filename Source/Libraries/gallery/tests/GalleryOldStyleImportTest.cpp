@@ -7,8 +7,8 @@
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryOldStyleImport.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/install/GalleryOldStyleImport.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <gtest/gtest.h>

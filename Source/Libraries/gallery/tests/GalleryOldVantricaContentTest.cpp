@@ -2,7 +2,7 @@
 // team-content collection: the saved manifest read back with xmllint, the
 // team-content record with Python's plistlib, the gallery's tree while the
 // conversion runs, and what a failed save or a cancel leaves.
-#include "gallery/GalleryOldVantricaContent.h"
+#include "gallery/install/GalleryOldVantricaContent.h"
 #include "GalleryOperationsTestSupport.h"
 #include "PythonRunner.h"
 #include "TestSupport/SmallDisk.h"

@@ -1,7 +1,7 @@
 // The text half of the online-resources page: the placeholder comments of
 // the template, the reader of the RSS link list and the page made from both.
-#include "gallery/GalleryOnlineResourcesList.h"
-#include "gallery/Gallery.h"
+#include "gallery/install/GalleryOnlineResourcesList.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 

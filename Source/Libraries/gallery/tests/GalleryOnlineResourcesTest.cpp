@@ -3,7 +3,7 @@
 // private file, rebuilt when it expires, when the list changes or when the
 // file is gone, and a blank page for a while after a failed build. The clock
 // is the test's own.
-#include "gallery/GalleryOnlineResources.h"
+#include "gallery/install/GalleryOnlineResources.h"
 #include "Base/PrivateTempFolder.h"
 #include "GalleryDownloadServer.h"
 #include "PythonRunner.h"
@@ -11,10 +11,10 @@
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryExtensionInfo.h"
-#include "gallery/GalleryInstallation.h"
-#include "gallery/GalleryOnlineResourcesList.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryExtensionInfo.h"
+#include "gallery/install/GalleryInstallation.h"
+#include "gallery/install/GalleryOnlineResourcesList.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/TestSupport/ScopedResourceBundle.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryDisplayResources.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/display/GalleryDisplayResources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The re-check of My Content and the stock collection against their files,
 // objects remembered across such a re-read, and thumbnail cache entries.
 #include "GalleryWatchSupport.h"
-#include "gallery/GalleryCachedObject.h"
-#include "gallery/GalleryFileStamp.h"
-#include "gallery/GalleryThumbnailCacheItem.h"
+#include "gallery/model/GalleryCachedObject.h"
+#include "gallery/manifest/GalleryFileStamp.h"
+#include "gallery/display/GalleryThumbnailCacheItem.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryRepository.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryRepository.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The streaming reader of gallery XML: what it reports of small documents,
 // what it refuses, the decoding of texts, and the structure errors of the
 // handler that builds a collection.
-#include "gallery/GallerySax.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryLanguageStringCollection.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryManifestReader.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
+#include "gallery/manifest/GallerySax.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/manifest/GalleryManifestReader.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryOrganization.h"
 
 #include "foundation/ResultCodes.h"
 

@@ -6,12 +6,12 @@
 #include "PythonRunner.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryCollections.h"
-#include "gallery/GalleryLanguage.h"
-#include "gallery/GallerySearchHistory.h"
-#include "gallery/GallerySearchResults.h"
-#include "gallery/GalleryStringCollection.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryCollections.h"
+#include "gallery/text/GalleryLanguage.h"
+#include "gallery/model/GallerySearchHistory.h"
+#include "gallery/model/GallerySearchResults.h"
+#include "gallery/text/GalleryStringCollection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "GalleryTree.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryExtensionInfo.h"
-#include "gallery/GalleryOrganization.h"
-#include "gallery/GalleryRepository.h"
-#include "gallery/GalleryShortcutMenu.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryExtensionInfo.h"
+#include "gallery/model/GalleryOrganization.h"
+#include "gallery/model/GalleryRepository.h"
+#include "gallery/display/GalleryShortcutMenu.h"
 
 #include <gtest/gtest.h>
 

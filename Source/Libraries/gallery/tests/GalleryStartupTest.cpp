@@ -5,11 +5,11 @@
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryExtensionInfo.h"
-#include "gallery/GalleryInitializeThread.h"
-#include "gallery/GalleryRepository.h"
-#include "gallery/GallerySearchResults.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryExtensionInfo.h"
+#include "gallery/threads/GalleryInitializeThread.h"
+#include "gallery/model/GalleryRepository.h"
+#include "gallery/model/GallerySearchResults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The plain string collection: insertion, removal at and past the end, owned
 // strings, duplicates and sorting in the current language's order.
 #include "TestSupport/ProcessGuards.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryStringCollection.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/text/GalleryStringCollection.h"
 
 #include <gtest/gtest.h>
 

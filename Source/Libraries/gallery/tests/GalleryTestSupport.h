@@ -9,8 +9,8 @@
 #include "foundation/FilePathText.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/TestSupport/ScratchPaths.h"
-#include "gallery/GalleryManifest.h"
-#include "gallery/GalleryObserver.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/GalleryObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // prefix matching, program versions, and the file-naming hash against a
 // djb2 written in Python over the same UTF-16 units.
 #include "PythonRunner.h"
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 

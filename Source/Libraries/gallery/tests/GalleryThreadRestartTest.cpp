@@ -2,7 +2,7 @@
 // finds no thread: no thread record may be lost, and Join waits for every
 // body that may still run.
 #include "TestSupport/ProcessGuards.h"
-#include "gallery/GalleryThreadBase.h"
+#include "gallery/threads/GalleryThreadBase.h"
 
 #include <gtest/gtest.h>
 

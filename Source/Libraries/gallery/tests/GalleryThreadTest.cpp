@@ -1,8 +1,8 @@
 // The gallery's workers, its lock and its child programs.
 #include "TestSupport/ScratchFolder.h"
-#include "gallery/GalleryDisplayResources.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/GalleryPlatform.h"
-#include "gallery/GalleryThreadBase.h"
+#include "gallery/threads/GalleryThreadBase.h"
 
 #include <gtest/gtest.h>
 

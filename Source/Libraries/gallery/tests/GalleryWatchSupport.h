@@ -8,9 +8,9 @@
 
 #include "GalleryOperationsTestSupport.h"
 #include "PythonRunner.h"
-#include "gallery/GalleryMultiprocHelper.h"
-#include "gallery/GalleryRepository.h"
-#include "gallery/GallerySearchResults.h"
+#include "gallery/threads/GalleryMultiprocHelper.h"
+#include "gallery/model/GalleryRepository.h"
+#include "gallery/model/GallerySearchResults.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // content that goes away and comes back, repositories whose folders change,
 // and a repository unregistered while a check reads inside it.
 #include "GalleryWatchSupport.h"
-#include "gallery/GalleryMultiproc.h"
+#include "gallery/threads/GalleryMultiproc.h"
 
 #include <gtest/gtest.h>
 

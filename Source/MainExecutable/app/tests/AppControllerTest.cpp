@@ -4,10 +4,10 @@
 
 #include "app/AppController.h"
 #include "annotations/AnnotationArray.h"
-#include "docwindow/DocumentTypeNames.h"
+#include "docwindow/document/DocumentTypeNames.h"
 #include "docwindow/LinkOpener.h"
-#include "docwindow/MacOSXVantricaDocument.h"
-#include "docwindow/VantricaDocumentController.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
+#include "docwindow/document/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "instance/ServerObject.h"
 #include "libVantricaDocument/VantricaDocument.h"

@@ -7,7 +7,7 @@
 #include "app/AppObjects.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/TestSupport/TempFolderGuard.h"
-#include "docwindow/DocumentPrompts.h"
+#include "docwindow/document/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/TestSupport/RecordingBoard.h"
 #include "pageengine/BoardToTool.h"

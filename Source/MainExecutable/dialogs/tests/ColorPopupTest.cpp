@@ -4,7 +4,7 @@
 
 #include "dialogs/ColorPanelHelper.h"
 #include "dialogs/ColorPopup.h"
-#include "dialogs/CustomMenuMatrix.h"
+#include "controls/CustomMenuMatrix.h"
 #include "dialogs/ViewColorPanel.h"
 #include "foundation/TestSupport/GermanTestCatalogue.h"
 

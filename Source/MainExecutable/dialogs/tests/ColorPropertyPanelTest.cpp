@@ -2,7 +2,7 @@
 // after resets, what its clicks send, "More..." through the chooser in both
 // forms, its two layouts and its pictures.
 #include "ChooserAnswer.h"
-#include "PanelProbes.h"
+#include "controls/TestSupport/PanelProbes.h"
 #include "RecordingPropertyDialog.h"
 
 #include "annotations/AnnProp.h"

@@ -1,11 +1,11 @@
 // The line panel: the thickness row's cells and clicks, the layout of its
 // pull-down boxes for each kind of record, what its pull-downs send and how
 // a reset shows and hides the boxes it built.
-#include "PanelProbes.h"
+#include "controls/TestSupport/PanelProbes.h"
 #include "RecordingPropertyDialog.h"
 
 #include "dialogs/LinePropertyPanel.h"
-#include "dialogs/TitledBox.h"
+#include "controls/TitledBox.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,7 +1,7 @@
 // The line-style pop-up: which columns a current record gives, the checked
 // entries, what each column delivers, and its pictures.
 #include "dialogs/LineStylePopup.h"
-#include "dialogs/CustomMenuMatrix.h"
+#include "controls/CustomMenuMatrix.h"
 
 #include <QFrame>
 #include <QGuiApplication>

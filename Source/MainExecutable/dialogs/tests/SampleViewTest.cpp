@@ -1,7 +1,7 @@
 // The sample preview: where a tool's prototype is given its stroke or
 // extent, where a page object is drawn and that it is put back, and what
 // the view shows.
-#include "PanelProbes.h"
+#include "controls/TestSupport/PanelProbes.h"
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationFactory.h"

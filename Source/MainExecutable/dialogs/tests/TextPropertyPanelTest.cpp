@@ -4,7 +4,7 @@
 #include "RecordingPropertyDialog.h"
 
 #include "dialogs/TextPropertyPanel.h"
-#include "dialogs/TitledBox.h"
+#include "controls/TitledBox.h"
 #include "drawing/KXFontCatalogue.h"
 #include "drawing/TestSupport/TestFontSet.h"
 #include "drawing/TextProperties.h"

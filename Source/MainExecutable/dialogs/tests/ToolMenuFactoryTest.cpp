@@ -2,7 +2,7 @@
 // pens and highlighters, the pictures and check marks drawn when a menu
 // opens, and the customisation dialog's result handed to the tool manager.
 #include "DefaultToolManager.h"
-#include "PanelProbes.h"
+#include "controls/TestSupport/PanelProbes.h"
 
 #include "annotations/AnnotationArray.h"
 #include "dialogs/PropertyDialogStrings.h"

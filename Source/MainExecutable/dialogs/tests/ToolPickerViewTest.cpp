@@ -1,6 +1,6 @@
 // The tool list of the properties window: the framed row, what its clicks
 // send, the samples of each kind and that drawing never touches a variant.
-#include "PanelProbes.h"
+#include "controls/TestSupport/PanelProbes.h"
 #include "RecordingPropertyDialog.h"
 
 #include "annotations/AnnotationFactory.h"

@@ -1,6 +1,6 @@
 // The transparency panel: the step it frames, what its clicks send, its two
 // layouts and its examples (the caller's pictures or the three ellipses).
-#include "PanelProbes.h"
+#include "controls/TestSupport/PanelProbes.h"
 #include "RecordingPropertyDialog.h"
 
 #include "dialogs/TransparencyPanel.h"

@@ -2,11 +2,11 @@
 // doubles that record what they were asked and answer from a script.
 #pragma once
 
-#include "docwindow/DocumentLog.h"
-#include "docwindow/DocumentPrompts.h"
+#include "docwindow/document/DocumentLog.h"
+#include "docwindow/document/DocumentPrompts.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/LinkOpener.h"
-#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
 #include "docwindow/WindowCommands.h"
 #include "shell/QtText.h"
 

@@ -3,7 +3,7 @@
 // to the panes of its tabs.
 #include "DocumentWindowFixture.h"
 
-#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "docwindow/DocumentWindow.h"
-#include "docwindow/VantricaDocumentController.h"
+#include "docwindow/document/VantricaDocumentController.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageview/PageFactory.h"
 #include "shell/Settings.h"

@@ -4,7 +4,7 @@
 // swap of the panel's side, and the board service told of the window.
 #include "DocumentWindowFixture.h"
 
-#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/document/MacOSXVantricaDocument.h"
 #include "docwindow/SidePanelWidths.h"
 
 #include "annotations/TextHelper.h"

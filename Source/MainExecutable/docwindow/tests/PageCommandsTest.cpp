@@ -1,10 +1,10 @@
 // The page commands of the sorter on a real document: delete with its
 // question about incoming links, clone, insert, clear, rename, and the undo
 // record each leaves.
-#include "PageSorterFixture.h"
+#include "docwindow/sorter/tests/PageSorterFixture.h"
 
 #include "docwindow/PageCommands.h"
-#include "docwindow/PageNameTextView.h"
+#include "docwindow/sorter/PageNameTextView.h"
 
 #include "foundation/XMLElementReader.h"
 

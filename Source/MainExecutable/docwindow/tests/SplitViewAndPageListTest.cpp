@@ -1,6 +1,6 @@
 // The split view's background and the page list that the page-link panel
 // shows.
-#include "docwindow/PageListDataSource.h"
+#include "docwindow/sorter/PageListDataSource.h"
 #include "docwindow/SidePanelWidths.h"
 #include "docwindow/VantricaSplitView.h"
 

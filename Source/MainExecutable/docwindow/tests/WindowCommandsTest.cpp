@@ -5,7 +5,7 @@
 #include "dialogs/ToolMenuFactory.h"
 #include "docwindow/DockedWnd.h"
 #include "docwindow/ExportDialog.h"
-#include "docwindow/PageSorter.h"
+#include "docwindow/sorter/PageSorter.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"
 #include "libVantricaDocument/DocumentUIState.h"

@@ -26,7 +26,7 @@
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
 #include "libVantricaDocument/TestSupport/QuietDocumentParent.h"
 #include "pageengine/CrossPlatformClipboard.h"
-#include "pageengine/FileConverter.h"
+#include "pageengine/IFileConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // link dialogs are installed, it opens the insert-link dialog (made once
 // for the view) on the selection's link, and it falls back to the
 // hyperlink sheet when that dialog cannot be made.
-#include "pageview/LinkDialogs.h"
+#include "pageview/ILinkDialogs.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/QtText.h"
 

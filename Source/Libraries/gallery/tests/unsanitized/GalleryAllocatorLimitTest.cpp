@@ -1,6 +1,6 @@
 // A block larger than any machine has: the C library's allocator refuses it
 // (a sanitizer's allocator would end the program instead).
-#include "gallery/Gallery.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,73 @@
+#include "gallery/model/GalleryOrganization.h"
+
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/text/GalleryStringCollection.h"
+
+namespace {
+
+// The My Content organization, a read-only one, any other.
+constexpr uint32_t kMyContentOrganizationActions = 0x3444;
+constexpr uint32_t kReadOnlyOrganizationActions = 0x1040;
+constexpr uint32_t kWritableOrganizationActions = 0x754E;
+
+} // namespace
+
+HRESULT CGalleryOrganization::CreateInstance(CGalleryOrganization** pp)
+{
+    return CGallery::CreateRecord(pp);
+}
+
+void CGalleryOrganization::DeleteInstance(CGalleryOrganization** pp)
+{
+    CGallery::DeleteRecord(pp);
+}
+
+HRESULT CGalleryOrganization::Initialize()
+{
+    m_eType = eGalleryObjectOrganization;
+    m_bReadOnly = false;
+    m_pManifest = nullptr;
+    m_pMetadata = nullptr;
+    m_pLanguages = nullptr;
+    m_pActivities = nullptr;
+    HRESULT hr = CGalleryActivityCollection::CreateInstance(&m_pActivities);
+    if (SUCCEEDED(hr))
+        hr = CGalleryStringCollection::CreateInstance(&m_pLanguages);
+    if (SUCCEEDED(hr))
+        hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
+    return hr;
+}
+
+void CGalleryOrganization::Finalize()
+{
+    CGalleryActivityCollection::DeleteInstance(&m_pActivities);
+    CGalleryStringCollection::DeleteInstance(&m_pLanguages);
+    CGalleryMetadata::DeleteInstance(&m_pMetadata);
+}
+
+void CGalleryOrganization::Dispose()
+{
+    if (m_pActivities != nullptr)
+        m_pActivities->Dispose();
+    Finalize();
+}
+
+eGalleryAction CGalleryOrganization::GetActions() const
+{
+    if (this == CGallery::GetMyContentOrganization())
+        return eGalleryAction(kMyContentOrganizationActions);
+    return eGalleryAction(m_bReadOnly ? kReadOnlyOrganizationActions : kWritableOrganizationActions);
+}
+
+bool CGalleryOrganization::PerformSanityChecks(const CGalleryOrganization* organization, bool deep)
+{
+    if (organization == nullptr || organization->m_eType != eGalleryObjectOrganization)
+        return false;
+    if (!deep)
+        return true;
+    return CGalleryMetadata::PerformSanityChecks(organization->m_pMetadata, true) &&
+           organization->m_pLanguages != nullptr &&
+           CGalleryActivityCollection::PerformSanityChecks(organization->m_pActivities, true);
+}

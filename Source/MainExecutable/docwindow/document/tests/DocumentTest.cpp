@@ -1,0 +1,428 @@
+#include "docwindow/document/MacOSXVantricaDocument.h"
+
+#include "docwindow/document/DocumentTempFiles.h"
+#include "docwindow/document/DocumentTypeNames.h"
+#include "docwindow/document/VantricaDocumentController.h"
+#include "shell/Settings.h"
+
+#include "docwindow/tests/DocWindowFakes.h"
+
+#include "TestSupport/PreferenceFolders.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDisk.h"
+
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class DocumentTest : public PreferenceFoldersTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenceFoldersTest::SetUp();
+        ASSERT_TRUE(temp.IsReady());
+        ASSERT_TRUE(files.IsReady());
+    }
+
+    // A saved package of the given number of pages, made through a
+    // document that is gone again (with its temporary files).
+    QString MakePackage(const std::string& name, int pages)
+    {
+        CMacOSXVantricaDocument* source = controller.openUntitledDocument(false);
+        for (int i = 1; i < pages; i++)
+            source->GetDocument()->GetPageListController()->AddPage(0);
+        const QString path = QString::fromStdString(files.File(name));
+        EXPECT_TRUE(source->writeToFile(path, DocumentTypes::kVantricaFile));
+        Close(source);
+        return path;
+    }
+    void Close(CMacOSXVantricaDocument* document)
+    {
+        document->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CMacOSXVantricaDocument* Open(const QString& path)
+    {
+        QString error;
+        return qobject_cast<CMacOSXVantricaDocument*>(controller.openDocumentWithContentsOfFile(path, false, &error));
+    }
+    std::vector<std::string> TempNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+            if (entry.path().filename().string().rfind("ZRKTemp", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchFolder temp;
+    ScratchFolder files;
+    CTempFolderGuard tempGuard{temp.U16()};
+    CRecordingLog log;
+    CFakeApplication application;
+    CScriptedPrompts prompts;
+    CRecordingOpener opener;
+    CFakeWindowFactory windows;
+    VantricaDocumentController controller{&application, &prompts, &opener, &windows};
+};
+
+TEST_F(DocumentTest, LoadingWorksOnNumberedTemporaryCopiesThatCloseRemoves)
+{
+    const QString package = MakePackage("lesson.vantrica", 2);
+    EXPECT_TRUE(TempNames().empty());
+
+    CMacOSXVantricaDocument* first = Open(package);
+    CMacOSXVantricaDocument* second = Open(package);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(QStringFromAtl(first->GetDocument()->GetFileName().GetFilePathString()).toStdString(),
+              temp.File("ZRKTemp.vantrica"));
+    EXPECT_EQ(QStringFromAtl(second->GetDocument()->GetFileName().GetFilePathString()).toStdString(),
+              temp.File("ZRKTemp(1).vantrica"));
+    EXPECT_EQ(second->GetDocument()->GetPageListModel()->GetNumberOfPages(), 2u);
+    EXPECT_EQ(first->fileName(), package);
+    EXPECT_EQ(first->fileType(), DocumentTypes::kVantricaFile);
+
+    Close(first);
+    EXPECT_EQ(TempNames(), std::vector<std::string>{"ZRKTemp(1).vantrica"});
+    Close(second);
+    EXPECT_TRUE(TempNames().empty());
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(DocumentTest, RevertReplacesTheEngineDocumentAndItsTemporaryCopy)
+{
+    const QString package = MakePackage("lesson.vantrica", 1);
+    CMacOSXVantricaDocument* document = Open(package);
+    ASSERT_NE(document, nullptr);
+    IVantricaDocument* before = document->GetDocument();
+    before->GetPageListController()->AddPage(0);
+    before->SetDirty(true);
+    document->editedState().OnUpdateDirtyStatus();
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    ASSERT_TRUE(document->revertDocumentToSaved());
+    EXPECT_NE(document->GetDocument(), before);
+    EXPECT_EQ(document->GetDocument()->GetPageListModel()->GetNumberOfPages(), 1u);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(TempNames(), std::vector<std::string>{"ZRKTemp(1).vantrica"});
+    Close(document);
+    EXPECT_TRUE(TempNames().empty());
+}
+
+TEST_F(DocumentTest, SaveAsInTheOlderFormatCancelledWritesNothing)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    document->GetDocument()->SetShouldSaveFormat(XSAVE_VERSION_8X);
+    prompts.savePath = QString::fromStdString(files.File("old.pwl"));
+    prompts.saveType = DocumentTypes::kPWLFile;
+    prompts.answers = {1}; // Cancel
+
+    EXPECT_FALSE(document->saveDocumentAs());
+    EXPECT_FALSE(files.Exists("old.pwl"));
+    EXPECT_EQ(document->GetDocument()->GetShouldSaveFormat(), XSAVE_CURRENT);
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].window, nullptr);
+    EXPECT_EQ(prompts.alerts[0].title, QStringLiteral("This Vantrica file may contain features that are not "
+                                                      "compatible with older versions of the software"));
+    EXPECT_EQ(prompts.alerts[0].message,
+              QStringLiteral("Are you sure you want to save the document in the older format?"));
+    EXPECT_EQ(prompts.alerts[0].buttons, (QStringList{"Save Anyway", "Cancel"}));
+    EXPECT_TRUE(document->fileName().isEmpty());
+    EXPECT_EQ(prompts.offeredTypes, (QStringList{DocumentTypes::kVantricaFile, DocumentTypes::kPWLFile}));
+}
+
+TEST_F(DocumentTest, SavingInTheOlderFormatLeavesNoTemporaryCopy)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    prompts.answers = {0}; // Save Anyway
+    const QString path = QString::fromStdString(files.File("old.pwl"));
+    ASSERT_TRUE(document->writeToFile(path, DocumentTypes::kPWLFile)) << log.lines.join('\n').toStdString();
+    EXPECT_FALSE(files.Read("old.pwl").empty());
+    EXPECT_NE(files.Read("old.pwl").rfind("PK", 0), 0u); // an XML document, not a package
+    // The older copy is gone with the step.
+    EXPECT_TRUE(TempNames().empty());
+    EXPECT_EQ(application.saveProgressTitles, QStringList{"Saving Vantrica File"});
+}
+
+TEST_F(DocumentTest, AnEngineChangeShowsAsEditedWithinASecond)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    QSignalSpy edited(document, &CMacOSXVantricaDocument::editedChanged);
+    EXPECT_EQ(document->editedState().mainTimer()->interval(), 1000);
+    EXPECT_TRUE(document->editedState().mainTimer()->isActive());
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    QElapsedTimer clock;
+    clock.start();
+    document->GetDocument()->SetDirty(true);
+    // One timer period, with room for a busy machine's event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(document->isDocumentEdited(), 3000);
+    EXPECT_EQ(edited.count(), 1);
+}
+
+TEST_F(DocumentTest, TheCloseCheckSeesTheEngineAtOnce)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(true);
+    document->GetDocument()->SetDirty(true);
+    prompts.answers = {1}; // Cancel
+    EXPECT_FALSE(document->canCloseDocument());
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].window, &windows.last->widget);
+
+    prompts.answers = {2}; // Don't Save
+    EXPECT_TRUE(document->canCloseDocument());
+}
+
+TEST_F(DocumentTest, AfterASaveTheDocumentIsNotEditedAndHasNoUndo)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    IVantricaDocument* engine = document->GetDocument();
+    engine->GetPageListController()->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
+    engine->GetPageListController()->AddPage(0);
+    document->editedState().OnUpdateDirtyStatus();
+    ASSERT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(engine->GetUndoRedoManager()->CanUndo());
+
+    prompts.savePath = QString::fromStdString(files.File("new.vantrica"));
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(engine->GetUndoRedoManager()->CanUndo());
+    EXPECT_EQ(files.Read("new.vantrica").rfind("PK", 0), 0u);
+    EXPECT_EQ(document->fileName(), prompts.savePath);
+    // The panel's name gets the type's extension when it has none.
+    prompts.savePath = QString::fromStdString(files.File("lesson"));
+    ASSERT_TRUE(document->saveDocumentAs());
+    EXPECT_EQ(document->fileName().toStdString(), files.File("lesson.vantrica"));
+    EXPECT_TRUE(files.Exists("lesson.vantrica"));
+    // Save again goes to the same file without asking.
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_EQ(prompts.suggestedPaths.size(), 2);
+}
+
+TEST_F(DocumentTest, AnUnknownTypeLogsBothLinesAndFails)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    document->setFileName("/lessons/Notes.TXT");
+    EXPECT_FALSE(document->loadDataRepresentation("data", "Plain Text"));
+    EXPECT_EQ(log.lines, (QStringList{
+                             "Unknown file type detected 'Plain Text', extension hint 'txt' will be used",
+                             "'/lessons/Notes.TXT' failed to open: unrecognized file type 'Plain Text' with "
+                             "extension hint 'txt'",
+                         }));
+    EXPECT_TRUE(TempNames().empty());
+}
+
+TEST_F(DocumentTest, APackageThatIsNoZipFailsAndKeepsThePreviousDocument)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    IVantricaDocument* before = document->GetDocument();
+    document->setFileName("/lessons/broken.vantrica");
+    EXPECT_FALSE(document->loadDataRepresentation("this is not a zip archive", DocumentTypes::kVantricaFile));
+    EXPECT_EQ(document->GetDocument(), before);
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[0], "'/lessons/broken.vantrica' failed to open: file could not be opened from temp "
+                            "directory, return code 80070057");
+    EXPECT_EQ(log.lines[1].toStdString(), "where temporary file is located at '" + temp.File("ZRKTemp.vantrica") + "'");
+    EXPECT_TRUE(TempNames().empty());
+}
+
+TEST_F(DocumentTest, AnOlderBinaryDocumentThatCannotBeConvertedFails)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    document->setFileName("/lessons/old.zrk");
+    application.convertAnswer = false;
+    EXPECT_FALSE(document->loadDataRepresentation("binary", DocumentTypes::kZRKFile));
+    EXPECT_EQ(application.zrkSource.toStdString(), temp.File("ZRKTemp.zrk"));
+    EXPECT_EQ(application.zrkDestination.toStdString(), temp.File("ZRKTemp.vantrica"));
+    EXPECT_EQ(log.lines, (QStringList{
+                             "'/lessons/old.zrk' failed to open: file could not be converted from ZRK",
+                             QString("where source file is located at '%1' and destination '%2'")
+                                 .arg(application.zrkSource, application.zrkDestination),
+                         }));
+    EXPECT_TRUE(TempNames().empty());
+}
+
+TEST_F(DocumentTest, AZeroByteTemporaryFileFailsWithItsLogLine)
+{
+    ASSERT_TRUE(temp.Write("ZRKTemp.vantrica", ""));
+    const COrvelFilePath path(AtlStringFromQ(QString::fromStdString(temp.File("ZRKTemp.vantrica"))));
+    EXPECT_FALSE(DocumentTempFiles::ReadSaved(path).has_value());
+    EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(log.lines[0].toStdString(), "ERROR SAVING VANTRICA FILE: Temporary file '" +
+                                              temp.File("ZRKTemp.vantrica") + "' contains zero bytes");
+}
+
+TEST_F(DocumentTest, AFailedWriteIsLogged)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    // A working name in a folder that does not exist cannot be written.
+    document->GetDocument()->SetNewFileName(COrvelFilePath(AtlStringFromQ(QString::fromStdString(
+        files.File("gone/ZRKTemp.vantrica")))));
+    EXPECT_FALSE(document->dataRepresentationOfType(DocumentTypes::kVantricaFile).has_value());
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '"));
+}
+
+// A save that meets a full disk tells the user on the document's window and
+// leaves the file it was to replace as it was.
+TEST_F(DocumentTest, ASaveOnAFullDiskShowsTheFailureAndKeepsTheFile)
+{
+    SmallDisk disk(files.U8("disk"), "4m");
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    const QString path = QString::fromStdString(files.File("disk/lesson.vantrica"));
+    prompts.savePath = path;
+    prompts.saveType = DocumentTypes::kVantricaFile;
+    ASSERT_TRUE(document->saveDocumentAs()) << log.lines.join('\n').toStdString();
+    const std::string saved = files.Read("disk/lesson.vantrica");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(prompts.alerts.empty());
+
+    document->GetDocument()->GetPageListController()->AddPage(0);
+    disk.Fill();
+    EXPECT_FALSE(document->saveDocument());
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].title, QStringLiteral("The document \"lesson.vantrica\" could not be saved."));
+    EXPECT_EQ(prompts.alerts[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(files.Read("disk/lesson.vantrica"), saved);
+    EXPECT_EQ(document->fileName(), path);
+
+    // Save As to a new name fails the same way and leaves no file.
+    prompts.savePath = QString::fromStdString(files.File("disk/other.vantrica"));
+    EXPECT_FALSE(document->saveDocumentAs());
+    EXPECT_EQ(prompts.alerts.size(), 2u);
+    EXPECT_FALSE(files.Exists("disk/other.vantrica"));
+    EXPECT_EQ(document->fileName(), path);
+}
+
+// Opening copies the document into the temporary folder first; when that
+// write meets a full disk the open fails with the open's failure message.
+TEST_F(DocumentTest, AFullDiskAtTheWorkingCopyFailsTheOpenWithItsMessage)
+{
+    const QString package = MakePackage("lesson.vantrica", 2);
+    SmallDisk disk(temp.U8("disk"), "64k");
+    CTempFolderGuard onTheDisk(temp.U16("disk"));
+    disk.Fill();
+    prompts.openPaths = {package};
+    controller.openDocument();
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].title, QStringLiteral("The document \"lesson.vantrica\" could not be opened."));
+    ASSERT_FALSE(log.lines.isEmpty());
+    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("'%1' failed to open: file could not be written in temp dir")
+                                            .arg(package)))
+        << log.lines.join('\n').toStdString();
+}
+
+TEST_F(DocumentTest, AGalleryItemGivesAFreshEmptyDocument)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    IVantricaDocument* before = document->GetDocument();
+    document->setFileName("/content/River.galleryitem");
+    ASSERT_TRUE(document->loadDataRepresentation("item", DocumentTypes::kGalleryItemFile));
+    EXPECT_NE(document->GetDocument(), before);
+    EXPECT_EQ(document->GetDocument()->GetPageListModel()->GetNumberOfPages(), 1u);
+    document->showWindows();
+    EXPECT_EQ(windows.last->calls.back(), "InsertFilesFromFilenameArray /content/River.galleryitem");
+    EXPECT_TRUE(document->fileName().isEmpty());
+    EXPECT_EQ(document->fileType(), DocumentTypes::kVantricaFile);
+}
+
+TEST_F(DocumentTest, WindowResizesDuringSetUpAreNotStored)
+{
+    windows.resizeDuringSetUp = true;
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(true);
+    ASSERT_NE(document->GetDocSettings(), nullptr);
+    EXPECT_EQ(document->GetDocSettings()->m_windowSize, QSizeF(806, 481));
+    EXPECT_EQ(windows.last->calls,
+              (std::vector<std::string>{"SetupToolbar", "UpdateToolbar", "ResetDocumentWindow"}));
+
+    windows.last->widget.resize(700, 400);
+    EXPECT_EQ(document->GetDocSettings()->m_windowSize, QSizeF(700, 400));
+    Close(document);
+
+    // The closed window's size is the next window's.
+    CSettings settings;
+    settings.LoadDocSettings();
+    EXPECT_EQ(settings.m_windowSize, QSizeF(700, 400));
+}
+
+TEST_F(DocumentTest, SetUpTellsRecognitionAndTakesAPendingCapture)
+{
+    application.inkRecognizer = true;
+    application.captureFlag = true;
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(true);
+    ASSERT_NE(document->GetDocument()->GetDocUIState(), nullptr);
+    EXPECT_TRUE(document->GetDocument()->GetDocUIState()->AllowRecognition());
+    EXPECT_EQ(windows.last->calls.back(), "GetScreenCapture new page");
+    EXPECT_FALSE(application.captureFlag);
+}
+
+TEST_F(DocumentTest, PrintingUsesAndRemembersTheCopies)
+{
+    CSettings appSettings;
+    appSettings.m_nPrintCopies = 2;
+    CSettings* previous = pSettings_G;
+    pSettings_G = &appSettings;
+
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(true);
+    prompts.copiesChosen = 3;
+    document->printDocument();
+    EXPECT_EQ(prompts.printPanelCopies, std::vector<int>{2});
+    EXPECT_EQ(windows.last->view.printedCopies, std::vector<int>{3});
+    EXPECT_EQ(appSettings.m_nPrintCopies, 3);
+
+    // A cancelled panel prints nothing but keeps the choice.
+    prompts.copiesChosen = 5;
+    prompts.printAccepted = false;
+    document->printDocument();
+    EXPECT_EQ(windows.last->view.printedCopies, std::vector<int>{3});
+    EXPECT_EQ(appSettings.m_nPrintCopies, 5);
+    pSettings_G = previous;
+}
+
+TEST_F(DocumentTest, MinimisingHidesTheTextToolbarAndRestoringShowsIt)
+{
+    QWidget toolbar;
+    toolbar.show();
+    application.richEditToolBar = &toolbar;
+    controller.openUntitledDocument(true);
+    QWidget& window = windows.last->widget;
+
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(toolbar.isVisible());
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(toolbar.isVisible());
+
+    // A toolbar hidden before minimising stays hidden.
+    toolbar.hide();
+    window.setWindowState(Qt::WindowMinimized);
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(toolbar.isVisible());
+}
+
+TEST_F(DocumentTest, TheWindowOfTheCurrentDocumentFollowsActivation)
+{
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(true);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&windows.last->widget, &activate);
+    EXPECT_EQ(controller.currentDocument(), document);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&windows.last->widget, &deactivate);
+    EXPECT_EQ(controller.currentDocument(), nullptr);
+}
+
+} // namespace

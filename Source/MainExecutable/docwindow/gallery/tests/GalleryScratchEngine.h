@@ -1,0 +1,81 @@
+// The gallery engine of a panel test, over a scratch folder: its caches,
+// documents and collections inside the folder, no stock collection, English
+// texts, the main thread's waits for the gallery lock turning the Qt event
+// loop, and the beep counted. Begin before the first panel opens; End after
+// the last one went, which stops the engine when a panel started it.
+#pragma once
+
+#include "TestSupport/ProcessGuards.h"
+#include "dialogs/GalleryQtServices.h"
+#include "docwindow/gallery/GalleryEditMenu.h"
+#include "docwindow/gallery/GalleryToolbar.h"
+#include "docwindow/gallery/GalleryTreeRename.h"
+#include "docwindow/gallery/GalleryWnd.h"
+#include "docwindow/gallery/GalleryWndNotifications.h"
+#include "docwindow/gallery/GalleryWndSearch.h"
+#include "foundation/FilePathText.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/GalleryPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <string>
+
+class CGalleryScratchEngine
+{
+public:
+    void Begin(EnvironmentGuard& environment, const std::string& root)
+    {
+        environment.Set("XDG_CACHE_HOME", root + "/cache");
+        environment.Set("XDG_DOCUMENTS_DIR", root + "/documents");
+        environment.Set("LANGUAGE", "en");
+        CGallery::StockManifestPath =
+            COrvelFilePath(CAtlString(FilePathText::FromUtf8(root + "/stock/imsmanifest.xml").c_str()));
+        SetGalleryRunLoop(&m_runLoop);
+        beeps = 0;
+        CGalleryWnd::Beep = [] { ++beeps; };
+    }
+    void End()
+    {
+        if (CGallery::InitializeThread != nullptr)
+            while (CGallery::Uninitialize() > 0) {
+            }
+        SetGalleryRunLoop(nullptr);
+        CGallery::StockManifestPath = COrvelFilePath();
+        CGallery::ResetCurrentLanguage();
+        CGalleryWnd::Beep = m_beep;
+    }
+
+    static CGalleryActivity* MyContent()
+    {
+        const CGalleryLockScope lock;
+        return CGallery::GetMyContent();
+    }
+    // A new untitled folder in the parent (the engine tells the panels).
+    static CGalleryActivity* NewFolder(CGalleryObject* parent)
+    {
+        CGalleryActivity* folder = nullptr;
+        EXPECT_EQ(CGallery::AddNewActivityToGallery(parent, &folder), S_OK);
+        return folder;
+    }
+
+    // A red picture file, root/name.png.
+    static QString Picture(const std::string& root, const std::string& name)
+    {
+        const QString path = QString::fromStdString(root + "/" + name + ".png");
+        QImage image(32, 24, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image.save(path, "PNG") ? path : QString();
+    }
+
+    static inline std::atomic<int> beeps{0};
+
+private:
+    void (*m_beep)() = CGalleryWnd::Beep;
+    CGalleryQtRunLoop m_runLoop;
+};
