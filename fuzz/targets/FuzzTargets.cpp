@@ -56,6 +56,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_index", &FuzzGalleryIndex},
         {"gallery_format", &FuzzGalleryFormat},
         {"update_feed", &FuzzUpdateFeed},
+        {"service_reply", &FuzzServiceReply},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},
         {"attachment_entries", &FuzzAttachmentEntries},

@@ -57,6 +57,7 @@ FuzzOutcome FuzzBoardDispatch(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGallerySearch(const uint8_t* data, size_t size);
 FuzzOutcome FuzzUpdateFeed(const uint8_t* data, size_t size);
+FuzzOutcome FuzzServiceReply(const uint8_t* data, size_t size);
 FuzzOutcome FuzzConverterProgress(const uint8_t* data, size_t size);
 FuzzOutcome FuzzToolbarArrangement(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);

@@ -1,0 +1,151 @@
+#include "services/ServiceReply.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace {
+
+constexpr std::string_view kWhitespace = " \t";
+
+std::string_view Trim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kWhitespace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Every value of the field, a list joined by commas taken apart.
+std::vector<std::string_view> FieldValues(const CServiceReplyHead& head, std::string_view name)
+{
+    std::vector<std::string_view> values;
+    for (const auto& [fieldName, fieldValue] : head.fields) {
+        if (!EqualsIgnoringCase(fieldName, name))
+            continue;
+        std::string_view rest = fieldValue;
+        for (size_t comma = rest.find(','); comma != std::string_view::npos; comma = rest.find(',')) {
+            values.push_back(Trim(rest.substr(0, comma)));
+            rest.remove_prefix(comma + 1);
+        }
+        values.push_back(Trim(rest));
+    }
+    return values;
+}
+
+// The announced length, -1 when none is announced; false when the
+// announcement is no single decimal number (the same number repeated is
+// one).
+bool ReadAnnouncedLength(const CServiceReplyHead& head, int64_t& length)
+{
+    length = -1;
+    for (const std::string_view value : FieldValues(head, "content-length")) {
+        int64_t parsed = 0;
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+        if (error != std::errc() || end != value.data() + value.size() || (length >= 0 && parsed != length))
+            return false;
+        length = parsed;
+    }
+    return true;
+}
+
+bool IsRedirectStatus(int32_t status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+CServiceReplyVerdict Refuse(std::string reason)
+{
+    CServiceReplyVerdict verdict;
+    verdict.reason = std::move(reason);
+    return verdict;
+}
+
+CServiceReplyVerdict JudgeRedirect(const CServiceReplyHead& head, int32_t redirectsSoFar)
+{
+    if (redirectsSoFar >= kMaxServiceRedirects)
+        return Refuse("too many redirects");
+    std::string_view location;
+    int found = 0;
+    for (const auto& [name, value] : head.fields)
+        if (EqualsIgnoringCase(name, "location")) {
+            location = Trim(value);
+            ++found;
+        }
+    if (found != 1 || location.empty())
+        return Refuse("a redirect without one target");
+    CServiceReplyVerdict verdict;
+    verdict.action = eServiceReplyAction::Follow;
+    verdict.location = std::string(location);
+    return verdict;
+}
+
+CServiceReplyVerdict JudgeBody(const CServiceReplyHead& head, int64_t maxBytes)
+{
+    for (const std::string_view coding : FieldValues(head, "content-encoding"))
+        if (!EqualsIgnoringCase(coding, "identity"))
+            return Refuse("an encoded body");
+    int64_t length = -1;
+    if (!ReadAnnouncedLength(head, length))
+        return Refuse("an unreadable length");
+    if (length > maxBytes)
+        return Refuse("longer than allowed");
+    CServiceReplyVerdict verdict;
+    verdict.action = eServiceReplyAction::Read;
+    verdict.announcedBytes = length;
+    return verdict;
+}
+
+bool IsLoopbackHost(std::string_view host)
+{
+    if (host.empty() || host.size() >= 64)
+        return false;
+    const std::string text(host);
+    std::array<unsigned char, 16> address{};
+    if (inet_pton(AF_INET, text.c_str(), address.data()) == 1)
+        return address[0] == 127;
+    if (inet_pton(AF_INET6, text.c_str(), address.data()) != 1)
+        return false;
+    constexpr std::array<unsigned char, 12> kMappedPrefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), address.begin()))
+        return address[12] == 127;
+    return std::all_of(address.begin(), address.end() - 1, [](unsigned char byte) { return byte == 0; }) &&
+           address[15] == 1;
+}
+
+} // namespace
+
+bool IsAllowedServiceAddress(std::string_view scheme, std::string_view host)
+{
+    if (host.empty())
+        return false;
+    if (scheme == "https")
+        return true;
+    return scheme == "http" && IsLoopbackHost(host);
+}
+
+bool IsAllowedRedirect(std::string_view fromScheme, std::string_view toScheme, std::string_view toHost)
+{
+    return IsAllowedServiceAddress(toScheme, toHost) && !(fromScheme == "https" && toScheme != "https");
+}
+
+CServiceReplyVerdict JudgeServiceReply(const CServiceReplyHead& head, int64_t maxBytes, int32_t redirectsSoFar)
+{
+    if (IsRedirectStatus(head.status))
+        return JudgeRedirect(head, redirectsSoFar);
+    if (head.status != 200)
+        return Refuse("the service answered " + std::to_string(head.status));
+    return JudgeBody(head, maxBytes);
+}

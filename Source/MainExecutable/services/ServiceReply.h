@@ -1,0 +1,58 @@
+// What the update check makes of the update service's answer before it reads
+// a byte of the body: read it (and how long the server says it is), follow a
+// redirect, or give up; and which addresses it may ask at all. The shell
+// fetches over Qt Network and hands the parsed status and header fields
+// here, so that hostile answers can be fuzzed without Qt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Redirects followed for one request before the answer is refused.
+constexpr int32_t kMaxServiceRedirects = 10;
+
+// An https address, or an http one whose host is a literal loopback address
+// (127.0.0.0/8, ::1, or a loopback IPv4 address mapped into IPv6). scheme
+// and host as a URL parser gives them: the scheme in small letters, an IPv6
+// host without its brackets.
+bool IsAllowedServiceAddress(std::string_view scheme, std::string_view host);
+
+// A redirect leads to an allowed address only, and never away from https.
+bool IsAllowedRedirect(std::string_view fromScheme, std::string_view toScheme, std::string_view toHost);
+
+// The head of an answer: its status and its header fields as received.
+struct CServiceReplyHead
+{
+    int32_t status = 0;
+    // Names in any letter case; a field received twice may come as two
+    // entries or as one with the values joined by commas.
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+enum class eServiceReplyAction {
+    Read,   // take the body
+    Follow, // ask the redirect's target instead
+    Refuse  // give up without reading the body
+};
+
+struct CServiceReplyVerdict
+{
+    eServiceReplyAction action = eServiceReplyAction::Refuse;
+    // Read: the length the server announces, -1 when it announces none.
+    int64_t announcedBytes = -1;
+    // Follow: the target as sent, still to be resolved against the address
+    // that answered and checked with IsAllowedRedirect.
+    std::string location;
+    // Refuse: why, for the log.
+    std::string reason;
+};
+
+// The verdict on an answer to a GET. A body is taken only from a plain 200
+// answer whose announced length, if any, is one well-formed number no
+// larger than maxBytes, and whose content is not re-encoded (the caller asks
+// for the bytes as stored, so that their digest is the package's own).
+// redirectsSoFar: the redirects already followed for this request.
+CServiceReplyVerdict JudgeServiceReply(const CServiceReplyHead& head, int64_t maxBytes, int32_t redirectsSoFar);
