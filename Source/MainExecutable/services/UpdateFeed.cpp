@@ -1,7 +1,10 @@
 #include "services/UpdateFeed.h"
 
+#include "foundation/AtlString.h"
+
 #include <libxml/xmlreader.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -64,4 +67,26 @@ bool IsAutomaticCheckDue(int32_t& lastCheckDay, int32_t today)
         return false;
     lastCheckDay = today;
     return true;
+}
+
+bool IsUpdateOffered(std::u16string_view installedVersion, std::u16string_view offeredVersion)
+{
+    if (installedVersion.size() > INT_MAX || offeredVersion.size() > INT_MAX)
+        return installedVersion != offeredVersion;
+    const CAtlString installed(installedVersion.data(), static_cast<int>(installedVersion.size()));
+    const CAtlString offered(offeredVersion.data(), static_cast<int>(offeredVersion.size()));
+    return installed.CompareNoCase(offered) != 0;
+}
+
+int32_t UtcDayOfYear(std::time_t time)
+{
+    std::tm parts{};
+    if (gmtime_r(&time, &parts) == nullptr)
+        return 0;
+    return parts.tm_yday;
+}
+
+int32_t UtcDayOfYear()
+{
+    return UtcDayOfYear(std::time(nullptr));
 }

@@ -1,11 +1,12 @@
 // The update feed: a small XML document whose element "linux" (at any
 // depth, the last one counting) offers a version ("versionId"), the address
 // of its package ("uri") and the package's SHA-256 digest ("sha256",
-// hexadecimal). Everything else in the feed is ignored. Also the rule for
-// when the automatic check is due.
+// hexadecimal). Everything else in the feed is ignored. Also when an offer
+// is an update, and when the automatic check is due.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,3 +34,12 @@ std::optional<CUpdateOffer> ParseUpdateFeed(std::string_view feed);
 // 32-bit difference, so the first check of a new year is always due. A due
 // check stores today.
 bool IsAutomaticCheckDue(int32_t& lastCheckDay, int32_t today);
+
+// Versions are not ordered: any difference but letter case (Unicode case
+// folding) is an update, so that the service can also roll a version back.
+bool IsUpdateOffered(std::u16string_view installedVersion, std::u16string_view offeredVersion);
+
+// The day of the year in UTC of a time (seconds since 1970), 0 for 1 January.
+int32_t UtcDayOfYear(std::time_t time);
+// Today's.
+int32_t UtcDayOfYear();

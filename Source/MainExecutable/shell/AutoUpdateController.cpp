@@ -256,7 +256,7 @@ void AutoUpdateController::versionCheckComplete(const CUpdateOffer& offer)
     m_downloadVersionId = QString::fromStdString(offer.versionId);
     m_downloadUri = QString::fromStdString(offer.uri);
     m_downloadSha256 = QString::fromStdString(offer.sha256);
-    if (IsUpdateOffered(m_currentVersionId, m_downloadVersionId)) {
+    if (IsUpdateOffered(m_currentVersionId.toStdU16String(), m_downloadVersionId.toStdU16String())) {
         qInfo("Version %s available!\n[%s]", qUtf8Printable(m_downloadVersionId), qUtf8Printable(m_downloadUri));
         qInfo("[Current version: %s]\n", qUtf8Printable(m_currentVersionId));
         if (m_pPrompts->RunUpdateWindow(m_currentVersionId, m_downloadVersionId))

@@ -11,7 +11,7 @@
 // Main thread only.
 #pragma once
 
-#include "shell/UpdateFeed.h"
+#include "services/UpdateFeed.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,11 +1,13 @@
-// The update feed as the update service may send it, and the schedule of
-// the automatic check.
+// The update feed as the update service may send it, when an offer is an
+// update, and the schedule of the automatic check.
 #include "services/UpdateFeed.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,6 +39,52 @@ TEST(AutoUpdateDueRule, DueByTheStoredDay)
         EXPECT_EQ(IsAutomaticCheckDue(day, test.today), test.due) << test.name;
         EXPECT_EQ(day, test.due ? test.today : test.stored.value_or(0)) << test.name;
     }
+}
+
+TEST(AutoUpdateDueRule, DayOfTheYearInUtc)
+{
+    const struct
+    {
+        std::time_t time;
+        int32_t day;
+    } cases[] = {
+        {0, 0},                // 1 January 1970
+        {86400 - 1, 0},        // its last second
+        {59 * 86400, 59},      // 1 March 1970
+        {1735603200, 365},     // 31 December 2024, a leap year
+        {1735689600, 0},       // 1 January 2025
+        {1735689600 - 1, 365}, // a second before
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(UtcDayOfYear(test.time), test.day) << test.time;
+    const int32_t today = UtcDayOfYear();
+    EXPECT_GE(today, 0);
+    EXPECT_LE(today, 365);
+}
+
+// ---------------------------------------------------------------- offer
+
+// Letter case alone is no update; any other difference is, either way.
+TEST(UpdateOffer, AnyDifferenceButCaseIsAnUpdate)
+{
+    const struct
+    {
+        std::u16string_view installed;
+        std::u16string_view offered;
+        bool update;
+    } cases[] = {
+        {u"1.0", u"1.0", false},
+        {u"1.0", u"0.9", true},
+        {u"1.0", u"1.1", true},
+        {u"1.0b", u"1.0B", false},
+        {u"1.0\u00e4", u"1.0\u00c4", false},
+        {u"1.0", u"", true},
+        {u"", u"", false},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(IsUpdateOffered(test.installed, test.offered), test.update)
+            << std::string(test.installed.begin(), test.installed.end()) << " "
+            << std::string(test.offered.begin(), test.offered.end());
 }
 
 // ---------------------------------------------------------------- feed

@@ -1,4 +1,4 @@
-// The update check: the due rule, the feed, and whole checks against a
+// The update check: the service's addresses, and whole checks against a
 // local web server (plain HTTP and HTTPS with a certificate only the test
 // trusts): progress, the digest check before the package is handed on, the
 // time-out, redirects and refused addresses, and which failures the user
@@ -28,33 +28,7 @@
 
 namespace {
 
-// ------------------------------------------------------------ due rule
-
-TEST(AutoUpdateDueRule, TodayIsADayOfTheYear)
-{
-    const int32_t today = UtcDayOfYear();
-    EXPECT_GE(today, 0);
-    EXPECT_LE(today, 365);
-}
-
 // ---------------------------------------------------------------- feed
-
-// Letter case alone is no update; any other difference is, either way.
-TEST(UpdateFeed, AnyDifferenceButCaseIsAnUpdate)
-{
-    const struct
-    {
-        const char* installed;
-        const char* offered;
-        bool update;
-    } cases[] = {
-        {"1.0", "1.0", false},   {"1.0", "0.9", true},    {"1.0", "1.1", true},
-        {"1.0b", "1.0B", false}, {"1.0ä", "1.0Ä", false}, {"1.0", "", true},
-    };
-    for (const auto& test : cases)
-        EXPECT_EQ(IsUpdateOffered(QString::fromUtf8(test.installed), QString::fromUtf8(test.offered)), test.update)
-            << test.installed << " " << test.offered;
-}
 
 TEST(UpdateFeed, OnlySecureOrLoopbackAddresses)
 {
