@@ -4,6 +4,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <charconv>
 #include <climits>
 #include <memory>
 
@@ -27,6 +28,18 @@ std::string Attribute(xmlTextReader* reader, const char* name)
     return value ? std::string(reinterpret_cast<const char*>(value.get())) : std::string();
 }
 
+// The "size" attribute: -1 when absent; false when it is no decimal number.
+bool ReadSize(const std::string& text, int64_t& size)
+{
+    size = -1;
+    if (text.empty())
+        return true;
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 // The reader reports errors through its result; nothing is printed.
 void IgnoreError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr)
 {}
@@ -44,6 +57,7 @@ std::optional<CUpdateOffer> ParseUpdateFeed(std::string_view feed)
         return std::nullopt;
     xmlTextReaderSetErrorHandler(reader.get(), IgnoreError, nullptr);
     std::optional<CUpdateOffer> offer;
+    bool sizeReadable = true;
     int status = 0;
     while ((status = xmlTextReaderRead(reader.get())) == 1) {
         if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT)
@@ -55,8 +69,9 @@ std::optional<CUpdateOffer> ParseUpdateFeed(std::string_view feed)
         // attribute reads as empty and fails the feed.
         offer = CUpdateOffer{Attribute(reader.get(), "versionId"), Attribute(reader.get(), "uri"),
                              Attribute(reader.get(), "sha256")};
+        sizeReadable = ReadSize(Attribute(reader.get(), "size"), offer->size);
     }
-    if (status != 0 || !offer || offer->versionId.empty() || offer->uri.empty())
+    if (status != 0 || !offer || offer->versionId.empty() || offer->uri.empty() || !sizeReadable)
         return std::nullopt;
     return offer;
 }

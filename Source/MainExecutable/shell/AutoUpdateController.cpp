@@ -7,14 +7,12 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QHostAddress>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -81,32 +79,21 @@ bool CUpdatePrompts::RunUpdateWindow(const QString& installedVersion, const QStr
     return box.clickedButton() == apply;
 }
 
-bool IsAllowedServiceAddress(const QUrl& address)
-{
-    if (!address.isValid() || address.host().isEmpty())
-        return false;
-    if (address.scheme() == u"https")
-        return true;
-    QHostAddress host;
-    return address.scheme() == u"http" && host.setAddress(address.host()) && host.isLoopback();
-}
-
 AutoUpdateController::AutoUpdateController(CSettings* settings, IProgressWindow* progress, IUpdatePrompts* prompts,
                                            IDesktopOpener* opener, std::function<void()> quit)
     : m_pSettings(settings), m_pProgress(progress), m_pPrompts(prompts), m_pOpener(opener), m_quit(std::move(quit)),
-      m_network(std::make_unique<QNetworkAccessManager>()), m_destinationFilename(UpdateWorkFolder())
+      m_network(std::make_unique<QNetworkAccessManager>()), m_fetch(m_network.get()),
+      m_destinationFilename(UpdateWorkFolder())
 {
+    m_pProgress->setCancelAction([this] { cancel(); });
     reinit();
 }
 
 AutoUpdateController::~AutoUpdateController()
 {
-    abortRunning();
-}
-
-bool AutoUpdateController::isBusy() const
-{
-    return m_feed != nullptr || m_download != nullptr;
+    m_pProgress->setCancelAction({});
+    m_fetch.cancel();
+    discardDownload();
 }
 
 void AutoUpdateController::setTimeouts(int feedMs, int downloadMs)
@@ -117,7 +104,17 @@ void AutoUpdateController::setTimeouts(int feedMs, int downloadMs)
 
 void AutoUpdateController::setTlsConfiguration(const QSslConfiguration& configuration)
 {
-    m_tls = configuration;
+    m_fetch.setTlsConfiguration(configuration);
+}
+
+void AutoUpdateController::cancel()
+{
+    if (!m_fetch.isRunning())
+        return;
+    m_fetch.cancel();
+    discardDownload();
+    m_pProgress->hideWindow();
+    qInfo("Update cancelled");
 }
 
 void AutoUpdateController::reinit()
@@ -125,6 +122,7 @@ void AutoUpdateController::reinit()
     m_downloadVersionId.clear();
     m_downloadUri.clear();
     m_downloadSha256.clear();
+    m_downloadSize = -1;
     m_currentVersionId = QStringFromAtl(m_pSettings->m_strUpdateVersionId);
     m_updateUri = QStringFromAtl(m_pSettings->m_strUpdateUri);
 }
@@ -140,7 +138,8 @@ bool AutoUpdateController::shouldCheckForUpdates()
 void AutoUpdateController::checkForUpdates(bool manual)
 {
     // The replies of an earlier check must not write this one's state.
-    abortRunning();
+    m_fetch.cancel();
+    discardDownload();
     reinit();
     m_manualCheck = manual;
     if (!manual && !shouldCheckForUpdates())
@@ -172,26 +171,6 @@ void AutoUpdateController::prepareWorkFolder()
                                      std::filesystem::perm_options::replace, error);
 }
 
-QNetworkReply* AutoUpdateController::get(const QUrl& address, int timeoutMs)
-{
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-    if (m_tls)
-        request.setSslConfiguration(*m_tls);
-    QNetworkReply* reply = m_network->get(request);
-    // A redirect must stay allowed and never leave HTTPS.
-    connect(reply, &QNetworkReply::redirected, reply, [reply, address](const QUrl& target) {
-        const QUrl resolved = address.resolved(target);
-        if (IsAllowedServiceAddress(resolved) && !(address.scheme() == u"https" && resolved.scheme() != u"https"))
-            emit reply->redirectAllowed();
-        else
-            reply->abort();
-    });
-    return reply;
-}
-
 void AutoUpdateController::checkVersion()
 {
     const QUrl address(m_updateUri);
@@ -201,29 +180,22 @@ void AutoUpdateController::checkVersion()
         return;
     }
     m_feedData.clear();
-    m_feedTooLarge = false;
-    m_feed = get(address, m_feedTimeoutMs);
-    connect(m_feed, &QNetworkReply::readyRead, this, [this] {
-        m_feedData += m_feed->readAll();
-        if (m_feedData.size() > kMaxUpdateFeedBytes) {
-            m_feedTooLarge = true;
-            m_feed->abort();
-        }
-    });
-    connect(m_feed, &QNetworkReply::finished, this, &AutoUpdateController::onFeedFinished);
+    CServiceFetch::CHandlers handlers;
+    handlers.received = [this](const char* data, qint64 size) {
+        m_feedData.append(data, size);
+        return true;
+    };
+    handlers.finished = [this](const QString& failure) { onFeedFinished(failure); };
+    m_fetch.start(address, m_feedTimeoutMs, kMaxUpdateFeedBytes, std::move(handlers));
 }
 
-void AutoUpdateController::onFeedFinished()
+void AutoUpdateController::onFeedFinished(const QString& failure)
 {
-    QNetworkReply* reply = m_feed;
-    m_feed = nullptr;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError || m_feedTooLarge) {
-        qWarning("Update feed failed: %s", qUtf8Printable(reply->errorString()));
+    if (!failure.isEmpty()) {
+        qWarning("Update feed failed: %s", qUtf8Printable(failure));
         versionCheckFailed();
         return;
     }
-    m_feedData += reply->readAll();
     const std::optional<CUpdateOffer> offer =
         ParseUpdateFeed(std::string_view(m_feedData.constData(), static_cast<size_t>(m_feedData.size())));
     if (!offer) {
@@ -256,6 +228,7 @@ void AutoUpdateController::versionCheckComplete(const CUpdateOffer& offer)
     m_downloadVersionId = QString::fromStdString(offer.versionId);
     m_downloadUri = QString::fromStdString(offer.uri);
     m_downloadSha256 = QString::fromStdString(offer.sha256);
+    m_downloadSize = offer.size;
     if (IsUpdateOffered(m_currentVersionId.toStdU16String(), m_downloadVersionId.toStdU16String())) {
         qInfo("Version %s available!\n[%s]", qUtf8Printable(m_downloadVersionId), qUtf8Printable(m_downloadUri));
         qInfo("[Current version: %s]\n", qUtf8Printable(m_currentVersionId));
@@ -281,53 +254,66 @@ void AutoUpdateController::downloadUpdateFile()
         downloadFailed(QStringLiteral("refused address"));
         return;
     }
+    if (!openDownloadFile())
+        return;
+    showDownloadProgress();
+    CServiceFetch::CHandlers handlers;
+    handlers.started = [this](qint64 announcedBytes) {
+        m_expectedLengthOfDownload = announcedBytes < 0 ? 0 : announcedBytes;
+        m_pProgress->setRangeLower(0, static_cast<int>(static_cast<quint32>(m_expectedLengthOfDownload)));
+    };
+    handlers.received = [this](const char* data, qint64 size) { return keepDownloaded(data, size); };
+    handlers.finished = [this](const QString& failure) { onDownloadFinished(failure); };
+    // The feed's size, when it gives one, is the package's; else the limit
+    // far above any real package keeps an endless one off the disk.
+    const qint64 limit = m_downloadSize >= 0 ? std::min(m_downloadSize, m_packageLimit) : m_packageLimit;
+    m_fetch.start(address, m_downloadTimeoutMs, limit, std::move(handlers));
+}
+
+bool AutoUpdateController::openDownloadFile()
+{
     m_downloadFile.setFileName(m_downloadFilename);
     if (!m_downloadFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         downloadFailed(m_downloadFile.errorString());
-        return;
+        return false;
     }
     m_digest.reset();
     m_downloadWriteFailed = false;
     m_contentReceivedSoFar = 0;
     m_expectedLengthOfDownload = 0;
+    return true;
+}
+
+void AutoUpdateController::showDownloadProgress()
+{
     m_pProgress->setProgressVisible(true);
-    m_pProgress->setCancelVisible(false);
+    m_pProgress->setCancelVisible(true);
+    m_pProgress->setRangeLower(0, 0);
+    m_pProgress->setPos(0);
     m_pProgress->setWindowText(GetTranslatedNSString("Please wait..."));
     m_pProgress->setTitle(GetTranslatedNSString(kProgramTitle));
     m_pProgress->showWindow();
-
-    m_download = get(address, m_downloadTimeoutMs);
-    connect(m_download, &QNetworkReply::metaDataChanged, this, [this] {
-        const QVariant length = m_download->header(QNetworkRequest::ContentLengthHeader);
-        m_expectedLengthOfDownload = length.isValid() ? length.toLongLong() : 0;
-        m_pProgress->setRangeLower(0, static_cast<int>(static_cast<quint32>(m_expectedLengthOfDownload)));
-    });
-    connect(m_download, &QNetworkReply::readyRead, this, [this] {
-        const QByteArray data = m_download->readAll();
-        m_contentReceivedSoFar += static_cast<quint32>(data.size());
-        m_pProgress->setPos(static_cast<int>(m_contentReceivedSoFar));
-        m_digest.addData(data);
-        if (m_downloadFile.write(data) != data.size()) {
-            m_downloadWriteFailed = true;
-            m_download->abort();
-        }
-    });
-    connect(m_download, &QNetworkReply::finished, this, &AutoUpdateController::onDownloadFinished);
 }
 
-void AutoUpdateController::onDownloadFinished()
+bool AutoUpdateController::keepDownloaded(const char* data, qint64 size)
 {
-    QNetworkReply* reply = m_download;
-    m_download = nullptr;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError || m_downloadWriteFailed) {
-        downloadFailed(m_downloadWriteFailed ? m_downloadFile.errorString() : reply->errorString());
+    m_digest.addData(QByteArrayView(data, size));
+    if (m_downloadFile.write(data, size) != size) {
+        m_downloadWriteFailed = true;
+        return false;
+    }
+    m_contentReceivedSoFar += static_cast<quint32>(size);
+    m_pProgress->setPos(static_cast<int>(m_contentReceivedSoFar));
+    return true;
+}
+
+void AutoUpdateController::onDownloadFinished(const QString& failure)
+{
+    if (!failure.isEmpty()) {
+        downloadFailed(m_downloadWriteFailed ? m_downloadFile.errorString() : failure);
         return;
     }
-    const QByteArray rest = reply->readAll();
-    m_digest.addData(rest);
-    m_contentReceivedSoFar += static_cast<quint32>(rest.size());
-    if (m_downloadFile.write(rest) != rest.size() || !m_downloadFile.flush()) {
+    if (!m_downloadFile.flush()) {
         downloadFailed(m_downloadFile.errorString());
         return;
     }
@@ -338,11 +324,18 @@ void AutoUpdateController::onDownloadFinished()
 void AutoUpdateController::downloadFailed(const QString& reason)
 {
     m_pProgress->hideWindow();
-    m_downloadFile.close();
-    if (!m_downloadFilename.isEmpty())
-        QFile::remove(m_downloadFilename);
+    discardDownload();
     qWarning("Download failed! Error - %s %s", qUtf8Printable(reason), qUtf8Printable(m_downloadUri));
     tell("The update could not be downloaded. Please try again later.");
+}
+
+void AutoUpdateController::discardDownload()
+{
+    if (!m_downloadFile.isOpen())
+        return;
+    m_downloadFile.close();
+    if (!m_downloadFile.remove())
+        qWarning("Could not remove %s", qUtf8Printable(m_downloadFilename));
 }
 
 void AutoUpdateController::installUpdate()
@@ -366,17 +359,4 @@ void AutoUpdateController::installUpdate()
     m_pSettings->SaveAppSettings();
     if (m_quit)
         m_quit();
-}
-
-void AutoUpdateController::abortRunning()
-{
-    for (QPointer<QNetworkReply>* running : {&m_feed, &m_download}) {
-        if (QNetworkReply* reply = *running) {
-            *running = nullptr;
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
-    m_downloadFile.close();
 }

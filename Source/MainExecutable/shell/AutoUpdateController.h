@@ -6,17 +6,19 @@
 // The program never runs an installer itself.
 //
 // Plain HTTP is allowed only to a loopback address, and a redirect never
-// leaves HTTPS. A check the user asked for reports every failure; the
-// automatic one at start stays silent. A new check aborts a running one.
-// Main thread only.
+// leaves HTTPS. The feed and the package are read to a limit each, the
+// package straight into its file while the program keeps answering; the
+// progress window's Cancel stops a download and deletes what came of it. A
+// check the user asked for reports every failure; the automatic one at
+// start stays silent. A new check aborts a running one. Main thread only.
 #pragma once
 
 #include "services/UpdateFeed.h"
+#include "shell/ServiceFetch.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
-#include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
@@ -24,12 +26,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class CSettings;
 class IProgressWindow;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Hands a file to the desktop's default application for its type.
 class IDesktopOpener
@@ -66,10 +66,6 @@ public:
     bool RunUpdateWindow(const QString& installedVersion, const QString& offeredVersion) override;
 };
 
-// True for an https address, and for an http one whose host is a literal
-// loopback address.
-bool IsAllowedServiceAddress(const QUrl& address);
-
 class AutoUpdateController : public QObject
 {
 public:
@@ -98,25 +94,32 @@ public:
     // The update work folder in the user's cache folder.
     const QString& destinationFilename() const { return m_destinationFilename; }
     // True while the feed or the package is being fetched.
-    bool isBusy() const;
+    bool isBusy() const { return m_fetch.isRunning(); }
+    // The user's Cancel: stops the check or the download, deletes what was
+    // downloaded, and tells nothing more.
+    void cancel();
 
-    // Tests: shorter time-outs and the certificates to trust.
+    // Tests: shorter time-outs, a smaller package limit and the
+    // certificates to trust.
     void setTimeouts(int feedMs, int downloadMs);
+    void setPackageLimit(qint64 bytes) { m_packageLimit = bytes; }
     void setTlsConfiguration(const QSslConfiguration& configuration);
 
 private:
     void prepareWorkFolder();
     void checkVersion();
+    void onFeedFinished(const QString& failure);
     void versionCheckFailed();
     void versionCheckComplete(const CUpdateOffer& offer);
     void downloadUpdateFile();
+    bool openDownloadFile();
+    void showDownloadProgress();
+    bool keepDownloaded(const char* data, qint64 size);
+    void onDownloadFinished(const QString& failure);
     void downloadFailed(const QString& reason);
+    void discardDownload();
     void installUpdate();
-    void abortRunning();
     void tell(const char* message);
-    QNetworkReply* get(const QUrl& address, int timeoutMs);
-    void onFeedFinished();
-    void onDownloadFinished();
 
     CSettings* m_pSettings;
     IProgressWindow* m_pProgress;
@@ -124,10 +127,8 @@ private:
     IDesktopOpener* m_pOpener;
     std::function<void()> m_quit;
     std::unique_ptr<QNetworkAccessManager> m_network;
-    QPointer<QNetworkReply> m_feed;
-    QPointer<QNetworkReply> m_download;
+    CServiceFetch m_fetch;
     QByteArray m_feedData;
-    bool m_feedTooLarge = false;
     QFile m_downloadFile;
     QCryptographicHash m_digest{QCryptographicHash::Sha256};
     bool m_downloadWriteFailed = false;
@@ -137,6 +138,8 @@ private:
     QString m_downloadVersionId;
     QString m_downloadUri;
     QString m_downloadSha256;
+    // The package's length as the feed gives it, -1 for none.
+    qint64 m_downloadSize = -1;
     QString m_downloadFilename;
     QString m_destinationFilename;
     qint64 m_expectedLengthOfDownload = 0;
@@ -144,5 +147,5 @@ private:
     bool m_manualCheck = false;
     int m_feedTimeoutMs = kFeedTimeoutMs;
     int m_downloadTimeoutMs = kDownloadTimeoutMs;
-    std::optional<QSslConfiguration> m_tls;
+    qint64 m_packageLimit = kMaxUpdatePackageBytes;
 };

@@ -20,7 +20,11 @@ public:
         layout->addWidget(&m_bar);
         layout->addWidget(&m_cancel, 0, Qt::AlignRight);
         m_cancel.setText(QStringLiteral("Cancel"));
-        QObject::connect(&m_cancel, &QPushButton::clicked, &m_window, &QDialog::hide);
+        QObject::connect(&m_cancel, &QPushButton::clicked, &m_window, &QDialog::reject);
+        QObject::connect(&m_window, &QDialog::rejected, &m_window, [this] {
+            if (m_cancelAction)
+                m_cancelAction();
+        });
         m_window.setMinimumWidth(360);
         // It only reports: the window the user works in keeps its focus, and
         // gets it back when this one goes.
@@ -46,12 +50,14 @@ public:
     void setProgressVisible(bool visible) override { m_bar.setVisible(visible); }
     void setRangeLower(int lower, int upper) override { m_bar.setRange(lower, upper); }
     void setPos(int position) override { m_bar.setValue(position); }
+    void setCancelAction(std::function<void()> action) override { m_cancelAction = std::move(action); }
 
 private:
     QDialog m_window;
     QLabel m_text;
     QProgressBar m_bar;
     QPushButton m_cancel;
+    std::function<void()> m_cancelAction;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class IProgressWindow
@@ -20,6 +21,9 @@ public:
     virtual void setProgressVisible(bool visible) = 0;
     virtual void setRangeLower(int lower, int upper) = 0;
     virtual void setPos(int position) = 0;
+    // What the user's Cancel (the button, Escape or closing the window)
+    // does besides hiding the window; empty for nothing.
+    virtual void setCancelAction(std::function<void()> action) = 0;
 };
 
 // The program's own, a Qt dialog made on first use.

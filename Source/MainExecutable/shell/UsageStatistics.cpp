@@ -1,8 +1,8 @@
 #include "shell/UsageStatistics.h"
 
-#include "shell/AutoUpdateController.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
+#include "shell/ServiceFetch.h"
 
 #include "foundation/Check.h"
 #include "foundation/FilePathText.h"

@@ -137,6 +137,10 @@ TEST(UpdateFeed, OfferAndFailure)
          "uri=\"https://a\"/></u>",
          std::nullopt},
         {"an undeclared entity", Linux("versionId=\"&e;\" uri=\"https://a\""), std::nullopt},
+        {"a size", Linux("versionId=\"5\" uri=\"https://a\" size=\"1234\""), "5"},
+        {"a size that is no number", Linux("versionId=\"5\" uri=\"https://a\" size=\"12k\""), std::nullopt},
+        {"a negative size", Linux("versionId=\"5\" uri=\"https://a\" size=\"-1\""), std::nullopt},
+        {"a size past 64 bits", Linux("versionId=\"5\" uri=\"https://a\" size=\"99999999999999999999\""), std::nullopt},
     };
     for (const FeedCase& test : cases) {
         const std::optional<CUpdateOffer> offer = ParseUpdateFeed(test.feed);
@@ -149,6 +153,10 @@ TEST(UpdateFeed, OfferAndFailure)
     ASSERT_TRUE(full);
     EXPECT_EQ(full->uri, "https://h/p.deb");
     EXPECT_EQ(full->sha256, "ab");
+    EXPECT_EQ(full->size, -1);
+    const std::optional<CUpdateOffer> sized = ParseUpdateFeed(Linux("versionId=\"5\" uri=\"https://a\" size=\"1234\""));
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->size, 1234);
 }
 
 // Entities that multiply one another end in a refusal, not in a feed

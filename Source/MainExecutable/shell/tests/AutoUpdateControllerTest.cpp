@@ -1,8 +1,10 @@
-// The update check: the service's addresses, and whole checks against a
-// local web server (plain HTTP and HTTPS with a certificate only the test
-// trusts): progress, the digest check before the package is handed on, the
-// time-out, redirects and refused addresses, and which failures the user
-// is told about.
+// The update check: whole checks against a local web server (plain HTTP and
+// HTTPS with a certificate only the test trusts): progress, the digest
+// check before the package is handed on, the time-out, redirects and
+// refused addresses, and which failures the user is told about; and against
+// hostile stand-in services whose feed or package never ends: the limits,
+// the connection closed, memory held, the program answering meanwhile, and
+// the user's Cancel.
 #include "shell/AutoUpdateController.h"
 
 #include "shell/ProgressWindow.h"
@@ -17,6 +19,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest/QtTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,8 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -35,6 +40,10 @@ TEST(UpdateFeed, OnlySecureOrLoopbackAddresses)
     EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("https://updates.example/feed.xml"))));
     EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://127.0.0.1:8080/feed.xml"))));
     EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://[::1]/feed.xml"))));
+    EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("HTTPS://updates.example/feed.xml"))));
+    EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://[::ffff:127.0.0.1]/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://127.0.0.1.example/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("https:///feed.xml"))));
     EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://updates.example/feed.xml"))));
     EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://192.0.2.1/feed.xml"))));
     EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://localhost.example/feed.xml"))));
@@ -56,12 +65,15 @@ public:
     void hideWindow() override { shown = false; }
     void setTitle(const QString&) override {}
     void setWindowText(const QString& value) override { text = value; }
-    void setCancelVisible(bool) override {}
+    void setCancelVisible(bool visible) override { cancelVisible = visible; }
     void setProgressVisible(bool) override {}
     void setRangeLower(int, int value) override { upper = value; }
     void setPos(int value) override { position = value; }
+    void setCancelAction(std::function<void()> action) override { cancelAction = std::move(action); }
 
     bool shown = false;
+    bool cancelVisible = false;
+    std::function<void()> cancelAction;
     int shows = 0;
     int upper = 0;
     int position = 0;
@@ -71,7 +83,13 @@ public:
 class CScriptedPrompts : public IUpdatePrompts
 {
 public:
-    void RunAlert(const QString&, const QString& message, const QString&) override { alerts << message; }
+    void RunAlert(const QString&, const QString& message, const QString&) override
+    {
+        alerts << message;
+        // As a user reading it: the event loop turns meanwhile.
+        if (whileAlertShows)
+            whileAlertShows();
+    }
     bool RunUpdateWindow(const QString& installed, const QString& offered) override
     {
         updateWindows << installed + u'>' + offered;
@@ -81,6 +99,7 @@ public:
     QStringList alerts;
     QStringList updateWindows;
     bool apply = true;
+    std::function<void()> whileAlertShows;
 };
 
 class CRecordingOpener : public IDesktopOpener
@@ -235,6 +254,203 @@ TEST_F(AutoUpdateCheckTest, ASilentServerFailsAtTheTimeOut)
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
     EXPECT_FALSE(m_progress.shown);
+}
+
+// ------------------------------------------------------ hostile services
+
+// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
+long StatusKilobytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The peak of resident memory from now on, in bytes above what is resident
+// now.
+class CPeakMemory
+{
+public:
+    CPeakMemory()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        m_start = StatusKilobytes("VmHWM:");
+    }
+    qint64 Growth() const { return (qint64(StatusKilobytes("VmHWM:")) - m_start) * 1024; }
+
+private:
+    long m_start = 0;
+};
+
+// Beyond the body's limit a stand-in service may hand over what the
+// connection's buffers hold on both sides, and the process may hold that
+// and its own read buffer: a few megabytes, far below this.
+constexpr qint64 kSlack = qint64(64) << 20;
+
+class AutoUpdateHostileTest : public AutoUpdateCheckTest
+{
+protected:
+    // Waits for the stand-in service to end the body of the tag.
+    std::optional<localweb::CLocalWebServer::Served> WaitServed(const QString& tag, int timeoutMs = 30000)
+    {
+        std::optional<localweb::CLocalWebServer::Served> served;
+        // A time-out leaves served empty, which the caller reports.
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                served = m_server.ServedBody(m_root + "/served", tag);
+                return served.has_value();
+            },
+            timeoutMs);
+        return ended ? served : std::nullopt;
+    }
+    // The body of the tag ended with the connection closed by the program,
+    // after little more than limit bytes.
+    void ExpectCutOff(const std::optional<localweb::CLocalWebServer::Served>& served, qint64 limit)
+    {
+        ASSERT_TRUE(served.has_value()) << "the connection stayed open";
+        EXPECT_EQ(served->ending, QStringLiteral("closed"));
+        EXPECT_LT(served->bytes, limit + kSlack);
+    }
+};
+
+// The user reads the alert about a feed that never ends: by then the
+// connection is closed, after little more than the feed's limit.
+TEST_F(AutoUpdateHostileTest, AnEndlessFeedIsCutOffBeforeTheAlert)
+{
+    ASSERT_TRUE(StartServer(false));
+    std::optional<localweb::CLocalWebServer::Served> servedByTheAlert;
+    m_prompts.whileAlertShows = [&] { servedByTheAlert = WaitServed(QStringLiteral("feed"), 20000); };
+    const CPeakMemory peak;
+    Check(true, m_server.Url(QStringLiteral("endless/feed")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+    ExpectCutOff(servedByTheAlert, kMaxUpdateFeedBytes);
+    EXPECT_LT(peak.Growth(), kMaxUpdateFeedBytes + kSlack);
+    EXPECT_FALSE(m_progress.shown);
+}
+
+// The automatic check, silent, closes the connection as well; a feed that
+// announces more than the limit is refused before its body is read.
+TEST_F(AutoUpdateHostileTest, ATooLongFeedIsRefusedAndItsConnectionClosed)
+{
+    ASSERT_TRUE(StartServer(false));
+    const struct
+    {
+        const char* tag;
+        QString path;
+    } cases[] = {
+        {"endless", QStringLiteral("endless/endless")},
+        {"long", QStringLiteral("long/long/%1").arg(qint64(128) << 20)},
+    };
+    for (const auto& test : cases) {
+        m_settings.m_nLastAutoUpdate = UtcDayOfYear() + 100;
+        const CPeakMemory peak;
+        Check(false, m_server.Url(test.path));
+        ExpectCutOff(WaitServed(QString::fromLatin1(test.tag)), kMaxUpdateFeedBytes);
+        EXPECT_LT(peak.Growth(), kMaxUpdateFeedBytes + kSlack) << test.tag;
+        EXPECT_TRUE(m_prompts.alerts.isEmpty()) << test.tag;
+        EXPECT_TRUE(m_prompts.updateWindows.isEmpty()) << test.tag;
+    }
+}
+
+// An offered package that never ends, or announces more than it may be:
+// the download stops at the limit (the named one, shortened here, or the
+// size the feed gives), the connection is closed, the part on disk deleted,
+// and the user told.
+TEST_F(AutoUpdateHostileTest, AnEndlessPackageStopsAtItsLimitAndIsDeleted)
+{
+    ASSERT_TRUE(StartServer(false));
+    constexpr qint64 kLimit = qint64(8) << 20;
+    const struct
+    {
+        const char* tag;
+        QString path;
+        QByteArray feedSize; // empty: the feed gives none
+    } cases[] = {
+        {"endless", QStringLiteral("endless/endless"), {}},
+        {"announced", QStringLiteral("long/announced/%1").arg(kLimit * 16), {}},
+        {"sized", QStringLiteral("endless/sized"), QByteArray::number(kLimit / 4)},
+    };
+    m_controller->setPackageLimit(kLimit);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.tag);
+        m_prompts.alerts.clear();
+        const QByteArray size = test.feedSize.isEmpty() ? QByteArray() : " size=\"" + test.feedSize + "\"";
+        Serve("feed.xml", "<u><linux versionId=\"2\" uri=\"" + m_server.Url(test.path).toUtf8() + "\" sha256=\"00\"" +
+                              size + "/></u>");
+        const CPeakMemory peak;
+        Check(true, m_server.Url(QStringLiteral("feed.xml")));
+        EXPECT_EQ(m_prompts.alerts, QStringList{kNotDownloaded});
+        ExpectCutOff(WaitServed(QString::fromLatin1(test.tag)), test.feedSize.isEmpty() ? kLimit : kLimit / 4);
+        EXPECT_LT(peak.Growth(), kLimit + kSlack);
+        EXPECT_FALSE(QFile::exists(m_controller->downloadFilename()));
+        EXPECT_TRUE(m_opener.opened.isEmpty());
+        EXPECT_FALSE(m_progress.shown);
+    }
+}
+
+// While an endless package comes in, the program answers: a call posted
+// meanwhile runs with the download still going, the package so far is on
+// disk, not in memory, and the progress window's Cancel ends it: the
+// connection closed, the part deleted, nothing more said.
+TEST_F(AutoUpdateHostileTest, AnEndlessPackageLeavesTheProgramAnsweringAndCancelEndsIt)
+{
+    ASSERT_TRUE(StartServer(false));
+    Serve("feed.xml", "<u><linux versionId=\"2\" uri=\"" + m_server.Url(QStringLiteral("endless/cancel.deb")).toUtf8() +
+                          "\" sha256=\"00\"/></u>");
+    const CPeakMemory peak;
+    m_settings.m_strUpdateUri = AtlStringFromQ(m_server.Url(QStringLiteral("feed.xml")));
+    m_controller->checkForUpdates(true);
+    // The download has begun: its window offers Cancel, and bytes came.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return (m_progress.cancelVisible && m_progress.position > 0) || !m_controller->isBusy(); }, 30000));
+    ASSERT_TRUE(m_controller->isBusy());
+    EXPECT_TRUE(m_progress.shown);
+    ASSERT_TRUE(m_progress.cancelAction);
+
+    const int postedAt = m_progress.position;
+    std::optional<int> ranAt;
+    qint64 onDisk = -1;
+    bool downloading = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            ranAt = m_progress.position;
+            downloading = m_controller->isBusy();
+            onDisk = QFileInfo(m_controller->downloadFilename()).size();
+            m_progress.cancelAction();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ranAt.has_value(); }, 30000));
+    EXPECT_TRUE(downloading);
+    EXPECT_LT(*ranAt - postedAt, kSlack);
+    // What came is in the file, but for the file's own small buffer.
+    EXPECT_GE(onDisk + 64 * 1024, *ranAt);
+
+    EXPECT_FALSE(m_controller->isBusy());
+    ExpectCutOff(WaitServed(QStringLiteral("cancel.deb")), *ranAt);
+    EXPECT_LT(peak.Growth(), kSlack);
+    EXPECT_FALSE(QFile::exists(m_controller->downloadFilename()));
+    EXPECT_FALSE(m_progress.shown);
+    EXPECT_TRUE(m_prompts.alerts.isEmpty()) << m_prompts.alerts.join(u'|').toStdString();
+    EXPECT_TRUE(m_opener.opened.isEmpty());
+}
+
+TEST_F(AutoUpdateCheckTest, RelativeRedirectsAreFollowedAndALoopFails)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"), QStringLiteral("1.0"));
+    Check(true, m_server.Url(QStringLiteral("redirect/feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNoUpdates});
+
+    m_prompts.alerts.clear();
+    Check(true, m_server.Url(QStringLiteral("loop")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
 }
 
 TEST_F(AutoUpdateCheckTest, ARedirectFromHttpsToHttpFails)

@@ -1,11 +1,20 @@
 // A small web server on 127.0.0.1 for the network tests, run by python3:
 // GET /<name> serves the file of that name from the served folder (404
 // when missing); GET /silent never answers; GET /redirect-http answers
-// with a redirect to http://127.0.0.1:<port>/feed.xml; POST stores the
-// body as "posted.body" and the headers as "posted.headers" in the folder.
-// With a certificate and key it speaks HTTPS only.
+// with a redirect to http://127.0.0.1:<port>/feed.xml; GET /redirect/<name>
+// redirects to /<name> by a relative address; GET /loop redirects to itself;
+// POST stores the body as "posted.body" and the headers as "posted.headers"
+// in the folder. With a certificate and key it speaks HTTPS only.
+//
+// Hostile services: GET /endless/<tag> sends a body without a length that
+// never ends, GET /long/<tag>/<bytes> announces and sends that many bytes.
+// Either keeps sending until the client closes the connection, the body is
+// sent, or kEndlessCap bytes went out, and then writes "<tag>.served" in
+// the folder: how it ended ("closed" by the client, "sent", "capped") and
+// the bytes it handed to the connection.
 #pragma once
 
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QSslCertificate>
@@ -17,14 +26,21 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace localweb {
+
+// What an endless body sends at most before the server gives up: enough to
+// show a client that reads without bound, little enough to spare the
+// machine when one does.
+constexpr qint64 kEndlessCap = qint64(1) << 30;
 
 inline const char* kServerScript = R"PY(
 import http.server, os, ssl, sys, time
 
 folder = sys.argv[1]
+CAP = int(sys.argv[2])
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
@@ -40,10 +56,48 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def stream(self, tag, length):
+        self.send_response(200)
+        self.send_header('Content-Type', 'application/octet-stream')
+        if length is not None:
+            self.send_header('Content-Length', str(length))
+        self.send_header('Connection', 'close')
+        self.end_headers()
+        self.close_connection = True
+        chunk = b'Z' * 65536
+        total = length if length is not None else CAP
+        sent, ending = 0, 'sent'
+        try:
+            while sent < total:
+                piece = chunk[:min(len(chunk), total - sent)]
+                self.wfile.write(piece)
+                sent += len(piece)
+            if length is None:
+                ending = 'capped'
+        except OSError:
+            ending = 'closed'
+        record = os.path.join(folder, os.path.basename(tag) + '.served')
+        with open(record + '.part', 'w') as out:
+            out.write('%s %d\n' % (ending, sent))
+        os.replace(record + '.part', record)
+
     def do_GET(self):
         name = self.path.lstrip('/')
         if name == 'silent':
             time.sleep(60)
+            return
+        parts = name.split('/')
+        if parts[0] == 'endless' and len(parts) == 2:
+            self.stream(parts[1], None)
+            return
+        if parts[0] == 'long' and len(parts) == 3:
+            self.stream(parts[1], int(parts[2]))
+            return
+        if parts[0] == 'redirect' and len(parts) == 2:
+            self.answer(302, b'', [('Location', '../' + parts[1])])
+            return
+        if name == 'loop':
+            self.answer(302, b'', [('Location', '/loop')])
             return
         if name == 'redirect-http':
             target = 'http://127.0.0.1:%d/feed.xml' % self.server.server_port
@@ -68,9 +122,9 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 server = Server(('127.0.0.1', 0), Handler)
-if len(sys.argv) > 3:
+if len(sys.argv) > 4:
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    context.load_cert_chain(sys.argv[3], sys.argv[4])
     server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_port, flush=True)
 server.serve_forever()
@@ -102,7 +156,8 @@ public:
     {
         const std::string script = folder + "/server.py";
         std::ofstream(script) << kServerScript;
-        QStringList arguments{QString::fromStdString(script), QString::fromStdString(folder)};
+        QStringList arguments{QString::fromStdString(script), QString::fromStdString(folder),
+                              QString::number(kEndlessCap)};
         if (!certificate.empty())
             arguments << QString::fromStdString(certificate) << QString::fromStdString(key);
         m_process.start(QStringLiteral("python3"), arguments);
@@ -122,6 +177,24 @@ public:
         return QStringLiteral("%1://127.0.0.1:%2/%3").arg(m_scheme).arg(m_port).arg(name);
     }
     int Port() const { return m_port; }
+
+    // How an endless or long body of this tag ended, once it has: how
+    // ("closed", "sent", "capped") and the bytes sent; nothing before.
+    struct Served
+    {
+        QString ending;
+        qint64 bytes = 0;
+    };
+    std::optional<Served> ServedBody(const std::string& folder, const QString& tag) const
+    {
+        QFile record(QString::fromStdString(folder) + u'/' + tag + QStringLiteral(".served"));
+        if (!record.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QList<QByteArray> words = record.readAll().trimmed().split(' ');
+        if (words.size() != 2)
+            return std::nullopt;
+        return Served{QString::fromLatin1(words[0]), words[1].toLongLong()};
+    }
 
 private:
     QProcess m_process;
