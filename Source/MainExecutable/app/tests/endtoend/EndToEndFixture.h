@@ -269,12 +269,13 @@ protected:
     // for another start).
     void StartProgram(const QStringList& documents)
     {
-        // The update check at start asks a closed port on this host, so the
-        // run never waits on the network.
+        // The update check at start asks m_updateUri: a closed port on this
+        // host unless a run serves a feed, so the run never waits on the
+        // network.
         {
             EnvironmentGuard settings;
             settings.Set("XDG_CONFIG_HOME", (m_root + QStringLiteral("/config")).toStdString());
-            ASSERT_EQ(WritePreferenceString(1, u"Vantrica Quorvia", u"updateUri", u"http://127.0.0.1:9/feed.xml",
+            ASSERT_EQ(WritePreferenceString(1, u"Vantrica Quorvia", u"updateUri", AtlStringFromQ(m_updateUri),
                                             kPreferenceRegistryDomain),
                       S_OK);
         }
@@ -927,6 +928,7 @@ protected:
     qint64 m_blankSize = 0;
     QProcess m_program;
     QProcess m_windowManager;
+    QString m_updateUri = QStringLiteral("http://127.0.0.1:9/feed.xml");
     QString m_window;
     // The centres of the menu bar's titles, found on the first screenshot.
     std::vector<int> m_menuTitles;
