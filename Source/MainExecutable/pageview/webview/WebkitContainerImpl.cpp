@@ -7,6 +7,7 @@
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
 #include "pageengine/AppWindowInformation.h"
+#include "shell/QtText.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -42,16 +43,6 @@ constexpr unsigned int kLeftUpMessage = 0x0202;
 // The page object activates with 2 (by a click); 6 is also taken.
 constexpr unsigned int kActivateByClick = 2;
 constexpr unsigned int kActivateByOther = 6;
-
-QString QtText(const CAtlString& text)
-{
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.GetString()), text.GetLength());
-}
-
-CAtlString AtlText(const QString& text)
-{
-    return CAtlString(reinterpret_cast<const uint16_t*>(text.utf16()), static_cast<int>(text.size()));
-}
 
 // The bridge's timer, on the main thread's loop.
 class CQtOneShotTimer final : public IWebkitOneShotTimer
@@ -152,7 +143,7 @@ bool CanStartWebEngine()
 
 void CWebkitPageObject::fscommand(const QString& command, const QString& arguments)
 {
-    m_bridge.FSCommand(AtlText(command), AtlText(arguments));
+    m_bridge.FSCommand(AtlStringFromQ(command), AtlStringFromQ(arguments));
 }
 
 void CWebkitPageObject::ready()
@@ -209,7 +200,7 @@ bool WebkitContainerImpl::HookupWebkitControl(const COrvelFilePath& page, CSize&
     });
 
     m_pView->show();
-    m_pView->load(QUrl::fromLocalFile(QtText(page.GetFilePathString())));
+    m_pView->load(QUrl::fromLocalFile(QStringFromAtl(page)));
     WebkitContainerRenderer::renderer().addObserver(m_pContainer);
     return true;
 }
@@ -312,35 +303,35 @@ void WebkitContainerImpl::PauseWebkitControl()
 void WebkitContainerImpl::DoFlashPlay()
 {
     m_bPlaying = true;
-    runScript(QtText(MakePlayerCallScript("Play")));
+    runScript(QStringFromAtl(MakePlayerCallScript("Play")));
 }
 
 void WebkitContainerImpl::DoFlashPause()
 {
     m_bPlaying = false;
-    runScript(QtText(MakePlayerCallScript("StopPlay")));
+    runScript(QStringFromAtl(MakePlayerCallScript("StopPlay")));
 }
 
 void WebkitContainerImpl::DoFlashRewind()
 {
-    runScript(QtText(MakePlayerCallScript("Rewind")));
+    runScript(QStringFromAtl(MakePlayerCallScript("Rewind")));
 }
 
 void WebkitContainerImpl::DoFlashStepForward()
 {
-    runScript(QtText(MakePlayerCallScript("Forward")));
+    runScript(QStringFromAtl(MakePlayerCallScript("Forward")));
 }
 
 void WebkitContainerImpl::DoFlashStepBack()
 {
-    runScript(QtText(MakePlayerCallScript("Back")));
+    runScript(QStringFromAtl(MakePlayerCallScript("Back")));
 }
 
 long WebkitContainerImpl::SetVariable(int id, CAtlString target, CAtlString value)
 {
     if (value.Find(u"OnSetState") >= 0 && m_pBridge != nullptr && m_pBridge->OfferSavedState(id, target, value))
         return 0;
-    runScript(QtText(MakeSetFlashVarScript(target, value)));
+    runScript(QStringFromAtl(MakeSetFlashVarScript(target, value)));
     return 0;
 }
 
@@ -516,7 +507,7 @@ std::optional<CAtlString> ReadFlashPluginDescription(const QString& prelude)
                                    return;
                                answered = true;
                                if (result.typeId() == QMetaType::QString)
-                                   description = AtlText(result.toString());
+                                   description = AtlStringFromQ(result.toString());
                                loop.quit();
                            });
     });

@@ -16,6 +16,7 @@
 #include "activecontent/WebkitPluginContainer.h"
 #include "activecontent/WebkitScriptBridge.h"
 #include "foundation/AtlStringA.h"
+#include "shell/QtText.h"
 
 #include "TestSupport/ScratchFolder.h"
 
@@ -145,8 +146,7 @@ protected:
     void RunWhenBridged(const CAtlString& call)
     {
         const CAtlString script = CAtlString(u"whenBridged(function () { ") + call + u"; });";
-        m_side->Impl().runScript(
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(script.GetString()), script.GetLength()));
+        m_side->Impl().runScript(QStringFromAtl(script));
     }
 
     // Waits until everything the host sent the page so far has come back.
