@@ -1,13 +1,14 @@
 #include "activecontent/TestSupport/ScriptedInkRecognizer.h"
 
-#include "activecontent/TestSupport/MovieDouble.h"
-
 #include <sstream>
 
 bool CScriptedInkRecognizer::OpenSession(bool firstFlag, bool secondFlag)
 {
     m_log.push_back(std::string("open ") + (firstFlag ? "true" : "false") + " " + (secondFlag ? "true" : "false"));
-    return opens;
+    if (!available)
+        return false;
+    strokes.clear();
+    return true;
 }
 
 bool CScriptedInkRecognizer::AddStroke(const CAtlArray<PointF>& stroke)
@@ -17,14 +18,16 @@ bool CScriptedInkRecognizer::AddStroke(const CAtlArray<PointF>& stroke)
     for (size_t i = 0; i < stroke.GetCount(); i++)
         line << " " << stroke[i].X << "," << stroke[i].Y;
     m_log.push_back(line.str());
+    strokes.emplace_back(stroke.GetData(), stroke.GetData() + stroke.GetCount());
     return true;
 }
 
 HRESULT CScriptedInkRecognizer::GetAnswers(CAtlArray<CAtlString>& out)
 {
     m_log.push_back("answers");
-    for (const std::string& answer : answers)
-        out.Add(TextOf(answer));
+    out.RemoveAll();
+    for (const std::u16string& answer : answers)
+        out.Add(CAtlString(answer.c_str()));
     return S_OK;
 }
 

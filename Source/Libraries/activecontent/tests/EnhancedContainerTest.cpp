@@ -59,7 +59,7 @@ protected:
 
 TEST_F(EnhancedContainerTest, AMovieTalksWithTheApplicationThroughItsContainer)
 {
-    m_recognizers.answers = {"hello", "hallo"};
+    m_recognizers.answers = {u"hello", u"hallo"};
     const auto movie = MakeMovie(m_nMovieID);
     movie->page.hasSavedState = true;
     movie->page.savedState = u"level=3";
@@ -152,7 +152,7 @@ TEST_F(EnhancedContainerTest, APageObjectWithoutSavedStateSendsNothingButTheMovi
 
 TEST_F(EnhancedContainerTest, TwoContainersOnOnePageEachApplyOnlyTheirOwn)
 {
-    m_recognizers.answers = {"three"};
+    m_recognizers.answers = {u"three"};
     const auto three = MakeMovie(3);
     const auto four = MakeMovie(4);
     CGenPtr<IFlashCommunicationComponent> communication;

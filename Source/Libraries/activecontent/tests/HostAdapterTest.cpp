@@ -186,7 +186,7 @@ TEST_F(AdapterFixture, ColourWidthAndOpacityTextsAreReadAsIntegers)
 
 TEST_F(AdapterFixture, TheRecognisersAnswersGoBackCopiedWithTheMoviesTimestamp)
 {
-    m_recognizers.answers = {"hello", "hallo"};
+    m_recognizers.answers = {u"hello", u"hallo"};
     CVevoraroRizuv adapter(m_recognizers.Maker());
     adapter.OnTextGetText();
     adapter.OnTextRecognizer(7, 12);
@@ -275,7 +275,7 @@ TEST(HostAdapterTest, AFailedSessionIsAGeneralFailure)
     std::vector<std::string> log;
     CVevoraroRizuv adapter([&](bool) {
         auto* recognizer = new CScriptedInkRecognizer(log);
-        recognizer->opens = false;
+        recognizer->available = false;
         return static_cast<IORVELInkRecognizer*>(recognizer);
     });
     EXPECT_EQ(adapter.OnTextOpenSession(), E_FAIL);

@@ -6,12 +6,12 @@
 // strokes (the outlines of a font's glyphs, as Cairo lays them out) with the
 // application's own recogniser.
 #include "pageengine/SelectionRecognition.h"
-#include "ScriptedInkRecognizer.h"
 #include "SelectionFixtures.h"
 #include "TestColours.h"
 #include "TestPage.h"
 #include "activecontent/InkRecognizer.h"
 #include "activecontent/InkServices.h"
+#include "activecontent/TestSupport/ScriptedInkRecognizer.h"
 #include "activecontent/TestSupport/WordStrokes.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/CompoundAnnotation.h"
@@ -105,7 +105,8 @@ TEST_F(SelectionRecognitionTest, ASessionFeedsEveryStrokeOfTheObject)
 
     ASSERT_EQ(CSelectionRecognition::DoTextRecognitionOnAnnotation(group, &recognizer, answers), S_OK);
 
-    const std::vector<std::string> order{"Open", "AddStroke", "AddStroke", "Close", "GetAnswers"};
+    const std::vector<std::string> order{"open false false", "stroke 10,10 20,30 30,10", "stroke 40,10 40,30", "close",
+                                         "answers"};
     EXPECT_EQ(recognizer.calls, order);
     ASSERT_EQ(recognizer.strokes.size(), 2u);
     ASSERT_EQ(recognizer.strokes[0].size(), 3u);

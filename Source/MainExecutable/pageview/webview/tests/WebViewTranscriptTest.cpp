@@ -226,7 +226,7 @@ TEST_F(WebViewTranscriptTest, TheEnhancedContainersTranscriptGivesTheSameMessage
     m_page.savedState = u"level=3";
     m_page.resources = u"<resource xmlns:xlink=\"http://www.w3.org/1999/xlink\" id=\"r1\" type=\"image\" "
                        u"xlink:href=\"resources\\a.png\"/>";
-    m_recognizers.answers = {"hello", "hallo"};
+    m_recognizers.answers = {u"hello", u"hallo"};
     m_container = std::make_unique<CWebkitPluginContainer>(&m_page, m_recognizers.Maker());
     CSize size{320, 240};
     ASSERT_TRUE(m_container->HookupFlashControl(COrvelFilePath(CAtlString(m_folder.U16("movie.swf").c_str())), size,
