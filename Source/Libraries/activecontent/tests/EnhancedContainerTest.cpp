@@ -249,14 +249,23 @@ TEST_F(EnhancedContainerTest, RemovedListenersHearNothingMore)
     EXPECT_TRUE(movie->log.empty());
 }
 
+// The container's listeners go with it: its page object, which outlives
+// it, hears nothing of what the bus carries for its content id, while a
+// live container of the same content id passes it on.
 TEST_F(EnhancedContainerTest, AContainerGoneWithoutRemovingItsListenersIsNotCalled)
 {
+    std::vector<std::string> goneLog;
+    CRecordingFlashPage gonePage(m_nMovieID, goneLog);
     {
-        std::vector<std::string> log;
-        CRecordingFlashPage page(m_nMovieID, log);
-        CMovieFlashContainer container(&page, m_recognizers.Maker());
+        CMovieFlashContainer container(&gonePage, m_recognizers.Maker());
     }
+    const auto live = MakeMovie(m_nMovieID);
     AssignAndPickColour(m_nMovieID);
+    EXPECT_TRUE(goneLog.empty());
+    EXPECT_EQ(live->log, std::vector<std::string>{"transparency " + std::to_string(m_nMovieID) + " true true"});
+    const std::vector<CMovieDouble::tagASSIGNMENT> assigned = live->container.Movie().TakeAssignments();
+    ASSERT_EQ(assigned.size(), 1u);
+    EXPECT_EQ(assigned[0].value, "y");
 }
 
 TEST_F(EnhancedContainerTest, OpeningASessionWithoutARecogniserIsAnInvalidArgument)

@@ -370,14 +370,32 @@ TEST_F(FlashInputTest, UnhookingCutsTheListenersAndHookingUpConnectsThemAgain)
     EXPECT_EQ(plugins.log, Log{"zoom ratio " + std::to_string(id) + " 1"});
 }
 
+// The requests for a released object reach nothing of it: neither its
+// redraw sink, which outlives it, nor the log its player wrote into; a live
+// object hears the same requests made for it.
 TEST_F(FlashInputTest, AnObjectThatIsGoneHearsNothing)
 {
-    CComPtr<CoAnnotationFlash> movie = Movie();
-    const int id = movie->GetVevoraroRizuvID();
-    movie.Release();
-    Window()->setTitle(id, u"gone");
-    Window()->onSetSize(id, 10, 10);
-    Pen()->OnSmoothInk(id, true);
+    CRedrawCounter goneSink;
+    CComPtr<CoAnnotationFlash> gone = Movie();
+    ASSERT_EQ(gone->RegisterRedrawAdvise(&goneSink), S_OK);
+    const int goneID = gone->GetVevoraroRizuvID();
+    CRedrawCounter liveSink;
+    CComPtr<CoAnnotationFlash> live = Movie();
+    ASSERT_EQ(live->RegisterRedrawAdvise(&liveSink), S_OK);
+    const int liveID = live->GetVevoraroRizuvID();
+    gone.Release();
+    plugins.log.clear();
+
+    for (const int id : {goneID, liveID}) {
+        Window()->setTitle(id, u"heard");
+        Window()->onSetSize(id, 10, 10);
+        Window()->getZoomRatio(id);
+        Pen()->OnSmoothInk(id, true);
+    }
+    EXPECT_EQ(goneSink.asked, 0);
+    EXPECT_EQ(liveSink.asked, 1);
+    EXPECT_EQ(plugins.log, Log{"zoom ratio " + std::to_string(liveID) + " 1"});
+    EXPECT_EQ(live->GetWindowFrame().GetTitle(), CAtlString(u"heard"));
 }
 
 // ------------------------------------------------------------ screen capture
