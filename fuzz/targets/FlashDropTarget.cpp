@@ -94,7 +94,7 @@ FuzzOutcome FuzzFlashDrop(const uint8_t* data, size_t size)
             (void)object->isFlashAreaWaitingForDrop(asked, none);
             CAtlString text;
             CAtlString sent;
-            if (FAILED(object->createAnnInfoForFlash(scratch.File("item.galleryitem"), text, sent)))
+            if (FAILED(object->Drops().createAnnInfoForFlash(scratch.File("item.galleryitem"), text, sent)))
                 continue;
             CheckDropText(text, resources);
             ++made;

@@ -6,26 +6,31 @@
 // the hosted-content protocol under its own content id.
 //
 // The object is one of the annotation model's kinds, made by its factory
-// through the maker this library installs (InstallFlashAnnotationMaker). The
-// wide interfaces stay here as forwarders; the window frame, the saved state
-// and the parameters are classes of their own.
+// through the maker this library installs (InstallFlashAnnotationMaker). It
+// is a page object: it draws, hit-tests and moves itself. Everything else is
+// done by parts it owns, each doing one job: the page-file form and the
+// movie file, where the movie lies and how points convert, the player, the
+// input, drops, the movie's requests from the bus, the window frame, the
+// saved state and the Flash parameters. The wide interfaces the page engine
+// and the containers drive it through stay here, as forwarders to the parts.
 #pragma once
 
-#include "activecontent/Delegate.h"
 #include "activecontent/FlashAnnotation.h"
+#include "activecontent/FlashDrops.h"
+#include "activecontent/FlashInput.h"
+#include "activecontent/FlashMovieGeometry.h"
+#include "activecontent/FlashMovieRequests.h"
+#include "activecontent/FlashPageFile.h"
 #include "activecontent/FlashParameters.h"
+#include "activecontent/FlashPlayer.h"
 #include "activecontent/FlashSavedState.h"
 #include "activecontent/FlashWindowFrame.h"
 #include "annotations/AnnotationActiveContent.h"
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/FileBasedAnnotation.h"
-#include "annotations/FlashInterface.h"
-#include "annotations/MovingExpAverageFilter.h"
 
 #include <boost/signals2/trackable.hpp>
-
-#include <memory>
 
 class CoAnnotationFlash : public CAnnotationBase,
                           public IAnnotation4ActiveContent,
@@ -52,13 +57,13 @@ public:
     CRect get_RedrawRect(bool withBadges, float zoom) override;
     using CAnnotationBase::DrawAnnotation;
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool isStatic, float zoom) override;
-    HRESULT DrawToPDF(void* pdf, const CAtlString& text, DWORD flags) override;
+    HRESULT DrawToPDF(void*, const CAtlString&, DWORD) override { return E_NOTIMPL; }
     HRESULT DrawAnnotationSelectionStuff(KXGraphicsContext* context, float zoom, DWORD requestMask,
                                          bool active) override;
     HRESULT PositionHandle(HITTEST handle, float zoom, int x, int y, bool proportional, float* distance) override;
     HRESULT OffsetBoundingRect(float dx, float dy) override;
     ANNOTATION_TYPE GetAnnotationType() override { return m_eType; }
-    HRESULT GoingOutOfScope() override;
+    HRESULT GoingOutOfScope() override { return RegisterRedrawAdvise(nullptr); }
     HITTEST HitTestResizeHandles(PointF point, float zoom, DWORD requestMask) override;
     HITTEST HitTestContextButton(PointF point, float zoom, DWORD requestMask) override;
     HITTEST HitTestBody(PointF point, float zoom, DWORD requestMask) override;
@@ -69,54 +74,84 @@ public:
     HRESULT RegisterRedrawAdvise(IRedrawAdvise* sink) override;
 
     // IFileBasedAnnotation: a movie hands out no copy of its file.
-    HRESULT CreateCopyOfTempFile(COrvelFilePath* path) override;
+    HRESULT CreateCopyOfTempFile(COrvelFilePath*) override { return E_NOTIMPL; }
 
     // IFlashAnnotation
     HRESULT DrawGalleryThumbnail(KXGraphicsContext* context) override;
-    HRESULT OnActivate(bool active, tagPOINT point, float zoom) override;
-    HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) override;
-    HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) override;
-    HRESULT OnLButtonUp(UINT flags, tagPOINT point, float zoom) override;
-    HRESULT OnRButtonDown(UINT flags, tagPOINT point, float zoom) override;
-    HRESULT OnRButtonUp(UINT flags, tagPOINT point, float zoom) override;
-    HRESULT OnKeyDown(UINT key, UINT flags) override;
-    HRESULT OnChar(tagPOINT point, UINT character) override;
-    HRESULT OnKeyUp(UINT key, UINT flags) override;
+    HRESULT OnActivate(bool active, tagPOINT point, float zoom) override
+    {
+        return m_Input.OnActivate(active, point, zoom);
+    }
+    HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) override
+    {
+        return m_Input.OnLButtonDown(flags, point, zoom);
+    }
+    HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) override
+    {
+        return m_Input.OnMouseMove(flags, point, zoom);
+    }
+    HRESULT OnLButtonUp(UINT flags, tagPOINT point, float zoom) override
+    {
+        return m_Input.OnLButtonUp(flags, point, zoom);
+    }
+    HRESULT OnRButtonDown(UINT flags, tagPOINT point, float) override { return m_Input.OnRButtonDown(flags, point); }
+    HRESULT OnRButtonUp(UINT flags, tagPOINT point, float) override { return m_Input.OnRButtonUp(flags, point); }
+    HRESULT OnKeyDown(UINT key, UINT flags) override { return m_Input.OnKeyDown(key, flags); }
+    HRESULT OnChar(tagPOINT point, UINT character) override { return m_Input.OnChar(point, character); }
+    HRESULT OnKeyUp(UINT key, UINT flags) override { return m_Input.OnKeyUp(key, flags); }
     HRESULT AdviseInvalidateRect(const tagRECT* rect, bool erase) override;
-    HRESULT IssueFlashCommand(eFlashCmd command) override;
+    HRESULT IssueFlashCommand(eFlashCmd command) override { return m_Player.IssueFlashCommand(command); }
     HRESULT UnhookControls() override;
     HRESULT HookUpControls(IAppWindowInformation* window) override;
-    COrvelFilePath GetTempFilePath() override;
-    HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) override;
-    PointF ConvertZRKPointToFlashPoint(tagPOINT point, float zoom) override;
-    PointF ConvertFlashPointToZRKPoint(float x, float y, float zoom) override;
-    bool isFlashAreaWaitingForDrop(CAtlString& type, COrvelFilePathArray& files) override;
+    COrvelFilePath GetTempFilePath() override { return m_PageFile.GetTokenFile(); }
+    HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) override
+    {
+        return m_Player.GetFlashScreenCapture(area, file, zoom);
+    }
+    PointF ConvertZRKPointToFlashPoint(tagPOINT point, float) override
+    {
+        return m_Geometry.ConvertZRKPointToFlashPoint(point);
+    }
+    PointF ConvertFlashPointToZRKPoint(float x, float y, float) override
+    {
+        return m_Geometry.ConvertFlashPointToZRKPoint(x, y);
+    }
+    bool isFlashAreaWaitingForDrop(CAtlString& type, COrvelFilePathArray& files) override
+    {
+        return m_Drops.isFlashAreaWaitingForDrop(type, files);
+    }
     HRESULT OnPenDown(tagPOINT point, const CAtlString& red, const CAtlString& green, const CAtlString& blue,
-                      const CAtlString& width, long tool) override;
-    HRESULT OnPenMove(tagPOINT point, long tool) override;
-    HRESULT OnPenUp(tagPOINT point, long tool) override;
+                      const CAtlString& width, long tool) override
+    {
+        return m_Input.OnPenDown(point, red, green, blue, width, tool);
+    }
+    HRESULT OnPenMove(tagPOINT point, long tool) override { return m_Input.OnPenMove(point, tool); }
+    HRESULT OnPenUp(tagPOINT point, long tool) override { return m_Input.OnPenUp(point, tool); }
     HRESULT OnPenSelect(const CAtlString& red, const CAtlString& green, const CAtlString& blue, const CAtlString& width,
-                        const CAtlString& alpha, long tool) override;
-    HRESULT OnFlashEraser() override;
-    HRESULT OnFlashNoTool() override;
-    bool IsEventConsumed() override { return m_bEventConsumed; }
-    void ResetEventConsumedToFalse() override { m_bEventConsumed = false; }
+                        const CAtlString& alpha, long tool) override
+    {
+        return m_Input.OnPenSelect(red, green, blue, width, alpha, tool);
+    }
+    HRESULT OnFlashEraser() override { return m_Input.OnFlashEraser(); }
+    HRESULT OnFlashNoTool() override { return m_Input.OnFlashNoTool(); }
+    bool IsEventConsumed() override { return m_Input.IsEventConsumed(); }
+    void ResetEventConsumedToFalse() override { m_Input.SetEventConsumed(false); }
     HRESULT OnSendDesktopBounds(int id, RectF desktop, RectF movie) override;
     int GetVevoraroRizuvID() override { return m_nVevoraroRizuvID; }
-    bool IsDragAndDropAware() override { return m_bDragAndDropAware; }
+    bool IsDragAndDropAware() override { return m_Drops.IsDragAndDropAware(); }
     void removeAnnotationFlashListeners() override;
     bool IsProtectedWindowtype() override { return m_Params.IsProtectedWindowtype(); }
-    COrvelDirectoryPath getFlashBaseDir() override { return m_MoviePath.GetDirectoryPath(); }
-    bool IsTransparent() override;
+    COrvelDirectoryPath getFlashBaseDir() override { return m_PageFile.GetMoviePath().GetDirectoryPath(); }
+    bool IsTransparent() override { return m_bTransparent || m_Params.IsTransparentWMode(); }
     bool StorePersistanceData(const CAtlString& state) override;
     void SetWindowtypeObjectParam(CAtlStringA type) override { m_Params.SetWindowtypeObjectParam(type); }
     void SetupWindowtype() override;
     void SetShowBorder(bool show) override { m_Frame.SetShowBorder(show); }
     void SetTitleBar(int id, bool show) override;
-    void OnLeave() override;
-    void OnEnter() override;
-    void OnSelected() override;
-    void OnUnselected() override;
+    void OnLeave() override { m_Input.OnLeave(); }
+    void OnEnter() override { m_Input.OnEnter(); }
+    void OnSelected() override { m_Input.OnSelected(); }
+    void OnUnselected() override { m_Input.OnUnselected(); }
     HRESULT DoSaveData() override;
     bool HaveSavedData() override;
     bool IsDirty() override { return m_State.IsDirty(); }
@@ -126,159 +161,55 @@ public:
     void CleanupResourceFolder(CAtlString resources) override;
     void OnWndTransparency(int id, bool transparent, bool clickThrough) override;
     void SetPersistenceRegisteredToTrue() override { m_State.SetPersistenceRegisteredToTrue(); }
-    void DisplayUpgradeFlashMsg() override;
+    void DisplayUpgradeFlashMsg() override { CFlashPlayer::DisplayUpgradeNotice(); }
     KXImage* GetThumbnail() override { return nullptr; }
 
     // IDropTargetAnnotation
-    HRESULT OnDragEnter(ZRK_DRAG_TYPE type, const tagPOINT& point) override;
-    HRESULT OnDragOver(const tagPOINT& point) override;
-    HRESULT OnDragLeave() override;
-    HRESULT OnDragDrop(ZRK_DRAG_TYPE type, const COrvelFilePathArray& files, const tagPOINT& point) override;
-    bool SupportsDnDType(ZRK_DRAG_TYPE type) override;
+    HRESULT OnDragEnter(ZRK_DRAG_TYPE type, const tagPOINT&) override { return m_Drops.OnDragEnter(type); }
+    HRESULT OnDragOver(const tagPOINT& point) override { return m_Drops.OnDragOver(point); }
+    HRESULT OnDragLeave() override { return m_Drops.OnDragLeave(); }
+    HRESULT OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray& files, const tagPOINT& point) override
+    {
+        return m_Drops.OnDragDrop(files, point);
+    }
+    bool SupportsDnDType(ZRK_DRAG_TYPE type) override { return m_Drops.SupportsDnDType(type); }
     HRESULT getTempDir(COrvelDirectoryPath* folder) override;
 
-    // The Flash parameters of the page file.
+    // The parts.
+    CFlashPageFile& PageFile() { return m_PageFile; }
+    CFlashMovieGeometry& Geometry() { return m_Geometry; }
+    CFlashPlayer& Player() { return m_Player; }
+    CFlashInput& Input() { return m_Input; }
+    CFlashDrops& Drops() { return m_Drops; }
     CFlashParameters& GetParameters() { return m_Params; }
-    bool GetLoopParam() { return m_Params.GetLoopParam(); }
-    void SetLoopParam(bool loop) { m_Params.SetLoopParam(loop); }
-    bool GetPlayingParam() { return m_Params.GetPlayingParam(); }
-    bool GetMenuParam() { return m_Params.GetMenuParam(); }
-    bool GetDeviceFontParam() { return m_Params.GetDeviceFontParam(); }
-    void GetQualityParam(CAtlStringA& quality) { m_Params.GetQualityParam(quality); }
-    void GetScaleModeParam(CAtlStringA& mode) { m_Params.GetScaleModeParam(mode); }
-    void GetWModeParam(CAtlStringA& mode) { m_Params.GetWModeParam(mode); }
-    bool IsBorderlessWindowtype() { return m_Params.IsBorderlessWindowtype(); }
-
-    // Where the movie is drawn: the bounding rectangle, or a unit square
-    // for an object with no extent.
-    RectF CalcFlashRect();
-    void SetupProtectedWindowtype();
-    void SetupBorderlessWindowtype();
-    void SetDirtyPersistence() { m_State.SetDirtyPersistence(); }
-    // Whether the movie's pixel under the page point lets clicks through.
-    bool IsPixelTransparent(tagPOINT point);
-    bool IsClickThrough(PointF point);
-
-    IFlashInterface* GetFlashContainer() const { return m_pContainer.get(); }
-    IRedrawAdvise* GetRedrawAdvise() const { return m_pRedrawAdvise; }
-    const CFlashWindowFrame& GetWindowFrame() const { return m_Frame; }
     CFlashWindowFrame& GetWindowFrame() { return m_Frame; }
-    const CFlashSavedState& GetSavedState() const { return m_State; }
-    const CAtlString& GetToken() const { return m_strToken; }
-    const COrvelFilePath& GetMoviePath() const { return m_MoviePath; }
-    CSize GetMovieSize() const { return m_MovieSize; }
-    const CAtlStringA& GetHelpHref() const { return m_strHelpHref; }
-    const CAtlStringA& GetAboutHref() const { return m_strAboutHref; }
-    // The scratch folder of dropped files: one per object, inside the
-    // process's private temporary folder, made only when needed.
-    const COrvelDirectoryPath& GetScratchFolder() const { return m_FlashTempDir; }
-
-    // The movie's requests, heard from the components of the bus. Each acts
-    // only for this object's content id.
-    void OnAnnotateOverFlash(int id, bool consumed);
-    void OnSmoothInk(int id, bool smooth);
-    void OnWndSetTitle(int id, const CAtlString& title);
-    void OnGetZoomRatio(int id);
-    // The movie asks for a size in its own units: the object keeps its
-    // centre and takes that size at the scale the movie is shown at.
-    void OnWndSetSize(int id, int width, int height);
-    void DnDSubscribedListener(int id, const CAtlString& kind);
-    void DnDUnsubscribedListener(int id, const CAtlString& kind);
-    void OnFlashMessageHandler(int id, const CAtlString& message);
-
-    // A movie point as a page offset from the movie's top-left corner.
-    PointF ConvertFlashPointToZRKPagePoint(float x, float y);
-    bool IsSmoothInk() const { return m_bSmoothInk; }
-
-    // Drops: each file's drop text goes to the movie now; the first file
-    // whose text cannot be made ends the drop.
-    HRESULT DropFilesOnTarget(const COrvelFilePathArray& files);
-    // The "dnddata" text for one dropped gallery item and the kind name of
-    // what it carries, by the kind the movie asked for.
-    HRESULT createAnnInfoForFlash(const COrvelFilePath& file, CAtlString& data, CAtlString& kind);
-    static CAtlString GetFlashTypeFromZRKDragType(ZRK_DRAG_TYPE type);
-    const CAtlString& GetDropType() const { return m_strDropType; }
-    bool IsDropPending() const { return m_bDropPending; }
-    const COrvelFilePathArray& GetPendingDropFiles() const { return m_PendingDropFiles; }
-    // Where dropped media are copied for the movie: the resources folder
-    // beside the movie file.
-    COrvelDirectoryPath GetResourcesFolder();
-
-    // Whether the notice that a player is needed is still to be shown in
-    // this process; tests put it back.
-    static bool IsUpgradeNoticePending();
-    static void ResetUpgradeNoticeForTesting();
+    CFlashSavedState& GetSavedState() { return m_State; }
+    IRedrawAdvise* GetRedrawAdvise() const { return m_pRedrawAdvise; }
 
 private:
+    // The geometry reads the mirroring, which the base keeps to its kinds.
+    friend class CFlashMovieGeometry;
+
     HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
-    HRESULT SaveLiveForm(XSAVE mode, IORVELXMLWriter* writer);
-    HRESULT SaveToXMLAsStaticImage(IORVELXMLWriter* writer);
-    HRESULT WritePlacementAttributes(XSAVE mode, IORVELXMLWriter* writer);
-    void LoadFileData(TiXmlElement* element);
-    // A page point in screen pixels from the movie's top-left corner.
-    PointF ConvertDocPointToFlashMouseCoordinate(tagPOINT point, float zoom);
     tagFLASHFRAMEOBJECT FrameObject();
-    void EmptyScratchFolder();
-    // Connects the object's handlers to the components of the bus that are
-    // registered; a second call while they are connected does nothing.
-    void addAnnotationFlashListeners();
-    // The movie's state may have changed (only while changes are tracked).
-    void MarkStateDirty();
-    // Movie units per page unit: the shown size over the movie's size, or
-    // one in the player's no-scale mode.
-    PointF MovieScale(bool noScale);
-    // A page point in the frame the movie is drawn in: its turn and mirror
-    // undone.
-    PointF PageToMovieFrame(PointF point);
-    void MirrorInFlashRect(PointF& point) const;
-    // A movie point as a page offset from the movie's corner in the movie's
-    // own frame: scaled, not turned.
-    PointF MovieToPageOffset(float x, float y);
-    bool IsNoScale();
-    // The file of a help or about page beside the movie, as text.
-    HRESULT GetPagePath(const CAtlStringA& name, CAnnProp* property);
+    // Whether a click at a point of the object's own frame passes through
+    // the movie's transparent pixel there.
+    bool IsClickThrough(PointF point);
 
     ANNOTATION_TYPE m_eType;
-    std::unique_ptr<IFlashInterface> m_pContainer;
-    CAtlString m_strToken;
-    COrvelFilePath m_MoviePath;
-    CSize m_MovieSize{64, 64};
-    RectF m_rcFlash{0.0f, 0.0f, 0.0f, 0.0f};
-    float m_fZoom = 1.0f;
-    CFlashParameters m_Params;
-    CFlashSavedState m_State;
-    CAtlStringA m_strHelpHref;
-    CAtlStringA m_strAboutHref;
-    COrvelDirectoryPath m_FlashTempDir;
     int m_nVevoraroRizuvID;
-    IAppWindowInformation* m_pWindowInfo = nullptr;
     IRedrawAdvise* m_pRedrawAdvise = nullptr;
     bool m_bTransparent = false;
     bool m_bClickThrough = true;
-    bool m_bEventConsumed = false;
+    CFlashParameters m_Params;
+    CFlashSavedState m_State;
     CFlashWindowFrame m_Frame;
-    bool m_bDragAndDropAware = false;
-    bool m_bSmoothInk = false;
-    CMovingExpAverageFilter m_SmoothFilter;
-    bool m_bSelectedSent = false;
-    CAtlString m_strDropType;
-    bool m_bDropPending = false;
-    bool m_bDropTypeReceived = false;
-    COrvelFilePathArray m_PendingDropFiles;
-
-    // The indexes the components handed out for the object's handlers,
-    // which are removed by index: a bound member is tracked, but not every
-    // listener the components hold is.
-    bool m_bListenersConnected = false;
-    int m_nEventConsumedListener = LISTENER_NOT_CONNECTED;
-    int m_nSetTitleListener = LISTENER_NOT_CONNECTED;
-    int m_nTransparencyListener = LISTENER_NOT_CONNECTED;
-    int m_nSmoothInkListener = LISTENER_NOT_CONNECTED;
-    int m_nSubscribeListener = LISTENER_NOT_CONNECTED;
-    int m_nUnsubscribeListener = LISTENER_NOT_CONNECTED;
-    int m_nMessageListener = LISTENER_NOT_CONNECTED;
-    int m_nZoomRatioListener = LISTENER_NOT_CONNECTED;
-    int m_nSetSizeListener = LISTENER_NOT_CONNECTED;
+    CFlashPageFile m_PageFile;
+    CFlashMovieGeometry m_Geometry{*this};
+    CFlashPlayer m_Player{*this};
+    CFlashInput m_Input{*this};
+    CFlashDrops m_Drops;
+    CFlashMovieRequests m_Requests{*this};
 };
 
 // Lets the annotation model's factory make these objects for kinds 8 and 11.

@@ -159,7 +159,7 @@ TEST_F(FlashDrawing, AMovieWithoutExtentIsDrawnInAUnitSquare)
     plugins.log.clear();
     EXPECT_EQ(movie->DrawAnnotation(&context, kEverything, false, 1.0f), S_OK);
     EXPECT_EQ(plugins.log, (std::vector<std::string>{"resize 1x1", "draw 0,0 1x1 255"}));
-    EXPECT_TRUE(movie->CalcFlashRect().Equals(RectF(0.0f, 0.0f, 1.0f, 1.0f)));
+    EXPECT_TRUE(movie->Geometry().CalcFlashRect().Equals(RectF(0.0f, 0.0f, 1.0f, 1.0f)));
 }
 
 TEST_F(FlashDrawing, TheStillPictureIsTheSnapshotWhenThePlayerHasOne)
@@ -198,7 +198,7 @@ TEST_P(FlashFrameDrawing, DrawsTheWindowTheMovieAsksFor)
     const FrameCase& c = GetParam();
     CComPtr<CoAnnotationFlash> movie = Movie(c.attributes);
     if (c.window == eWindow::Borderless)
-        movie->SetupBorderlessWindowtype();
+        movie->GetWindowFrame().SetupBorderless();
     else if (c.window == eWindow::Titled)
         movie->GetWindowFrame().SetTitle(u"Quiz");
     else if (c.window == eWindow::NoTitleBar)

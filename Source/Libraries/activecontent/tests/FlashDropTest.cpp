@@ -293,11 +293,11 @@ TEST_F(FlashDropTest, ADropBeforeAnyKindIsHeldAndInitHandsTheCopiesBack)
     files.Add(text);
     files.Add(picture);
     EXPECT_EQ(movie->OnDragDrop(ZRK_DRAG_TYPE_OTHER, files, tagPOINT{150, 100}), E_PENDING);
-    EXPECT_TRUE(movie->IsDropPending());
-    ASSERT_EQ(movie->GetPendingDropFiles().GetCount(), 2u);
+    EXPECT_TRUE(movie->Drops().IsDropPending());
+    ASSERT_EQ(movie->Drops().GetPendingDropFiles().GetCount(), 2u);
     for (size_t i = 0; i < 2; i++) {
-        EXPECT_TRUE(movie->GetScratchFolder().HoldsFile(movie->GetPendingDropFiles()[i]));
-        EXPECT_TRUE(movie->GetPendingDropFiles()[i].FileExists());
+        EXPECT_TRUE(movie->Drops().GetScratchFolder().HoldsFile(movie->Drops().GetPendingDropFiles()[i]));
+        EXPECT_TRUE(movie->Drops().GetPendingDropFiles()[i].FileExists());
     }
     EXPECT_TRUE(drops.empty());
 
@@ -307,7 +307,7 @@ TEST_F(FlashDropTest, ADropBeforeAnyKindIsHeldAndInitHandsTheCopiesBack)
     ASSERT_EQ(handedBack.GetCount(), 2u);
     EXPECT_EQ(handedBack[0].GetFileName(), CAtlString(u"text.galleryitem"));
     EXPECT_EQ(handedBack[1].GetFileName(), CAtlString(u"picture.galleryitem"));
-    EXPECT_FALSE(movie->IsDropPending());
+    EXPECT_FALSE(movie->Drops().IsDropPending());
     EXPECT_TRUE(drops.empty());
     // Nothing is held any more: the next report hands nothing back.
     COrvelFilePathArray again;
@@ -324,11 +324,11 @@ TEST_F(FlashDropTest, ASecondHeldDropDiscardsTheFirstAndAKindDeliversIt)
     COrvelFilePathArray second;
     second.Add(TextItem(u"second"));
     EXPECT_EQ(movie->OnDragDrop(ZRK_DRAG_TYPE_OTHER, first, tagPOINT{150, 100}), E_PENDING);
-    const COrvelFilePath firstCopy = movie->GetPendingDropFiles()[0];
+    const COrvelFilePath firstCopy = movie->Drops().GetPendingDropFiles()[0];
     EXPECT_EQ(movie->OnDragDrop(ZRK_DRAG_TYPE_TEXT, second, tagPOINT{150, 100}), E_PENDING);
     EXPECT_FALSE(firstCopy.FileExists());
-    ASSERT_EQ(movie->GetPendingDropFiles().GetCount(), 1u);
-    EXPECT_EQ(movie->GetPendingDropFiles()[0].GetFileName(), CAtlString(u"text.galleryitem"));
+    ASSERT_EQ(movie->Drops().GetPendingDropFiles().GetCount(), 1u);
+    EXPECT_EQ(movie->Drops().GetPendingDropFiles()[0].GetFileName(), CAtlString(u"text.galleryitem"));
 
     // The movie names "text": the held drop goes to it, not to the page.
     CAtlString text(u"text");
@@ -359,7 +359,7 @@ TEST_F(FlashDropTest, TheDragIsFollowedInMovieUnitsAndKindsAreNamed)
         {7, u"other"}, {8, u"sound"}, {9, u"file"},  {0, u"other"}, {42, u"other"},
     };
     for (const auto& [type, name] : names)
-        EXPECT_EQ(CoAnnotationFlash::GetFlashTypeFromZRKDragType(type), CAtlString(name)) << type;
+        EXPECT_EQ(CFlashDrops::GetFlashTypeFromZRKDragType(type), CAtlString(name)) << type;
 }
 
 TEST_F(FlashDropTest, SupportedKindsFollowTheRequestWithLetterCaseCounting)
@@ -400,7 +400,7 @@ TEST_F(FlashDropTest, SupportedKindsFollowTheRequestWithLetterCaseCounting)
     EXPECT_TRUE(movie->IsDragAndDropAware());
     library->OnUnsubscribe(id, u"dragDropDrop");
     EXPECT_FALSE(movie->IsDragAndDropAware());
-    EXPECT_EQ(movie->GetDropType(), CAtlString());
+    EXPECT_EQ(movie->Drops().GetDropType(), CAtlString());
 
     // The kind stays known: a drop now is delivered at once, empty.
     COrvelFilePathArray files;
@@ -424,7 +424,7 @@ TEST_F(FlashDropTest, WithoutTheComponentEveryOperationAnswersPending)
     EXPECT_EQ(movie->OnDragOver(tagPOINT{150, 100}), E_PENDING);
     EXPECT_EQ(movie->OnDragLeave(), E_PENDING);
     EXPECT_EQ(movie->OnDragDrop(ZRK_DRAG_TYPE_TEXT, files, tagPOINT{150, 100}), E_PENDING);
-    EXPECT_EQ(movie->DropFilesOnTarget(files), E_PENDING);
+    EXPECT_EQ(movie->Drops().DropFilesOnTarget(files), E_PENDING);
     EXPECT_TRUE(drops.empty());
 }
 
@@ -439,7 +439,7 @@ TEST_F(FlashDropTest, AMovieThatCouldNotBeCopiedFailsItsDropText)
     CAtlString asked(u"swf");
     COrvelFilePathArray none;
     EXPECT_FALSE(movie->isFlashAreaWaitingForDrop(asked, none));
-    EXPECT_TRUE(FAILED(movie->createAnnInfoForFlash(item, data, kind)));
+    EXPECT_TRUE(FAILED(movie->Drops().createAnnInfoForFlash(item, data, kind)));
     EXPECT_TRUE(data.IsEmpty());
 }
 

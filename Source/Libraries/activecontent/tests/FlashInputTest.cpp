@@ -241,9 +241,9 @@ TEST_F(FlashInputTest, SmoothingSendsThreeMovesPerMoveAndOneUp)
     const int id = movie->GetVevoraroRizuvID();
     ASSERT_NE(Pen(), nullptr);
     Pen()->OnSmoothInk(id + 1, true);
-    EXPECT_FALSE(movie->IsSmoothInk());
+    EXPECT_FALSE(movie->Input().IsSmoothInk());
     Pen()->OnSmoothInk(id, true);
-    EXPECT_TRUE(movie->IsSmoothInk());
+    EXPECT_TRUE(movie->Input().IsSmoothInk());
 
     EXPECT_EQ(movie->OnPenDown(tagPOINT{110, 60}, u"255", u"0", u"0", u"3", 4), S_OK);
     EXPECT_EQ(movie->OnPenMove(tagPOINT{120, 70}, 4), S_OK);
@@ -321,17 +321,17 @@ TEST_F(FlashInputTest, AResizeRequestKeepsTheCentreAndScalesByTheShownSize)
     ASSERT_EQ(movie->RegisterRedrawAdvise(&sink), S_OK);
     const int id = movie->GetVevoraroRizuvID();
     Window()->onSetSize(id, 400, 300);
-    EXPECT_EQ(CRecordingFlashContainer::Text(movie->CalcFlashRect()), "100,50 200x150");
+    EXPECT_EQ(CRecordingFlashContainer::Text(movie->Geometry().CalcFlashRect()), "100,50 200x150");
     Window()->onSetSize(id, 200, 100);
-    EXPECT_EQ(CRecordingFlashContainer::Text(movie->CalcFlashRect()), "150,100 100x50");
+    EXPECT_EQ(CRecordingFlashContainer::Text(movie->Geometry().CalcFlashRect()), "150,100 100x50");
     Window()->onSetSize(id + 1, 800, 800);
-    EXPECT_EQ(CRecordingFlashContainer::Text(movie->CalcFlashRect()), "150,100 100x50");
+    EXPECT_EQ(CRecordingFlashContainer::Text(movie->Geometry().CalcFlashRect()), "150,100 100x50");
     EXPECT_EQ(sink.asked, 2);
 
     // In no-scale mode the request is in page units.
     player->noScale = true;
     Window()->onSetSize(id, 40, 30);
-    EXPECT_EQ(CRecordingFlashContainer::Text(movie->CalcFlashRect()), "180,110 40x30");
+    EXPECT_EQ(CRecordingFlashContainer::Text(movie->Geometry().CalcFlashRect()), "180,110 40x30");
 }
 
 // ------------------------------------------------------------ listeners

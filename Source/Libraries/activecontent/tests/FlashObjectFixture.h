@@ -66,14 +66,14 @@ protected:
     {
         ASSERT_TRUE(scratch.IsReady());
         VevoraroRizuv::ResetUniqueIDForTesting();
-        CoAnnotationFlash::ResetUpgradeNoticeForTesting();
+        CFlashPlayer::ResetUpgradeNoticeForTesting();
         m_savedHost = pAnnotationResource_G;
         pAnnotationResource_G = &host;
     }
     void TearDown() override
     {
         pAnnotationResource_G = m_savedHost;
-        CoAnnotationFlash::ResetUpgradeNoticeForTesting();
+        CFlashPlayer::ResetUpgradeNoticeForTesting();
     }
 
     // An object of the kind read from the element's text; null (and a

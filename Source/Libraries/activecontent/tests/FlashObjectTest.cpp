@@ -69,19 +69,19 @@ TEST_F(FlashObjectTest, AnswersItsFiveInterfacesWithOneCount)
 TEST_F(FlashObjectTest, WithoutAPluginEveryObjectGetsThePlaceholderAndOneNotice)
 {
     const CInstalledPluginFactory none(nullptr);
-    EXPECT_TRUE(CoAnnotationFlash::IsUpgradeNoticePending());
+    EXPECT_TRUE(CFlashPlayer::IsUpgradeNoticePending());
     std::vector<CComPtr<CoAnnotationFlash>> movies;
     for (int i = 0; i < 3; i++)
         movies.push_back(Load(kMovie));
     for (const CComPtr<CoAnnotationFlash>& movie : movies)
-        EXPECT_NE(dynamic_cast<CFakeFlashContainer*>(movie->GetFlashContainer()), nullptr);
+        EXPECT_NE(dynamic_cast<CFakeFlashContainer*>(movie->Player().Get()), nullptr);
     EXPECT_EQ(host.notices, 1);
-    EXPECT_FALSE(CoAnnotationFlash::IsUpgradeNoticePending());
+    EXPECT_FALSE(CFlashPlayer::IsUpgradeNoticePending());
     // The notice is a once-per-process matter even without host services.
-    CoAnnotationFlash::ResetUpgradeNoticeForTesting();
+    CFlashPlayer::ResetUpgradeNoticeForTesting();
     pAnnotationResource_G = nullptr;
     movies.push_back(Load(kMovie));
-    EXPECT_FALSE(CoAnnotationFlash::IsUpgradeNoticePending());
+    EXPECT_FALSE(CFlashPlayer::IsUpgradeNoticePending());
     pAnnotationResource_G = &host;
     movies.push_back(Load(kMovie));
     EXPECT_EQ(host.notices, 1);
@@ -105,10 +105,10 @@ TEST_P(FlashObjectPlayer, ThePluginsContainerIsKeptOnlyForAPlayerOfVersionNine)
     const CInstalledPluginFactory installed(&plugins);
     CComPtr<CoAnnotationFlash> first = Load(kMovie);
     CComPtr<CoAnnotationFlash> second = Load(kMovie);
-    EXPECT_EQ(first->GetFlashContainer() == static_cast<IFlashInterface*>(plugins.last) ||
-                  second->GetFlashContainer() == static_cast<IFlashInterface*>(plugins.last),
+    EXPECT_EQ(first->Player().Get() == static_cast<IFlashInterface*>(plugins.last) ||
+                  second->Player().Get() == static_cast<IFlashInterface*>(plugins.last),
               c.plugin);
-    EXPECT_EQ(dynamic_cast<CRecordingFlashContainer*>(second->GetFlashContainer()) != nullptr, c.plugin);
+    EXPECT_EQ(dynamic_cast<CRecordingFlashContainer*>(second->Player().Get()) != nullptr, c.plugin);
     EXPECT_EQ(host.notices, c.notices);
     const std::vector<std::string> refused = {"listeners removed", "deleted", "listeners removed", "deleted"};
     EXPECT_EQ(plugins.log, c.plugin ? std::vector<std::string>{} : refused);
@@ -159,7 +159,7 @@ TEST_F(FlashObjectProperties, AnswerTheMovieItsFilesAndItsPlayer)
     EXPECT_EQ(Text(movie, PROP_MOVIE_PATH), InMovies("quiz.swf"));
     EXPECT_EQ(Text(movie, PROP_HELP_PAGE), InMovies("help.html"));
     EXPECT_EQ(Text(movie, PROP_ABOUT_PAGE), InMovies("about/page.html"));
-    EXPECT_EQ(movie->GetMovieSize(), CSize(550, 400));
+    EXPECT_EQ(movie->PageFile().GetMovieSize(), CSize(550, 400));
 
     EXPECT_FALSE(Flag(movie, PROP_PLAYING));
     EXPECT_FALSE(Flag(movie, PROP_LOOPING));
@@ -236,19 +236,19 @@ TEST_P(FlashObjectParameters, ReadTheirParameterWithItsDefault)
     if (*c.name != '\0')
         xml += std::string("<object><param name=\"") + c.name + "\" value=\"" + c.value + "\"/></object>";
     CComPtr<CoAnnotationFlash> movie = Load(xml + "</flash>");
-    EXPECT_EQ(movie->GetLoopParam(), c.loop);
-    EXPECT_EQ(movie->GetPlayingParam(), c.playing);
-    EXPECT_EQ(movie->GetMenuParam(), c.menu);
-    EXPECT_EQ(movie->GetDeviceFontParam(), c.deviceFont);
+    EXPECT_EQ(movie->GetParameters().GetLoopParam(), c.loop);
+    EXPECT_EQ(movie->GetParameters().GetPlayingParam(), c.playing);
+    EXPECT_EQ(movie->GetParameters().GetMenuParam(), c.menu);
+    EXPECT_EQ(movie->GetParameters().GetDeviceFontParam(), c.deviceFont);
     CAtlStringA text;
-    movie->GetQualityParam(text);
+    movie->GetParameters().GetQualityParam(text);
     EXPECT_STREQ(text.GetString(), c.quality);
-    movie->GetScaleModeParam(text);
+    movie->GetParameters().GetScaleModeParam(text);
     EXPECT_STREQ(text.GetString(), c.scaleMode);
-    movie->GetWModeParam(text);
+    movie->GetParameters().GetWModeParam(text);
     EXPECT_STREQ(text.GetString(), c.windowMode);
     EXPECT_EQ(movie->IsTransparent(), c.transparent);
-    EXPECT_EQ(movie->IsBorderlessWindowtype(), c.borderless);
+    EXPECT_EQ(movie->GetParameters().IsBorderlessWindowtype(), c.borderless);
     EXPECT_EQ(movie->IsProtectedWindowtype(), c.isProtected);
 }
 
@@ -283,15 +283,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FlashObjectTest, ParametersAreSetByNameWithoutRegardToCase)
 {
     CComPtr<CoAnnotationFlash> movie = Load("<flash x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>");
-    movie->SetLoopParam(false);
-    EXPECT_FALSE(movie->GetLoopParam());
-    movie->SetLoopParam(true);
-    EXPECT_TRUE(movie->GetLoopParam());
+    movie->GetParameters().SetLoopParam(false);
+    EXPECT_FALSE(movie->GetParameters().GetLoopParam());
+    movie->GetParameters().SetLoopParam(true);
+    EXPECT_TRUE(movie->GetParameters().GetLoopParam());
     movie->SetWindowtypeObjectParam("protected");
     EXPECT_TRUE(movie->IsProtectedWindowtype());
     movie->SetWindowtypeObjectParam("borderless");
     EXPECT_FALSE(movie->IsProtectedWindowtype());
-    EXPECT_TRUE(movie->IsBorderlessWindowtype());
+    EXPECT_TRUE(movie->GetParameters().IsBorderlessWindowtype());
     EXPECT_EQ(movie->GetParameters().GetCount(), 2);
 }
 
@@ -369,13 +369,13 @@ TEST_F(FlashObjectTest, AnObjectNeverLoadedReachesNoPlayer)
 {
     CComPtr<CoAnnotationFlash> movie;
     movie.Attach(new CoAnnotationFlash(nullptr, ANNOTATION_FLASH_MOVIE));
-    EXPECT_EQ(movie->GetFlashContainer(), nullptr);
+    EXPECT_EQ(movie->Player().Get(), nullptr);
     EXPECT_EQ(movie->HookUpControls(nullptr), E_UNEXPECTED);
     EXPECT_EQ(movie->UnhookControls(), S_OK);
     EXPECT_EQ(movie->DoSaveData(), S_OK);
     EXPECT_TRUE(movie->HaveSavedData());
     EXPECT_EQ(movie->OffsetBoundingRect(1, 1), S_OK);
-    EXPECT_FALSE(movie->IsPixelTransparent(tagPOINT{1, 1}));
+    EXPECT_FALSE(movie->Player().IsPixelTransparent(tagPOINT{1, 1}));
     CBoolProp playing(PROP_PLAYING, true);
     EXPECT_EQ(movie->GetProperty(&playing), S_OK);
     EXPECT_FALSE(playing.m_value);
@@ -386,8 +386,8 @@ TEST_F(FlashObjectTest, EachObjectEmptiesOnlyItsOwnScratchFolder)
 {
     CComPtr<CoAnnotationFlash> first = Load(kMovie);
     CComPtr<CoAnnotationFlash> second = Load(kMovie);
-    const std::string one = FilePathText::ToUtf8(first->GetScratchFolder().GetDirectoryPathString());
-    const std::string two = FilePathText::ToUtf8(second->GetScratchFolder().GetDirectoryPathString());
+    const std::string one = FilePathText::ToUtf8(first->Drops().GetScratchFolder().GetDirectoryPathString());
+    const std::string two = FilePathText::ToUtf8(second->Drops().GetScratchFolder().GetDirectoryPathString());
     ASSERT_NE(one, two);
     const std::string temporary =
         FilePathText::ToUtf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());

@@ -288,8 +288,8 @@ TEST_P(FlashHelpLinks, AreReadInEitherSpellingAndWrittenCapitalised)
     CComPtr<CoAnnotationFlash> movie =
         Load(std::string("<flash x=\"1\" y=\"2\" width=\"30\" height=\"40\"><") + c.help + " xlink:href=\"h.html\"/><" +
              c.about + " xlink:href=\"a.html\"/></flash>");
-    EXPECT_STREQ(movie->GetHelpHref().GetString(), c.read ? "h.html" : "");
-    EXPECT_STREQ(movie->GetAboutHref().GetString(), c.read ? "a.html" : "");
+    EXPECT_STREQ(movie->PageFile().GetHelpHref().GetString(), c.read ? "h.html" : "");
+    EXPECT_STREQ(movie->PageFile().GetAboutHref().GetString(), c.read ? "a.html" : "");
     const std::string written = Saved(movie);
     EXPECT_EQ(written.find("<Help xlink:href=\"h.html\"/><About xlink:href=\"a.html\"/>") != std::string::npos, c.read)
         << written;
@@ -362,8 +362,8 @@ TEST_F(FlashObjectTest, ANewStateReportCleansTheResourcesFolder)
              "<resource id=\"a\" type=\"t\" xlink:href=\"resources\\a.png\"/>"
              "<resource id=\"b\" type=\"t\" xlink:href=\"resources\\b.png\"/></persistence></flash>",
              &folder);
-    fs::create_directories(U8(movie->GetScratchFolder().GetDirectoryPathString()));
-    std::ofstream(U8(movie->GetScratchFolder().GetDirectoryPathString()) + "/dropped.png") << "dropped";
+    fs::create_directories(U8(movie->Drops().GetScratchFolder().GetDirectoryPathString()));
+    std::ofstream(U8(movie->Drops().GetScratchFolder().GetDirectoryPathString()) + "/dropped.png") << "dropped";
 
     // A list that does not parse leaves the list as it was; the folder is
     // cleaned against it.
@@ -371,7 +371,7 @@ TEST_F(FlashObjectTest, ANewStateReportCleansTheResourcesFolder)
     EXPECT_TRUE(fs::exists(resources + "/a.png"));
     EXPECT_TRUE(fs::exists(resources + "/b.png"));
     EXPECT_FALSE(fs::exists(resources + "/c.png"));
-    EXPECT_TRUE(fs::is_empty(U8(movie->GetScratchFolder().GetDirectoryPathString())));
+    EXPECT_TRUE(fs::is_empty(U8(movie->Drops().GetScratchFolder().GetDirectoryPathString())));
 
     movie->CleanupResourceFolder(u"<resource id=\"b\" type=\"image\" xlink:href=\"resources\\b.png\"/>");
     EXPECT_FALSE(fs::exists(resources + "/a.png"));
@@ -380,7 +380,7 @@ TEST_F(FlashObjectTest, ANewStateReportCleansTheResourcesFolder)
 
     movie->CleanupResourceFolder(CAtlString());
     EXPECT_TRUE(fs::exists(resources + "/b.png"));
-    fs::remove_all(U8(movie->GetScratchFolder().GetDirectoryPathString()));
+    fs::remove_all(U8(movie->Drops().GetScratchFolder().GetDirectoryPathString()));
 }
 
 TEST_F(FlashObjectTest, AStateRequestWaitsForThePlayersReport)
@@ -398,7 +398,7 @@ TEST_F(FlashObjectTest, AStateRequestWaitsForThePlayersReport)
 
     // Writing the page asks for the state, which the player reports at once.
     player->report = u"latest";
-    movie->SetDirtyPersistence();
+    movie->GetSavedState().SetDirtyPersistence();
     EXPECT_TRUE(movie->IsDirty());
     const std::string written = Saved(movie);
     EXPECT_NE(written.find("<persistence><![CDATA[latest]]></persistence>"), std::string::npos) << written;
@@ -442,7 +442,7 @@ TEST_F(FlashObjectTest, AMissingCoordinateFailsTheReadWithThePlayerMade)
     CComPtr<CoAnnotationFlash> movie;
     movie.Attach(new CoAnnotationFlash(nullptr, ANNOTATION_FLASH_MOVIE));
     EXPECT_TRUE(FAILED(movie->LoadFromXML(document.RootElement())));
-    EXPECT_NE(movie->GetFlashContainer(), nullptr);
+    EXPECT_NE(movie->Player().Get(), nullptr);
 }
 
 // ------------------------------------------------------------ videos
@@ -460,8 +460,8 @@ TEST_F(FlashObjectTest, AVideoPlaysInItsWrapperWithTheStateItKept)
              &folder, ANNOTATION_FLASH_VIDEO);
     EXPECT_EQ(folder.wrapped, (std::vector<std::string>{
                                   "<xmlproperties><volume>30</volume><title>Caf\xC3\xA9</title></xmlproperties>"}));
-    EXPECT_EQ(U8(video->GetMoviePath().GetFilePathString()), scratch.U8("playing/video1/videoplayer.swf"));
-    EXPECT_EQ(video->GetMovieSize(), CSize(300, 225));
+    EXPECT_EQ(U8(video->PageFile().GetMoviePath().GetFilePathString()), scratch.U8("playing/video1/videoplayer.swf"));
+    EXPECT_EQ(video->PageFile().GetMovieSize(), CSize(300, 225));
     EXPECT_EQ(video->GetSavedState().GetState(), CAtlStringA(folder.wrapperSettings.c_str()));
 
     // Without a wrapper the settings the page held are kept.
@@ -471,7 +471,7 @@ TEST_F(FlashObjectTest, AVideoPlaysInItsWrapperWithTheStateItKept)
              "<![CDATA[<xmlproperties/>]]></persistence></video>",
              &folder, ANNOTATION_FLASH_VIDEO);
     EXPECT_EQ(unwrapped->GetSavedState().GetState(), CAtlStringA("<xmlproperties/>"));
-    EXPECT_TRUE(unwrapped->GetMoviePath().IsEmptyPath());
+    EXPECT_TRUE(unwrapped->PageFile().GetMoviePath().IsEmptyPath());
 }
 
 // ------------------------------------------------------------ the still picture
@@ -522,7 +522,7 @@ TEST_P(FlashStillPicture, IsAnInlinePictureAtTheObjectsSize)
         Load("<flash x=\"100\" y=\"200\" width=\"300\" height=\"150\" shortcut=\"http://example.com/\" "
              "shortcutArea=\"1\"/>");
     plugins.last->snapshotSize = c.snapshot;
-    movie->SetDirtyPersistence();
+    movie->GetSavedState().SetDirtyPersistence();
     const size_t before = LeftOverPictures();
     const std::string written = Saved(movie, c.mode);
     EXPECT_EQ(LeftOverPictures(), before);
