@@ -119,7 +119,7 @@ void SendApplicationEvent(CMovieFlashContainer& container, int which)
         container.OnUnselected();
         break;
     case 14:
-        container.OnRestoreInitialState();
+        container.SavedState().OnRestoreInitialState();
         break;
     default:
         container.InitializeVevoraroRizuv();

@@ -13,11 +13,15 @@
 // link to the page object, the container behaves as if no movie were
 // there: nothing is forwarded, no listener acts and no content id matches.
 //
+// The movie's saved state and the listeners are parts of the container of
+// their own (ContainerSavedState.h, ContainerListeners.h).
+//
 // Abstract: the player itself (the movie's picture, playback, setting its
 // variables) is the concrete container's.
 #pragma once
 
-#include "activecontent/Delegate.h"
+#include "activecontent/ContainerListeners.h"
+#include "activecontent/ContainerSavedState.h"
 #include "activecontent/FlashParent.h"
 #include "activecontent/HostAdapter.h"
 #include "annotations/FlashInterface.h"
@@ -25,11 +29,11 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/WinTypes.h"
 
-#include <boost/signals2/trackable.hpp>
+#include <utility>
 
 class IFlashAnnotation;
 
-class CVevoraroRizuvContainer : public IFlashInterface, public IFlashParent, public boost::signals2::trackable
+class CVevoraroRizuvContainer : public IFlashInterface, public IFlashParent
 {
 public:
     // object is not owned. The adapter's recogniser is the application's.
@@ -46,30 +50,39 @@ public:
     void SetActive(bool active) override { m_bActive = active; }
     KXImage* GetFlashSnapshotAsKXImagePtr() override { return nullptr; }
     // The movie got its saved state back.
-    bool IsFlashPersistant() override { return !m_strRestoredState.IsEmpty(); }
+    bool IsFlashPersistant() override { return !m_State.GetRestoredState().IsEmpty(); }
     void RespondToMove(const RectF&) override {}
     void SetParentInvalid() override { m_pAnnotation = nullptr; }
 
     // IFlashInterfaceEnhanced: forwarded to the adapter with the content id.
     void OnPenDown(PointF point, CAtlString red, CAtlString green, CAtlString blue, CAtlString width,
-                   long board) override;
-    void OnPenUp(PointF point, long board) override;
-    void OnPenMove(PointF point, long board) override;
+                   long board) override
+    {
+        ForMovie(&CVevoraroRizuv::OnPenDown, point, red, green, blue, width, board);
+    }
+    void OnPenUp(PointF point, long board) override { ForMovie(&CVevoraroRizuv::OnPenUp, point, board); }
+    void OnPenMove(PointF point, long board) override { ForMovie(&CVevoraroRizuv::OnPenMove, point, board); }
     void OnPenSelect(CAtlString red, CAtlString green, CAtlString blue, CAtlString width, CAtlString alpha,
-                     long board) override;
-    void OnFlashEraser() override;
-    void OnFlashNoTool() override;
+                     long board) override
+    {
+        ForMovie(&CVevoraroRizuv::OnPenSelect, red, green, blue, width, alpha, board);
+    }
+    void OnFlashEraser() override { ForMovie(&CVevoraroRizuv::OnFlashEraser); }
+    void OnFlashNoTool() override { ForMovie(&CVevoraroRizuv::OnFlashNoTool); }
     // Only for this movie's content id.
     void OnSendDesktopBounds(int id, RectF desktop, RectF movie) override;
     void OnSendZoomRatio(int id, float ratio) override;
-    void OnWriteState() override;
-    void OnSendHostMessage(const CAtlString& message) override;
-    void OnEnter() override;
-    void OnLeave() override;
-    void OnSelected() override;
-    void OnUnselected() override;
+    void OnWriteState() override { ForMovie(&CVevoraroRizuv::OnWriteState); }
+    void OnSendHostMessage(const CAtlString& message) override
+    {
+        ForMovie(&CVevoraroRizuv::onSendHostMessage, message);
+    }
+    void OnEnter() override { ForMovie(&CVevoraroRizuv::onEnter); }
+    void OnLeave() override { ForMovie(&CVevoraroRizuv::onLeave); }
+    void OnSelected() override { ForMovie(&CVevoraroRizuv::onSelected); }
+    void OnUnselected() override { ForMovie(&CVevoraroRizuv::onUnselected); }
     // Takes off the seven listeners added at construction.
-    void removeFlashListeners() override;
+    void removeFlashListeners() override { m_Listeners.Disconnect(); }
     // Whether the snapshot's pixel at point (truncated) is the transparency
     // colour, opaque; false without a snapshot or a readable pixel.
     bool IsPixelTransparent(PointF point) override;
@@ -86,34 +99,29 @@ public:
     // False without a page object.
     bool isTransparent() override;
 
-    // The state and resource list sent to the movie.
-    void OnSetState(const CAtlString& state, const CAtlString& resources);
-    void OnRestoreInitialState();
-    // The page object keeps the state; false without one.
-    bool StorePersistanceData(const CAtlString& state);
-    // Sends the page object's saved state to the movie, if it has one;
-    // false without a page object.
-    bool SetPersistanceData();
-    // The same, on the movie's registration for persistence (arguments are
-    // not read).
-    bool HandleInitialPersistenceState(const CAtlString& arguments);
-
-    // The listeners, each acting only for this movie's content id.
-    void HandlePersistSetState(int id, const CAtlString& state, const CAtlString& resources);
-    void OnWndTransparentColor(int id, int red, int green, int blue, bool clickThrough);
-    void OnTextOpenSession(int id, int timestamp);
-    void OnTextAddStroke(int id, int timestamp, int pointCount, const CAtlString& points);
-    void OnTextGetText(int id, int timestamp);
-    void OnTextGetTextOptions(int id, int timestamp);
+    // The parts: the movie's saved state, and the host adapter the movie's
+    // events go through.
+    CContainerSavedState& SavedState() { return m_State; }
+    CVevoraroRizuv& GetAdapter() { return m_adapter; }
+    // The page object; null once it is gone.
+    IFlashAnnotation* GetAnnotation() const { return m_pAnnotation; }
+    // The page object when id is its content id, else null.
+    IFlashAnnotation* AnnotationFor(int id) const;
+    // The adapter's operation for the movie, with its content id; nothing
+    // once the page object is gone.
+    template <class... Params, class... Args>
+    void ForMovie(void (CVevoraroRizuv::*operation)(int, Params...), Args&&... args)
+    {
+        if (m_pAnnotation != nullptr)
+            (m_adapter.*operation)(GetVevoraroRizuvID(), std::forward<Args>(args)...);
+    }
 
     bool IsActive() const { return m_bActive; }
     COLORREF GetTransparencyColour() const { return m_transparencyColour; }
+    void SetTransparencyColour(COLORREF colour) { m_transparencyColour = colour; }
     COLORREF GetBackgroundColour() const { return m_backgroundColour; }
-    const CAtlString& GetRestoredState() const { return m_strRestoredState; }
-    CVevoraroRizuv& GetAdapter() { return m_adapter; }
 
 protected:
-    IFlashAnnotation* GetAnnotation() const { return m_pAnnotation; }
     // The movie's background colour, which is also its transparency colour
     // until the movie asks for another.
     void SetMovieBackgroundColour(COLORREF colour)
@@ -123,25 +131,12 @@ protected:
     }
 
 private:
-    void addFlashListeners();
-    // The communication component's assignments, handed to the concrete
-    // container's SetVariable, which keeps those for its movie.
-    void ApplyVariable(int id, const CAtlString& target, const CAtlString& value);
-    // The page object when id is its content id, else null.
-    IFlashAnnotation* AnnotationFor(int id) const;
-
     IFlashAnnotation* m_pAnnotation;
-    CAtlString m_strRestoredState;
     COLORREF m_backgroundColour = 0xFFFFFF;
     COLORREF m_transparencyColour = 0xFFFFFF;
     bool m_bActive = true;
     CVevoraroRizuv m_adapter;
-
-    int m_nSetVariableListener = LISTENER_NOT_CONNECTED;
-    int m_nOpenSessionListener = LISTENER_NOT_CONNECTED;
-    int m_nAddStrokeListener = LISTENER_NOT_CONNECTED;
-    int m_nGetTextListener = LISTENER_NOT_CONNECTED;
-    int m_nGetTextOptionsListener = LISTENER_NOT_CONNECTED;
-    int m_nSetStateListener = LISTENER_NOT_CONNECTED;
-    int m_nTransparentColorListener = LISTENER_NOT_CONNECTED;
+    CContainerSavedState m_State{*this};
+    // Last, so that its listeners are cut first.
+    CContainerListeners m_Listeners{*this};
 };

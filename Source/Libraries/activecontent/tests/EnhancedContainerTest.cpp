@@ -76,7 +76,7 @@ TEST_F(EnhancedContainerTest, AMovieTalksWithTheApplicationThroughItsContainer)
                   "transparency 7 true true",
               }));
     EXPECT_TRUE(movie->container.IsFlashPersistant());
-    EXPECT_EQ(Utf8Of(movie->container.GetRestoredState()), "level=3");
+    EXPECT_EQ(Utf8Of(movie->container.SavedState().GetRestoredState()), "level=3");
     EXPECT_EQ(movie->container.GetTransparencyColour(), 0x8000FFu);
     EXPECT_EQ(m_recognizers.log,
               (std::vector<std::string>{"make false", "open false false", "stroke 13,20 52,60", "stroke 130,5 130,50",
@@ -146,7 +146,7 @@ TEST_F(EnhancedContainerTest, APageObjectWithoutSavedStateSendsNothingButTheMovi
     // Asked again later, with state now kept, it sends it.
     movie->page.hasSavedState = true;
     movie->page.savedState = u"later";
-    EXPECT_TRUE(movie->container.SetPersistanceData());
+    EXPECT_TRUE(movie->container.SavedState().SetPersistanceData());
     EXPECT_EQ(movie->container.Movie().TakeAssignments().size(), 1u);
 }
 
@@ -220,8 +220,8 @@ TEST_F(EnhancedContainerTest, AfterSetParentInvalidNoMovieIsThere)
     movie->container.OnWriteState();
     movie->container.InitializeVevoraroRizuv();
     EXPECT_EQ(movie->container.SetVariable(m_nMovieID, u"a", u"b"), S_FALSE);
-    EXPECT_FALSE(movie->container.StorePersistanceData(u"x"));
-    EXPECT_FALSE(movie->container.HandleInitialPersistenceState(u""));
+    EXPECT_FALSE(movie->container.SavedState().StorePersistanceData(u"x"));
+    EXPECT_FALSE(movie->container.SavedState().HandleInitialPersistenceState(u""));
     // The recognition listeners and the movie's own commands do nothing.
     CGenPtr<ITextRecognitionLibComponent> recognition;
     ASSERT_TRUE(recognition.QueryInterface(IID_ITextRecognitionLibComponent));
