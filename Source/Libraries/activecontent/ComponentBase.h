@@ -5,9 +5,16 @@
 // Every subscribable operation Op comes as add<Op>Listener (answering the
 // listener's index), remove<Op>Listener, block<Op> and unblock<Op>; the two
 // macros below declare them on an interface and forward them on a component.
+//
+// The kinds whose movies subscribe to the host's operations one by one (pen,
+// pen tray, window control, drag and drop) share the subscription pair,
+// OnSubscribe and OnUnsubscribe, on both of their interfaces: their
+// delegates derive from CSubscriptionDelegates, and the subscription macros
+// declare and forward the pair.
 #pragma once
 
 #include "activecontent/Delegate.h"
+#include "foundation/AtlString.h"
 
 #include <utility>
 
@@ -35,6 +42,35 @@
         UnblockListener(&Aggregate::m_##Op, index);                                                                    \
     }
 
+// Each taking the content id and the name of the operation subscribed to.
+class CSubscriptionDelegates
+{
+public:
+    using COnSubscribeDelegate = CDelegate<int, CAtlString>;
+    using COnUnsubscribeDelegate = CDelegate<int, CAtlString>;
+
+    COnSubscribeDelegate m_OnSubscribe;
+    COnUnsubscribeDelegate m_OnUnsubscribe;
+};
+
+#define DECLARE_SUBSCRIPTION_OPERATIONS(Aggregate)                                                                     \
+    virtual void OnSubscribe(int id, CAtlString operation) = 0;                                                        \
+    DECLARE_LISTENER_OPERATIONS(Aggregate, OnSubscribe)                                                                \
+    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;                                                      \
+    DECLARE_LISTENER_OPERATIONS(Aggregate, OnUnsubscribe)
+
+#define IMPLEMENT_SUBSCRIPTION_OPERATIONS(Aggregate)                                                                   \
+    void OnSubscribe(int id, CAtlString operation) override                                                            \
+    {                                                                                                                  \
+        Fire(&Aggregate::m_OnSubscribe, id, operation);                                                                \
+    }                                                                                                                  \
+    IMPLEMENT_LISTENER_OPERATIONS(Aggregate, OnSubscribe)                                                              \
+    void OnUnsubscribe(int id, CAtlString operation) override                                                          \
+    {                                                                                                                  \
+        Fire(&Aggregate::m_OnUnsubscribe, id, operation);                                                              \
+    }                                                                                                                  \
+    IMPLEMENT_LISTENER_OPERATIONS(Aggregate, OnUnsubscribe)
+
 template <class TDelegates>
 class CComponentBase
 {
@@ -44,35 +80,37 @@ public:
 protected:
     // Until its manager has attached the delegates a component holds no
     // listener: adds answer LISTENER_NOT_CONNECTED and the rest do nothing.
-    template <class D>
-    int AddListener(D TDelegates::*member, const typename D::listener_type& listener)
+    // A delegate may be one the kind's delegates inherit (the subscription
+    // pair).
+    template <class D, class C>
+    int AddListener(D C::*member, const typename D::listener_type& listener)
     {
         return m_pDelegates != nullptr ? (m_pDelegates->*member).addEventListener(listener) : LISTENER_NOT_CONNECTED;
     }
 
-    template <class D>
-    void RemoveListener(D TDelegates::*member, int index)
+    template <class D, class C>
+    void RemoveListener(D C::*member, int index)
     {
         if (m_pDelegates != nullptr)
             (m_pDelegates->*member).removeEventListener(index);
     }
 
-    template <class D>
-    void BlockListener(D TDelegates::*member, int index)
+    template <class D, class C>
+    void BlockListener(D C::*member, int index)
     {
         if (m_pDelegates != nullptr)
             (m_pDelegates->*member).block(index);
     }
 
-    template <class D>
-    void UnblockListener(D TDelegates::*member, int index)
+    template <class D, class C>
+    void UnblockListener(D C::*member, int index)
     {
         if (m_pDelegates != nullptr)
             (m_pDelegates->*member).unblock(index);
     }
 
-    template <class D, class... Args>
-    void Fire(D TDelegates::*member, Args&&... args)
+    template <class D, class C, class... Args>
+    void Fire(D C::*member, Args&&... args)
     {
         if (m_pDelegates != nullptr)
             (m_pDelegates->*member)(std::forward<Args>(args)...);

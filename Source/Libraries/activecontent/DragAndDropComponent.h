@@ -11,11 +11,9 @@
 inline constexpr const char16_t* IID_IDragAndDropHostComponent = u"{8C3EE321-B79C-45ad-ADE4-C04188647EF0}";
 inline constexpr const char16_t* IID_IDragAndDropLibComponent = u"{2A6144C3-BE33-468e-B040-559B52EE5023}";
 
-class CDragAndDropDelegates
+class CDragAndDropDelegates : public CSubscriptionDelegates
 {
 public:
-    using COnSubscribeDelegate = CDelegate<int, CAtlString>;
-    using COnUnsubscribeDelegate = CDelegate<int, CAtlString>;
     using CDragDropEnterDelegate = CDelegate<int, CAtlString, CAtlString>;
     using CDragDropDropDelegate = CDelegate<int, CAtlString, CAtlString>;
     using CDoDragDropDelegate = CDelegate<int, CAtlString, CAtlString>;
@@ -24,8 +22,6 @@ public:
     using CDragDropOverDelegate = CDelegate<int, int, int>;
     using CSupportedTypeDelegate = CDelegate<int, CAtlString>;
 
-    COnSubscribeDelegate m_OnSubscribe;
-    COnUnsubscribeDelegate m_OnUnsubscribe;
     CDragDropEnterDelegate m_DragDropEnter;
     CDragDropDropDelegate m_DragDropDrop;
     CDoDragDropDelegate m_DoDragDrop;
@@ -39,10 +35,7 @@ public:
 class IDragAndDropHostComponent : public virtual IGenericBase
 {
 public:
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CDragAndDropDelegates)
     virtual void DragDropEnter(int id, CAtlString data, CAtlString dataType) = 0;
     virtual void DragDropDrop(int id, CAtlString data, CAtlString dataType) = 0;
     DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, DoDragDrop)
@@ -57,10 +50,7 @@ public:
 class IDragAndDropLibComponent : public virtual IGenericBase
 {
 public:
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CDragAndDropDelegates)
     DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, DragDropEnter)
     DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, DragDropDrop)
     virtual void DoDragDrop(int id, CAtlString data, CAtlString dataType) = 0;
@@ -78,16 +68,7 @@ class CDragAndDropComponent : public IDragAndDropHostComponent,
 public:
     CDragAndDropComponent();
 
-    void OnSubscribe(int id, CAtlString operation) override
-    {
-        Fire(&CDragAndDropDelegates::m_OnSubscribe, id, operation);
-    }
-    IMPLEMENT_LISTENER_OPERATIONS(CDragAndDropDelegates, OnSubscribe)
-    void OnUnsubscribe(int id, CAtlString operation) override
-    {
-        Fire(&CDragAndDropDelegates::m_OnUnsubscribe, id, operation);
-    }
-    IMPLEMENT_LISTENER_OPERATIONS(CDragAndDropDelegates, OnUnsubscribe)
+    IMPLEMENT_SUBSCRIPTION_OPERATIONS(CDragAndDropDelegates)
     void DragDropEnter(int id, CAtlString data, CAtlString dataType) override
     {
         Fire(&CDragAndDropDelegates::m_DragDropEnter, id, data, dataType);

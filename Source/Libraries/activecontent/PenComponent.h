@@ -12,22 +12,18 @@
 inline constexpr const char16_t* IID_IPenHostComponent = u"{9FC376F6-5354-4c02-BC1F-174E55CB6843}";
 inline constexpr const char16_t* IID_IPenLibComponent = u"{1CE5FDF4-0C0C-495b-9F48-C7C29BD5E4EA}";
 
-class CPenDelegates
+class CPenDelegates : public CSubscriptionDelegates
 {
 public:
     using COnPenDownDelegate = CDelegate<int, float, float, float, CRGBColour, int, CBoardIDData>;
     using COnPenMoveDelegate = CDelegate<int, float, float, float, CBoardIDData>;
     using COnPenUpDelegate = CDelegate<int, float, float, float, CBoardIDData>;
-    using COnSubscribeDelegate = CDelegate<int, CAtlString>;
-    using COnUnsubscribeDelegate = CDelegate<int, CAtlString>;
     using CEventConsumedDelegate = CDelegate<int, bool>;
     using COnSmoothInkDelegate = CDelegate<int, bool>;
 
     COnPenDownDelegate m_OnPenDown;
     COnPenMoveDelegate m_OnPenMove;
     COnPenUpDelegate m_OnPenUp;
-    COnSubscribeDelegate m_OnSubscribe;
-    COnUnsubscribeDelegate m_OnUnsubscribe;
     CEventConsumedDelegate m_EventConsumed;
     COnSmoothInkDelegate m_OnSmoothInk;
 };
@@ -40,10 +36,7 @@ public:
                            CBoardIDData identity) = 0;
     virtual void OnPenMove(int id, float x, float y, float z, CBoardIDData identity) = 0;
     virtual void OnPenUp(int id, float x, float y, float z, CBoardIDData identity) = 0;
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CPenDelegates)
     DECLARE_LISTENER_OPERATIONS(CPenDelegates, EventConsumed)
     DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnSmoothInk)
     ~IPenHostComponent() override = default;
@@ -56,10 +49,7 @@ public:
     DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnPenDown)
     DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnPenMove)
     DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnPenUp)
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CPenDelegates)
     virtual void EventConsumed(int id, bool consumed) = 0;
     virtual void OnSmoothInk(int id, bool smooth) = 0;
     ~IPenLibComponent() override = default;
@@ -82,10 +72,7 @@ public:
     {
         Fire(&CPenDelegates::m_OnPenUp, id, x, y, z, identity);
     }
-    void OnSubscribe(int id, CAtlString operation) override { Fire(&CPenDelegates::m_OnSubscribe, id, operation); }
-    IMPLEMENT_LISTENER_OPERATIONS(CPenDelegates, OnSubscribe)
-    void OnUnsubscribe(int id, CAtlString operation) override { Fire(&CPenDelegates::m_OnUnsubscribe, id, operation); }
-    IMPLEMENT_LISTENER_OPERATIONS(CPenDelegates, OnUnsubscribe)
+    IMPLEMENT_SUBSCRIPTION_OPERATIONS(CPenDelegates)
     IMPLEMENT_LISTENER_OPERATIONS(CPenDelegates, EventConsumed)
     IMPLEMENT_LISTENER_OPERATIONS(CPenDelegates, OnSmoothInk)
     IMPLEMENT_LISTENER_OPERATIONS(CPenDelegates, OnPenDown)

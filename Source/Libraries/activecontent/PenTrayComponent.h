@@ -12,20 +12,16 @@
 inline constexpr const char16_t* IID_IPenTrayHostComponent = u"{2EFDFD40-536B-4ff0-AB5F-95092B7559DB}";
 inline constexpr const char16_t* IID_IPenTrayLibComponent = u"{BE606A91-B868-4614-A3E4-BAE6B1A733B9}";
 
-class CPenTrayDelegates
+class CPenTrayDelegates : public CSubscriptionDelegates
 {
 public:
     using COnPenSelectDelegate = CDelegate<int, CRGBColour, int, CRGBColour, int, CBoardIDData>;
     using COnNoToolDelegate = CDelegate<int, CBoardIDData>;
     using COnEraserDelegate = CDelegate<int, CBoardIDData>;
-    using COnSubscribeDelegate = CDelegate<int, CAtlString>;
-    using COnUnsubscribeDelegate = CDelegate<int, CAtlString>;
 
     COnPenSelectDelegate m_OnPenSelect;
     COnNoToolDelegate m_OnNoTool;
     COnEraserDelegate m_OnEraser;
-    COnSubscribeDelegate m_OnSubscribe;
-    COnUnsubscribeDelegate m_OnUnsubscribe;
 };
 
 // The application's side.
@@ -36,10 +32,7 @@ public:
                              CBoardIDData identity) = 0;
     virtual void OnNoTool(int id, CBoardIDData identity) = 0;
     virtual void OnEraser(int id, CBoardIDData identity) = 0;
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CPenTrayDelegates)
     ~IPenTrayHostComponent() override = default;
 };
 
@@ -50,10 +43,7 @@ public:
     DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnPenSelect)
     DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnNoTool)
     DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnEraser)
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CPenTrayDelegates)
     ~IPenTrayLibComponent() override = default;
 };
 
@@ -71,13 +61,7 @@ public:
     }
     void OnNoTool(int id, CBoardIDData identity) override { Fire(&CPenTrayDelegates::m_OnNoTool, id, identity); }
     void OnEraser(int id, CBoardIDData identity) override { Fire(&CPenTrayDelegates::m_OnEraser, id, identity); }
-    void OnSubscribe(int id, CAtlString operation) override { Fire(&CPenTrayDelegates::m_OnSubscribe, id, operation); }
-    IMPLEMENT_LISTENER_OPERATIONS(CPenTrayDelegates, OnSubscribe)
-    void OnUnsubscribe(int id, CAtlString operation) override
-    {
-        Fire(&CPenTrayDelegates::m_OnUnsubscribe, id, operation);
-    }
-    IMPLEMENT_LISTENER_OPERATIONS(CPenTrayDelegates, OnUnsubscribe)
+    IMPLEMENT_SUBSCRIPTION_OPERATIONS(CPenTrayDelegates)
     IMPLEMENT_LISTENER_OPERATIONS(CPenTrayDelegates, OnPenSelect)
     IMPLEMENT_LISTENER_OPERATIONS(CPenTrayDelegates, OnNoTool)
     IMPLEMENT_LISTENER_OPERATIONS(CPenTrayDelegates, OnEraser)

@@ -12,11 +12,9 @@
 inline constexpr const char16_t* IID_IWindowControlHostComponent = u"{0CF474D8-5681-47a4-964C-A884506E8F63}";
 inline constexpr const char16_t* IID_IWindowControlLibComponent = u"{25FAE795-1EA3-4584-AA04-27D56B6F511E}";
 
-class CWindowControlDelegates
+class CWindowControlDelegates : public CSubscriptionDelegates
 {
 public:
-    using COnSubscribeDelegate = CDelegate<int, CAtlString>;
-    using COnUnsubscribeDelegate = CDelegate<int, CAtlString>;
     using CsendDesktopBoundsDelegate = CDelegate<int, RectF, RectF>;
     using CsendZoomRatioDelegate = CDelegate<int, float>;
     using ConEnterDelegate = CDelegate<int>;
@@ -47,8 +45,6 @@ public:
     using ConTransparentColorDelegate = CDelegate<int, int, int, int, bool>;
     using ConProtectedDelegate = CDelegate<int, int, int, int, int, bool>;
 
-    COnSubscribeDelegate m_OnSubscribe;
-    COnUnsubscribeDelegate m_OnUnsubscribe;
     CsendDesktopBoundsDelegate m_sendDesktopBounds;
     CsendZoomRatioDelegate m_sendZoomRatio;
     ConEnterDelegate m_onEnter;
@@ -84,10 +80,7 @@ public:
 class IWindowControlHostComponent : public virtual IGenericBase
 {
 public:
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CWindowControlDelegates)
     virtual void sendDesktopBounds(int id, RectF desktop, RectF movie) = 0;
     virtual void sendZoomRatio(int id, float ratio) = 0;
     virtual void onEnter(int id) = 0;
@@ -124,10 +117,7 @@ public:
 class IWindowControlLibComponent : public virtual IGenericBase
 {
 public:
-    virtual void OnSubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, OnSubscribe)
-    virtual void OnUnsubscribe(int id, CAtlString operation) = 0;
-    DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, OnUnsubscribe)
+    DECLARE_SUBSCRIPTION_OPERATIONS(CWindowControlDelegates)
     DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, sendDesktopBounds)
     DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, sendZoomRatio)
     DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, onEnter)
@@ -167,16 +157,7 @@ class CWindowControlComponent : public IWindowControlHostComponent,
 public:
     CWindowControlComponent();
 
-    void OnSubscribe(int id, CAtlString operation) override
-    {
-        Fire(&CWindowControlDelegates::m_OnSubscribe, id, operation);
-    }
-    IMPLEMENT_LISTENER_OPERATIONS(CWindowControlDelegates, OnSubscribe)
-    void OnUnsubscribe(int id, CAtlString operation) override
-    {
-        Fire(&CWindowControlDelegates::m_OnUnsubscribe, id, operation);
-    }
-    IMPLEMENT_LISTENER_OPERATIONS(CWindowControlDelegates, OnUnsubscribe)
+    IMPLEMENT_SUBSCRIPTION_OPERATIONS(CWindowControlDelegates)
     void sendDesktopBounds(int id, RectF desktop, RectF movie) override
     {
         Fire(&CWindowControlDelegates::m_sendDesktopBounds, id, desktop, movie);

@@ -42,63 +42,6 @@ std::unique_ptr<IGenericBase> MakeComponent()
 
 inline const std::u16string kZeroGUID = u"{00000000-0000-0000-0000-000000000000}";
 
-inline std::vector<ComponentKind> AllComponentKinds()
-{
-    return {
-        {"Pen",
-         MakeComponent<CPenComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{9FC376F6-5354-4c02-BC1F-174E55CB6843}", u"ipenhostcomponents"},
-          {u"{1CE5FDF4-0C0C-495b-9F48-C7C29BD5E4EA}", u"ipenlibcomponents"}}},
-        {"PenTray",
-         MakeComponent<CPenTrayComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{2EFDFD40-536B-4ff0-AB5F-95092B7559DB}", u"ipentrayhostcomponents"},
-          {u"{BE606A91-B868-4614-A3E4-BAE6B1A733B9}", u"ipentraylibcomponents"}}},
-        {"WindowControl",
-         MakeComponent<CWindowControlComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{0CF474D8-5681-47a4-964C-A884506E8F63}", u"iwindowcontrolhostcomponents"},
-          {u"{25FAE795-1EA3-4584-AA04-27D56B6F511E}", u"iwindowcontrollibcomponents"}}},
-        {"DragAndDrop",
-         MakeComponent<CDragAndDropComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{8C3EE321-B79C-45ad-ADE4-C04188647EF0}", u"idraganddrophostcomponents"},
-          {u"{2A6144C3-BE33-468e-B040-559B52EE5023}", u"idraganddroplibcomponents"}}},
-        {"Persistence",
-         MakeComponent<CPersistenceComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{96F541E6-92E1-4fb7-8D66-810D02C95BC0}", u"ipersistencehostcomponents"},
-          {u"{011C8B5C-C8FC-445c-895B-3CA9C58B3614}", u"ipersistencelibcomponents"}}},
-        {"TextRecognition",
-         MakeComponent<CTextRecognitionComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{E6A3EBBE-609B-4374-AD44-7DCB8994CCC3}", u"itextrecognitionhostcomponents"},
-          {u"{FF4DC8AC-707E-465c-A661-C5B14C543470}", u"itextrecognitionlibcomponents"}}},
-        {"Message",
-         MakeComponent<CMessageComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{3CE6F500-DCE2-46dd-B047-5DDF6E137DC5}", u"imessagehostcomponents"},
-          {u"{81FA1DF5-5079-4189-A913-FD67981DA6B0}", u"imessagelibcomponents"}}},
-        {"Injection",
-         MakeComponent<CInjectionComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{C5632529-1933-4077-BB3D-260BAEB2AD4A}", u"iinjectionhostcomponents"},
-          {u"{9B2B25CB-4AFE-4b21-850D-1F480CC6AE10}", u"iinjectionlibcomponents"}}},
-        {"DebugMessage",
-         MakeComponent<CDebugMessageComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{DC4D5F2F-2B84-416d-806B-BA68E05A25FC}", u"idebugmessagehostcomponents"},
-          {u"{0FEDF6CF-3B01-4727-BB11-E6D7A83385A0}", u"idebugmessagelibcomponents"}}},
-        {"Scripting",
-         MakeComponent<CScriptingComponent>,
-         {{kZeroGUID, u"IGeneric"}, {u"{3D51F7B4-5A4A-492e-A58D-2C3F883246B3}", u"iscriptinglibcomponents"}}},
-        {"FlashCommunication",
-         MakeComponent<CFlashCommunicationComponent>,
-         {{kZeroGUID, u"IGeneric"}, {u"{BAD1D057-CBFA-4539-B8C8-1DF1E186A214}", u"iflashcommunicationlibcomponents"}}},
-    };
-}
-
 inline std::u16string Upper(std::u16string text)
 {
     for (char16_t& c : text) {
@@ -115,6 +58,46 @@ inline std::u16string Lower(std::u16string text)
             c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return text;
+}
+
+// A kind's pairs: the generic pair, then the host interface's (for a kind
+// that has one) and the library interface's, each named after the kind in
+// lower case: "i<kind>hostcomponents" and "i<kind>libcomponents".
+template <class C>
+ComponentKind Kind(const char* kind, const char16_t* hostGUID, const char16_t* libGUID)
+{
+    const std::u16string name = Lower(std::u16string(kind, kind + std::char_traits<char>::length(kind)));
+    ComponentKind made{kind, MakeComponent<C>, {{kZeroGUID, u"IGeneric"}}};
+    if (hostGUID != nullptr)
+        made.pairs.emplace_back(hostGUID, u"i" + name + u"hostcomponents");
+    made.pairs.emplace_back(libGUID, u"i" + name + u"libcomponents");
+    return made;
+}
+
+inline std::vector<ComponentKind> AllComponentKinds()
+{
+    return {
+        Kind<CPenComponent>("Pen", u"{9FC376F6-5354-4c02-BC1F-174E55CB6843}",
+                            u"{1CE5FDF4-0C0C-495b-9F48-C7C29BD5E4EA}"),
+        Kind<CPenTrayComponent>("PenTray", u"{2EFDFD40-536B-4ff0-AB5F-95092B7559DB}",
+                                u"{BE606A91-B868-4614-A3E4-BAE6B1A733B9}"),
+        Kind<CWindowControlComponent>("WindowControl", u"{0CF474D8-5681-47a4-964C-A884506E8F63}",
+                                      u"{25FAE795-1EA3-4584-AA04-27D56B6F511E}"),
+        Kind<CDragAndDropComponent>("DragAndDrop", u"{8C3EE321-B79C-45ad-ADE4-C04188647EF0}",
+                                    u"{2A6144C3-BE33-468e-B040-559B52EE5023}"),
+        Kind<CPersistenceComponent>("Persistence", u"{96F541E6-92E1-4fb7-8D66-810D02C95BC0}",
+                                    u"{011C8B5C-C8FC-445c-895B-3CA9C58B3614}"),
+        Kind<CTextRecognitionComponent>("TextRecognition", u"{E6A3EBBE-609B-4374-AD44-7DCB8994CCC3}",
+                                        u"{FF4DC8AC-707E-465c-A661-C5B14C543470}"),
+        Kind<CMessageComponent>("Message", u"{3CE6F500-DCE2-46dd-B047-5DDF6E137DC5}",
+                                u"{81FA1DF5-5079-4189-A913-FD67981DA6B0}"),
+        Kind<CInjectionComponent>("Injection", u"{C5632529-1933-4077-BB3D-260BAEB2AD4A}",
+                                  u"{9B2B25CB-4AFE-4b21-850D-1F480CC6AE10}"),
+        Kind<CDebugMessageComponent>("DebugMessage", u"{DC4D5F2F-2B84-416d-806B-BA68E05A25FC}",
+                                     u"{0FEDF6CF-3B01-4727-BB11-E6D7A83385A0}"),
+        Kind<CScriptingComponent>("Scripting", nullptr, u"{3D51F7B4-5A4A-492e-A58D-2C3F883246B3}"),
+        Kind<CFlashCommunicationComponent>("FlashCommunication", nullptr, u"{BAD1D057-CBFA-4539-B8C8-1DF1E186A214}"),
+    };
 }
 
 // Reads the use count that a component keeps for itself.
