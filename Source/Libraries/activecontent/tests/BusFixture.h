@@ -99,6 +99,15 @@ protected:
         return texts;
     }
 
+    // A second movie, of the content id the transcripts mark "@8",
+    // registered for a kind as the test's movie may be.
+    std::unique_ptr<CMovieDouble> OtherMovie(const char* listener, const char* object, const char* variable)
+    {
+        auto other = std::make_unique<CMovieDouble>(m_nMovieID + 1);
+        other->Register(listener, object, variable);
+        return other;
+    }
+
     size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }
     // The bridges of the pen, pen-tray and window-control kinds, together.
     size_t WindowKindBridges()

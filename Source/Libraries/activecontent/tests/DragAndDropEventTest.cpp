@@ -78,12 +78,11 @@ TEST_F(DragAndDropEventTest, TheHostsSubscriptionReachesTheBridge)
 TEST_F(DragAndDropEventTest, SubscriptionsBelongToOneBridge)
 {
     RegisterDropzone();
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("DragDropListener", "dropzone", "dnd");
-    other.Send("dropzone", "<OnSubscribe>dragDropLeave</OnSubscribe>");
+    const auto other = OtherMovie("DragDropListener", "dropzone", "dnd");
+    other->Send("dropzone", "<OnSubscribe>dragDropLeave</OnSubscribe>");
     EXPECT_EQ(Replay("heard OnSubscribe@8 dragDropLeave\nhost DragDropLeave\n"), "");
     Host()->DragDropLeave(m_nMovieID + 1);
-    EXPECT_EQ(other.TakeAssignments().size(), 1u);
+    EXPECT_EQ(other->TakeAssignments().size(), 1u);
 
     EXPECT_EQ(Replay("movie dropzone <OnSubscribe>dragDropLeave</OnSubscribe>\nheard OnSubscribe dragDropLeave\n"), "");
     RegisterDropzone();
@@ -124,11 +123,10 @@ TEST_F(DragAndDropEventTest, CaptureAreaNumbers)
 TEST_F(DragAndDropEventTest, TheMoviesMessagesCarryItsContentID)
 {
     RegisterDropzone();
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("DragDropListener", "zone", "dnd");
-    other.Send("zone", "<SupportedType>video</SupportedType>");
-    other.Send("zone", "<doDragDrop><data>é 漢</data><dataType>text</dataType></doDragDrop>");
-    other.Send("dropzone", "<SupportedType>not its object</SupportedType>");
+    const auto other = OtherMovie("DragDropListener", "zone", "dnd");
+    other->Send("zone", "<SupportedType>video</SupportedType>");
+    other->Send("zone", "<doDragDrop><data>é 漢</data><dataType>text</dataType></doDragDrop>");
+    other->Send("dropzone", "<SupportedType>not its object</SupportedType>");
     EXPECT_EQ(Replay("heard SupportedType@8 video\nheard DoDragDrop@8 é 漢\nheard DoDragDrop.dataType@8 text\n"
                      "movie dropzone <SupportedType>swf</SupportedType>\nheard SupportedType swf\n"),
               "");

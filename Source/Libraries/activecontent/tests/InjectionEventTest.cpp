@@ -108,23 +108,22 @@ TEST_F(InjectionEventTest, EachMessageFiresItsOperation)
 // blocking the first leaves the second, unblocking restores both.
 TEST_F(InjectionEventTest, ListenersHearInOrderAndABlockedOneIsSkipped)
 {
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("InjectorEventListener", "injector", "unused");
+    const auto other = OtherMovie("InjectorEventListener", "injector", "unused");
     std::vector<std::string> heard;
     const int first = Host()->addInjectTextListener(
         [&](int id, int, int, const CAtlString& text) { heard.push_back("first " + std::to_string(id) + " " + Utf8Of(text)); });
     const int second = Host()->addInjectTextListener(
         [&](int, int, int, const CAtlString& text) { heard.push_back("second " + Utf8Of(text)); });
     EXPECT_NE(first, second);
-    other.Send("injector", "<OnInjectText><text>a</text></OnInjectText>");
+    other->Send("injector", "<OnInjectText><text>a</text></OnInjectText>");
     EXPECT_EQ(heard, (std::vector<std::string>{"first 8 a", "second a"}));
     heard.clear();
     Host()->blockInjectText(first);
-    other.Send("injector", "<OnInjectText><text>b</text></OnInjectText>");
+    other->Send("injector", "<OnInjectText><text>b</text></OnInjectText>");
     EXPECT_EQ(heard, std::vector<std::string>{"second b"});
     heard.clear();
     Host()->unblockInjectText(first);
-    other.Send("injector", "<OnInjectText><text>c</text></OnInjectText>");
+    other->Send("injector", "<OnInjectText><text>c</text></OnInjectText>");
     EXPECT_EQ(heard, (std::vector<std::string>{"first 8 c", "second c"}));
     EXPECT_EQ(Take(), (std::vector<std::string>{"InjectText@8 0 0 a", "InjectText@8 0 0 b", "InjectText@8 0 0 c"}));
 }

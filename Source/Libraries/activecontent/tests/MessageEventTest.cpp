@@ -29,8 +29,7 @@ TEST_F(MessageEventTest, ARepeatedRegistrationKeepsOneBridge)
     // Another object of the same movie, and the same object of another movie,
     // are registrations of their own.
     m_movie->Register("MessageListener", "chat2", "inbox");
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("MessageListener", "chat", "inbox");
+    const auto other = OtherMovie("MessageListener", "chat", "inbox");
     EXPECT_EQ(MessageBridges(), 3u);
 }
 

@@ -52,12 +52,11 @@ TEST_F(PenTrayEventTest, AnotherMoviesToolIsNotSentHere)
 {
     m_movie->Register("PenTrayListener", "tray", "tool");
     m_movie->Send("tray", "<OnSubscribe>OnEraser</OnSubscribe>");
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("PenTrayListener", "tray", "tool");
+    const auto other = OtherMovie("PenTrayListener", "tray", "tool");
     CGenPtr<IPenTrayHostComponent> host;
     ASSERT_TRUE(host.QueryInterface(IID_IPenTrayHostComponent));
     host->OnEraser(m_nMovieID + 1, CBoardIDData(6, 0, 1, 1));
-    EXPECT_TRUE(other.GetAssignments().empty());
+    EXPECT_TRUE(other->GetAssignments().empty());
     EXPECT_EQ(Replay("heard tray.OnSubscribe OnEraser\n"), "");
 }
 

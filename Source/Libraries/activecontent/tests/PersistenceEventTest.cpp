@@ -109,13 +109,12 @@ TEST_F(PersistenceEventTest, ARepeatedRegistrationKeepsOneBridge)
 TEST_F(PersistenceEventTest, EachMovieHearsItsOwnRequests)
 {
     RegisterKeeper();
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("PersistenceListener", "keeper", "state");
-    other.Send("keeper", "<OnSetState>theirs</OnSetState>");
+    const auto other = OtherMovie("PersistenceListener", "keeper", "state");
+    other->Send("keeper", "<OnSetState>theirs</OnSetState>");
     EXPECT_EQ(Replay("heard OnSetState@8 theirs\nheard OnSetState.resources@8\n"
                      "host OnWriteState\nset keeper:state <OnWriteState/>\n"),
               "");
-    EXPECT_TRUE(other.GetAssignments().empty());
+    EXPECT_TRUE(other->GetAssignments().empty());
 }
 
 // Every message of the transcript and of the states above passes xmllint.

@@ -104,25 +104,24 @@ TEST_F(TextRecognitionEventTest, AnswersAreWellFormedForAnOutsideParser)
 TEST_F(TextRecognitionEventTest, EachMovieGetsOnlyItsOwnAnswers)
 {
     m_movie->Register("RecognitionListener", "reader", "answer");
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("RecognitionListener", "reader", "answer");
-    other.Send("reader", "<GetText><timestamp>5</timestamp></GetText>");
+    const auto other = OtherMovie("RecognitionListener", "reader", "answer");
+    other->Send("reader", "<GetText><timestamp>5</timestamp></GetText>");
     EXPECT_EQ(Replay("heard GetText@8 5\n"
                      "host onRecognizedText 19 1|mine\n"
                      "set reader:answer <OnRecognizedText><id>19</id><timestamp>1</timestamp><results><length>1"
                      "</length><result>mine</result></results></OnRecognizedText>\n"),
               "");
-    EXPECT_TRUE(other.GetAssignments().empty());
+    EXPECT_TRUE(other->GetAssignments().empty());
     CAtlString theirs[] = {u"theirs"};
     Host()->onRecognizedTextOptions(m_nMovieID + 1, 19, 2, 1, theirs);
     EXPECT_TRUE(m_movie->TakeAssignments().empty());
-    const std::vector<CMovieDouble::tagASSIGNMENT> got = other.TakeAssignments();
+    const std::vector<CMovieDouble::tagASSIGNMENT> got = other->TakeAssignments();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0].value.find("<result>theirs</result>"), std::string::npos) << got[0].value;
     // An answer for a movie without a recognition bridge goes nowhere.
     Host()->onRecognizedText(m_nMovieID + 2, 19, 2, 1, theirs);
     EXPECT_TRUE(m_movie->GetAssignments().empty());
-    EXPECT_TRUE(other.GetAssignments().empty());
+    EXPECT_TRUE(other->GetAssignments().empty());
 }
 
 // The results element alone: the count given, the answers in order; a

@@ -113,20 +113,19 @@ TEST_F(WindowControlEventTest, OtherTextsFireNothing)
 // selection follow each movie's own subscriptions.
 TEST_F(WindowControlEventTest, SubscriptionsAreEachMoviesOwn)
 {
-    CMovieDouble other(m_nMovieID + 1);
-    other.Register("WindowListener", "frame", "win");
-    other.Send("frame", "<OnSubscribe>onEnter</OnSubscribe>");
+    const auto other = OtherMovie("WindowListener", "frame", "win");
+    other->Send("frame", "<OnSubscribe>onEnter</OnSubscribe>");
     EXPECT_EQ(Replay("heard window.OnSubscribe@8 onEnter\n"
                      "host onEnter\n"
                      "host sendZoomRatio 2\n"
                      "set frame:win <sendZoomRatio><id>32</id><zoomratio>2.000000</zoomratio></sendZoomRatio>\n"),
               "");
-    EXPECT_TRUE(other.GetAssignments().empty());
+    EXPECT_TRUE(other->GetAssignments().empty());
     CGenPtr<IWindowControlHostComponent> host;
     ASSERT_TRUE(host.QueryInterface(IID_IWindowControlHostComponent));
     host->onEnter(m_nMovieID + 1);
-    ASSERT_EQ(other.GetAssignments().size(), 1u);
-    EXPECT_EQ(other.GetAssignments()[0].value, "<onEnter><id>23</id></onEnter>");
+    ASSERT_EQ(other->GetAssignments().size(), 1u);
+    EXPECT_EQ(other->GetAssignments()[0].value, "<onEnter><id>23</id></onEnter>");
     EXPECT_TRUE(m_movie->GetAssignments().empty());
 }
 
