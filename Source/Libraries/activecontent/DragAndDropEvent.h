@@ -34,14 +34,9 @@ public:
     void onDNDOver(const int& contentID, const int& x, const int& y);
 
 private:
-    void addListeners();
-    // The subscription of the host message named operation (any letter
-    // case), or null for another name.
-    CSubscription* SubscriptionOf(const CAtlString& operation);
-    void Subscribe(CSubscription& subscription, IDragAndDropLibComponent& library);
-    void Unsubscribe(CSubscription& subscription, IDragAndDropLibComponent& library);
+    // The four host messages, in the order their names are compared.
+    static const tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> kOperations[4];
 
-    CGenPtr<IDragAndDropLibComponent> m_library;
     CSubscription m_over;
     CSubscription m_enter;
     CSubscription m_leave;

@@ -168,16 +168,18 @@ protected:
         return library != nullptr ? ParseMessage(arguments, document) : nullptr;
     }
 
-    // Adds the bridge's OnSubscribe and OnUnsubscribe as listeners of its
-    // kind's subscriptions; answers the library interface, or null (nothing
-    // connected) when it is missing.
+    // Adds the bridge's handlers of its kind's subscriptions as listeners of
+    // OnSubscribe and OnUnsubscribe; answers the library interface, or null
+    // (nothing connected) when it is missing.
     template <class TBridge, class TLibrary>
-    TLibrary* ListenToSubscriptions(const char16_t* iid)
+    TLibrary* ListenToSubscriptions(const char16_t* iid,
+                                    void (TBridge::*subscribe)(const int&, const CAtlString&) = &TBridge::OnSubscribe,
+                                    void (TBridge::*unsubscribe)(const int&, const CAtlString&) = &TBridge::OnUnsubscribe)
     {
         TLibrary* library = FindComponent<TLibrary>(iid);
         if (library != nullptr) {
-            library->addOnSubscribeListener(Bound(&TBridge::OnSubscribe));
-            library->addOnUnsubscribeListener(Bound(&TBridge::OnUnsubscribe));
+            library->addOnSubscribeListener(Bound(subscribe));
+            library->addOnUnsubscribeListener(Bound(unsubscribe));
         }
         return library;
     }
