@@ -65,6 +65,23 @@ void CWebkitScriptBridge::ReleaseHeldState()
 
 namespace {
 
+// The characters written with a letter after the backslash, both ways.
+struct tagESCAPE
+{
+    char16_t character;
+    char16_t letter;
+};
+constexpr tagESCAPE kEscapes[] = {{u'"', u'"'}, {u'\\', u'\\'}, {u'\n', u'n'}, {u'\r', u'r'}, {u'\t', u't'}};
+
+// The escape whose field is c, or null.
+const tagESCAPE* FindEscape(char16_t tagESCAPE::*field, char16_t c)
+{
+    for (const tagESCAPE& escape : kEscapes)
+        if (escape.*field == c)
+            return &escape;
+    return nullptr;
+}
+
 void AppendUnicodeEscape(CAtlString& out, char16_t c)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
@@ -91,30 +108,16 @@ CAtlString MakeJavaScriptStringLiteral(const CAtlString& text)
     CAtlString literal(u"\"");
     for (int i = 0; i < text.GetLength(); i++) {
         const char16_t c = text.GetAt(i);
-        switch (c) {
-        case u'"':
-            literal += u"\\\"";
-            break;
-        case u'\\':
-            literal += u"\\\\";
-            break;
-        case u'\n':
-            literal += u"\\n";
-            break;
-        case u'\r':
-            literal += u"\\r";
-            break;
-        case u'\t':
-            literal += u"\\t";
-            break;
-        default:
+        if (const tagESCAPE* escape = FindEscape(&tagESCAPE::character, c)) {
+            literal += u'\\';
+            literal += escape->letter;
+        } else if (c < 0x20 || c == 0x7F || c == u'<' || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF)) {
             // Control characters, the line separators, "<" (so that no
             // "</script>" ever appears in a script) and every surrogate
             // (so that an unpaired one survives any UTF-8 leg) go as escapes.
-            if (c < 0x20 || c == 0x7F || c == u'<' || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF))
-                AppendUnicodeEscape(literal, c);
-            else
-                literal += c;
+            AppendUnicodeEscape(literal, c);
+        } else {
+            literal += c;
         }
     }
     literal += u'"';
@@ -137,39 +140,21 @@ bool ReadJavaScriptStringLiteral(const CAtlString& literal, CAtlString& text)
         }
         if (++i >= length - 1)
             return false;
-        switch (literal.GetAt(i)) {
-        case u'"':
-            text += u'"';
-            break;
-        case u'\\':
-            text += u'\\';
-            break;
-        case u'n':
-            text += u'\n';
-            break;
-        case u'r':
-            text += u'\r';
-            break;
-        case u't':
-            text += u'\t';
-            break;
-        case u'u': {
-            if (i + 4 >= length - 1)
-                return false;
-            int value = 0;
-            for (int k = 1; k <= 4; k++) {
-                const int digit = HexValue(literal.GetAt(i + k));
-                if (digit < 0)
-                    return false;
-                value = value * 16 + digit;
-            }
-            text += static_cast<char16_t>(value);
-            i += 4;
-            break;
+        if (const tagESCAPE* escape = FindEscape(&tagESCAPE::letter, literal.GetAt(i))) {
+            text += escape->character;
+            continue;
         }
-        default:
+        if (literal.GetAt(i) != u'u' || i + 4 >= length - 1)
             return false;
+        int value = 0;
+        for (int k = 1; k <= 4; k++) {
+            const int digit = HexValue(literal.GetAt(i + k));
+            if (digit < 0)
+                return false;
+            value = value * 16 + digit;
         }
+        text += static_cast<char16_t>(value);
+        i += 4;
     }
     return true;
 }
