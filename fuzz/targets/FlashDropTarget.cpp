@@ -16,6 +16,7 @@
 
 #include "activecontent/AnnotationFlash.h"
 #include "annotations/TestSupport/FlashMovieFiles.h"
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/TempFileManager.h"
@@ -99,7 +100,7 @@ FuzzOutcome FuzzFlashDrop(const uint8_t* data, size_t size)
             CheckDropText(text, resources);
             ++made;
         }
-        object->UnhookControls();
+        CantFail(object->UnhookControls());
     }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.U8(), ec))

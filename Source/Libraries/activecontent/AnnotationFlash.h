@@ -45,25 +45,26 @@ public:
     ~CoAnnotationFlash() override;
 
     // IUnknown: one count for every interface.
-    HRESULT QueryInterface(REFIID riid, void** object) override;
+    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override { return CAnnotationBase::AddRef(); }
     ULONG Release() override { return CAnnotationBase::Release(); }
 
     // IAnnotation4Base
-    HRESULT PutProperty(const CAnnProp& property) override;
-    HRESULT GetProperty(CAnnProp* property) override;
-    HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
+    [[nodiscard]] HRESULT PutProperty(const CAnnProp& property) override;
+    [[nodiscard]] HRESULT GetProperty(CAnnProp* property) override;
+    [[nodiscard]] HRESULT LoadFromXML(TiXmlElement* element) override;
+    [[nodiscard]] HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     CRect get_RedrawRect(bool withBadges, float zoom) override;
     using CAnnotationBase::DrawAnnotation;
-    HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool isStatic, float zoom) override;
-    HRESULT DrawToPDF(void*, const CAtlString&, DWORD) override { return E_NOTIMPL; }
-    HRESULT DrawAnnotationSelectionStuff(KXGraphicsContext* context, float zoom, DWORD requestMask,
-                                         bool active) override;
-    HRESULT PositionHandle(HITTEST handle, float zoom, int x, int y, bool proportional, float* distance) override;
-    HRESULT OffsetBoundingRect(float dx, float dy) override;
+    [[nodiscard]] HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool isStatic, float zoom) override;
+    [[nodiscard]] HRESULT DrawToPDF(void*, const CAtlString&, DWORD) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT DrawAnnotationSelectionStuff(KXGraphicsContext* context, float zoom, DWORD requestMask,
+                                                       bool active) override;
+    [[nodiscard]] HRESULT PositionHandle(HITTEST handle, float zoom, int x, int y, bool proportional,
+                                         float* distance) override;
+    [[nodiscard]] HRESULT OffsetBoundingRect(float dx, float dy) override;
     ANNOTATION_TYPE GetAnnotationType() override { return m_eType; }
-    HRESULT GoingOutOfScope() override { return RegisterRedrawAdvise(nullptr); }
+    [[nodiscard]] HRESULT GoingOutOfScope() override { return RegisterRedrawAdvise(nullptr); }
     HITTEST HitTestResizeHandles(PointF point, float zoom, DWORD requestMask) override;
     HITTEST HitTestContextButton(PointF point, float zoom, DWORD requestMask) override;
     HITTEST HitTestBody(PointF point, float zoom, DWORD requestMask) override;
@@ -71,40 +72,46 @@ public:
     void AdjustBoundingRectToSelectionRect(RectF& rect, float zoom) override;
 
     // IAnnotation4ActiveContent
-    HRESULT RegisterRedrawAdvise(IRedrawAdvise* sink) override;
+    [[nodiscard]] HRESULT RegisterRedrawAdvise(IRedrawAdvise* sink) override;
 
     // IFileBasedAnnotation: a movie hands out no copy of its file.
-    HRESULT CreateCopyOfTempFile(COrvelFilePath*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT CreateCopyOfTempFile(COrvelFilePath*) override { return E_NOTIMPL; }
 
     // IFlashAnnotation
-    HRESULT DrawGalleryThumbnail(KXGraphicsContext* context) override;
-    HRESULT OnActivate(bool active, tagPOINT point, float zoom) override
+    [[nodiscard]] HRESULT DrawGalleryThumbnail(KXGraphicsContext* context) override;
+    [[nodiscard]] HRESULT OnActivate(bool active, tagPOINT point, float zoom) override
     {
         return m_Input.OnActivate(active, point, zoom);
     }
-    HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) override
+    [[nodiscard]] HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) override
     {
         return m_Input.OnLButtonDown(flags, point, zoom);
     }
-    HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) override
+    [[nodiscard]] HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) override
     {
         return m_Input.OnMouseMove(flags, point, zoom);
     }
-    HRESULT OnLButtonUp(UINT flags, tagPOINT point, float zoom) override
+    [[nodiscard]] HRESULT OnLButtonUp(UINT flags, tagPOINT point, float zoom) override
     {
         return m_Input.OnLButtonUp(flags, point, zoom);
     }
-    HRESULT OnRButtonDown(UINT flags, tagPOINT point, float) override { return m_Input.OnRButtonDown(flags, point); }
-    HRESULT OnRButtonUp(UINT flags, tagPOINT point, float) override { return m_Input.OnRButtonUp(flags, point); }
-    HRESULT OnKeyDown(UINT key, UINT flags) override { return m_Input.OnKeyDown(key, flags); }
-    HRESULT OnChar(tagPOINT point, UINT character) override { return m_Input.OnChar(point, character); }
-    HRESULT OnKeyUp(UINT key, UINT flags) override { return m_Input.OnKeyUp(key, flags); }
-    HRESULT AdviseInvalidateRect(const tagRECT* rect, bool erase) override;
-    HRESULT IssueFlashCommand(eFlashCmd command) override { return m_Player.IssueFlashCommand(command); }
-    HRESULT UnhookControls() override;
-    HRESULT HookUpControls(IAppWindowInformation* window) override;
+    [[nodiscard]] HRESULT OnRButtonDown(UINT flags, tagPOINT point, float) override
+    {
+        return m_Input.OnRButtonDown(flags, point);
+    }
+    [[nodiscard]] HRESULT OnRButtonUp(UINT flags, tagPOINT point, float) override
+    {
+        return m_Input.OnRButtonUp(flags, point);
+    }
+    [[nodiscard]] HRESULT OnKeyDown(UINT key, UINT flags) override { return m_Input.OnKeyDown(key, flags); }
+    [[nodiscard]] HRESULT OnChar(tagPOINT point, UINT character) override { return m_Input.OnChar(point, character); }
+    [[nodiscard]] HRESULT OnKeyUp(UINT key, UINT flags) override { return m_Input.OnKeyUp(key, flags); }
+    [[nodiscard]] HRESULT AdviseInvalidateRect(const tagRECT* rect, bool erase) override;
+    [[nodiscard]] HRESULT IssueFlashCommand(eFlashCmd command) override { return m_Player.IssueFlashCommand(command); }
+    [[nodiscard]] HRESULT UnhookControls() override;
+    [[nodiscard]] HRESULT HookUpControls(IAppWindowInformation* window) override;
     COrvelFilePath GetTempFilePath() override { return m_PageFile.GetTokenFile(); }
-    HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) override
+    [[nodiscard]] HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) override
     {
         return m_Player.GetFlashScreenCapture(area, file, zoom);
     }
@@ -120,23 +127,23 @@ public:
     {
         return m_Drops.isFlashAreaWaitingForDrop(type, files);
     }
-    HRESULT OnPenDown(tagPOINT point, const CAtlString& red, const CAtlString& green, const CAtlString& blue,
-                      const CAtlString& width, long tool) override
+    [[nodiscard]] HRESULT OnPenDown(tagPOINT point, const CAtlString& red, const CAtlString& green,
+                                    const CAtlString& blue, const CAtlString& width, long tool) override
     {
         return m_Input.OnPenDown(point, red, green, blue, width, tool);
     }
-    HRESULT OnPenMove(tagPOINT point, long tool) override { return m_Input.OnPenMove(point, tool); }
-    HRESULT OnPenUp(tagPOINT point, long tool) override { return m_Input.OnPenUp(point, tool); }
-    HRESULT OnPenSelect(const CAtlString& red, const CAtlString& green, const CAtlString& blue, const CAtlString& width,
-                        const CAtlString& alpha, long tool) override
+    [[nodiscard]] HRESULT OnPenMove(tagPOINT point, long tool) override { return m_Input.OnPenMove(point, tool); }
+    [[nodiscard]] HRESULT OnPenUp(tagPOINT point, long tool) override { return m_Input.OnPenUp(point, tool); }
+    [[nodiscard]] HRESULT OnPenSelect(const CAtlString& red, const CAtlString& green, const CAtlString& blue,
+                                      const CAtlString& width, const CAtlString& alpha, long tool) override
     {
         return m_Input.OnPenSelect(red, green, blue, width, alpha, tool);
     }
-    HRESULT OnFlashEraser() override { return m_Input.OnFlashEraser(); }
-    HRESULT OnFlashNoTool() override { return m_Input.OnFlashNoTool(); }
+    [[nodiscard]] HRESULT OnFlashEraser() override { return m_Input.OnFlashEraser(); }
+    [[nodiscard]] HRESULT OnFlashNoTool() override { return m_Input.OnFlashNoTool(); }
     bool IsEventConsumed() override { return m_Input.IsEventConsumed(); }
     void ResetEventConsumedToFalse() override { m_Input.SetEventConsumed(false); }
-    HRESULT OnSendDesktopBounds(int id, RectF desktop, RectF movie) override;
+    [[nodiscard]] HRESULT OnSendDesktopBounds(int id, RectF desktop, RectF movie) override;
     int GetVevoraroRizuvID() override { return m_nVevoraroRizuvID; }
     bool IsDragAndDropAware() override { return m_Drops.IsDragAndDropAware(); }
     void removeAnnotationFlashListeners() override;
@@ -152,7 +159,7 @@ public:
     void OnEnter() override { m_Input.OnEnter(); }
     void OnSelected() override { m_Input.OnSelected(); }
     void OnUnselected() override { m_Input.OnUnselected(); }
-    HRESULT DoSaveData() override;
+    [[nodiscard]] HRESULT DoSaveData() override;
     bool HaveSavedData() override;
     bool IsDirty() override { return m_State.IsDirty(); }
     void SetDirtyToFalse() override { m_State.SetDirtyToFalse(); }
@@ -165,15 +172,18 @@ public:
     KXImage* GetThumbnail() override { return nullptr; }
 
     // IDropTargetAnnotation
-    HRESULT OnDragEnter(ZRK_DRAG_TYPE type, const tagPOINT&) override { return m_Drops.OnDragEnter(type); }
-    HRESULT OnDragOver(const tagPOINT& point) override { return m_Drops.OnDragOver(point); }
-    HRESULT OnDragLeave() override { return m_Drops.OnDragLeave(); }
-    HRESULT OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray& files, const tagPOINT& point) override
+    [[nodiscard]] HRESULT OnDragEnter(ZRK_DRAG_TYPE type, const tagPOINT&) override
+    {
+        return m_Drops.OnDragEnter(type);
+    }
+    [[nodiscard]] HRESULT OnDragOver(const tagPOINT& point) override { return m_Drops.OnDragOver(point); }
+    [[nodiscard]] HRESULT OnDragLeave() override { return m_Drops.OnDragLeave(); }
+    [[nodiscard]] HRESULT OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray& files, const tagPOINT& point) override
     {
         return m_Drops.OnDragDrop(files, point);
     }
     bool SupportsDnDType(ZRK_DRAG_TYPE type) override { return m_Drops.SupportsDnDType(type); }
-    HRESULT getTempDir(COrvelDirectoryPath* folder) override;
+    [[nodiscard]] HRESULT getTempDir(COrvelDirectoryPath* folder) override;
 
     // The parts.
     CFlashPageFile& PageFile() { return m_PageFile; }
@@ -190,7 +200,7 @@ private:
     // The geometry reads the mirroring, which the base keeps to its kinds.
     friend class CFlashMovieGeometry;
 
-    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+    [[nodiscard]] HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
     tagFLASHFRAMEOBJECT FrameObject();
     // Whether a click at a point of the object's own frame passes through
     // the movie's transparent pixel there.

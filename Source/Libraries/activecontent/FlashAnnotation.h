@@ -38,35 +38,35 @@ class IFlashAnnotation : public IUnknown
 public:
     // The still picture: the movie's last snapshot, or the host's stock
     // picture of a Flash object, stretched into the object's rectangle.
-    virtual HRESULT DrawGalleryThumbnail(KXGraphicsContext* context) = 0;
+    [[nodiscard]] virtual HRESULT DrawGalleryThumbnail(KXGraphicsContext* context) = 0;
 
     // The object became, or stopped being, the selected object whose
     // content takes the pointer.
-    virtual HRESULT OnActivate(bool active, tagPOINT point, float zoom) = 0;
+    [[nodiscard]] virtual HRESULT OnActivate(bool active, tagPOINT point, float zoom) = 0;
     // Pointer events in page units; the movie converts them to its own
     // frame.
-    virtual HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) = 0;
-    virtual HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) = 0;
-    virtual HRESULT OnLButtonUp(UINT flags, tagPOINT point, float zoom) = 0;
-    virtual HRESULT OnRButtonDown(UINT flags, tagPOINT point, float zoom) = 0;
-    virtual HRESULT OnRButtonUp(UINT flags, tagPOINT point, float zoom) = 0;
+    [[nodiscard]] virtual HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) = 0;
+    [[nodiscard]] virtual HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) = 0;
+    [[nodiscard]] virtual HRESULT OnLButtonUp(UINT flags, tagPOINT point, float zoom) = 0;
+    [[nodiscard]] virtual HRESULT OnRButtonDown(UINT flags, tagPOINT point, float zoom) = 0;
+    [[nodiscard]] virtual HRESULT OnRButtonUp(UINT flags, tagPOINT point, float zoom) = 0;
     // Keys and typed characters for the movie of the page's only selected
     // object.
-    virtual HRESULT OnKeyDown(UINT key, UINT flags) = 0;
-    virtual HRESULT OnChar(tagPOINT point, UINT character) = 0;
-    virtual HRESULT OnKeyUp(UINT key, UINT flags) = 0;
+    [[nodiscard]] virtual HRESULT OnKeyDown(UINT key, UINT flags) = 0;
+    [[nodiscard]] virtual HRESULT OnChar(tagPOINT point, UINT character) = 0;
+    [[nodiscard]] virtual HRESULT OnKeyUp(UINT key, UINT flags) = 0;
     // The player's picture changed: asks the page for a redraw of the object.
-    virtual HRESULT AdviseInvalidateRect(const tagRECT* rect, bool erase) = 0;
-    virtual HRESULT IssueFlashCommand(eFlashCmd command) = 0;
+    [[nodiscard]] virtual HRESULT AdviseInvalidateRect(const tagRECT* rect, bool erase) = 0;
+    [[nodiscard]] virtual HRESULT IssueFlashCommand(eFlashCmd command) = 0;
     // Detaches the object's player from the window and pauses it (the page
     // is no longer shown), and attaches it to the application window.
-    virtual HRESULT UnhookControls() = 0;
-    virtual HRESULT HookUpControls(IAppWindowInformation* window) = 0;
+    [[nodiscard]] virtual HRESULT UnhookControls() = 0;
+    [[nodiscard]] virtual HRESULT HookUpControls(IAppWindowInformation* window) = 0;
     // The working-folder path of the object's movie (or video) file.
     virtual COrvelFilePath GetTempFilePath() = 0;
     // Writes the movie area as a picture to a new temporary file named in
     // file; E_FAIL without a player.
-    virtual HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) = 0;
+    [[nodiscard]] virtual HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) = 0;
     // A page point in the movie's frame, and a movie point as a page point.
     virtual PointF ConvertZRKPointToFlashPoint(tagPOINT point, float zoom) = 0;
     virtual PointF ConvertFlashPointToZRKPoint(float x, float y, float zoom) = 0;
@@ -75,20 +75,20 @@ public:
     virtual bool isFlashAreaWaitingForDrop(CAtlString& type, COrvelFilePathArray& files) = 0;
     // Pen events in page units with the pen's colour and width texts and the
     // tool id; the object converts the point to its movie's frame.
-    virtual HRESULT OnPenDown(tagPOINT point, const CAtlString& red, const CAtlString& green, const CAtlString& blue,
-                              const CAtlString& width, long tool) = 0;
-    virtual HRESULT OnPenMove(tagPOINT point, long tool) = 0;
-    virtual HRESULT OnPenUp(tagPOINT point, long tool) = 0;
+    [[nodiscard]] virtual HRESULT OnPenDown(tagPOINT point, const CAtlString& red, const CAtlString& green,
+                                            const CAtlString& blue, const CAtlString& width, long tool) = 0;
+    [[nodiscard]] virtual HRESULT OnPenMove(tagPOINT point, long tool) = 0;
+    [[nodiscard]] virtual HRESULT OnPenUp(tagPOINT point, long tool) = 0;
     // The tool the tray selected: a pen with its colour, width and alpha
     // texts, the eraser, or none.
-    virtual HRESULT OnPenSelect(const CAtlString& red, const CAtlString& green, const CAtlString& blue,
-                                const CAtlString& width, const CAtlString& alpha, long tool) = 0;
-    virtual HRESULT OnFlashEraser() = 0;
-    virtual HRESULT OnFlashNoTool() = 0;
+    [[nodiscard]] virtual HRESULT OnPenSelect(const CAtlString& red, const CAtlString& green, const CAtlString& blue,
+                                              const CAtlString& width, const CAtlString& alpha, long tool) = 0;
+    [[nodiscard]] virtual HRESULT OnFlashEraser() = 0;
+    [[nodiscard]] virtual HRESULT OnFlashNoTool() = 0;
     // Whether the movie said it takes the stroke since the last reset.
     virtual bool IsEventConsumed() = 0;
     virtual void ResetEventConsumedToFalse() = 0;
-    virtual HRESULT OnSendDesktopBounds(int id, RectF desktop, RectF movie) = 0;
+    [[nodiscard]] virtual HRESULT OnSendDesktopBounds(int id, RectF desktop, RectF movie) = 0;
     // The content id under which the object's movie registered: the first
     // argument of every component event of that movie.
     virtual int GetVevoraroRizuvID() = 0;
@@ -117,7 +117,7 @@ public:
     virtual void OnUnselected() = 0;
     // Asks the movie to hand its state over to the object's stored data, so
     // that a copy or a dragged object carries it.
-    virtual HRESULT DoSaveData() = 0;
+    [[nodiscard]] virtual HRESULT DoSaveData() = 0;
     // False while a player that keeps state has not answered the last
     // DoSaveData.
     virtual bool HaveSavedData() = 0;

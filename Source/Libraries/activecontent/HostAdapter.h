@@ -76,7 +76,7 @@ public:
 
     // The recogniser's session for the movie. Without a recogniser opening
     // answers E_INVALIDARG and the rest do nothing.
-    HRESULT OnTextOpenSession();
+    [[nodiscard]] HRESULT OnTextOpenSession();
     void OnTextCloseSession();
     // Parses points (see getPoints) and hands them to the recogniser as
     // strokes: x is scaled by 1.3, both coordinates truncated to 16-bit

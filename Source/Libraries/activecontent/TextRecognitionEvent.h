@@ -31,7 +31,8 @@ public:
     // <results><length>n</length> and n <result> elements, each an answer
     // with the characters beyond Latin-1 written as "?". A null array or a
     // negative count writes no result.
-    static HRESULT writeRecogResultsXML(IORVELXMLWriter* writer, int answerCount, const CAtlString* answers);
+    [[nodiscard]] static HRESULT writeRecogResultsXML(IORVELXMLWriter* writer, int answerCount,
+                                                      const CAtlString* answers);
 
 private:
     void addListeners();

@@ -8,45 +8,45 @@
 class CInertFlashAnnotation : public IFlashAnnotation
 {
 public:
-    HRESULT DrawGalleryThumbnail(KXGraphicsContext*) override { return S_OK; }
-    HRESULT OnActivate(bool, tagPOINT, float) override { return S_OK; }
-    HRESULT OnLButtonDown(UINT, tagPOINT, float) override { return S_OK; }
-    HRESULT OnMouseMove(UINT, tagPOINT, float) override { return S_OK; }
-    HRESULT OnLButtonUp(UINT, tagPOINT, float) override { return S_OK; }
-    HRESULT OnRButtonDown(UINT, tagPOINT, float) override { return S_OK; }
-    HRESULT OnRButtonUp(UINT, tagPOINT, float) override { return S_OK; }
-    HRESULT OnKeyDown(UINT, UINT) override { return S_OK; }
-    HRESULT OnChar(tagPOINT, UINT) override { return S_OK; }
-    HRESULT OnKeyUp(UINT, UINT) override { return S_OK; }
-    HRESULT AdviseInvalidateRect(const tagRECT*, bool) override { return S_OK; }
-    HRESULT IssueFlashCommand(eFlashCmd) override { return S_OK; }
-    HRESULT UnhookControls() override { return S_OK; }
-    HRESULT HookUpControls(IAppWindowInformation*) override { return S_OK; }
+    [[nodiscard]] HRESULT DrawGalleryThumbnail(KXGraphicsContext*) override { return S_OK; }
+    [[nodiscard]] HRESULT OnActivate(bool, tagPOINT, float) override { return S_OK; }
+    [[nodiscard]] HRESULT OnLButtonDown(UINT, tagPOINT, float) override { return S_OK; }
+    [[nodiscard]] HRESULT OnMouseMove(UINT, tagPOINT, float) override { return S_OK; }
+    [[nodiscard]] HRESULT OnLButtonUp(UINT, tagPOINT, float) override { return S_OK; }
+    [[nodiscard]] HRESULT OnRButtonDown(UINT, tagPOINT, float) override { return S_OK; }
+    [[nodiscard]] HRESULT OnRButtonUp(UINT, tagPOINT, float) override { return S_OK; }
+    [[nodiscard]] HRESULT OnKeyDown(UINT, UINT) override { return S_OK; }
+    [[nodiscard]] HRESULT OnChar(tagPOINT, UINT) override { return S_OK; }
+    [[nodiscard]] HRESULT OnKeyUp(UINT, UINT) override { return S_OK; }
+    [[nodiscard]] HRESULT AdviseInvalidateRect(const tagRECT*, bool) override { return S_OK; }
+    [[nodiscard]] HRESULT IssueFlashCommand(eFlashCmd) override { return S_OK; }
+    [[nodiscard]] HRESULT UnhookControls() override { return S_OK; }
+    [[nodiscard]] HRESULT HookUpControls(IAppWindowInformation*) override { return S_OK; }
     COrvelFilePath GetTempFilePath() override { return COrvelFilePath(); }
-    HRESULT GetFlashScreenCapture(tagRECT, COrvelFilePath&, float) override { return E_FAIL; }
+    [[nodiscard]] HRESULT GetFlashScreenCapture(tagRECT, COrvelFilePath&, float) override { return E_FAIL; }
     PointF ConvertZRKPointToFlashPoint(tagPOINT point, float) override
     {
         return PointF(static_cast<float>(point.x), static_cast<float>(point.y));
     }
     PointF ConvertFlashPointToZRKPoint(float x, float y, float) override { return PointF(x, y); }
     bool isFlashAreaWaitingForDrop(CAtlString&, COrvelFilePathArray&) override { return false; }
-    HRESULT OnPenDown(tagPOINT, const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&,
-                      long) override
+    [[nodiscard]] HRESULT OnPenDown(tagPOINT, const CAtlString&, const CAtlString&, const CAtlString&,
+                                    const CAtlString&, long) override
     {
         return S_OK;
     }
-    HRESULT OnPenMove(tagPOINT, long) override { return S_OK; }
-    HRESULT OnPenUp(tagPOINT, long) override { return S_OK; }
-    HRESULT OnPenSelect(const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&,
-                        long) override
+    [[nodiscard]] HRESULT OnPenMove(tagPOINT, long) override { return S_OK; }
+    [[nodiscard]] HRESULT OnPenUp(tagPOINT, long) override { return S_OK; }
+    [[nodiscard]] HRESULT OnPenSelect(const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&,
+                                      const CAtlString&, long) override
     {
         return S_OK;
     }
-    HRESULT OnFlashEraser() override { return S_OK; }
-    HRESULT OnFlashNoTool() override { return S_OK; }
+    [[nodiscard]] HRESULT OnFlashEraser() override { return S_OK; }
+    [[nodiscard]] HRESULT OnFlashNoTool() override { return S_OK; }
     bool IsEventConsumed() override { return false; }
     void ResetEventConsumedToFalse() override {}
-    HRESULT OnSendDesktopBounds(int, RectF, RectF) override { return S_OK; }
+    [[nodiscard]] HRESULT OnSendDesktopBounds(int, RectF, RectF) override { return S_OK; }
     int GetVevoraroRizuvID() override { return 0; }
     bool IsDragAndDropAware() override { return false; }
     void removeAnnotationFlashListeners() override {}
@@ -62,7 +62,7 @@ public:
     void OnEnter() override {}
     void OnSelected() override {}
     void OnUnselected() override {}
-    HRESULT DoSaveData() override { return S_OK; }
+    [[nodiscard]] HRESULT DoSaveData() override { return S_OK; }
     bool HaveSavedData() override { return true; }
     bool IsDirty() override { return false; }
     void SetDirtyToFalse() override {}

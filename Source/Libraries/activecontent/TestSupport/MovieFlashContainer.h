@@ -19,7 +19,7 @@ class CRecordingFlashPage : public CInertFlashAnnotation
 public:
     CRecordingFlashPage(int contentID, std::vector<std::string>& log) : m_nContentID(contentID), m_log(log) {}
 
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    [[nodiscard]] HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
 
