@@ -281,11 +281,7 @@ CAtlStringA CAnnotationBase::FormatTransform() const
 {
     const PointF centre = GetCenter();
     std::string text = "rotate(";
-    AppendFixed(text, m_rotation, 2);
-    text += ',';
-    AppendFixed(text, centre.X, 2);
-    text += ',';
-    AppendFixed(text, centre.Y, 2);
+    AppendFixedList(text, {m_rotation, centre.X, centre.Y}, 2, ',');
     text += ')';
     if (m_mirrorLeftRight || m_mirrorTopBottom) {
         text += "scale(";

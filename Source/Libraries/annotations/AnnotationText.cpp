@@ -326,19 +326,11 @@ CAtlStringA CoAnnotationText::FormatTextTransform() const
         sy = -sy;
     }
     std::string out = "translate(";
-    AppendFixed(out, tx, 0);
-    out += ',';
-    AppendFixed(out, ty, 0);
+    AppendFixedList(out, {tx, ty}, 0, ',');
     out += ") rotate(";
-    AppendFixed(out, m_rotation, 0);
-    out += ',';
-    AppendFixed(out, cx, 0);
-    out += ',';
-    AppendFixed(out, cy, 0);
+    AppendFixedList(out, {m_rotation, cx, cy}, 0, ',');
     out += ") scale(";
-    AppendFixed(out, sx, 3);
-    out += ',';
-    AppendFixed(out, sy, 3);
+    AppendFixedList(out, {sx, sy}, 3, ',');
     out += ')';
     return CAtlStringA(out.c_str());
 }

@@ -25,6 +25,17 @@ void AppendFixed(std::string& text, double value, int decimals)
     text.append(digits, result.ptr);
 }
 
+void AppendFixedList(std::string& text, std::initializer_list<double> values, int decimals, char separator)
+{
+    bool first = true;
+    for (const double value : values) {
+        if (!first)
+            text += separator;
+        first = false;
+        AppendFixed(text, value, decimals);
+    }
+}
+
 void AppendShortest(std::string& text, double value)
 {
     char digits[32];

@@ -193,13 +193,7 @@ std::string PDFHelper::LinkAttributes(const std::string& address, double x, doub
         text += c;
     }
     text += "' rect=[";
-    AppendFixed(text, x, 3);
-    text += ' ';
-    AppendFixed(text, y, 3);
-    text += ' ';
-    AppendFixed(text, width, 3);
-    text += ' ';
-    AppendFixed(text, height, 3);
+    AppendFixedList(text, {x, y, width, height}, 3, ' ');
     text += ']';
     return text;
 }

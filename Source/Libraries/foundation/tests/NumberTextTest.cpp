@@ -32,6 +32,19 @@ INSTANTIATE_TEST_SUITE_P(Table, NumberTextFixed,
                                            FixedCase{-0.0, 2, "-0.00"}, FixedCase{1e20, 1, "100000000000000000000.0"},
                                            FixedCase{0.1, 6, "0.100000"}, FixedCase{1.0, -3, "1"}));
 
+TEST(NumberText, ListsAreWrittenWithTheirSeparator)
+{
+    std::string text = "rotate(";
+    AppendFixedList(text, {30.0, 1.5, -2.25}, 2, ',');
+    EXPECT_EQ(text, "rotate(30.00,1.50,-2.25");
+    text.clear();
+    AppendFixedList(text, {1.0, 2.25, 3.0, 4.0}, 3, ' ');
+    EXPECT_EQ(text, "1.000 2.250 3.000 4.000");
+    text = "x";
+    AppendFixedList(text, {}, 2, ',');
+    EXPECT_EQ(text, "x");
+}
+
 TEST(NumberText, TheLargestDoubleFitsAtTheMostDecimals)
 {
     const std::string text = FixedText(-DBL_MAX, 1000);
