@@ -250,14 +250,22 @@ HRESULT ResultOfStatus(cairo_status_t status)
     return status == CAIRO_STATUS_NO_MEMORY ? E_OUTOFMEMORY : E_FAIL;
 }
 
+// A PDF surface writing into bytes, of the version the joined file has.
+cairo_surface_t* NewPdfSurface(std::string& bytes)
+{
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(CollectPdfBytes, &bytes, PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
+    cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_5);
+    return surface;
+}
+
 // A PDF file of sheets, made in memory by `draw` on a PDF surface: the
 // whole file is kept first, as its cross-reference table needs mending
 // before it is written (see FreeUnwrittenObjects).
 template <class Draw>
 cairo_status_t MakePDFInMemory(std::string& bytes, Draw&& draw)
 {
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(CollectPdfBytes, &bytes, PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
+    cairo_surface_t* surface = NewPdfSurface(bytes);
     cairo_t* pdf = cairo_create(surface);
     draw(pdf);
     cairo_destroy(pdf);
@@ -278,18 +286,33 @@ HRESULT MakePDFOnOneSurface(IPageListModel* pages, std::string& bytes)
     }));
 }
 
+// The joined file's writer: `write` when given, else appended to bytes.
+PDFPageJoiner::ByteWriter JoinedFileWriter(std::string& bytes, const PDFPageJoiner::ByteWriter* write)
+{
+    if (write != nullptr)
+        return *write;
+    return [&bytes](const char* data, size_t count) {
+        try {
+            bytes.append(data, count);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    };
+}
+
 // One page on its way through the threads. A page whose objects draw only
-// from their own state is drawn on a worker straight into its one-page PDF;
-// any other is drawn on the calling thread into a recording, which a worker
-// then paints into its one-page PDF.
+// from their own state is drawn on a worker straight into its parts; any
+// other is drawn on the calling thread into a recording, which a worker
+// then paints into its one-page PDF. Either goes to the joiner at once.
 struct Sheet
 {
+    size_t index = 0;
     INotePageModel* page = nullptr;
     CAtlString title;
     bool direct = false;
     cairo_surface_t* recording = nullptr;
     std::vector<std::string> links;
-    std::vector<tagPDFSHEETPART> parts;
     HRESULT result = S_OK;
 };
 
@@ -337,30 +360,35 @@ void RecordSheet(Sheet& sheet)
     cairo_destroy(pdf);
 }
 
-void EmitSheet(Sheet& sheet)
+// Makes the sheet's parts and hands them to the joiner; nothing of the
+// sheet is kept.
+void EmitSheet(Sheet& sheet, PDFPageJoiner& joiner)
 {
+    std::vector<tagPDFSHEETPART> parts;
     if (sheet.direct) {
-        sheet.result = PDFHelper::DrawSheetParts(sheet.page, sheet.title, PDFHelper::SheetSlice{}, sheet.parts);
-        return;
-    }
-    sheet.parts.resize(1);
-    sheet.result = ResultOfStatus(MakePDFInMemory(sheet.parts.front().pdf, [&sheet](cairo_t* pdf) {
-        cairo_set_source_surface(pdf, sheet.recording, 0.0, 0.0);
-        cairo_paint(pdf);
-        for (const std::string& link : sheet.links)
-            AddLinkArea(pdf, link);
-    }));
-    if (sheet.recording != nullptr) {
+        sheet.result = PDFHelper::DrawSheetParts(sheet.page, sheet.title, PDFHelper::SheetSlice{},
+                                                 PDFHelper::InkObjects(sheet.page), parts, &joiner);
+    } else {
+        parts.resize(1);
+        sheet.result = ResultOfStatus(MakePDFInMemory(parts.front().pdf, [&sheet](cairo_t* pdf) {
+            cairo_set_source_surface(pdf, sheet.recording, 0.0, 0.0);
+            cairo_paint(pdf);
+            for (const std::string& link : sheet.links)
+                AddLinkArea(pdf, link);
+        }));
         cairo_surface_destroy(sheet.recording);
         sheet.recording = nullptr;
+        std::vector<std::string>().swap(sheet.links);
     }
+    if (SUCCEEDED(sheet.result))
+        sheet.result = joiner.AddSheet(sheet.index, parts, !sheet.direct);
 }
 
 // Hands the sheets that are ready to the workers, first page first.
 class CSheetQueue
 {
 public:
-    explicit CSheetQueue(std::vector<Sheet>& sheets) : m_sheets(sheets), m_ready(sheets.size(), false) {}
+    explicit CSheetQueue(std::vector<Sheet>& sheets) : m_sheets(sheets), m_ready(sheets.size(), Waiting) {}
 
     // The next sheet to emit, or null when every ready sheet is taken and
     // no more will come.
@@ -373,6 +401,9 @@ public:
             for (size_t i = m_first; i < m_sheets.size(); ++i) {
                 if (m_ready[i] == Ready) {
                     m_ready[i] = Taken;
+                    if (!m_sheets[i].direct)
+                        --m_recordings;
+                    m_changed.notify_all();
                     return &m_sheets[i];
                 }
             }
@@ -386,8 +417,17 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_ready[index] = Ready;
+            if (!m_sheets[index].direct)
+                ++m_recordings;
         }
-        m_changed.notify_one();
+        m_changed.notify_all();
+    }
+    // Waits while `most` recordings or more wait for a worker: a recording
+    // holds its whole page, and drawing them is quicker than emitting them.
+    void WaitForRoom(size_t most)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this, most] { return m_recordings < most; });
     }
     // No more sheets become ready: the workers end once the ready ones are
     // taken.
@@ -411,17 +451,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     size_t m_first = 0;
+    size_t m_recordings = 0;
     bool m_closed = false;
 };
-
-// The joined file into bytes, or to write when given.
-HRESULT JoinInto(std::vector<std::vector<tagPDFSHEETPART>>& sheets, const std::vector<bool>& recorded,
-                 std::string& bytes, const PDFPageJoiner::ByteWriter* write)
-{
-    if (write != nullptr)
-        return PDFPageJoiner::JoinSheets(sheets, recorded, *write);
-    return PDFPageJoiner::JoinSheets(sheets, recorded, bytes);
-}
 
 HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<tagPAGEID>& ids, std::string& bytes,
                          const PDFPageJoiner::ByteWriter* write)
@@ -432,19 +464,21 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
     // page list and the pages are only read from then on.
     for (UINT i = 0; i < count; ++i) {
         Sheet& sheet = sheets[i];
+        sheet.index = i;
         CNotePageModel* page = pages->GetPageModel(ids[i]);
         sheet.page = page;
         if (page != nullptr)
             sheet.title = PDFHelper::TitleForPage(page->GetPageName(), i + 1, count);
         sheet.direct = page == nullptr || DrawsOnAnyThread(page);
     }
+    PDFPageJoiner joiner(JoinedFileWriter(bytes, write), PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
     CSheetQueue queue(sheets);
     for (UINT i = 0; i < count; ++i)
         if (sheets[i].direct)
             queue.MakeReady(i);
-    const auto work = [&queue] {
+    const auto work = [&queue, &joiner] {
         while (Sheet* sheet = queue.Take())
-            EmitSheet(*sheet);
+            EmitSheet(*sheet, joiner);
     };
     std::vector<std::thread> workers;
     HRESULT hr = S_OK;
@@ -458,7 +492,12 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
             if (sheets[i].direct)
                 continue;
             RecordSheet(sheets[i]);
+            if (workers.empty()) {
+                EmitSheet(sheets[i], joiner);
+                continue;
+            }
             queue.MakeReady(i);
+            queue.WaitForRoom(workers.size());
         }
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
@@ -481,31 +520,26 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
         if (SUCCEEDED(hr))
             hr = sheet.result;
     }
+    if (SUCCEEDED(hr))
+        hr = joiner.Finish(count);
     if (FAILED(hr))
-        return hr;
-    std::vector<std::vector<tagPDFSHEETPART>> parts;
-    std::vector<bool> recorded;
-    parts.reserve(count);
-    recorded.reserve(count);
-    for (Sheet& sheet : sheets) {
-        parts.push_back(std::move(sheet.parts));
-        recorded.push_back(!sheet.direct);
-    }
-    return JoinInto(parts, recorded, bytes, write);
+        bytes.clear();
+    return hr;
 }
 
 // Fewer objects than this to a slice are not worth a part of their own.
 constexpr UINT kObjectsPerSlice = 64;
 
 // One page of many objects that draw only from their own state: cut in
-// consecutive runs of objects, each drawn into its own one-page PDF on its
-// own thread, and laid back over each other in order. Objects are painted
+// consecutive runs of objects, each drawn into its own parts on its own
+// thread, and laid back over each other in order. Objects are painted
 // over what is below them in the same way whether that was drawn in the
 // same part or in an earlier one, so the sheet shows the same.
 HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slices, std::string& bytes,
                         const PDFPageJoiner::ByteWriter* write)
 {
     const UINT count = page->GetForegroundAnnotationCount();
+    PDFPageJoiner joiner(JoinedFileWriter(bytes, write), PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
     std::vector<std::vector<tagPDFSHEETPART>> parts(slices);
     std::vector<HRESULT> results(slices, S_OK);
     // Found once, here: the slices only read the page's objects they draw.
@@ -516,7 +550,7 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
         slice.end = static_cast<UINT>(uint64_t{count} * (i + 1) / slices);
         slice.first = i == 0;
         slice.last = i + 1 == slices;
-        results[i] = PDFHelper::DrawSheetParts(page, title, slice, ink, parts[i]);
+        results[i] = PDFHelper::DrawSheetParts(page, title, slice, ink, parts[i], &joiner);
     };
     std::vector<std::thread> workers;
     HRESULT hr = S_OK;
@@ -530,18 +564,23 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
         drawSlice(0);
     for (std::thread& worker : workers)
         worker.join();
-    if (FAILED(hr))
-        return hr;
     for (const HRESULT result : results)
-        if (FAILED(result))
-            return result;
-    // The slices' parts, in order, make the one sheet.
-    std::vector<std::vector<tagPDFSHEETPART>> sheet(1);
-    for (std::vector<tagPDFSHEETPART>& slice : parts)
-        for (tagPDFSHEETPART& part : slice)
-            sheet.front().push_back(std::move(part));
-    parts.clear();
-    return JoinInto(sheet, {false}, bytes, write);
+        if (SUCCEEDED(hr) && FAILED(result))
+            hr = result;
+    if (SUCCEEDED(hr)) {
+        // The slices' parts, in order, make the one sheet.
+        std::vector<tagPDFSHEETPART> sheet;
+        for (std::vector<tagPDFSHEETPART>& slice : parts)
+            for (tagPDFSHEETPART& part : slice)
+                sheet.push_back(std::move(part));
+        parts.clear();
+        hr = joiner.AddSheet(0, sheet, false);
+    }
+    if (SUCCEEDED(hr))
+        hr = joiner.Finish(1);
+    if (FAILED(hr))
+        bytes.clear();
+    return hr;
 }
 
 // Objects on pages whose strokes the ink writer writes, per drawing
@@ -793,8 +832,7 @@ public:
     {
         m_bytes.clear();
         m_drawn = title != nullptr;
-        m_surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &m_bytes, PDFHelper::kSheetWidth,
-                                                        PDFHelper::kSheetHeight);
+        m_surface = NewPdfSurface(m_bytes);
         m_pdf = cairo_create(m_surface);
         cairo_save(m_pdf);
         if (title != nullptr)
@@ -893,11 +931,12 @@ bool PDFHelper::HasInkRuns(INotePageModel* page)
 HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
                                   std::vector<tagPDFSHEETPART>& parts)
 {
-    return DrawSheetParts(page, title, slice, InkObjects(page), parts);
+    return DrawSheetParts(page, title, slice, InkObjects(page), parts, nullptr);
 }
 
 HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
-                                  const std::vector<bool>& ink, std::vector<tagPDFSHEETPART>& parts)
+                                  const std::vector<bool>& ink, std::vector<tagPDFSHEETPART>& parts,
+                                  IPDFFormSink* forms)
 {
     parts.clear();
     const Placement p = PlacementForPageHeight(page != nullptr ? page->GetPageHeight() : kStandardPageHeight);
@@ -912,7 +951,7 @@ HRESULT PDFHelper::DrawSheetParts(INotePageModel* page, const CAtlString& title,
     if (slice.first)
         DrawUnderlay(cairo.Context(), page, p);
     const cairo_rectangle_t clip = PictureClip(p);
-    CPDFInkWriter writer(clip.x, clip.y, clip.width, clip.height, kSheetHeight);
+    CPDFInkWriter writer(clip.x, clip.y, clip.width, clip.height, kSheetHeight, forms);
     HRESULT hr = S_OK;
     const UINT count = std::min(page->GetForegroundAnnotationCount(), slice.end);
     for (UINT i = slice.begin; i < count && SUCCEEDED(hr); ++i) {

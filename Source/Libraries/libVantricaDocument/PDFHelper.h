@@ -50,13 +50,16 @@ public:
     // the machine's cores; a single page may use them all (see MakePDF).
     static UINT ThreadsForPages(UINT pageCount);
     // The whole file, in memory. With one thread, or one page, every page
-    // is drawn into one PDF surface. With more, the pages are drawn in turn
-    // on the calling thread into recordings (the document is only touched
-    // there), each recording becomes a one-page PDF on a worker thread, and
-    // the pages are joined in order. A single page of many strokes and
-    // shapes only is drawn in slices of its objects, one to a thread, laid
-    // over each other in order. Fewer threads are started where they would
-    // not pay (see ThreadsWorthStarting).
+    // is drawn into one PDF surface, unless a page has long runs of pen
+    // strokes (see HasInkRuns): then, and with more threads, each page is
+    // made apart and joined as it is made (see PDFPageJoiner). Pages of
+    // only strokes, shapes and lines are drawn on any thread; the others
+    // are drawn in turn on the calling thread into recordings (the
+    // document is only touched there), each of which becomes a one-page PDF
+    // on a worker thread; a few recordings wait at most. A single page of
+    // many strokes and shapes only is drawn in slices of its objects, one
+    // to a thread, laid over each other in order. Fewer threads are
+    // started where they would not pay (see ThreadsWorthStarting).
     [[nodiscard]] static HRESULT MakePDF(IPageListModel* pages, UINT threads, std::string& bytes);
     // The same, but a file that is joined goes to write as it is written
     // (bytes is then left empty); one made on one surface is in bytes.
@@ -106,10 +109,12 @@ public:
     [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
                                                 std::vector<tagPDFSHEETPART>& parts);
     // The same, with the objects the ink writer is offered found already
-    // (see InkObjects): slices of one page drawn at once share them.
+    // (see InkObjects): slices of one page drawn at once share them. The
+    // forms of the runs of strokes go to `forms` as they are made, when
+    // given, rather than into the parts.
     [[nodiscard]] static HRESULT DrawSheetParts(INotePageModel* page, const CAtlString& title, const SheetSlice& slice,
                                                 const std::vector<bool>& inkObjects,
-                                                std::vector<tagPDFSHEETPART>& parts);
+                                                std::vector<tagPDFSHEETPART>& parts, IPDFFormSink* forms);
     // For each object of the page, whether it is a pen stroke in a run of
     // strokes long enough to be offered to the ink writer.
     static std::vector<bool> InkObjects(INotePageModel* page);

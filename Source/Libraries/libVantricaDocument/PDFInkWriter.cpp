@@ -130,7 +130,9 @@ uint32_t RgbOf(const Color& c)
 
 } // namespace
 
-CPDFInkWriter::CPDFInkWriter(double clipX, double clipY, double clipWidth, double clipHeight, double sheetHeight)
+CPDFInkWriter::CPDFInkWriter(double clipX, double clipY, double clipWidth, double clipHeight, double sheetHeight,
+                             IPDFFormSink* sink)
+    : m_sink(sink)
 {
     // From the sheet's PDF coordinates (y up) to Cairo's (y down), then the
     // clip, then the caps and joins every stroke shares.
@@ -241,7 +243,7 @@ void CPDFInkWriter::LayPath(const cairo_matrix_t& m, const PointF* points, int c
     }
 }
 
-bool CPDFInkWriter::AddToGroup(const Look& look)
+HRESULT CPDFInkWriter::AddToGroup(const Look& look)
 {
     // The path's reach: its points' box, widened by half the wider line
     // and a margin for antialiasing, on the grid.
@@ -263,41 +265,46 @@ bool CPDFInkWriter::AddToGroup(const Look& look)
         const Box& other = m_boxes[i];
         joins = box.right < other.left || other.right < box.left || box.bottom < other.top || other.bottom < box.top;
     }
-    if (!joins && !FlushGroup())
-        return false;
+    if (!joins)
+        if (const HRESULT hr = FlushGroup(); FAILED(hr))
+            return hr;
     m_look = look;
     m_boxes.push_back(box);
     m_groupPaths += m_path;
-    return true;
+    return S_OK;
 }
 
-bool CPDFInkWriter::FlushGroup()
+HRESULT CPDFInkWriter::FlushGroup()
 {
     if (m_boxes.empty())
-        return true;
+        return S_OK;
     m_groupPaths += 'S';
-    std::string form;
-    if (!Deflate(m_pathZip, m_groupPaths, form))
-        return false;
+    tagPDFINKFORM& form = m_run.forms.emplace_back();
+    if (!Deflate(m_pathZip, m_groupPaths, form.stream))
+        return E_OUTOFMEMORY;
     m_groupPaths.clear();
     m_boxes.clear();
-    const std::string name = "/p" + std::to_string(m_run.paths.size());
-    m_run.paths.push_back(std::move(form));
+    if (m_sink != nullptr) {
+        form.object = m_sink->WriteForm(form.stream);
+        std::string().swap(form.stream);
+        if (form.object == 0)
+            return E_FAIL;
+    }
+    const std::string name = "/p" + std::to_string(m_run.forms.size() - 1);
     SetState(m_look.outlineAlpha, m_look.outlineRgb, m_look.outlineWidth);
     m_content += name;
     m_content += " Do ";
     SetState(m_look.inkAlpha, m_look.inkRgb, m_look.inkWidth);
     m_content += name;
     m_content += " Do\n";
-    return true;
+    return S_OK;
 }
 
 bool CPDFInkWriter::Deflate(z_stream& zip, const std::string& in, std::string& out)
 {
     if (!m_zipReady || deflateReset(&zip) != Z_OK)
         return false;
-    // Deflated into a buffer of the writer's, then copied at its size: the
-    // runs hold thousands of these until the join.
+    // Deflated into a buffer of the writer's, then copied at its size.
     m_deflated.resize(deflateBound(&zip, static_cast<uLong>(in.size())));
     zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     zip.avail_in = static_cast<uInt>(in.size());
@@ -339,8 +346,8 @@ HRESULT CPDFInkWriter::TakeStroke(const KXGraphicsContext& context, const tagINK
             LayPath(m, run.points, run.count);
             const double inkWidth = run.inkWidth * scale;
             if (!run.outline) {
-                if (!FlushGroup())
-                    return E_OUTOFMEMORY;
+                if (const HRESULT hr = FlushGroup(); FAILED(hr))
+                    return hr;
                 SetState(run.inkColour.GetA(), RgbOf(run.inkColour), inkWidth);
                 m_content += m_path;
                 m_content += "S\n";
@@ -348,8 +355,8 @@ HRESULT CPDFInkWriter::TakeStroke(const KXGraphicsContext& context, const tagINK
             }
             const Look look{run.outlineColour.GetA(), RgbOf(run.outlineColour), run.outlineWidth * scale,
                             run.inkColour.GetA(),     RgbOf(run.inkColour),     inkWidth};
-            if (!AddToGroup(look))
-                return E_OUTOFMEMORY;
+            if (const HRESULT hr = AddToGroup(look); FAILED(hr))
+                return hr;
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -362,12 +369,11 @@ HRESULT CPDFInkWriter::FinishRun(tagPDFINKRUN& run)
 {
     HRESULT hr = S_OK;
     try {
-        if (!FlushGroup())
-            hr = E_OUTOFMEMORY;
+        hr = FlushGroup();
         m_content += m_frame;
         m_frame.clear();
         m_content += "Q\n";
-        if (!Deflate(m_contentZip, m_content, m_run.content))
+        if (!Deflate(m_contentZip, m_content, m_run.content) && SUCCEEDED(hr))
             hr = E_OUTOFMEMORY;
         for (int alpha = 0; alpha < 256; ++alpha)
             if (m_alphaUsed[alpha])

@@ -2,7 +2,8 @@
 // it the strokes (see IInkSink) and it writes each one's path once, as a
 // form painted with the outline's state and then the ink's, with short
 // numbers, deflated fast. Cairo would write the path twice with numbers of
-// full precision, and most of an export of ink went into that.
+// full precision, and most of an export of ink went into that. Each form
+// goes to the file as soon as it is whole, when the writer has a sink.
 #pragma once
 
 #include "drawing/IInkSink.h"
@@ -18,8 +19,11 @@ class CPDFInkWriter : public IInkSink
 {
 public:
     // Strokes are clipped to the rectangle given in the sheet's points (y
-    // down from the top of a sheet `sheetHeight` high).
-    CPDFInkWriter(double clipX, double clipY, double clipWidth, double clipHeight, double sheetHeight);
+    // down from the top of a sheet `sheetHeight` high). Forms go to the
+    // sink as they are made when one is given; otherwise the run keeps
+    // them (see FinishRun). The sink must outlive the writer.
+    CPDFInkWriter(double clipX, double clipY, double clipWidth, double clipHeight, double sheetHeight,
+                  IPDFFormSink* sink = nullptr);
     ~CPDFInkWriter() override;
     CPDFInkWriter(const CPDFInkWriter&) = delete;
     CPDFInkWriter& operator=(const CPDFInkWriter&) = delete;
@@ -33,7 +37,8 @@ public:
     // corners, as Cairo strokes a rectangle.
     void AddFrame(double x, double y, double width, double height, double grey, double lineWidth);
     // Ends the run of the strokes taken so far: `run` gets it, and the
-    // next stroke starts a new one. E_OUTOFMEMORY when zlib cannot work.
+    // next stroke starts a new one. E_OUTOFMEMORY when zlib cannot work,
+    // E_FAIL when the sink refused a form.
     [[nodiscard]] HRESULT FinishRun(tagPDFINKRUN& run);
 
 private:
@@ -69,15 +74,16 @@ private:
     void StartRun();
     // Adds the outlined path in m_path (of the points in m_grid) to the
     // group of paths that share a form, painting the group first when the
-    // path cannot join it. False when zlib fails.
-    [[nodiscard]] bool AddToGroup(const Look& look);
+    // path cannot join it.
+    [[nodiscard]] HRESULT AddToGroup(const Look& look);
     // Writes the group's form and paints it, outline then ink.
-    [[nodiscard]] bool FlushGroup();
+    [[nodiscard]] HRESULT FlushGroup();
     // The run's path, in m_path: the points in the sheet's points.
     void LayPath(const cairo_matrix_t& m, const PointF* points, int count);
     void SetState(uint8_t alpha, uint32_t rgb, double width);
     [[nodiscard]] bool Deflate(z_stream& zip, const std::string& in, std::string& out);
 
+    IPDFFormSink* m_sink;
     std::string m_head;
     std::string m_frame;
     tagPDFINKRUN m_run;

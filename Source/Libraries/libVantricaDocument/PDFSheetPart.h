@@ -1,11 +1,24 @@
 // The pieces one PDF sheet is laid together from: one-page PDF files drawn
 // by Cairo and runs of pen strokes written by the export's own ink writer,
-// painted over each other in order. Plain records, read by the page joiner.
+// painted over each other in order. Plain records, read by the page joiner,
+// and the joiner's door for forms written before their sheet is whole.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The version of the PDF files an export writes and of the Cairo parts it
+// joins (Cairo is held to it).
+inline constexpr const char* kPDFExportVersion = "1.5";
+
+// A form of a run of strokes: written into the file already (its object
+// number), or still held (its deflated stream).
+struct tagPDFINKFORM
+{
+    uint32_t object = 0;
+    std::string stream;
+};
 
 // A run of plain pen strokes. The path of every stroke that is painted
 // twice (a translucent outline, then the ink over it) is in a form, named
@@ -16,7 +29,7 @@
 struct tagPDFINKRUN
 {
     std::string content;
-    std::vector<std::string> paths;
+    std::vector<tagPDFINKFORM> forms;
     std::vector<uint8_t> alphas;
 };
 
@@ -26,4 +39,15 @@ struct tagPDFSHEETPART
     bool ink = false;
     std::string pdf;
     tagPDFINKRUN run;
+};
+
+// Where the ink writer hands each form as soon as it is whole, so that no
+// run keeps its forms until its sheet is joined.
+class IPDFFormSink
+{
+public:
+    virtual ~IPDFFormSink() = default;
+    // Writes a form over the whole sheet whose content is the deflated
+    // stream; its object number, or 0 when it cannot be written. Any thread.
+    [[nodiscard]] virtual uint32_t WriteForm(const std::string& deflated) = 0;
 };

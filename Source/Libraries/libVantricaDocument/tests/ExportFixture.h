@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,39 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments)
     return run;
 }
 
+// How many times `what` stands in the text (overlapping ones too).
+inline size_t CountOccurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// How two renderings of one sheet differ: the values that differ, and by
+// how much at most (0: the same pixels).
+struct PixelDifference
+{
+    size_t differing = 0;
+    int largest = 0;
+};
+
+inline PixelDifference ComparePixels(const std::string& a, const std::string& b)
+{
+    PixelDifference difference;
+    if (a.size() != b.size()) {
+        difference.differing = std::max(a.size(), b.size());
+        difference.largest = 255;
+        return difference;
+    }
+    for (size_t k = 0; k < a.size(); ++k) {
+        const int d = std::abs(static_cast<unsigned char>(a[k]) - static_cast<unsigned char>(b[k]));
+        difference.differing += d != 0 ? 1 : 0;
+        difference.largest = std::max(difference.largest, d);
+    }
+    return difference;
+}
+
 class ExportDocumentTest : public ::testing::Test
 {
 protected:
@@ -69,6 +104,12 @@ protected:
     CNotePageModel* Page(UINT index)
     {
         return document->GetPageListModel()->GetPageModel(document->GetPageListModel()->GetIDFromIndex(index));
+    }
+
+    // Sheet `sheet` of two files rendered alike, pixel by pixel.
+    PixelDifference CompareSheets(const std::string& a, const std::string& b, int sheet)
+    {
+        return ComparePixels(Render(a, sheet, "first"), Render(b, sheet, "second"));
     }
 
     // The sheet rendered at 100 dpi, as raw pixels.

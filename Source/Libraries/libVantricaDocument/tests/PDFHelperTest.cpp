@@ -15,10 +15,13 @@
 #include "libVantricaDocument/PDFPageJoiner.h"
 
 #include <algorithm>
+#include <cairo-pdf.h>
+#include <functional>
 #include <regex>
 #include <sys/stat.h>
 #include <tinyxml.h>
 #include <tuple>
+#include <zlib.h>
 
 namespace {
 
@@ -85,7 +88,12 @@ struct LinkArea
 };
 std::vector<LinkArea> LinkAreasOf(const std::string& pdf)
 {
-    const ToolRun run = RunTool({"qpdf", "--json", pdf});
+    // qpdf lists objects by their numbers, which a file joined as its
+    // sheets come gives in any order: the file is rewritten first, its
+    // objects numbered in page order.
+    const std::string ordered = pdf + ".ordered.pdf";
+    EXPECT_EQ(RunTool({"qpdf", "--object-streams=disable", pdf, ordered}).exitStatus, 0) << "qpdf is needed";
+    const ToolRun run = RunTool({"qpdf", "--json", ordered});
     EXPECT_EQ(run.exitStatus, 0) << "qpdf is needed";
     // Link dictionaries, with their rectangle and action in either order.
     std::vector<LinkArea> areas;
@@ -479,17 +487,8 @@ TEST_F(PDFThreadsTest, SeveralThreadsShowWhatOneShows)
         EXPECT_NE(scratch.Read(pdf.substr(pdf.rfind('/') + 1)).find("/VtPart"), std::string::npos) << pdf;
 
     for (int sheet = 1; sheet <= kPages; ++sheet) {
-        const std::string a = Render(one, sheet, "one");
-        const std::string b = Render(several, sheet, "several");
-        ASSERT_EQ(a.size(), b.size()) << "sheet " << sheet;
-        size_t differing = 0;
-        int largest = 0;
-        for (size_t k = 0; k < a.size(); ++k) {
-            const int d = std::abs(static_cast<unsigned char>(a[k]) - static_cast<unsigned char>(b[k]));
-            differing += d != 0 ? 1 : 0;
-            largest = std::max(largest, d);
-        }
-        EXPECT_EQ(largest, 0) << "sheet " << sheet << ": " << differing << " values differ";
+        const PixelDifference difference = CompareSheets(one, several, sheet);
+        EXPECT_EQ(difference.largest, 0) << "sheet " << sheet << ": " << difference.differing << " values differ";
 
         const ToolRun textA =
             RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), one, "-"});
@@ -539,6 +538,182 @@ TEST(PDFPageJoinerTest, PartThatIsNoPDFFailsTheJoin)
     EXPECT_TRUE(joined.empty());
     EXPECT_EQ(PDFPageJoiner::Join({std::string("%PDF-1.5\nno objects")}, {true}, joined), E_FAIL);
     EXPECT_TRUE(joined.empty());
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A one-page PDF file of Cairo's that shows a word.
+std::string OnePageShowing(const std::string& word)
+{
+    std::string bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, 200.0, 100.0);
+    cairo_t* cr = cairo_create(surface);
+    cairo_move_to(cr, 20.0, 50.0);
+    cairo_show_text(cr, word.c_str());
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    PDFHelper::FreeUnwrittenObjects(bytes);
+    return bytes;
+}
+
+// A joiner whose file is kept in `received`, piece by piece.
+class PDFJoinerTest : public ::testing::Test
+{
+protected:
+    HRESULT Add(size_t index)
+    {
+        std::vector<tagPDFSHEETPART> parts(1);
+        parts[0].pdf = OnePageShowing("Sheet" + std::to_string(index + 1));
+        const HRESULT hr = joiner.AddSheet(index, parts, false);
+        EXPECT_TRUE(parts.empty());
+        return hr;
+    }
+
+    std::string received;
+    PDFPageJoiner joiner{[this](const char* bytes, size_t count) {
+                             received.append(bytes, count);
+                             return true;
+                         },
+                         200.0, 100.0};
+    ScratchFolder scratch;
+};
+
+TEST_F(PDFJoinerTest, SheetsLeaveAsTheyComeAndStandInTheirOrder)
+{
+    for (const size_t index : {2u, 0u, 1u}) {
+        const size_t before = received.size();
+        ASSERT_EQ(Add(index), S_OK);
+        // The sheet is in the file at once: nothing of it waits for the
+        // others.
+        EXPECT_GT(received.size(), before + 200) << index;
+        EXPECT_EQ(CountOccurrences(received, "/Type /Page "), index == 2 ? 1u : index == 0 ? 2u : 3u);
+    }
+    ASSERT_EQ(joiner.Finish(3), S_OK);
+    ASSERT_TRUE(scratch.Write("joined.pdf", received));
+    const std::string pdf = scratch.U8("joined.pdf");
+    EXPECT_EQ(RunTool({"qpdf", "--check", pdf}).exitStatus, 0);
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        const ToolRun text = RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), pdf, "-"});
+        EXPECT_NE(text.out.find("Sheet" + std::to_string(sheet)), std::string::npos) << text.out;
+    }
+}
+
+TEST_F(PDFJoinerTest, LaterPartsArePaintedOverTheFirst)
+{
+    std::vector<tagPDFSHEETPART> parts(3);
+    parts[0].pdf = OnePageShowing("Under");
+    parts[1].pdf = OnePageShowing("Between");
+    parts[2].ink = true;
+    parts[2].run.content = "q 0 0 1 RG 4 w /p0 Do Q\n";
+    parts[2].run.forms.resize(1);
+    parts[2].run.forms[0].stream = "10 10 m 190 90 l S\n";
+    // A run's streams are deflated, as the ink writer writes them.
+    for (std::string* stream : {&parts[2].run.content, &parts[2].run.forms[0].stream}) {
+        std::vector<Bytef> deflated(compressBound(static_cast<uLong>(stream->size())));
+        uLongf size = static_cast<uLongf>(deflated.size());
+        ASSERT_EQ(compress2(deflated.data(), &size, reinterpret_cast<const Bytef*>(stream->data()),
+                            static_cast<uLong>(stream->size()), Z_BEST_SPEED),
+                  Z_OK);
+        stream->assign(reinterpret_cast<const char*>(deflated.data()), size);
+    }
+    ASSERT_EQ(joiner.AddSheet(0, parts, false), S_OK);
+    ASSERT_EQ(joiner.Finish(1), S_OK);
+    ASSERT_TRUE(scratch.Write("layered.pdf", received));
+    const std::string pdf = scratch.U8("layered.pdf");
+    EXPECT_EQ(RunTool({"qpdf", "--check", pdf}).exitStatus, 0);
+    const ToolRun text = RunTool({"pdftotext", pdf, "-"});
+    EXPECT_NE(text.out.find("Under"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Between"), std::string::npos) << text.out;
+    // The run's blue line crosses the sheet's middle.
+    const ToolRun render = RunTool({"pdftoppm", "-r", "72", "-singlefile", pdf, scratch.U8("layered")});
+    ASSERT_EQ(render.exitStatus, 0);
+    const std::string pixels = scratch.Read("layered.ppm");
+    int width = 0, height = 0, maxValue = 0, consumed = 0;
+    ASSERT_EQ(std::sscanf(pixels.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed), 3);
+    // The line runs from (10, 10) to (190, 90) with y up: (100, 50) is on it.
+    const size_t at = static_cast<size_t>(consumed) + 1 + (static_cast<size_t>(height - 50) * width + 100) * 3;
+    ASSERT_LT(at + 2, pixels.size());
+    EXPECT_LT(static_cast<unsigned char>(pixels[at]), 80);
+    EXPECT_GT(static_cast<unsigned char>(pixels[at + 2]), 200);
+}
+
+TEST_F(PDFJoinerTest, FileWithoutEverySheetIsNotFinished)
+{
+    ASSERT_EQ(Add(0), S_OK);
+    ASSERT_EQ(Add(2), S_OK);
+    EXPECT_EQ(joiner.Finish(3), E_FAIL);
+}
+
+TEST_F(PDFJoinerTest, SheetThatIsNoPDFFailsTheFile)
+{
+    std::vector<tagPDFSHEETPART> parts(1);
+    parts[0].pdf = "%PDF-1.5\nno objects";
+    EXPECT_EQ(joiner.AddSheet(0, parts, false), E_FAIL);
+    EXPECT_EQ(Add(1), E_FAIL);
+    EXPECT_EQ(joiner.Finish(2), E_FAIL);
+}
+
+class PDFStreamingTest : public ExportDocumentTest
+{
+};
+
+// A shape that says when it is drawn.
+class CDrawnShape : public CTestPageObject
+{
+public:
+    explicit CDrawnShape(std::function<void()> drawn) : m_drawn(std::move(drawn)) {}
+    using CTestPageObject::DrawAnnotation;
+    HRESULT DrawAnnotation(KXGraphicsContext*, RectF, bool, float) override
+    {
+        m_drawn();
+        return S_OK;
+    }
+
+private:
+    std::function<void()> m_drawn;
+};
+
+TEST_F(PDFStreamingTest, EachSheetLeavesBeforeTheNextPageIsDrawn)
+{
+    constexpr int kPages = 3;
+    Pages(kPages);
+    std::string received;
+    // The sheets in the file when the last object of each page was drawn.
+    std::vector<size_t> sheetsOut;
+    for (int i = 0; i < kPages; ++i) {
+        std::string xml = "<svg><g class=\"foreground\">";
+        for (int s = 0; s < 12; ++s)
+            xml += "<polyline points=\"" + std::to_string(40 + s * 50) + ",60 " + std::to_string(80 + s * 50) +
+                   ",200 " + std::to_string(50 + s * 50) + ",400\" fill=\"none\" stroke=\"#1f4e9c\" "
+                   "stroke-width=\"3\"/>";
+        xml += "</g></svg>";
+        TiXmlDocument parsed;
+        ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
+        ASSERT_EQ(Page(i)->ReadPageFromXML(parsed.RootElement()), S_OK);
+        CComPtr<IAnnotation4Base> last;
+        last.Attach(new CDrawnShape([&] { sheetsOut.push_back(CountOccurrences(received, "/Type /Page ")); }));
+        ASSERT_EQ(last->put_RawPosition(10, 10, 20, 20), S_OK);
+        ASSERT_EQ(Page(i)->AddToForeground(Page(i)->AddToMasterList(last), 0xFFFFFFFFu), S_OK);
+    }
+    const PDFPageJoiner::ByteWriter write = [&received](const char* bytes, size_t count) {
+        received.append(bytes, count);
+        return true;
+    };
+    std::string bytes;
+    ASSERT_EQ(PDFHelper::MakePDFTo(document->GetPageListModel(), 1, bytes, &write), S_OK);
+    EXPECT_TRUE(bytes.empty());
+    // Each page is drawn once, when the sheets before it are in the file:
+    // no sheet waits for the others, and none is kept once it is written.
+    EXPECT_EQ(sheetsOut, (std::vector<size_t>{0, 1, 2}));
+    ASSERT_TRUE(scratch.Write("streamed.pdf", received));
+    EXPECT_EQ(RunTool({"qpdf", "--check", scratch.U8("streamed.pdf")}).exitStatus, 0);
+    const ToolRun info = RunTool({"pdfinfo", scratch.U8("streamed.pdf")});
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+3\n"))) << info.out;
 }
 
 } // namespace

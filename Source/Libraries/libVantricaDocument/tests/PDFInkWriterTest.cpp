@@ -27,14 +27,6 @@ std::string Inflate(const std::string& deflated)
     return std::string(plain.begin(), plain.end());
 }
 
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // A context on a small picture, to hand strokes to the writer with.
 class InkWriterTest : public ::testing::Test
 {
@@ -80,9 +72,9 @@ TEST_F(InkWriterTest, OutlinedStrokeIsOnePathPaintedTwice)
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
     EXPECT_FALSE(m_writer.HasStrokes());
 
-    ASSERT_EQ(out.paths.size(), 1u);
+    ASSERT_EQ(out.forms.size(), 1u);
     // In the sheet's points: scaled by a half and moved.
-    EXPECT_EQ(Inflate(out.paths[0]), "10 20 m 60.5 45 l 11.668 16.5 l S");
+    EXPECT_EQ(Inflate(out.forms[0].stream), "10 20 m 60.5 45 l 11.668 16.5 l S");
     const std::string content = Inflate(out.content);
     EXPECT_EQ(content.rfind("q 1 0 0 -1 0 612 cm 10 20 300 200 re W n 1 J 1 j\n", 0), 0u) << content;
     // The outline at half alpha and twice the width (scaled), then the ink.
@@ -109,14 +101,60 @@ TEST_F(InkWriterTest, StrokesFarApartPaintedAlikeShareAForm)
     ASSERT_EQ(m_writer.TakeStroke(context, &red, 1), S_OK);
     tagPDFINKRUN out;
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
-    ASSERT_EQ(out.paths.size(), 3u);
-    EXPECT_EQ(Inflate(out.paths[0]), "0 0 m 10 0 l 0 9 m 10 9 l S");
-    EXPECT_EQ(Inflate(out.paths[1]), "0 16 m 10 16 l S");
-    EXPECT_EQ(Inflate(out.paths[2]), "100 100 m 110 100 l S");
+    ASSERT_EQ(out.forms.size(), 3u);
+    EXPECT_EQ(Inflate(out.forms[0].stream), "0 0 m 10 0 l 0 9 m 10 9 l S");
+    EXPECT_EQ(Inflate(out.forms[1].stream), "0 16 m 10 16 l S");
+    EXPECT_EQ(Inflate(out.forms[2].stream), "100 100 m 110 100 l S");
     const std::string content = Inflate(out.content);
     EXPECT_NE(content.find("/p0 Do /a255 gs 2 w /p0 Do\n/a128 gs 4 w /p1 Do /a255 gs 2 w /p1 Do\n"),
               std::string::npos)
         << content;
+}
+
+// Keeps the forms it is handed, numbered from 10.
+class CFormsKept : public IPDFFormSink
+{
+public:
+    uint32_t WriteForm(const std::string& deflated) override
+    {
+        if (refuse)
+            return 0;
+        forms.push_back(deflated);
+        return static_cast<uint32_t>(9 + forms.size());
+    }
+    std::vector<std::string> forms;
+    bool refuse = false;
+};
+
+TEST_F(InkWriterTest, FormsGoToTheSinkAsTheyAreMade)
+{
+    CFormsKept sink;
+    CPDFInkWriter writer(10.0, 20.0, 300.0, 200.0, 612.0, &sink);
+    KXGraphicsContext context(m_cr);
+    // Strokes of two widths in turn, each a form of its own.
+    for (int i = 0; i < 40; ++i) {
+        const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 10.0f}};
+        tagINKRUN run = Run(points, true);
+        run.inkWidth = 1.0f + static_cast<float>(i % 2);
+        ASSERT_EQ(writer.TakeStroke(context, &run, 1), S_OK);
+    }
+    // Written before the run ends, and only a few of them held.
+    EXPECT_GE(sink.forms.size(), 20u);
+    tagPDFINKRUN out;
+    ASSERT_EQ(writer.FinishRun(out), S_OK);
+    ASSERT_EQ(sink.forms.size(), 40u);
+    ASSERT_EQ(out.forms.size(), 40u);
+    for (size_t i = 0; i < out.forms.size(); ++i) {
+        EXPECT_EQ(out.forms[i].object, 10u + i);
+        EXPECT_TRUE(out.forms[i].stream.empty());
+    }
+    EXPECT_EQ(Inflate(sink.forms[0]), "0 0 m 10 10 l S");
+    // A form the sink refuses fails the run.
+    sink.refuse = true;
+    const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 10.0f}};
+    const tagINKRUN run = Run(points, true);
+    ASSERT_EQ(writer.TakeStroke(context, &run, 1), S_OK);
+    EXPECT_EQ(writer.FinishRun(out), E_FAIL);
 }
 
 TEST_F(InkWriterTest, StrokeWithoutOutlineIsWrittenInTheContent)
@@ -128,7 +166,7 @@ TEST_F(InkWriterTest, StrokeWithoutOutlineIsWrittenInTheContent)
     ASSERT_EQ(m_writer.TakeStroke(context, runs, 2), S_OK);
     tagPDFINKRUN out;
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
-    EXPECT_TRUE(out.paths.empty());
+    EXPECT_TRUE(out.forms.empty());
     const std::string content = Inflate(out.content);
     // The state is set once for both runs.
     EXPECT_NE(content.find("/a255 gs 0.121569 0.305882 0.611765 RG 2 w 1 2 m 3 4 l 5 7 l S\n7 8 m 9 10 l S\n"),
@@ -148,8 +186,8 @@ TEST_F(InkWriterTest, RunOfTwoPointsInOnePlaceDrawsNothing)
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
     // Three points in one place are a dot, as round caps draw it: a line
     // of no length, once, as Cairo keeps it.
-    ASSERT_EQ(out.paths.size(), 1u);
-    EXPECT_EQ(Inflate(out.paths[0]), "5 5 m 5 5 l S");
+    ASSERT_EQ(out.forms.size(), 1u);
+    EXPECT_EQ(Inflate(out.forms[0].stream), "5 5 m 5 5 l S");
 }
 
 TEST_F(InkWriterTest, PathKeepsThePointsCairoKeeps)
@@ -165,11 +203,11 @@ TEST_F(InkWriterTest, PathKeepsThePointsCairoKeeps)
     ASSERT_EQ(m_writer.TakeStroke(context, runs, 3), S_OK);
     tagPDFINKRUN out;
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
-    ASSERT_EQ(out.paths.size(), 3u);
-    EXPECT_EQ(Inflate(out.paths[0]), "0 0 m 2 2 l 3 1 l S");
-    EXPECT_EQ(Inflate(out.paths[1]), "0 0 m 2 0 l 1 0 l S");
+    ASSERT_EQ(out.forms.size(), 3u);
+    EXPECT_EQ(Inflate(out.forms[0].stream), "0 0 m 2 2 l 3 1 l S");
+    EXPECT_EQ(Inflate(out.forms[1].stream), "0 0 m 2 0 l 1 0 l S");
     // 0.0625 is written to three decimals with the tie to even.
-    EXPECT_EQ(Inflate(out.paths[2]), "0 0 m 0.004 0 l 0.062 1 l S");
+    EXPECT_EQ(Inflate(out.forms[2].stream), "0 0 m 0.004 0 l 0.062 1 l S");
 }
 
 TEST_F(InkWriterTest, TransformThatStretchesIsRefused)
@@ -188,7 +226,7 @@ TEST_F(InkWriterTest, TransformThatStretchesIsRefused)
     EXPECT_EQ(m_writer.TakeStroke(context, &run, 1), S_FALSE);
     tagPDFINKRUN out;
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
-    EXPECT_EQ(out.paths.size(), 1u);
+    EXPECT_EQ(out.forms.size(), 1u);
     // Mirrored and rotated, the pen is three times as wide.
     EXPECT_NE(Inflate(out.content).find(" 12 w /p0 Do"), std::string::npos) << Inflate(out.content);
 }
@@ -233,10 +271,38 @@ TEST_F(InkWriterTest, NumbersDoNotFollowTheLocale)
         << Inflate(out.content);
 }
 
+// Exports through the ink writer and through Cairo alone.
+class InkExportFixture : public ExportDocumentTest
+{
+protected:
+    // Every page drawn by Cairo alone, into one PDF surface.
+    std::string ExportThroughCairo(const std::string& name)
+    {
+        const std::string path = scratch.U8(name);
+        cairo_surface_t* surface =
+            cairo_pdf_surface_create(path.c_str(), PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
+        cairo_t* pdf = cairo_create(surface);
+        EXPECT_EQ(PDFHelper::createPDFFileFromPageListModel(document->GetPageListModel(), nullptr, pdf), S_OK);
+        cairo_destroy(pdf);
+        cairo_surface_finish(surface);
+        EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+        return path;
+    }
+    std::string Export(UINT threads, const std::string& name)
+    {
+        const std::string path = scratch.U8(name);
+        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
+                                                   document->GetPageListModel(), nullptr, threads),
+                  S_OK);
+        return path;
+    }
+};
+
 // Pages of many pen strokes, with a few the writer is not given in
 // between (dashed, with a marker, a dot, shapes), exported through the
 // ink writer and drawn by Cairo alone.
-class PDFInkExportTest : public ExportDocumentTest
+class PDFInkExportTest : public InkExportFixture
 {
 protected:
     void SetUp() override
@@ -274,29 +340,6 @@ protected:
             S_OK);
         ASSERT_EQ(page->GetForegroundAnnotationByIndex(13)->PutProperty(CLongProp(PROP_ALPHA, 100)), S_OK);
     }
-
-    // Every page drawn by Cairo alone, into one PDF surface.
-    std::string ExportThroughCairo(const std::string& name)
-    {
-        const std::string path = scratch.U8(name);
-        cairo_surface_t* surface =
-            cairo_pdf_surface_create(path.c_str(), PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
-        cairo_t* pdf = cairo_create(surface);
-        EXPECT_EQ(PDFHelper::createPDFFileFromPageListModel(document->GetPageListModel(), nullptr, pdf), S_OK);
-        cairo_destroy(pdf);
-        cairo_surface_finish(surface);
-        EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(surface);
-        return path;
-    }
-    std::string Export(UINT threads, const std::string& name)
-    {
-        const std::string path = scratch.U8(name);
-        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
-                                                   document->GetPageListModel(), nullptr, threads),
-                  S_OK);
-        return path;
-    }
 };
 
 TEST_F(PDFInkExportTest, StrokesWrittenApartShowWhatCairoDraws)
@@ -306,18 +349,9 @@ TEST_F(PDFInkExportTest, StrokesWrittenApartShowWhatCairoDraws)
         const std::string ink = Export(threads, "ink.pdf");
         EXPECT_EQ(RunTool({"qpdf", "--check", ink}).exitStatus, 0) << threads;
         for (int sheet = 1; sheet <= 2; ++sheet) {
-            const std::string a = Render(cairo, sheet, "cairo");
-            const std::string b = Render(ink, sheet, "ink");
-            ASSERT_EQ(a.size(), b.size()) << "sheet " << sheet;
-            size_t differing = 0;
-            int largest = 0;
-            for (size_t k = 0; k < a.size(); ++k) {
-                const int d = std::abs(static_cast<unsigned char>(a[k]) - static_cast<unsigned char>(b[k]));
-                differing += d != 0 ? 1 : 0;
-                largest = std::max(largest, d);
-            }
-            EXPECT_EQ(largest, 0) << "sheet " << sheet << " on " << threads << " threads: " << differing
-                                  << " values differ";
+            const PixelDifference difference = CompareSheets(cairo, ink, sheet);
+            EXPECT_EQ(difference.largest, 0) << "sheet " << sheet << " on " << threads
+                                             << " threads: " << difference.differing << " values differ";
         }
     }
 }
@@ -360,7 +394,8 @@ TEST_F(PDFInkExportTest, EachOutlinedPathIsWrittenOnce)
         const std::string plain = scratch.U8("plain.pdf");
         EXPECT_EQ(RunTool({"qpdf", "--qdf", "--object-streams=disable", pdf, plain}).exitStatus, 0);
         const std::string text = scratch.Read("plain.pdf");
-        return Count(text, " " + what + "\n") + Count(text, " " + what + " ") + Count(text, "\n" + what + " ");
+        return CountOccurrences(text, " " + what + "\n") + CountOccurrences(text, " " + what + " ") +
+               CountOccurrences(text, "\n" + what + " ");
     };
     // 80 strokes: Cairo begins the path of each outlined one twice.
     const size_t cairoPaths = count(cairo, "m");
