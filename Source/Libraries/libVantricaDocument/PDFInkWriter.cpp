@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -21,13 +22,17 @@ constexpr long long kStepsDivisor = 32;
 // Beyond this a coordinate is no longer worth writing (and an integer
 // conversion would overflow).
 constexpr double kLargestCoordinate = 1.0e7;
-// Small streams: a small window and hash make resetting cheap.
-// Strokes that are painted alike and far enough apart that no pixel of
-// one is a pixel of another share a form, this many at most: painting
-// their outlines and then their inks shows what painting each in turn
-// shows.
+// Strokes are kept apart in their forms by this margin (points) beyond half
+// their line, for antialiasing.
 constexpr double kGroupMargin = 2.0;
+// A group holds this many strokes at most (each stroke is checked against
+// every stroke of the groups it could join).
 constexpr size_t kGroupLimit = 128;
+// Groups open at once, and bytes of paths they hold at most: beyond them
+// the oldest group is written.
+constexpr size_t kOpenGroups = 16;
+constexpr size_t kHeldPathBytes = 256 * 1024;
+// Small streams: a small window and hash make resetting cheap.
 constexpr int kPathWindowBits = 12;
 constexpr int kPathMemLevel = 6;
 // A run's content repeats itself within a few hundred bytes: a small
@@ -130,6 +135,60 @@ uint32_t RgbOf(const Color& c)
 
 } // namespace
 
+void CInkFormGroups::Add(const Look& look, const Box& box, uint32_t rgb, const std::string& path)
+{
+    // The latest group it may join: back from the last group, while the
+    // stroke shares no pixel with the groups passed.
+    Group* into = nullptr;
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) {
+        bool meets = false;
+        if (box.Meets(it->reach))
+            for (const Box& other : it->boxes)
+                if (box.Meets(other)) {
+                    meets = true;
+                    break;
+                }
+        if (meets)
+            break;
+        if (it->look == look && it->boxes.size() < kGroupLimit) {
+            into = &*it;
+            break;
+        }
+    }
+    if (into == nullptr) {
+        into = &m_groups.emplace_back();
+        into->look = look;
+        into->reach = box;
+    }
+    into->reach = Box{std::min(into->reach.left, box.left), std::min(into->reach.top, box.top),
+                      std::max(into->reach.right, box.right), std::max(into->reach.bottom, box.bottom)};
+    into->boxes.push_back(box);
+    auto colour = std::find_if(into->paths.begin(), into->paths.end(),
+                               [rgb](const std::pair<uint32_t, std::string>& p) { return p.first == rgb; });
+    if (colour == into->paths.end())
+        colour = into->paths.insert(into->paths.end(), {rgb, std::string()});
+    colour->second += path;
+    m_bytes += path.size();
+}
+
+bool CInkFormGroups::Full() const
+{
+    return m_groups.size() > kOpenGroups || (m_groups.size() > 1 && m_bytes > kHeldPathBytes);
+}
+
+void CInkFormGroups::DropOldest()
+{
+    for (const auto& colour : m_groups.front().paths)
+        m_bytes -= colour.second.size();
+    m_groups.pop_front();
+}
+
+void CInkFormGroups::Clear()
+{
+    m_groups.clear();
+    m_bytes = 0;
+}
+
 CPDFInkWriter::CPDFInkWriter(double clipX, double clipY, double clipWidth, double clipHeight, double sheetHeight,
                              IPDFFormSink* sink)
     : m_sink(sink)
@@ -166,8 +225,7 @@ CPDFInkWriter::~CPDFInkWriter()
 void CPDFInkWriter::StartRun()
 {
     m_run = tagPDFINKRUN();
-    m_boxes.clear();
-    m_groupPaths.clear();
+    m_groups.Clear();
     m_content = m_head;
     m_state = State();
     std::fill(std::begin(m_alphaUsed), std::end(m_alphaUsed), false);
@@ -191,7 +249,7 @@ void CPDFInkWriter::AddFrame(double x, double y, double width, double height, do
     m_frame += "re S\n";
 }
 
-void CPDFInkWriter::SetState(uint8_t alpha, uint32_t rgb, double width)
+void CPDFInkWriter::SetState(uint8_t alpha, const uint32_t* rgb, double width)
 {
     if (m_state.alpha != alpha) {
         m_content += "/a";
@@ -200,9 +258,9 @@ void CPDFInkWriter::SetState(uint8_t alpha, uint32_t rgb, double width)
         m_state.alpha = alpha;
         m_alphaUsed[alpha] = true;
     }
-    if (m_state.rgb != rgb) {
-        AppendColour(m_content, rgb);
-        m_state.rgb = rgb;
+    if (rgb != nullptr && m_state.rgb != *rgb) {
+        AppendColour(m_content, *rgb);
+        m_state.rgb = *rgb;
     }
     if (m_state.width != width) {
         // As Cairo writes a width: to six decimals.
@@ -243,60 +301,50 @@ void CPDFInkWriter::LayPath(const cairo_matrix_t& m, const PointF* points, int c
     }
 }
 
-HRESULT CPDFInkWriter::AddToGroup(const Look& look)
+CInkFormGroups::Box CPDFInkWriter::PathBox(double lineWidth) const
 {
-    // The path's reach: its points' box, widened by half the wider line
-    // and a margin for antialiasing, on the grid.
-    const double half = std::max(look.outlineWidth, look.inkWidth) / 2.0 + kGroupMargin;
-    const long long reach = static_cast<long long>(std::ceil(half * kGridSteps));
-    Box box{m_grid.front().x, m_grid.front().y, m_grid.front().x, m_grid.front().y};
+    const long long reach = static_cast<long long>(std::ceil((lineWidth / 2.0 + kGroupMargin) * kGridSteps));
+    CInkFormGroups::Box box{m_grid.front().x, m_grid.front().y, m_grid.front().x, m_grid.front().y};
     for (const GridPoint& p : m_grid) {
         box.left = std::min(box.left, p.x);
         box.top = std::min(box.top, p.y);
         box.right = std::max(box.right, p.x);
         box.bottom = std::max(box.bottom, p.y);
     }
-    box.left -= reach;
-    box.top -= reach;
-    box.right += reach;
-    box.bottom += reach;
-    bool joins = !m_boxes.empty() && m_boxes.size() < kGroupLimit && look == m_look;
-    for (size_t i = 0; joins && i < m_boxes.size(); ++i) {
-        const Box& other = m_boxes[i];
-        joins = box.right < other.left || other.right < box.left || box.bottom < other.top || other.bottom < box.top;
-    }
-    if (!joins)
-        if (const HRESULT hr = FlushGroup(); FAILED(hr))
-            return hr;
-    m_look = look;
-    m_boxes.push_back(box);
-    m_groupPaths += m_path;
-    return S_OK;
+    return CInkFormGroups::Box{box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
 }
 
-HRESULT CPDFInkWriter::FlushGroup()
+HRESULT CPDFInkWriter::FlushOldest()
 {
-    if (m_boxes.empty())
-        return S_OK;
-    m_groupPaths += 'S';
+    const CInkFormGroups::Group& group = m_groups.Oldest();
+    const CInkFormGroups::Look& look = group.look;
+    m_form.clear();
+    for (const auto& [rgb, paths] : group.paths) {
+        if (rgb != CInkFormGroups::kLookColour)
+            AppendColour(m_form, rgb);
+        m_form += paths;
+        m_form += "S\n";
+    }
     tagPDFINKFORM& form = m_run.forms.emplace_back();
-    if (!Deflate(m_pathZip, m_groupPaths, form.stream))
+    if (!Deflate(m_pathZip, m_form, form.stream))
         return E_OUTOFMEMORY;
-    m_groupPaths.clear();
-    m_boxes.clear();
     if (m_sink != nullptr) {
         form.object = m_sink->WriteForm(form.stream);
         std::string().swap(form.stream);
         if (form.object == 0)
             return E_FAIL;
     }
-    const std::string name = "/p" + std::to_string(m_run.forms.size() - 1);
-    SetState(m_look.outlineAlpha, m_look.outlineRgb, m_look.outlineWidth);
-    m_content += name;
-    m_content += " Do ";
-    SetState(m_look.inkAlpha, m_look.inkRgb, m_look.inkWidth);
+    std::string name = "/p";
+    AppendInteger(name, static_cast<long long>(m_run.forms.size() - 1));
+    if (look.outline) {
+        SetState(look.outlineAlpha, look.setsColours ? &look.outlineRgb : nullptr, look.outlineWidth);
+        m_content += name;
+        m_content += " Do ";
+    }
+    SetState(look.inkAlpha, look.setsColours ? &look.inkRgb : nullptr, look.inkWidth);
     m_content += name;
     m_content += " Do\n";
+    m_groups.DropOldest();
     return S_OK;
 }
 
@@ -344,19 +392,24 @@ HRESULT CPDFInkWriter::TakeStroke(const KXGraphicsContext& context, const tagINK
                 std::fabs(run.points[0].Y - run.points[1].Y) < 0.0001f)
                 continue;
             LayPath(m, run.points, run.count);
-            const double inkWidth = run.inkWidth * scale;
-            if (!run.outline) {
-                if (const HRESULT hr = FlushGroup(); FAILED(hr))
-                    return hr;
-                SetState(run.inkColour.GetA(), RgbOf(run.inkColour), inkWidth);
-                m_content += m_path;
-                m_content += "S\n";
-                continue;
+            CInkFormGroups::Look look;
+            look.outline = run.outline;
+            look.inkAlpha = run.inkColour.GetA();
+            look.inkWidth = run.inkWidth * scale;
+            const uint32_t rgb = RgbOf(run.inkColour);
+            double reach = look.inkWidth;
+            if (run.outline) {
+                look.outlineAlpha = run.outlineColour.GetA();
+                look.outlineWidth = run.outlineWidth * scale;
+                look.setsColours = RgbOf(run.outlineColour) != rgb;
+                look.outlineRgb = look.setsColours ? RgbOf(run.outlineColour) : 0;
+                reach = std::max(reach, look.outlineWidth);
             }
-            const Look look{run.outlineColour.GetA(), RgbOf(run.outlineColour), run.outlineWidth * scale,
-                            run.inkColour.GetA(),     RgbOf(run.inkColour),     inkWidth};
-            if (const HRESULT hr = AddToGroup(look); FAILED(hr))
-                return hr;
+            look.inkRgb = look.setsColours ? rgb : 0;
+            m_groups.Add(look, PathBox(reach), look.setsColours ? CInkFormGroups::kLookColour : rgb, m_path);
+            while (m_groups.Full())
+                if (const HRESULT hr = FlushOldest(); FAILED(hr))
+                    return hr;
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -369,7 +422,8 @@ HRESULT CPDFInkWriter::FinishRun(tagPDFINKRUN& run)
 {
     HRESULT hr = S_OK;
     try {
-        hr = FlushGroup();
+        while (!m_groups.Empty() && SUCCEEDED(hr))
+            hr = FlushOldest();
         m_content += m_frame;
         m_frame.clear();
         m_content += "Q\n";

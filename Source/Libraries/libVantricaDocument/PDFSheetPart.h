@@ -20,12 +20,13 @@ struct tagPDFINKFORM
     std::string stream;
 };
 
-// A run of plain pen strokes. The path of every stroke that is painted
-// twice (a translucent outline, then the ink over it) is in a form, named
-// /p<index>, that is painted once for each (strokes painted alike and far
-// apart may share one); the content paints the forms and the other strokes
-// in order, in the sheet's points with y down from the top, and names its
-// stroke alphas as the graphics states /a<alpha>. All streams are deflated.
+// A run of pen strokes. The paths are in forms, named /p<index>, each
+// painted once or twice (a translucent outline, then the ink over it) with
+// the width and alpha the content sets round it; strokes that no pixel
+// of another shares may share a form, each in its own colour, which the
+// form sets. The content paints the forms in order, in the sheet's points
+// with y down from the top, and names its stroke alphas as the graphics
+// states /a<alpha>. All streams are deflated.
 struct tagPDFINKRUN
 {
     std::string content;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <regex>
 
 namespace {
@@ -73,14 +74,13 @@ TEST_F(InkWriterTest, OutlinedStrokeIsOnePathPaintedTwice)
     EXPECT_FALSE(m_writer.HasStrokes());
 
     ASSERT_EQ(out.forms.size(), 1u);
-    // In the sheet's points: scaled by a half and moved.
-    EXPECT_EQ(Inflate(out.forms[0].stream), "10 20 m 60.5 45 l 11.668 16.5 l S");
+    // In the sheet's points: scaled by a half and moved; the colour of both
+    // the outline and the ink is the form's.
+    EXPECT_EQ(Inflate(out.forms[0].stream), "0.121569 0.305882 0.611765 RG 10 20 m 60.5 45 l 11.668 16.5 l S\n");
     const std::string content = Inflate(out.content);
     EXPECT_EQ(content.rfind("q 1 0 0 -1 0 612 cm 10 20 300 200 re W n 1 J 1 j\n", 0), 0u) << content;
     // The outline at half alpha and twice the width (scaled), then the ink.
-    EXPECT_NE(content.find("/a128 gs 0.121569 0.305882 0.611765 RG 2 w /p0 Do /a255 gs 1 w /p0 Do\nQ\n"),
-              std::string::npos)
-        << content;
+    EXPECT_NE(content.find("/a128 gs 2 w /p0 Do /a255 gs 1 w /p0 Do\nQ\n"), std::string::npos) << content;
     EXPECT_EQ(out.alphas, (std::vector<uint8_t>{128, 255}));
 }
 
@@ -94,21 +94,79 @@ TEST_F(InkWriterTest, StrokesFarApartPaintedAlikeShareAForm)
     const std::vector<PointF> near{{0.0f, 16.0f}, {10.0f, 16.0f}};
     const tagINKRUN runs[3] = {Run(first, true), Run(apart, true), Run(near, true)};
     ASSERT_EQ(m_writer.TakeStroke(context, runs, 3), S_OK);
-    // Far from all, but painted in another colour.
+    // Far from all, in another colour: it joins the latest form, which
+    // sets the colour of each of its strokes.
     const std::vector<PointF> far{{100.0f, 100.0f}, {110.0f, 100.0f}};
     tagINKRUN red = Run(far, true);
     red.inkColour = Color(255, 255, 0, 0);
+    red.outlineColour = Color(128, 255, 0, 0);
     ASSERT_EQ(m_writer.TakeStroke(context, &red, 1), S_OK);
+    // Far from all but wider: a form of its own.
+    const std::vector<PointF> wide{{200.0f, 100.0f}, {210.0f, 100.0f}};
+    tagINKRUN wider = Run(wide, true);
+    wider.inkWidth = 6.0f;
+    ASSERT_EQ(m_writer.TakeStroke(context, &wider, 1), S_OK);
     tagPDFINKRUN out;
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
     ASSERT_EQ(out.forms.size(), 3u);
-    EXPECT_EQ(Inflate(out.forms[0].stream), "0 0 m 10 0 l 0 9 m 10 9 l S");
-    EXPECT_EQ(Inflate(out.forms[1].stream), "0 16 m 10 16 l S");
-    EXPECT_EQ(Inflate(out.forms[2].stream), "100 100 m 110 100 l S");
+    EXPECT_EQ(Inflate(out.forms[0].stream), "0.121569 0.305882 0.611765 RG 0 0 m 10 0 l 0 9 m 10 9 l S\n");
+    EXPECT_EQ(Inflate(out.forms[1].stream), "0.121569 0.305882 0.611765 RG 0 16 m 10 16 l S\n"
+                                            "1 0 0 RG 100 100 m 110 100 l S\n");
+    EXPECT_EQ(Inflate(out.forms[2].stream), "0.121569 0.305882 0.611765 RG 200 100 m 210 100 l S\n");
     const std::string content = Inflate(out.content);
-    EXPECT_NE(content.find("/p0 Do /a255 gs 2 w /p0 Do\n/a128 gs 4 w /p1 Do /a255 gs 2 w /p1 Do\n"),
+    EXPECT_NE(content.find("/p0 Do /a255 gs 2 w /p0 Do\n/a128 gs 4 w /p1 Do /a255 gs 2 w /p1 Do\n"
+                           "/a128 gs 4 w /p2 Do /a255 gs 6 w /p2 Do\n"),
               std::string::npos)
         << content;
+}
+
+TEST_F(InkWriterTest, StrokeJoinsAnEarlierFormOnlyPastFormsItSharesNoPixelWith)
+{
+    const auto stroke = [this](float x, float y, float width) {
+        const std::vector<PointF> points{{x, y}, {x + 10.0f, y}};
+        tagINKRUN run = Run(points, true);
+        run.inkWidth = width;
+        KXGraphicsContext on(m_cr);
+        return m_writer.TakeStroke(on, &run, 1);
+    };
+    // Form 0 (width 2) and form 1 (width 3).
+    ASSERT_EQ(stroke(0.0f, 0.0f, 2.0f), S_OK);
+    ASSERT_EQ(stroke(0.0f, 50.0f, 3.0f), S_OK);
+    // Of width 2, far from both: painted with form 0, before form 1.
+    ASSERT_EQ(stroke(100.0f, 0.0f, 2.0f), S_OK);
+    // Of width 2, far from form 0 but over form 1's stroke: it must be
+    // painted after form 1, in a form of its own.
+    ASSERT_EQ(stroke(0.0f, 51.0f, 2.0f), S_OK);
+    // Of width 3, far from all: it joins form 1, passing form 2, with
+    // which it shares no pixel.
+    ASSERT_EQ(stroke(200.0f, 200.0f, 3.0f), S_OK);
+    tagPDFINKRUN out;
+    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_EQ(out.forms.size(), 3u);
+    EXPECT_EQ(CountOccurrences(Inflate(out.forms[0].stream), " m "), 2u);
+    EXPECT_EQ(CountOccurrences(Inflate(out.forms[1].stream), " m "), 2u);
+    EXPECT_EQ(Inflate(out.forms[2].stream), "0.121569 0.305882 0.611765 RG 0 51 m 10 51 l S\n");
+    const std::string content = Inflate(out.content);
+    EXPECT_NE(content.find(" 2 w /p0 Do\n"), std::string::npos) << content;
+    EXPECT_NE(content.find(" 3 w /p1 Do\n"), std::string::npos) << content;
+    EXPECT_NE(content.find(" 2 w /p2 Do\n"), std::string::npos) << content;
+}
+
+TEST_F(InkWriterTest, OutlineOfAnotherColourIsSetByTheContent)
+{
+    KXGraphicsContext context(m_cr);
+    const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 0.0f}};
+    tagINKRUN run = Run(points, true);
+    run.outlineColour = Color(128, 0, 0, 0);
+    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
+    tagPDFINKRUN out;
+    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_EQ(out.forms.size(), 1u);
+    EXPECT_EQ(Inflate(out.forms[0].stream), "0 0 m 10 0 l S\n");
+    EXPECT_NE(Inflate(out.content).find("/a128 gs 0 0 0 RG 4 w /p0 Do /a255 gs 0.121569 0.305882 0.611765 RG 2 w "
+                                        "/p0 Do\n"),
+              std::string::npos)
+        << Inflate(out.content);
 }
 
 // Keeps the forms it is handed, numbered from 10.
@@ -131,7 +189,7 @@ TEST_F(InkWriterTest, FormsGoToTheSinkAsTheyAreMade)
     CFormsKept sink;
     CPDFInkWriter writer(10.0, 20.0, 300.0, 200.0, 612.0, &sink);
     KXGraphicsContext context(m_cr);
-    // Strokes of two widths in turn, each a form of its own.
+    // More forms than may stay open: strokes of many widths in one place.
     for (int i = 0; i < 40; ++i) {
         const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 10.0f}};
         tagINKRUN run = Run(points, true);
@@ -148,7 +206,7 @@ TEST_F(InkWriterTest, FormsGoToTheSinkAsTheyAreMade)
         EXPECT_EQ(out.forms[i].object, 10u + i);
         EXPECT_TRUE(out.forms[i].stream.empty());
     }
-    EXPECT_EQ(Inflate(sink.forms[0]), "0 0 m 10 10 l S");
+    EXPECT_EQ(Inflate(sink.forms[0]), "0.121569 0.305882 0.611765 RG 0 0 m 10 10 l S\n");
     // A form the sink refuses fails the run.
     sink.refuse = true;
     const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 10.0f}};
@@ -157,22 +215,22 @@ TEST_F(InkWriterTest, FormsGoToTheSinkAsTheyAreMade)
     EXPECT_EQ(writer.FinishRun(out), E_FAIL);
 }
 
-TEST_F(InkWriterTest, StrokeWithoutOutlineIsWrittenInTheContent)
+TEST_F(InkWriterTest, StrokeWithoutOutlineIsAFormPaintedOnce)
 {
     KXGraphicsContext context(m_cr);
     const std::vector<PointF> first{{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 7.0f}};
-    const std::vector<PointF> second{{7.0f, 8.0f}, {9.0f, 10.0f}};
-    const tagINKRUN runs[2] = {Run(first, false), Run(second, false)};
+    const std::vector<PointF> second{{70.0f, 80.0f}, {90.0f, 100.0f}};
+    tagINKRUN runs[2] = {Run(first, false), Run(second, false)};
+    runs[0].inkColour = runs[1].inkColour = Color(100, 0x1F, 0x4E, 0x9C);
     ASSERT_EQ(m_writer.TakeStroke(context, runs, 2), S_OK);
     tagPDFINKRUN out;
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
-    EXPECT_TRUE(out.forms.empty());
+    ASSERT_EQ(out.forms.size(), 1u);
+    EXPECT_EQ(Inflate(out.forms[0].stream),
+              "0.121569 0.305882 0.611765 RG 1 2 m 3 4 l 5 7 l 70 80 m 90 100 l S\n");
     const std::string content = Inflate(out.content);
-    // The state is set once for both runs.
-    EXPECT_NE(content.find("/a255 gs 0.121569 0.305882 0.611765 RG 2 w 1 2 m 3 4 l 5 7 l S\n7 8 m 9 10 l S\n"),
-              std::string::npos)
-        << content;
-    EXPECT_EQ(out.alphas, (std::vector<uint8_t>{255}));
+    EXPECT_NE(content.find("j\n/a100 gs 2 w /p0 Do\nQ\n"), std::string::npos) << content;
+    EXPECT_EQ(out.alphas, (std::vector<uint8_t>{100}));
 }
 
 TEST_F(InkWriterTest, RunOfTwoPointsInOnePlaceDrawsNothing)
@@ -187,7 +245,7 @@ TEST_F(InkWriterTest, RunOfTwoPointsInOnePlaceDrawsNothing)
     // Three points in one place are a dot, as round caps draw it: a line
     // of no length, once, as Cairo keeps it.
     ASSERT_EQ(out.forms.size(), 1u);
-    EXPECT_EQ(Inflate(out.forms[0].stream), "5 5 m 5 5 l S");
+    EXPECT_EQ(Inflate(out.forms[0].stream), "0.121569 0.305882 0.611765 RG 5 5 m 5 5 l S\n");
 }
 
 TEST_F(InkWriterTest, PathKeepsThePointsCairoKeeps)
@@ -204,10 +262,11 @@ TEST_F(InkWriterTest, PathKeepsThePointsCairoKeeps)
     tagPDFINKRUN out;
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
     ASSERT_EQ(out.forms.size(), 3u);
-    EXPECT_EQ(Inflate(out.forms[0].stream), "0 0 m 2 2 l 3 1 l S");
-    EXPECT_EQ(Inflate(out.forms[1].stream), "0 0 m 2 0 l 1 0 l S");
+    const std::string colour = "0.121569 0.305882 0.611765 RG ";
+    EXPECT_EQ(Inflate(out.forms[0].stream), colour + "0 0 m 2 2 l 3 1 l S\n");
+    EXPECT_EQ(Inflate(out.forms[1].stream), colour + "0 0 m 2 0 l 1 0 l S\n");
     // 0.0625 is written to three decimals with the tie to even.
-    EXPECT_EQ(Inflate(out.forms[2].stream), "0 0 m 0.004 0 l 0.062 1 l S");
+    EXPECT_EQ(Inflate(out.forms[2].stream), colour + "0 0 m 0.004 0 l 0.062 1 l S\n");
 }
 
 TEST_F(InkWriterTest, TransformThatStretchesIsRefused)
@@ -243,7 +302,7 @@ TEST_F(InkWriterTest, FrameIsDrawnOverTheStrokesUnderTheirClip)
     ASSERT_EQ(m_writer.FinishRun(out), S_OK);
     const std::string content = Inflate(out.content);
     // Opaque again after a translucent stroke, square corners.
-    EXPECT_NE(content.find("0 0 m 10 10 l S\n/a255 gs 0.75 0.75 0.75 RG 2 w 0 J 0 j 10 M 27 15 738 553 re S\nQ\n"),
+    EXPECT_NE(content.find("/p0 Do\n/a255 gs 0.75 0.75 0.75 RG 2 w 0 J 0 j 10 M 27 15 738 553 re S\nQ\n"),
               std::string::npos)
         << content;
     EXPECT_EQ(out.alphas, (std::vector<uint8_t>{100, 255}));
@@ -267,8 +326,10 @@ TEST_F(InkWriterTest, NumbersDoNotFollowTheLocale)
     tagPDFINKRUN out;
     EXPECT_EQ(m_writer.FinishRun(out), S_OK);
     setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_NE(Inflate(out.content).find("1.5 w 0.25 1.5 m 2.75 3.125 l S"), std::string::npos)
-        << Inflate(out.content);
+    EXPECT_NE(Inflate(out.content).find("1.5 w /p0 Do"), std::string::npos) << Inflate(out.content);
+    ASSERT_EQ(out.forms.size(), 1u);
+    EXPECT_NE(Inflate(out.forms[0].stream).find("0.121569 0.305882 0.611765 RG 0.25 1.5 m 2.75 3.125 l S"),
+              std::string::npos);
 }
 
 // Exports through the ink writer and through Cairo alone.
@@ -405,6 +466,69 @@ TEST_F(PDFInkExportTest, EachOutlinedPathIsWrittenOnce)
     // About half: the dashed stroke and the one with a marker (and its
     // marker) are drawn by Cairo as before.
     EXPECT_LE(inkPaths, cairoPaths * 6 / 10) << inkPaths << " against " << cairoPaths << " drawn by Cairo";
+}
+
+// One page of 2 000 random strokes in 8 colours and 5 widths, some of them
+// translucent (written without an outline), a few dashed or with a marker
+// (drawn by Cairo between runs of the others).
+class PDFMixedInkTest : public InkExportFixture
+{
+protected:
+    static constexpr int kStrokes = 2000;
+
+    void SetUp() override
+    {
+        ExportDocumentTest::SetUp();
+        const char* colours[] = {"1f4e9c", "cc2200", "118833", "aa00aa", "ff8800", "000000", "008080", "884400"};
+        const int widths[] = {2, 3, 4, 6, 8};
+        std::mt19937 random(20261217);
+        std::uniform_real_distribution<float> x(20.0f, 780.0f), y(20.0f, 580.0f), step(-6.0f, 6.0f);
+        std::uniform_int_distribution<size_t> colour(0, std::size(colours) - 1), width(0, std::size(widths) - 1);
+        std::string xml = "<svg><g class=\"foreground\">";
+        for (int s = 0; s < kStrokes; ++s) {
+            float px = x(random), py = y(random);
+            xml += "<polyline points=\"";
+            for (int k = 0; k < 16; ++k) {
+                xml += std::to_string(px) + "," + std::to_string(py) + " ";
+                px += step(random);
+                py += step(random);
+            }
+            xml += "\" fill=\"none\" stroke=\"#" + std::string(colours[colour(random)]) + "\" stroke-width=\"" +
+                   std::to_string(widths[width(random)]) + "\"/>";
+        }
+        xml += "</g></svg>";
+        TiXmlDocument parsed;
+        ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
+        CNotePageModel* page = Page(0);
+        ASSERT_EQ(page->ReadPageFromXML(parsed.RootElement()), S_OK);
+        ASSERT_EQ(page->GetForegroundAnnotationCount(), static_cast<UINT>(kStrokes));
+        for (UINT i = 25; i < kStrokes; i += 50)
+            ASSERT_EQ(page->GetForegroundAnnotationByIndex(i)->PutProperty(CLongProp(PROP_ALPHA, 90 + i % 100)), S_OK);
+        for (UINT i : {300u, 900u, 1500u})
+            ASSERT_EQ(
+                page->GetForegroundAnnotationByIndex(i)->PutProperty(CDashStyleProp(PROP_DASH_STYLE, DashStyleDash)),
+                S_OK);
+        ASSERT_EQ(
+            page->GetForegroundAnnotationByIndex(1200)->PutProperty(CLineCapProp(PROP_END_CAP, LineCapArrowAnchor)),
+            S_OK);
+    }
+};
+
+TEST_F(PDFMixedInkTest, StrokesOfManyLooksShowWhatCairoDrawsInAFewHundredForms)
+{
+    const std::string cairo = ExportThroughCairo("cairo.pdf");
+    // (A page of strokes this size is drawn on one thread whatever the
+    // number offered: see ThreadsWorthStarting.)
+    const std::string ink = Export(1, "ink.pdf");
+    EXPECT_EQ(RunTool({"qpdf", "--check", ink}).exitStatus, 0);
+    const PixelDifference difference = CompareSheets(cairo, ink, 1);
+    EXPECT_EQ(difference.largest, 0) << difference.differing << " values differ";
+    // The joined file's dictionaries are written as they are: every form
+    // of the file is counted (the strokes', the runs' and Cairo's parts).
+    // One form to a stroke would be 2 000.
+    const size_t forms = CountOccurrences(scratch.Read("ink.pdf"), "/Subtype /Form");
+    EXPECT_LE(forms, 400u);
+    EXPECT_GE(forms, 40u);
 }
 
 class PDFHelperInkTest : public ExportDocumentTest
