@@ -21,7 +21,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QProgressDialog>
-#include <QVariantMap>
 
 namespace {
 
@@ -227,21 +226,14 @@ void ExportController::savePanelDidEnd(int returnCode)
         format = view->getExportType();
         Settings().m_nExportType = format;
     }
-    QVariantMap request;
-    request.insert(QStringLiteral("filename"), m_savePanel->selectedFiles().value(0));
-    request.insert(QStringLiteral("format"), format);
-    request.insert(QStringLiteral("width"), size.width());
-    request.insert(QStringLiteral("height"), size.height());
+    const ExportRequest request{m_savePanel->selectedFiles().value(0), format, size};
     m_savePanel->hide();
     DoExportToFile(request);
     ReleaseSavePanel();
 }
 
-void ExportController::DoExportToFile(const QVariant& request)
+void ExportController::DoExportToFile(const ExportRequest& request)
 {
-    if (request.typeId() != QMetaType::QVariantMap)
-        return;
-    const QVariantMap map = request.toMap();
     delete m_exportSpinner;
     m_exportSpinner = new QProgressDialog(m_attachedTo);
     CSpinnerGuard guard(m_exportSpinner);
@@ -251,9 +243,9 @@ void ExportController::DoExportToFile(const QVariant& request)
     m_exportSpinner->show();
     emit exportStarted();
 
-    const int format = map.value(QStringLiteral("format"), -1).toInt();
+    const int format = request.format;
     IVantricaDocument* document = m_pDocument != nullptr ? m_pDocument->GetDocument() : nullptr;
-    const QString fileName = map.value(QStringLiteral("filename")).toString();
+    const QString& fileName = request.fileName;
     bool failed = true;
     if (document != nullptr && !fileName.isEmpty()) {
         if (format == kExportPDF) {
@@ -267,7 +259,7 @@ void ExportController::DoExportToFile(const QVariant& request)
             HRESULT hr = CalcSaveVantricaToImageFilesList(document, extension, chosen.GetDirectoryPath(), files,
                                                           anyExists, chosen.GetBaseFileName());
             if (SUCCEEDED(hr))
-                hr = DoSaveVantricaToImageFiles(document, files, map.value(QStringLiteral("width")).toInt());
+                hr = DoSaveVantricaToImageFiles(document, files, request.size.width());
             failed = FAILED(hr);
         } else if (format == kExportHTML) {
             failed = ExportAsWebPage(document, fileName) != S_OK;

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSize>
+#include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +33,18 @@ enum eExportFormat {
     kExportPNG = 3,
     kExportJPEG = 4,
     kExportTIFF = 5,
+};
+
+// What the dialog asks the export for. The format is an eExportFormat as
+// the menu item or pop-up gave it (anything else fails the export); the
+// size is the picture's, of which the picture export takes the width
+// alone (each page keeps its proportions); web pages and PDF files have
+// none.
+struct ExportRequest
+{
+    QString fileName;
+    int format = -1;
+    QSize size;
 };
 
 // The file-name extension of each format, indexed by the format.
@@ -90,9 +102,8 @@ public:
     void showSaveLocation(int format);
     // The end of the save panel (QDialog's result code).
     void savePanelDidEnd(int returnCode);
-    // The export itself: a QVariantMap with "filename", "format", "width"
-    // and "height"; anything else is ignored. Usable without the dialog.
-    void DoExportToFile(const QVariant& request);
+    // The export itself; usable without the dialog.
+    void DoExportToFile(const ExportRequest& request);
     void doSave() {}
     // Kept for the window that sets them; nothing calls them back.
     void setEndTarget(QObject* target) { m_endTarget = target; }

@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImageReader>
-#include <QVariantMap>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -215,11 +215,7 @@ TEST_F(ExportDialogTest, CancelWritesNothingAndKeepsTheSettings)
 
 TEST_F(ExportDialogTest, UnknownFormatShowsTheFailureAndWritesNothing)
 {
-    QVariantMap request{{QStringLiteral("filename"), QString::fromStdString(out.U8("Lesson.png"))},
-                        {QStringLiteral("format"), 6},
-                        {QStringLiteral("width"), 800},
-                        {QStringLiteral("height"), 600}};
-    controller->DoExportToFile(request);
+    controller->DoExportToFile(ExportRequest{QString::fromStdString(out.U8("Lesson.png")), 6, QSize(800, 600)});
     ASSERT_EQ(prompts.alerts.size(), 1u);
     EXPECT_EQ(prompts.alerts[0].window, &window);
     EXPECT_EQ(prompts.alerts[0].title, QString());
@@ -245,10 +241,7 @@ TEST_F(ExportDialogTest, ExportsThatCannotWriteShowTheFailureAndRemoveTheProgres
     for (const tagCASE& c : cases) {
         prompts.alerts.clear();
         spinnerShownDuringExport = false;
-        controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromUtf8(c.path)},
-                                               {QStringLiteral("format"), c.format},
-                                               {QStringLiteral("width"), 200},
-                                               {QStringLiteral("height"), 150}});
+        controller->DoExportToFile(ExportRequest{QString::fromUtf8(c.path), c.format, QSize(200, 150)});
         ASSERT_EQ(prompts.alerts.size(), 1u) << c.format;
         EXPECT_EQ(prompts.alerts[0].message, kFailure) << c.format;
         EXPECT_TRUE(spinnerShownDuringExport) << c.format;
@@ -328,8 +321,7 @@ TEST_F(ExportDialogTest, WebPageTextsAreTranslated)
     if (!german.IsActive())
         GTEST_SKIP() << GermanTestCatalogue::kMissing;
     CShippedResources resources("docwindow_test", VANTRICA_TEST_LOCALE_DIR);
-    controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(out.U8("L.html"))},
-                                           {QStringLiteral("format"), kExportHTML}});
+    controller->DoExportToFile(ExportRequest{QString::fromStdString(out.U8("L.html")), kExportHTML, QSize()});
     EXPECT_TRUE(prompts.alerts.empty());
     const std::string svg = out.Read("L/L.svg");
     EXPECT_NE(svg.find(">Seite 1: "), std::string::npos);
@@ -347,8 +339,7 @@ TEST_F(ExportDialogTest, WebPageFollowsTheInterfacesDirectionAndLanguage)
         ->GetPageListModel()
         ->GetPageModel(holder->GetDocument()->GetPageListModel()->GetIDFromIndex(0))
         ->SetPageName(u"One");
-    controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(out.U8("L.html"))},
-                                           {QStringLiteral("format"), kExportHTML}});
+    controller->DoExportToFile(ExportRequest{QString::fromStdString(out.U8("L.html")), kExportHTML, QSize()});
     EXPECT_TRUE(prompts.alerts.empty());
     const std::string svg = out.Read("L/L.svg");
     // Right to left, and the narrower width factor of Arabic.
@@ -360,8 +351,7 @@ TEST_F(ExportDialogTest, WebPageWithoutItsResourcesShowsTheFailure)
 {
     ScratchFolder empty;
     CShippedResources resources("vantrica", "", empty.U8());
-    controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(out.U8("L.html"))},
-                                           {QStringLiteral("format"), kExportHTML}});
+    controller->DoExportToFile(ExportRequest{QString::fromStdString(out.U8("L.html")), kExportHTML, QSize()});
     ASSERT_EQ(prompts.alerts.size(), 1u);
     EXPECT_EQ(prompts.alerts[0].message, kFailure);
     EXPECT_EQ(prompts.alerts[0].buttons, QStringList{QStringLiteral("Cancel Export")});
@@ -371,10 +361,7 @@ TEST_F(ExportDialogTest, WebPageWithoutItsResourcesShowsTheFailure)
 
 TEST_F(ExportDialogTest, SuccessfulExportRemovesTheProgressWindowToo)
 {
-    controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(out.U8("L.png"))},
-                                           {QStringLiteral("format"), kExportPNG},
-                                           {QStringLiteral("width"), 400},
-                                           {QStringLiteral("height"), 300}});
+    controller->DoExportToFile(ExportRequest{QString::fromStdString(out.U8("L.png")), kExportPNG, QSize(400, 300)});
     EXPECT_TRUE(prompts.alerts.empty());
     EXPECT_TRUE(spinnerShownDuringExport);
     EXPECT_EQ(controller->exportSpinner(), nullptr);
@@ -382,12 +369,15 @@ TEST_F(ExportDialogTest, SuccessfulExportRemovesTheProgressWindowToo)
     EXPECT_EQ(PictureSize("L_1.png"), QSize(400, 300));
 }
 
-TEST_F(ExportDialogTest, RequestThatIsNoDictionaryIsIgnored)
+TEST_F(ExportDialogTest, RequestWithoutAFileShowsTheFailure)
 {
-    controller->DoExportToFile(QVariant(QStringLiteral("Lesson.png")));
-    controller->DoExportToFile(QVariant());
-    EXPECT_TRUE(prompts.alerts.empty());
-    EXPECT_FALSE(spinnerShownDuringExport);
+    for (const int format : {int(kExportHTML), int(kExportPDF), int(kExportPNG)}) {
+        prompts.alerts.clear();
+        controller->DoExportToFile(ExportRequest{QString(), format, QSize(400, 300)});
+        ASSERT_EQ(prompts.alerts.size(), 1u) << format;
+        EXPECT_EQ(prompts.alerts[0].message, kFailure) << format;
+    }
+    EXPECT_TRUE(Listing().empty());
 }
 
 TEST_F(ExportDialogTest, DialogCanRunAgainAfterItsWindowIsGone)
@@ -422,8 +412,7 @@ TEST_F(ExportFromWindowTest, WindowExportsItsOwnDocument)
     EXPECT_EQ(window->exportController(), exporter);
     EXPECT_EQ(exporter->getParentWindow(), window);
     const std::string path = temp.U8("Window.pdf");
-    exporter->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(path)},
-                                         {QStringLiteral("format"), kExportPDF}});
+    exporter->DoExportToFile(ExportRequest{QString::fromStdString(path), kExportPDF, QSize()});
     EXPECT_TRUE(prompts.alerts.empty());
     EXPECT_EQ(temp.Read("Window.pdf").substr(0, 5), "%PDF-");
 }
