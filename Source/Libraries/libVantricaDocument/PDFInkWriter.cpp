@@ -31,7 +31,7 @@ constexpr size_t kGroupLimit = 128;
 // Groups open at once, and bytes of paths they hold at most: beyond them
 // the oldest group is written.
 constexpr size_t kOpenGroups = 16;
-constexpr size_t kHeldPathBytes = 256 * 1024;
+constexpr size_t kHeldPathBytes = 128 * 1024;
 // Small streams: a small window and hash make resetting cheap.
 constexpr int kPathWindowBits = 12;
 constexpr int kPathMemLevel = 6;

@@ -24,7 +24,7 @@ namespace {
 
 // The file goes to its writer in pieces of this size (and at the end of
 // every sheet): the objects are many and small.
-constexpr size_t kPiece = 256 * 1024;
+constexpr size_t kPiece = 64 * 1024;
 // The page tree is object 1; the others are numbered as they are written.
 constexpr uint32_t kPageTree = 1;
 
