@@ -1,21 +1,37 @@
-// Opening a lesson and exporting it as PDF, timed as a whole process against
-// Xournal++ 1.1.3 ("xournalpp --create-pdf", Debian package xournalpp)
-// writing a PDF of the same strokes from its own document, in the same run.
-// Two documents: (a) one page of 2 000 random-walk strokes of 100 points,
-// (b) 20 pages of 200 such strokes. Each program runs three times, in turn;
-// reported are the minimum and the median wall time of each, their ratio
-// (ours_per_xournalpp, below 1: ours is faster) and the peak resident
-// memory of each process (of the process alone: the benchmark that starts
-// them stays small).
+// Opening a lesson and exporting it as PDF, measured as a whole process
+// against Xournal++ 1.1.3 ("xournalpp --create-pdf", Debian package
+// xournalpp) writing a PDF of the same strokes from its own document, in the
+// same run. Three documents: (a) one page of 2 000 random-walk strokes of 100
+// points in one colour and width, (b) the same page in 8 colours and 5
+// widths, (c) 20 pages of 200 strokes. Each program runs three times, in
+// turn. Reported, each with the minimum and median of the runs and their
+// ratios (ours_per_xournalpp..., below 1: ours is better):
+//   - export_cpu: the processor time of the export alone;
+//   - added_mb: the memory the export adds, its peak resident size minus
+//     the resident size when it began (both sides hand the heap's free
+//     memory back to the system first, so that the export cannot grow into
+//     it unseen);
+//   - the wall time and peak resident memory of each whole process.
+// Our side reads every page before its export, as Xournal++ reads its
+// whole document when it opens it, and lays out a line of text first, as
+// the program's windows do long before an export can be asked for: the
+// title lines of the export are then the only text it draws, without the
+// first use of the text libraries and fonts (about 3 MiB of their code and
+// data). added_cold_text_mb gives our side without that line, the first
+// text of a bare process.
+// Xournal++'s export is measured by a small library preloaded into it
+// (probe/PdfSurfaceProbe.c): from the creation of its PDF surface to that
+// surface's end. Ours measures itself around the export, in the same form.
 //
 // The program also is our side of the comparison: run as
 //   bench_PdfExportBench --export-pdf <lesson> <pdf>
 // it opens the lesson and exports it, and nothing else; as
 //   bench_PdfExportBench --write-documents <folder>
-// it writes the documents of both cases there.
+// it writes the documents of every case there.
 #include "BenchFolder.h"
-#include "BenchMain.h"
+#include "ProcessMemory.h"
 #include "RandomWalkStrokes.h"
+#include "drawing/KXFont.h"
 #include "foundation/ProcessAllocator.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PDFHelper.h"
@@ -24,6 +40,8 @@
 #include "libVantricaDocument/VantricaDocument.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 #include <tinyxml.h>
 #include <zlib.h>
 
@@ -33,6 +51,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <malloc.h>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -48,14 +70,31 @@ constexpr int kPoints = 100;
 constexpr float kStep = 4.0f;
 constexpr int kRuns = 3;
 constexpr const char* kExportSwitch = "--export-pdf";
+// Where each side's export writes its figures (see ReadReport).
+constexpr const char* kReportVariable = "VANTRICA_PDF_PROBE";
 
 struct tagCASE
 {
     const char* name;
     int pages;
     int strokesPerPage;
+    // Strokes in several colours and widths, rather than all alike.
+    bool mixed;
 };
-const tagCASE kCases[] = {{"one_page_2000_strokes", 1, 2000}, {"20_pages_200_strokes", 20, 200}};
+const tagCASE kCases[] = {{"one_page_2000_strokes", 1, 2000, false},
+                          {"one_page_2000_mixed_strokes", 1, 2000, true},
+                          {"20_pages_200_strokes", 20, 200, false}};
+
+// The looks of a mixed page: colour and width drawn at random for each
+// stroke (the same on every run).
+constexpr const char* kColours[] = {"1f4e9c", "cc2200", "118833", "aa00aa", "ff8800", "000000", "008080", "884400"};
+constexpr int kWidths[] = {2, 3, 4, 6, 8};
+
+struct tagLOOK
+{
+    std::string colour;
+    int width;
+};
 
 using Stroke = std::vector<PointF>;
 
@@ -68,6 +107,18 @@ std::vector<Stroke> PageStrokes(int page, int strokes)
         for (PointF& p : stroke)
             p = PointF(std::clamp(p.X + static_cast<float>(page), 1.0f, 799.0f), std::clamp(p.Y, 1.0f, 599.0f));
     return out;
+}
+
+std::vector<tagLOOK> PageLooks(const tagCASE& c)
+{
+    std::vector<tagLOOK> looks(static_cast<size_t>(c.strokesPerPage), tagLOOK{kColours[0], 3});
+    if (!c.mixed)
+        return looks;
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<size_t> colour(0, std::size(kColours) - 1), width(0, std::size(kWidths) - 1);
+    for (tagLOOK& look : looks)
+        look = tagLOOK{kColours[colour(random)], kWidths[width(random)]};
+    return looks;
 }
 
 std::string Number(float value)
@@ -86,14 +137,17 @@ bool WriteLesson(const tagCASE& c, const std::string& path)
         document->GetPageListController()->AddPage(0xFFFFFFFFu);
     CAtlArray<tagPAGEID> pages;
     document->GetPageListModel()->GetPageIDs(pages);
+    const std::vector<tagLOOK> looks = PageLooks(c);
     bool ok = true;
     for (UINT i = 0; i < pages.GetCount(); i++) {
         std::string xml = "<svg><title>Page " + std::to_string(i + 1) + "</title><g class=\"foreground\">";
-        for (const Stroke& stroke : PageStrokes(static_cast<int>(i), c.strokesPerPage)) {
+        const std::vector<Stroke> strokes = PageStrokes(static_cast<int>(i), c.strokesPerPage);
+        for (size_t s = 0; s < strokes.size(); ++s) {
             xml += "<polyline points=\"";
-            for (const PointF& p : stroke)
+            for (const PointF& p : strokes[s])
                 xml += Number(p.X) + "," + Number(p.Y) + " ";
-            xml += "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"3\"/>";
+            xml += "\" fill=\"none\" stroke=\"#" + looks[s].colour + "\" stroke-width=\"" +
+                   std::to_string(looks[s].width) + "\"/>";
         }
         xml += "</g></svg>";
         TiXmlDocument parsed;
@@ -111,12 +165,15 @@ bool WriteXournal(const tagCASE& c, const std::string& path)
 {
     std::string xml = "<?xml version=\"1.0\" standalone=\"no\"?>\n<xournal creator=\"bench\" fileversion=\"4\">\n"
                       "<title>bench</title>\n";
+    const std::vector<tagLOOK> looks = PageLooks(c);
     for (int page = 0; page < c.pages; page++) {
         xml += "<page width=\"800\" height=\"600\">\n"
                "<background type=\"solid\" color=\"#ffffffff\" style=\"plain\"/>\n<layer>\n";
-        for (const Stroke& stroke : PageStrokes(page, c.strokesPerPage)) {
-            xml += "<stroke tool=\"pen\" color=\"#1f4e9cff\" width=\"3\">";
-            for (const PointF& p : stroke)
+        const std::vector<Stroke> strokes = PageStrokes(page, c.strokesPerPage);
+        for (size_t s = 0; s < strokes.size(); ++s) {
+            xml += "<stroke tool=\"pen\" color=\"#" + looks[s].colour + "ff\" width=\"" +
+                   std::to_string(looks[s].width) + "\">";
+            for (const PointF& p : strokes[s])
                 xml += Number(p.X) + " " + Number(p.Y) + " ";
             xml += "</stroke>\n";
         }
@@ -130,20 +187,68 @@ bool WriteXournal(const tagCASE& c, const std::string& path)
     return gzclose(file) == Z_OK && ok;
 }
 
+// Set in our side's environment: no text is laid out before the export.
+constexpr const char* kColdTextVariable = "VANTRICA_BENCH_COLD_TEXT";
+
+// What one export reported of itself (see ExportOnly and the probe).
+struct tagREPORT
+{
+    bool ok = false;
+    double beforeMb = 0;
+    double peakMb = 0;
+    double cpuSeconds = 0;
+    double AddedMb() const { return std::max(0.0, peakMb - beforeMb); }
+};
+
+tagREPORT ReadReport(const std::string& path)
+{
+    tagREPORT report;
+    long before = 0, peak = 0;
+    long long cpu = 0;
+    std::ifstream in(path);
+    std::string line;
+    if (std::getline(in, line) &&
+        std::sscanf(line.c_str(), "before_kb=%ld peak_kb=%ld cpu_us=%lld", &before, &peak, &cpu) == 3) {
+        report.ok = true;
+        report.beforeMb = static_cast<double>(before) / 1024.0;
+        report.peakMb = static_cast<double>(peak) / 1024.0;
+        report.cpuSeconds = static_cast<double>(cpu) / 1e6;
+    }
+    return report;
+}
+
+void WriteReport(const char* path, long beforeKb, long peakKb, long long cpuUs)
+{
+    if (FILE* out = path != nullptr ? std::fopen(path, "w") : nullptr; out != nullptr) {
+        std::fprintf(out, "before_kb=%ld peak_kb=%ld cpu_us=%lld\n", beforeKb, peakKb, cpuUs);
+        std::fclose(out);
+    }
+}
+
 struct tagRUN
 {
     bool ok = false;
     double seconds = 0;
     double peakMb = 0;
+    tagREPORT exported;
 };
 
-// Runs the program to its end with its output discarded.
-tagRUN RunProcess(const std::vector<std::string>& arguments)
+// Runs the program to its end with its output discarded; `environment`
+// is added to this process's.
+tagRUN RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                  const std::string& reportPath)
 {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e != nullptr; ++e)
+        envp.push_back(*e);
+    envp.push_back(nullptr);
+    std::remove(reportPath.c_str());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -151,7 +256,7 @@ tagRUN RunProcess(const std::vector<std::string>& arguments)
     tagRUN run;
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return run;
@@ -160,8 +265,9 @@ tagRUN RunProcess(const std::vector<std::string>& arguments)
     if (wait4(child, &status, 0, &usage) != child)
         return run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.exported = ReadReport(reportPath);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.exported.ok;
     return run;
 }
 
@@ -171,12 +277,46 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+double Min(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+// The figures of one side over its runs.
+struct tagSIDE
+{
+    std::vector<double> wall, cpu, added, peak;
+    void Add(const tagRUN& run)
+    {
+        wall.push_back(run.seconds);
+        cpu.push_back(run.exported.cpuSeconds);
+        added.push_back(run.exported.AddedMb());
+        peak.push_back(run.peakMb);
+    }
+};
+
+// Counters <name>_ours_min, ..._median, the same of xournalpp, and the
+// ratios of the minimums and of the medians.
+void Report(benchmark::State& state, const std::string& name, const std::vector<double>& ours,
+            const std::vector<double>& theirs, double scale)
+{
+    state.counters[name + "_ours_min"] = scale * Min(ours);
+    state.counters[name + "_ours_median"] = scale * Median(ours);
+    state.counters[name + "_xournalpp_min"] = scale * Min(theirs);
+    state.counters[name + "_xournalpp_median"] = scale * Median(theirs);
+    if (Min(theirs) > 0)
+        state.counters[name + "_ours_per_xournalpp_min"] = Min(ours) / Min(theirs);
+    if (Median(theirs) > 0)
+        state.counters[name + "_ours_per_xournalpp_median"] = Median(ours) / Median(theirs);
+}
+
 void BM_PdfExport(benchmark::State& state)
 {
     const tagCASE& c = kCases[state.range(0)];
     const std::string folder = BenchFolder("pdf-export-bench");
     const std::string lesson = folder + "/" + c.name + ".vantrica";
     const std::string xopp = folder + "/" + c.name + ".xopp";
+    const std::string report = folder + "/" + c.name + ".report";
     // The documents are made in a child of their own: a process's peak
     // memory counts that of the process it was forked from, so this one
     // must stay small.
@@ -190,63 +330,113 @@ void BM_PdfExport(benchmark::State& state)
     }
     const std::vector<std::string> ours{"/proc/self/exe", kExportSwitch, lesson, folder + "/ours.pdf"};
     const std::vector<std::string> theirs{"xournalpp", "--create-pdf=" + folder + "/xournalpp.pdf", xopp};
-    std::vector<double> ourSeconds, theirSeconds;
-    double ourPeak = 0, theirPeak = 0;
+    const std::vector<std::string> ourEnvironment{std::string(kReportVariable) + "=" + report};
+    const std::vector<std::string> ourColdEnvironment{std::string(kReportVariable) + "=" + report,
+                                                      std::string(kColdTextVariable) + "=1"};
+    const std::vector<std::string> theirEnvironment{std::string(kReportVariable) + "=" + report,
+                                                    std::string("LD_PRELOAD=") + VANTRICA_PDF_SURFACE_PROBE};
+    tagSIDE ourSide, ourColdSide, theirSide;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; i++) {
-            const tagRUN a = RunProcess(ours);
-            const tagRUN b = RunProcess(theirs);
-            if (!a.ok || !b.ok) {
-                state.SkipWithError(!a.ok ? "our export failed" : "xournalpp failed (is it installed?)");
+            const tagRUN a = RunProcess(ours, ourEnvironment, report);
+            const tagRUN cold = RunProcess(ours, ourColdEnvironment, report);
+            const tagRUN b = RunProcess(theirs, theirEnvironment, report);
+            if (!a.ok || !cold.ok || !b.ok) {
+                state.SkipWithError(!b.ok ? "xournalpp failed or was not measured (is it installed?)"
+                                          : "our export failed");
                 return;
             }
-            ourSeconds.push_back(a.seconds);
-            theirSeconds.push_back(b.seconds);
-            ourPeak = std::max(ourPeak, a.peakMb);
-            theirPeak = std::max(theirPeak, b.peakMb);
+            ourSide.Add(a);
+            ourColdSide.Add(cold);
+            theirSide.Add(b);
         }
     }
-    const double ourMin = *std::min_element(ourSeconds.begin(), ourSeconds.end());
-    const double theirMin = *std::min_element(theirSeconds.begin(), theirSeconds.end());
-    state.counters["ours_min_ms"] = 1000 * ourMin;
-    state.counters["ours_median_ms"] = 1000 * Median(ourSeconds);
-    state.counters["xournalpp_min_ms"] = 1000 * theirMin;
-    state.counters["xournalpp_median_ms"] = 1000 * Median(theirSeconds);
-    state.counters["ours_per_xournalpp_min"] = ourMin / theirMin;
-    state.counters["ours_per_xournalpp_median"] = Median(ourSeconds) / Median(theirSeconds);
-    state.counters["ours_peak_mb"] = ourPeak;
-    state.counters["xournalpp_peak_mb"] = theirPeak;
+    Report(state, "export_cpu_ms", ourSide.cpu, theirSide.cpu, 1000.0);
+    Report(state, "added_mb", ourSide.added, theirSide.added, 1.0);
+    Report(state, "added_cold_text_mb", ourColdSide.added, theirSide.added, 1.0);
+    Report(state, "wall_ms", ourSide.wall, theirSide.wall, 1000.0);
+    Report(state, "peak_mb", ourSide.peak, theirSide.peak, 1.0);
     state.SetLabel(c.name);
 }
 
+// A line of text laid out and drawn in the interface's font, as any window
+// of the program does before an export can be asked for.
+void LayOutALine()
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 16);
+    cairo_t* cr = cairo_create(surface);
+    PangoContext* context = KXCreateTextContext(true);
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, "Lesson", -1);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    g_object_unref(context);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+long long ProcessCpuUs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 +
+           usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+}
+
 // With VANTRICA_BENCH_PHASES set, the time of the opening and of the export
-// goes to standard error (for profiling by hand).
+// goes to standard error (for profiling by hand). The export's own figures
+// go to the file VANTRICA_PDF_PROBE names, when it is set.
 int ExportOnly(const char* lesson, const char* pdf)
 {
+    if (std::getenv(kColdTextVariable) == nullptr)
+        LayOutALine();
     const auto start = std::chrono::steady_clock::now();
     CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
     if (document == nullptr)
         return 1;
     HRESULT hr = document->OpenFile(PathOf(lesson), nullptr, true);
     const auto opened = std::chrono::steady_clock::now();
+    // Every page is read before the export is measured, as Xournal++ reads
+    // its whole document when it opens it: what is measured is the export
+    // of a document in memory. (Opening reads no page; a page is read when
+    // it is first asked for.)
+    if (SUCCEEDED(hr)) {
+        CAtlArray<tagPAGEID> pages;
+        document->GetPageListModel()->GetPageIDs(pages);
+        for (UINT i = 0; i < pages.GetCount(); ++i)
+            if (document->GetPageListModel()->GetPageModel(pages[i]) == nullptr)
+                hr = E_FAIL;
+    }
+    // What reading them freed goes back to the system first: the export
+    // would otherwise grow into it unseen.
+    malloc_trim(0);
     // VANTRICA_BENCH_THREADS sets the export's threads (1: one thread).
     const char* threads = std::getenv("VANTRICA_BENCH_THREADS");
+    ResetPeak();
+    const long beforeKb = StatusKilobytes("VmRSS:");
+    const long long cpuStart = ProcessCpuUs();
     if (SUCCEEDED(hr))
         hr = PDFHelper::saveVantricaToPDFFile(
             CAtlString(FilePathText::FromUtf8(pdf).c_str()), document->GetPageListModel(),
             document->GetAttachmentsModel(),
             threads != nullptr ? static_cast<UINT>(std::max(1, std::atoi(threads)))
                                : PDFHelper::ThreadsForPages(document->GetPageListModel()->GetNumberOfPages()));
+    const long long cpuUs = ProcessCpuUs() - cpuStart;
+    const long peakKb = StatusKilobytes("VmHWM:");
     const auto exported = std::chrono::steady_clock::now();
     document->Delete();
+    WriteReport(std::getenv(kReportVariable), beforeKb, peakKb, cpuUs);
     if (std::getenv("VANTRICA_BENCH_PHASES") != nullptr)
-        std::fprintf(stderr, "open_ms=%.1f export_ms=%.1f\n",
+        std::fprintf(stderr, "open_ms=%.1f export_ms=%.1f export_cpu_ms=%.1f before_kb=%ld peak_kb=%ld\n",
                      std::chrono::duration<double, std::milli>(opened - start).count(),
-                     std::chrono::duration<double, std::milli>(exported - opened).count());
+                     std::chrono::duration<double, std::milli>(exported - opened).count(), cpuUs / 1000.0, beforeKb,
+                     peakKb);
     return SUCCEEDED(hr) ? 0 : 1;
 }
 
-// Writes both documents of both cases into the folder (for profiling by hand).
+// Writes both documents of every case into the folder (for profiling by
+// hand).
 int WriteDocuments(const std::string& folder)
 {
     for (const tagCASE& c : kCases)
@@ -257,7 +447,7 @@ int WriteDocuments(const std::string& folder)
 
 } // namespace
 
-BENCHMARK(BM_PdfExport)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfExport)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
