@@ -1,6 +1,6 @@
 #include "libVantricaDocument/PDFHelper.h"
 
-#include "ExportFixture.h"
+#include "PDFExportFixture.h"
 #include "TestPageObject.h"
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationText.h"
@@ -351,26 +351,12 @@ TEST(PDFHelperRepairTest, EntryOfAnObjectNeverWrittenBecomesFree)
 
 namespace {
 
-// Exports the fixture's document on a given number of threads.
-class ThreadedExportTest : public ExportDocumentTest
-{
-protected:
-    std::string ExportOn(UINT threads, const std::string& name)
-    {
-        const std::string path = scratch.U8(name);
-        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
-                                                   document->GetPageListModel(), nullptr, threads),
-                  S_OK);
-        return path;
-    }
-};
-
 // A document whose pages hold every kind of object (strokes of the pen and
 // the highlighter, shapes, a group, text, a picture, link areas) and pages
 // of both heights, exported once on one thread and once on several. The
 // last pages hold only strokes, shapes and lines: the workers draw those
 // themselves, the others are drawn on the calling thread.
-class PDFThreadsTest : public ThreadedExportTest
+class PDFThreadsTest : public PDFExportFixture
 {
 protected:
     static constexpr int kLinkedPages = 6;
@@ -722,7 +708,7 @@ namespace {
 
 // One page of many strokes, shapes and lines: on several threads it is
 // drawn in slices of its objects, laid over each other in order.
-class PDFSlicesTest : public ThreadedExportTest
+class PDFSlicesTest : public PDFExportFixture
 {
 protected:
     void SetUp() override

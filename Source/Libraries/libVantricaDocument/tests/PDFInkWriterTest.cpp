@@ -1,6 +1,6 @@
 #include "libVantricaDocument/PDFInkWriter.h"
 
-#include "ExportFixture.h"
+#include "PDFExportFixture.h"
 #include "annotations/AnnProp.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
@@ -332,38 +332,10 @@ TEST_F(InkWriterTest, NumbersDoNotFollowTheLocale)
               std::string::npos);
 }
 
-// Exports through the ink writer and through Cairo alone.
-class InkExportFixture : public ExportDocumentTest
-{
-protected:
-    // Every page drawn by Cairo alone, into one PDF surface.
-    std::string ExportThroughCairo(const std::string& name)
-    {
-        const std::string path = scratch.U8(name);
-        cairo_surface_t* surface =
-            cairo_pdf_surface_create(path.c_str(), PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
-        cairo_t* pdf = cairo_create(surface);
-        EXPECT_EQ(PDFHelper::createPDFFileFromPageListModel(document->GetPageListModel(), nullptr, pdf), S_OK);
-        cairo_destroy(pdf);
-        cairo_surface_finish(surface);
-        EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(surface);
-        return path;
-    }
-    std::string Export(UINT threads, const std::string& name)
-    {
-        const std::string path = scratch.U8(name);
-        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
-                                                   document->GetPageListModel(), nullptr, threads),
-                  S_OK);
-        return path;
-    }
-};
-
 // Pages of many pen strokes, with a few the writer is not given in
 // between (dashed, with a marker, a dot, shapes), exported through the
 // ink writer and drawn by Cairo alone.
-class PDFInkExportTest : public InkExportFixture
+class PDFInkExportTest : public PDFExportFixture
 {
 protected:
     void SetUp() override
@@ -407,7 +379,7 @@ TEST_F(PDFInkExportTest, StrokesWrittenApartShowWhatCairoDraws)
 {
     const std::string cairo = ExportThroughCairo("cairo.pdf");
     for (UINT threads : {1u, 4u}) {
-        const std::string ink = Export(threads, "ink.pdf");
+        const std::string ink = ExportOn(threads, "ink.pdf");
         EXPECT_EQ(RunTool({"qpdf", "--check", ink}).exitStatus, 0) << threads;
         for (int sheet = 1; sheet <= 2; ++sheet) {
             const PixelDifference difference = CompareSheets(cairo, ink, sheet);
@@ -447,7 +419,7 @@ TEST_F(PDFInkExportTest, SlicesLaidTogetherShowWhatCairoDraws)
 
 TEST_F(PDFInkExportTest, EachOutlinedPathIsWrittenOnce)
 {
-    const std::string ink = Export(1, "ink.pdf");
+    const std::string ink = ExportOn(1, "ink.pdf");
     const std::string cairo = ExportThroughCairo("cairo.pdf");
     // Every stream uncompressed, to count the paths begun and the forms
     // painted.
@@ -471,7 +443,7 @@ TEST_F(PDFInkExportTest, EachOutlinedPathIsWrittenOnce)
 // One page of 2 000 random strokes in 8 colours and 5 widths, some of them
 // translucent (written without an outline), a few dashed or with a marker
 // (drawn by Cairo between runs of the others).
-class PDFMixedInkTest : public InkExportFixture
+class PDFMixedInkTest : public PDFExportFixture
 {
 protected:
     static constexpr int kStrokes = 2000;
@@ -519,7 +491,7 @@ TEST_F(PDFMixedInkTest, StrokesOfManyLooksShowWhatCairoDrawsInAFewHundredForms)
     const std::string cairo = ExportThroughCairo("cairo.pdf");
     // (A page of strokes this size is drawn on one thread whatever the
     // number offered: see ThreadsWorthStarting.)
-    const std::string ink = Export(1, "ink.pdf");
+    const std::string ink = ExportOn(1, "ink.pdf");
     EXPECT_EQ(RunTool({"qpdf", "--check", ink}).exitStatus, 0);
     const PixelDifference difference = CompareSheets(cairo, ink, 1);
     EXPECT_EQ(difference.largest, 0) << difference.differing << " values differ";
