@@ -4,11 +4,12 @@
 // file of the program lives inside it.
 //
 // A process that is killed (or stopped by a file-size limit) never reaches
-// its exit handlers, so each folder is also held by its process: locked
-// (flock) for the process's life and marked as held once locked. The first
-// use in a process removes the folders under the same root that are marked
-// as held and that no process holds any more; a folder another running
-// process holds, or one being made that carries no mark yet, is left alone.
+// its exit handlers, so each folder is also held by its process for the
+// process's life (Base/FolderHold.h: locked, and marked as held once
+// locked). The first use in a process removes the folders under the same
+// root that are marked as held and that no process holds any more; a folder
+// another running process holds, or one being made that carries no mark
+// yet, is left alone.
 #pragma once
 
 #include <string>
