@@ -67,3 +67,33 @@ private:
     LONG m_imageWidth = 800;
     COrvelFilePath m_path;
 };
+
+// A document's auto-export settings with the mark that tells whether the
+// document changed since it was last exported: the number of undo records
+// at the last export, or -1, which never equals a count, after a change of
+// what is exported or when.
+class CDocumentAutoExport
+{
+public:
+    CAutoExportData& GetSettings() { return m_settings; }
+    const CAutoExportData& GetSettings() const { return m_settings; }
+
+    bool IsDirty(UINT undoCount) const { return m_mark != static_cast<LONG>(undoCount); }
+    void ClearDirty(UINT undoCount) { m_mark = static_cast<LONG>(undoCount); }
+    void MarkDirty() { m_mark = -1; }
+    // Each changes the setting and marks the document for export.
+    void SetType(AEXP_TYPE type)
+    {
+        m_settings.SetAutoExportType(type);
+        MarkDirty();
+    }
+    void SetTime(int time)
+    {
+        m_settings.SetAutoExportTime(time);
+        MarkDirty();
+    }
+
+private:
+    CAutoExportData m_settings;
+    LONG m_mark = -1;
+};

@@ -9,16 +9,20 @@
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
 #include "libVantricaDocument/AutoExportData.h"
+#include "libVantricaDocument/DocumentAttachments.h"
+#include "libVantricaDocument/DocumentHost.h"
+#include "libVantricaDocument/DocumentPages.h"
 #include "libVantricaDocument/DocumentServices.h"
+#include "libVantricaDocument/DocumentStorage.h"
+#include "libVantricaDocument/DocumentWorkingFolder.h"
 #include "libVantricaDocument/UndoRedoManager.h"
-#include "libVantricaDocument/VantricaPackage.h"
+
+#include <memory>
 
 class CAttachmentsController;
-class CCrashRecovery;
 class CDocumentUIState;
 class CPageListController;
 class CPageListModel;
-class CTempFileManager;
 class IAttachmentsModel;
 class IDocumentUIState;
 class ILoadSaveProgressNotify;
@@ -77,6 +81,12 @@ public:
     virtual int ActivateLink(const CAtlString& link, bool& answeredYes) = 0;
 };
 
+// The document's work is done by parts it owns, each with one job: the link
+// to its host (DocumentHost.h), its working folder with the recovery writer
+// (DocumentWorkingFolder.h), its pages and attachments (DocumentPages.h,
+// DocumentAttachments.h), its auto-export settings (AutoExportData.h), and
+// its file, saving and opening (DocumentStorage.h). The interfaces it
+// implements stay whole, each operation handed to the part that does it.
 class CVantricaDocument : public IVantricaDocument,
                           public INumberOfAttachmentsChangedNotifier,
                           public IPageListChangedNotifier,
@@ -84,135 +94,116 @@ class CVantricaDocument : public IVantricaDocument,
                           public IDocumentServicesForSubObjects
 {
 public:
+    // The document works in the folder and removes it when it goes.
     CVantricaDocument(const CAtlString& defaultName, IDocumentParent* parent, const COrvelFilePath& videoPlayer,
                       const COrvelFilePath& videoPlayerSkin, const COrvelDirectoryPath& workingFolder);
-    CVantricaDocument(const CVantricaDocument&) = delete;
-    CVantricaDocument& operator=(const CVantricaDocument&) = delete;
     ~CVantricaDocument() override;
 
     // IVantricaDocument
-    void SetDocumentParent(IDocumentParent* parent) override;
+    void SetDocumentParent(IDocumentParent* parent) override { m_host.Set(parent); }
     IDocumentUIState* GetDocUIState() override;
-    void Delete() override;
-    IAttachmentsModel* GetAttachmentsModel() override { return m_pAttachmentsModel; }
-    CAttachmentsController* GetAttachmentsController() override { return m_pAttachmentsController; }
-    CPageListModel* GetPageListModel() override { return m_pPageListModel; }
-    CPageListController* GetPageListController() override { return m_pPageListController; }
-    tagANNOTATION_ID GetNextUniqueObjectID() override;
+    void Delete() override { delete this; }
+    IAttachmentsModel* GetAttachmentsModel() override { return m_attachments.GetModel(); }
+    CAttachmentsController* GetAttachmentsController() override { return m_attachments.GetController(); }
+    CPageListModel* GetPageListModel() override { return m_pages.GetModel(); }
+    CPageListController* GetPageListController() override { return m_pages.GetController(); }
+    tagANNOTATION_ID GetNextUniqueObjectID() override { return static_cast<tagANNOTATION_ID>(m_nextObjectID++); }
     tagPAGEID GetNextUniquePageID() override;
-    bool IsRecoveredFile() override { return m_bRecovered; }
-    bool IsAccessReadOnly() override { return m_bReadOnly; }
-    bool IsDirty() override;
-    void SetDirty(bool dirty) override { m_bEdited = dirty; }
+    bool IsRecoveredFile() override { return m_storage.IsRecovered(); }
+    bool IsAccessReadOnly() override { return m_storage.IsReadOnly(); }
+    bool IsDirty() override { return m_storage.IsEdited() || m_undoManager.GetUndoCount() > 0; }
+    void SetDirty(bool dirty) override { m_storage.SetEdited(dirty); }
     CUndoRedoManager* GetUndoRedoManager() override { return &m_undoManager; }
-    COrvelFilePath GetFileName() override { return m_fileName; }
-    CAtlString GetVantricaName() override;
-    CAtlString GetDisplayableVantricaName() override { return GetVantricaName(); }
-    void SetNewFileName(const COrvelFilePath& path) override;
-    void SetSuggestedSaveAsName(const COrvelFilePath& path) override;
-    HRESULT SaveToVantricaFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool emptyUndo) override;
-    HRESULT OpenFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool readOnly) override;
+    COrvelFilePath GetFileName() override { return m_storage.GetFileName(); }
+    CAtlString GetVantricaName() override { return m_storage.GetVantricaName(); }
+    CAtlString GetDisplayableVantricaName() override { return m_storage.GetVantricaName(); }
+    void SetNewFileName(const COrvelFilePath& path) override { m_storage.SetNewFileName(path); }
+    void SetSuggestedSaveAsName(const COrvelFilePath& path) override { m_storage.SetSuggestedSaveAsName(path); }
+    HRESULT SaveToVantricaFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool emptyUndo) override
+    {
+        return m_storage.Save(path, progress, emptyUndo);
+    }
+    HRESULT OpenFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool checkInUse) override
+    {
+        return m_storage.Open(path, progress, checkInUse);
+    }
     HRESULT CreateNewEmptyVantrica() override;
     ITempFileManager* GetTempFileManager() override;
-    CAtlString GetSuggestedSaveAsName() override { return m_suggestedSaveAsName; }
-    bool LoadedZRK() override { return m_bLoadedOlderFormat; }
-    XSAVE GetShouldSaveFormat() override { return m_saveFormat; }
-    void SetShouldSaveFormat(XSAVE format) override { m_saveFormat = format; }
+    CAtlString GetSuggestedSaveAsName() override { return m_storage.GetSuggestedSaveAsName(); }
+    bool LoadedZRK() override { return m_storage.LoadedOlderFormat(); }
+    XSAVE GetShouldSaveFormat() override { return m_storage.GetSaveFormat(); }
+    void SetShouldSaveFormat(XSAVE format) override { m_storage.SetSaveFormat(format); }
     void AutoSavePage(const tagPAGEID& page) override;
-    bool IsAutoExportDirty() override;
-    void ClearAutoExportDirty() override;
-    void SetAutoExportType(AEXP_TYPE type) override;
-    AEXP_TYPE GetAutoExportType() override { return m_autoExport.GetAutoExportType(); }
-    int GetAutoExportTime() override { return m_autoExport.GetAutoExportTime(); }
-    void SetAutoExportTime(int time) override;
-    LONG GetAutoExportImageWidth() override { return m_autoExport.GetAutoExportImageWidth(); }
-    void SetAutoExportImageWidth(LONG width) override { m_autoExport.SetAutoExportImageWidth(width); }
-    COrvelFilePath GetAutoExportPath() override { return m_autoExport.GetAutoExportPath(); }
-    void SetAutoExportPath(const COrvelFilePath& path) override { m_autoExport.SetAutoExportPath(path); }
-    void RedrawPage(const tagRECT& rect) override;
-    void ResetCurrentLanguage(const CAtlString& defaultName) override { m_defaultName = defaultName; }
-    HRESULT MoveAnnotationsToProtectedLayer() override;
+    bool IsAutoExportDirty() override { return m_autoExport.IsDirty(m_undoManager.GetUndoCount()); }
+    void ClearAutoExportDirty() override { m_autoExport.ClearDirty(m_undoManager.GetUndoCount()); }
+    void SetAutoExportType(AEXP_TYPE type) override { m_autoExport.SetType(type); }
+    AEXP_TYPE GetAutoExportType() override { return m_autoExport.GetSettings().GetAutoExportType(); }
+    int GetAutoExportTime() override { return m_autoExport.GetSettings().GetAutoExportTime(); }
+    void SetAutoExportTime(int time) override { m_autoExport.SetTime(time); }
+    LONG GetAutoExportImageWidth() override { return m_autoExport.GetSettings().GetAutoExportImageWidth(); }
+    void SetAutoExportImageWidth(LONG width) override { m_autoExport.GetSettings().SetAutoExportImageWidth(width); }
+    COrvelFilePath GetAutoExportPath() override { return m_autoExport.GetSettings().GetAutoExportPath(); }
+    void SetAutoExportPath(const COrvelFilePath& path) override { m_autoExport.GetSettings().SetAutoExportPath(path); }
+    void RedrawPage(const tagRECT& rect) override { m_host->RedrawPage(rect); }
+    void ResetCurrentLanguage(const CAtlString& defaultName) override { m_storage.SetDefaultName(defaultName); }
+    HRESULT MoveAnnotationsToProtectedLayer() override { return m_pages.MoveAnnotationsToProtectedLayer(); }
     int ActivateLink(const CAtlString& link, bool& answeredYes) override;
 
     // The notifiers and the services for sub-objects
     HRESULT OnNumberOfAttachmentsChanged() override;
-    void OnPageListChanged() override;
+    void OnPageListChanged() override { m_host->OnPageListChanged(); }
     void OnPageAdded(const tagPAGEID& page) override;
-    tagPAGEID GetCurrentPage() override;
-    void SetCurrentPage(const tagPAGEID& page) override;
+    tagPAGEID GetCurrentPage() override { return m_host->GetCurrentPage(); }
+    void SetCurrentPage(const tagPAGEID& page) override { m_host->SetCurrentPage(page); }
     UINT PushUndoRecord(CUndoRedoRecord* record) override { return m_undoManager.PushUndoRecord(record); }
     CUndoRedoRecord* PopLastUndo() override { return m_undoManager.PopLastUndo(); }
     CUndoRedoRecord* PopNamedUndo(UINT index) override { return m_undoManager.PopNamedUndo(index); }
     void BeginUndoGrouping(tagUNDOREDOTYPE type) override { m_undoManager.BeginUndoGrouping(type); }
     void EndUndoGrouping() override { m_undoManager.EndUndoGrouping(); }
-    HRESULT HandlePWLFileDrop(const COrvelFilePath& file) override;
-    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>& files) override;
-    void MessageBoxCantOpenDroppedFile(const CAtlString& file, LONG reason) override;
-    int MessageBoxAttachEXE(const CAtlString& file) override;
-    void MessageBoxAttachBadShortcut() override;
-    int MessageBoxDuplicateAttachment(const CAtlString& name, bool several) override;
-    void MessageBoxAttachmentNameTooLong() override;
-    void MessageBoxLostData() override;
-    void MessageBoxFileInUse() override;
-    void MessageBoxAttachmentFailed() override;
-    void MessageBoxCantOpenWebLink(const CAtlString& link) override;
-    int MessageBoxCantOpenFileLink() override;
-    int MessageBoxCantOpenPageLink() override;
-    int OpenVQFileLink(const CAtlString& target) override;
-    void OnThumbnailChanged(const tagPAGEID& page) override;
-    void OnPageSizeChanged() override;
-    void StopSoundForAnnotationID(tagANNOTATION_ID object) override;
+    HRESULT HandlePWLFileDrop(const COrvelFilePath& file) override { return m_host->HandlePWLFileDrop(file); }
+    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>& files) override
+    {
+        return m_host->HandlePWGFileDrop(files);
+    }
+    void MessageBoxCantOpenDroppedFile(const CAtlString& file, LONG reason) override
+    {
+        m_host->MessageBoxCantOpenDroppedFile(file, reason);
+    }
+    int MessageBoxAttachEXE(const CAtlString& file) override { return m_host->MessageBoxAttachEXE(file); }
+    void MessageBoxAttachBadShortcut() override { m_host->MessageBoxAttachBadShortcut(); }
+    int MessageBoxDuplicateAttachment(const CAtlString& name, bool several) override
+    {
+        return m_host->MessageBoxDuplicateAttachment(name, several);
+    }
+    void MessageBoxAttachmentNameTooLong() override { m_host->MessageBoxAttachmentNameTooLong(); }
+    void MessageBoxLostData() override { m_host->MessageBoxLostData(); }
+    void MessageBoxFileInUse() override { m_host->MessageBoxFileInUse(); }
+    void MessageBoxAttachmentFailed() override { m_host->MessageBoxAttachmentFailed(); }
+    void MessageBoxCantOpenWebLink(const CAtlString& link) override { m_host->MessageBoxCantOpenWebLink(link); }
+    int MessageBoxCantOpenFileLink() override { return m_host->MessageBoxCantOpenFileLink(); }
+    int MessageBoxCantOpenPageLink() override { return m_host->MessageBoxCantOpenPageLink(); }
+    int OpenVQFileLink(const CAtlString& target) override { return m_host->OpenVQFileLink(target); }
+    void OnThumbnailChanged(const tagPAGEID& page) override { m_host->OnThumbnailChanged(page); }
+    void OnPageSizeChanged() override { m_host->OnPageSizeChanged(); }
+    void StopSoundForAnnotationID(tagANNOTATION_ID object) override { m_host->StopSoundForAnnotationID(object); }
 
     // Builds the parts a filled document needs; E_FAIL when one is missing.
     [[nodiscard]] HRESULT Initialize();
-    void ForceRedraw(const tagPAGEID& page);
-    const COrvelDirectoryPath& GetWorkingFolder() const { return m_workingFolder; }
+    void ForceRedraw(const tagPAGEID& page) { m_pages.ForceRedraw(page); }
+    const COrvelDirectoryPath& GetWorkingFolder() const { return m_folder.GetFolder(); }
     ITempFileManagerEx* GetTempFileManagerEx();
-
-    // Saving and opening. Each writer replaces its file whole: on failure
-    // the old file is as it was. The package's own work (building,
-    // extracting, the write lock) is CVantricaPackage's.
-    [[nodiscard]] HRESULT Save95ZipFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
-    [[nodiscard]] HRESULT Save90File(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
-    [[nodiscard]] HRESULT Save8xFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
-    [[nodiscard]] HRESULT Load95ZipFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
-    [[nodiscard]] HRESULT ProcessUnzippedFolder(const COrvelDirectoryPath& folder, ILoadSaveProgressNotify* progress);
-    [[nodiscard]] HRESULT ConvertFileAndLoad(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
-    bool CreateWriteLockOnFile(const COrvelFilePath& path);
-    void ReleaseWriteLockOnFile();
-    bool HoldsWriteLock() const { return m_package.HoldsWriteLock(); }
+    // The document's file: saving, opening, the write lock.
+    CDocumentStorage& Storage() { return m_storage; }
 
 private:
-    // Brings the working folder up to date for a save (the current page, the
-    // settings, the manifest) and lists the package's members.
-    [[nodiscard]] HRESULT PreparePackage(CAtlArray<COrvelFilePath>& files, CAtlArray<COrvelDirectoryPath>& folders);
-    [[nodiscard]] HRESULT SaveSingleFileXML(const COrvelFilePath& file, ILoadSaveProgressNotify* progress, XSAVE mode);
-    int ActivateFileLink(const CAtlString& link, bool& answeredYes);
-    int ActivatePageLink(const CAtlString& link, bool& answeredYes);
-
-    COrvelFilePath m_videoPlayer;
-    COrvelFilePath m_videoPlayerSkin;
     CUndoRedoManager m_undoManager;
-    CAutoExportData m_autoExport;
-    CDocumentUIState* m_pUIState = nullptr;
-    bool m_bEdited = false;
-    bool m_bLoadedOlderFormat = false;
-    bool m_bRecovered = false;
-    COrvelDirectoryPath m_workingFolder;
-    CVantricaPackage m_package;
-    CAtlString m_suggestedSaveAsName;
-    CAtlString m_defaultName;
-    IDocumentParent* m_pParent = nullptr;
-    IAttachmentsModel* m_pAttachmentsModel = nullptr;
-    CAttachmentsController* m_pAttachmentsController = nullptr;
-    CPageListModel* m_pPageListModel = nullptr;
-    CPageListController* m_pPageListController = nullptr;
-    CTempFileManager* m_pTempFileManager = nullptr;
-    CCrashRecovery* m_pCrashRecovery = nullptr;
-    COrvelFilePath m_fileName;
-    LONG m_autoExportMark = -1;
-    XSAVE m_saveFormat = XSAVE_CURRENT;
-    bool m_bReadOnly = false;
+    CDocumentHost m_host;
+    CDocumentWorkingFolder m_folder;
+    CDocumentPages m_pages;
+    CDocumentAttachments m_attachments;
+    std::unique_ptr<CDocumentUIState> m_pUIState;
+    CDocumentAutoExport m_autoExport;
+    CDocumentStorage m_storage;
     LONG m_nextObjectID = 0;
 };
 

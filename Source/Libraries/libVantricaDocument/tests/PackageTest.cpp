@@ -236,7 +236,7 @@ TEST_F(PackageTest, ReopenedPackageHasTheSamePages)
     ASSERT_EQ(reopened->OpenFile(PathOf(target), nullptr, true), S_OK);
     EXPECT_EQ(Outline(reopened.get()), before);
     EXPECT_FALSE(reopened->IsAccessReadOnly());
-    EXPECT_TRUE(reopened->HoldsWriteLock());
+    EXPECT_TRUE(reopened->Storage().HoldsWriteLock());
     EXPECT_EQ(FilePathText::ToUtf8(reopened->GetFileName().GetFilePathString()), target);
     const std::string folder = FolderOf(reopened.get());
     EXPECT_TRUE(std::filesystem::exists(folder + "/images/photo.png"));
@@ -537,7 +537,7 @@ TEST_F(PackageTest, AnotherProgramsLockRefusesTheSave)
     DocumentPtr opened = NewDocument(&host);
     EXPECT_EQ(opened->OpenFile(PathOf(target), nullptr, true), S_OK);
     EXPECT_TRUE(opened->IsAccessReadOnly());
-    EXPECT_FALSE(opened->HoldsWriteLock());
+    EXPECT_FALSE(opened->Storage().HoldsWriteLock());
 }
 
 TEST_F(PackageTest, AFailedWriteReachesTheCallerAndLeavesTheOldDocument)
@@ -733,7 +733,7 @@ TEST_F(PackageTest, FallbackPagesGoByPageNumber)
         std::fputs(page.c_str(), f);
         std::fclose(f);
     }
-    ASSERT_EQ(document->ProcessUnzippedFolder(document->GetWorkingFolder(), nullptr), S_OK);
+    ASSERT_EQ(document->Storage().ProcessUnzippedFolder(document->GetWorkingFolder(), nullptr), S_OK);
     std::vector<std::string> names;
     for (const std::string& line : Outline(document.get()))
         names.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));

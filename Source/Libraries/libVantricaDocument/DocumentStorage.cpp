@@ -1,28 +1,59 @@
 // Saving and opening a document: what goes into its ".vantrica" package
 // and what is loaded from one (CVantricaPackage builds, writes and extracts
-// the archive), and the two older single-file XML forms.
-#include "libVantricaDocument/VantricaDocument.h"
+// the archive), the two older single-file XML forms, and the names and
+// flags that say where the document stands against its file.
+#include "libVantricaDocument/DocumentStorage.h"
 
 #include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
 #include "libVantricaDocument/AttachmentsController.h"
+#include "libVantricaDocument/AttachmentsModel.h"
+#include "libVantricaDocument/AutoExportData.h"
 #include "libVantricaDocument/CrashRecovery.h"
+#include "libVantricaDocument/DocumentHost.h"
+#include "libVantricaDocument/DocumentWorkingFolder.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
-
-#include "foundation/FilePathText.h"
+#include "libVantricaDocument/VantricaDocument.h"
 
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
-HRESULT CVantricaDocument::SaveToVantricaFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress,
-                                              bool emptyUndo)
+CDocumentStorage::CDocumentStorage(CVantricaDocument& document, CDocumentHost& host, CDocumentWorkingFolder& folder,
+                                   CDocumentAutoExport& autoExport, const CAtlString& defaultName)
+    : m_document(document), m_host(host), m_folder(folder), m_autoExport(autoExport),
+      m_package(folder.GetFolder()), m_defaultName(defaultName)
+{}
+
+// ------------------------------------------------------------ names
+
+void CDocumentStorage::SetNewFileName(const COrvelFilePath& path)
+{
+    m_fileName = path;
+    const CAtlString extension = m_fileName.GetFileExtension();
+    if (extension == u".pwr" || extension == u".zrk")
+        m_fileName.RenameFileExtension(u".pwl");
+    m_suggestedSaveAsName = m_fileName.GetFileName();
+    m_bReadOnly = !m_fileName.CanFileBeWrittenTo();
+}
+
+CAtlString CDocumentStorage::GetVantricaName() const
+{
+    if (m_suggestedSaveAsName.IsEmpty())
+        return m_defaultName;
+    return COrvelFilePath(m_suggestedSaveAsName).GetBaseFileName();
+}
+
+// ------------------------------------------------------------ saving
+
+HRESULT CDocumentStorage::Save(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool emptyUndo)
 {
     const COrvelFilePath target = path.IsEmptyPath() ? m_fileName : path;
     if (target.IsEmptyPath())
@@ -51,51 +82,53 @@ HRESULT CVantricaDocument::SaveToVantricaFile(const COrvelFilePath& path, ILoadS
     // The old file was replaced by a new one; a lock on it guards nothing.
     ReleaseWriteLockOnFile();
     if (emptyUndo)
-        m_undoManager.EmptyUndoRedoHistory();
+        m_document.GetUndoRedoManager()->EmptyUndoRedoHistory();
     return S_OK;
 }
 
-HRESULT CVantricaDocument::PreparePackage(CAtlArray<COrvelFilePath>& files, CAtlArray<COrvelDirectoryPath>& folders)
+HRESULT CDocumentStorage::PreparePackage(CAtlArray<COrvelFilePath>& files, CAtlArray<COrvelDirectoryPath>& folders)
 {
-    const tagPAGEID current = GetCurrentPage();
+    CCrashRecovery& recovery = m_folder.GetRecovery();
+    const tagPAGEID current = m_document.GetCurrentPage();
     if (!current.IsEmpty()) {
-        const HRESULT hr = m_pCrashRecovery->WriteRecoveryPage(current);
+        const HRESULT hr = recovery.WriteRecoveryPage(current);
         if (FAILED(hr))
             return hr;
     }
     m_bRecovered = false;
     // Settings that cannot be written are not worth failing the save for:
     // the package is whole without them and the next save tries again.
-    IgnoreResult(m_autoExport.SaveToFile(m_package.GetSettingsFile()),
+    IgnoreResult(m_autoExport.GetSettings().SaveToFile(m_package.GetSettingsFile()),
                  "the package is whole without its settings; the next save tries again");
 
     // The manifest holds the page order: a package is never written with
     // one older than its pages (written with the current page above).
     if (current.IsEmpty() || !m_package.GetManifestFile().FileExists() || !m_package.GetMetadataFile().FileExists()) {
-        const HRESULT hr = m_pCrashRecovery->WriteOutFileManifest();
+        const HRESULT hr = recovery.WriteOutFileManifest();
         if (FAILED(hr))
             return hr;
     }
 
     // The media the pages use first, then the manifest, the metadata, the
     // preview, the pages and the stored attachments; then the movie folders.
-    if (m_pTempFileManager != nullptr)
-        m_pTempFileManager->CalculateUsedFiles(m_pPageListModel, files, folders);
+    CPageListModel* pageList = m_document.GetPageListModel();
+    if (CTempFileManager* manager = m_folder.GetManager())
+        manager->CalculateUsedFiles(pageList, files, folders);
     files.Add(m_package.GetManifestFile());
     files.Add(m_package.GetMetadataFile());
     const COrvelFilePath preview = m_package.GetPreviewFile();
     if (preview.FileExists())
         files.Add(preview);
     CAtlArray<tagPAGEID> pages;
-    m_pPageListModel->GetPageIDs(pages);
+    pageList->GetPageIDs(pages);
     for (UINT i = 0; i < pages.GetCount(); i++)
-        files.Add(m_pCrashRecovery->GetNameOfPageFile(pages[i]));
-    if (m_pAttachmentsModel != nullptr)
-        m_package.ListStoredAttachments(*m_pAttachmentsModel, files);
+        files.Add(recovery.GetNameOfPageFile(pages[i]));
+    if (IAttachmentsModel* attachments = m_document.GetAttachmentsModel())
+        m_package.ListStoredAttachments(*attachments, files);
     return S_OK;
 }
 
-HRESULT CVantricaDocument::Save95ZipFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress)
+HRESULT CDocumentStorage::Save95ZipFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress)
 {
     CAtlArray<COrvelFilePath> files;
     CAtlArray<COrvelDirectoryPath> folders;
@@ -104,12 +137,13 @@ HRESULT CVantricaDocument::Save95ZipFile(const COrvelFilePath& file, ILoadSavePr
         return hr;
     tagPACKAGE_PROGRESS counts;
     counts.notify = progress;
-    counts.pages = m_pPageListModel->GetNumberOfPages();
-    counts.attachments = m_pAttachmentsModel != nullptr ? m_pAttachmentsModel->GetNumberOfAttachments() : 0;
+    counts.pages = m_document.GetPageListModel()->GetNumberOfPages();
+    IAttachmentsModel* attachments = m_document.GetAttachmentsModel();
+    counts.attachments = attachments != nullptr ? attachments->GetNumberOfAttachments() : 0;
     return m_package.Save(file, files, folders, counts);
 }
 
-HRESULT CVantricaDocument::SaveSingleFileXML(const COrvelFilePath& file, ILoadSaveProgressNotify* progress, XSAVE mode)
+HRESULT CDocumentStorage::SaveSingleFileXML(const COrvelFilePath& file, ILoadSaveProgressNotify* progress, XSAVE mode)
 {
     CComPtr<IORVELXMLWriter> writer;
     HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
@@ -129,14 +163,14 @@ HRESULT CVantricaDocument::SaveSingleFileXML(const COrvelFilePath& file, ILoadSa
     KeepFirstFailure(hr, writer->startElement("Whiteboard"));
     if (FAILED(hr))
         return hr;
-    hr = m_pPageListModel->SaveToXML(writer, GetEmptyPageID(), mode, progress);
+    hr = m_document.GetPageListModel()->SaveToXML(writer, GetEmptyPageID(), mode, progress);
     if (FAILED(hr))
         return hr;
     hr = writer->endElement("Whiteboard");
     if (FAILED(hr))
         return hr;
-    if (m_pAttachmentsController != nullptr) {
-        hr = m_pAttachmentsController->SaveToXML(writer, mode);
+    if (CAttachmentsController* attachments = m_document.GetAttachmentsController()) {
+        hr = attachments->SaveToXML(writer, mode);
         if (FAILED(hr))
             return hr;
     }
@@ -147,43 +181,30 @@ HRESULT CVantricaDocument::SaveSingleFileXML(const COrvelFilePath& file, ILoadSa
     return ReplaceDocumentFile(file, text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-HRESULT CVantricaDocument::Save90File(const COrvelFilePath& file, ILoadSaveProgressNotify* progress)
+HRESULT CDocumentStorage::Save90File(const COrvelFilePath& file, ILoadSaveProgressNotify* progress)
 {
     return SaveSingleFileXML(file, progress, XSAVE_VERSION_90);
 }
 
-HRESULT CVantricaDocument::Save8xFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress)
+HRESULT CDocumentStorage::Save8xFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress)
 {
     return SaveSingleFileXML(file, progress, XSAVE_VERSION_8X);
 }
 
-HRESULT CVantricaDocument::OpenFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool checkInUse)
+// ------------------------------------------------------------ opening
+
+HRESULT CDocumentStorage::Open(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool checkInUse)
 {
     m_bLoadedOlderFormat = false;
     if (path.IsEmptyPath())
-        return CreateNewEmptyVantrica();
+        return m_document.CreateNewEmptyVantrica();
     if (!path.FileExists())
         return STG_E_PATHNOTFOUND;
     if (path.GetFileExtension().CompareNoCase(u".vantrica") != 0)
         return ConvertFileAndLoad(path, progress);
     const bool writable = path.CanFileBeWrittenTo();
-    bool inUse = false;
-    if (writable) {
-        if (checkInUse && CVantricaPackage::IsInUseByAnotherProgram(path)) {
-            inUse = true;
-            if (m_pParent != nullptr)
-                m_pParent->MessageBoxFileInUse();
-        }
-        if (!inUse) {
-            ReleaseWriteLockOnFile();
-            IgnoreResult(CreateWriteLockOnFile(path), "without the lock the file stays usable; others are not warned");
-        }
-    }
-    HRESULT hr = S_OK;
-    if (m_package.IsLockedFileEmpty())
-        hr = CreateNewEmptyVantrica();
-    else
-        hr = Load95ZipFile(path, progress);
+    const bool inUse = writable && LockForOpening(path, checkInUse);
+    const HRESULT hr = m_package.IsLockedFileEmpty() ? m_document.CreateNewEmptyVantrica() : Load95ZipFile(path, progress);
     if (FAILED(hr)) {
         ReleaseWriteLockOnFile();
         return hr;
@@ -194,7 +215,18 @@ HRESULT CVantricaDocument::OpenFile(const COrvelFilePath& path, ILoadSaveProgres
     return S_OK;
 }
 
-bool CVantricaDocument::CreateWriteLockOnFile(const COrvelFilePath& path)
+bool CDocumentStorage::LockForOpening(const COrvelFilePath& path, bool checkInUse)
+{
+    if (checkInUse && CVantricaPackage::IsInUseByAnotherProgram(path)) {
+        m_host->MessageBoxFileInUse();
+        return true;
+    }
+    ReleaseWriteLockOnFile();
+    IgnoreResult(CreateWriteLockOnFile(path), "without the lock the file stays usable; others are not warned");
+    return false;
+}
+
+bool CDocumentStorage::CreateWriteLockOnFile(const COrvelFilePath& path)
 {
     // A recovered document was never opened from that file.
     if (m_bRecovered)
@@ -202,80 +234,83 @@ bool CVantricaDocument::CreateWriteLockOnFile(const COrvelFilePath& path)
     return m_package.CreateWriteLock(path);
 }
 
-void CVantricaDocument::ReleaseWriteLockOnFile()
-{
-    m_package.ReleaseWriteLock();
-}
-
-HRESULT CVantricaDocument::Load95ZipFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress)
+HRESULT CDocumentStorage::Load95ZipFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress)
 {
     // A package that stopped extracting part way still loads what came out.
     const HRESULT hr = m_package.Extract(path);
     if (hr == E_INVALIDARG)
         return hr;
-    return ProcessUnzippedFolder(m_workingFolder, progress);
+    return ProcessUnzippedFolder(m_folder.GetFolder(), progress);
 }
 
-HRESULT CVantricaDocument::ProcessUnzippedFolder(const COrvelDirectoryPath& folder, ILoadSaveProgressNotify* progress)
+HRESULT CDocumentStorage::ProcessUnzippedFolder(const COrvelDirectoryPath& folder, ILoadSaveProgressNotify* progress)
 {
     const CVantricaPackage unpacked(folder);
     tagPACKAGE_CONTENTS contents;
     unpacked.ReadContents(contents);
-    HRESULT hr = Initialize();
+    const HRESULT hr = m_document.Initialize();
     if (FAILED(hr))
         return hr;
-    if (m_pTempFileManager != nullptr)
-        m_pTempFileManager->InitializeFrom95ZipFile();
+    if (CTempFileManager* manager = m_folder.GetManager())
+        manager->InitializeFrom95ZipFile();
+    AddPagesOf(folder, contents.pages, progress);
+    CAttachmentsController* attachments = m_document.GetAttachmentsController();
+    if (contents.manifestRead && attachments != nullptr) {
+        COrvelDirectoryPath attachmentsFolder = folder;
+        attachmentsFolder.AddDirectoryToPath(u"attachments");
+        attachments->LoadFromManifest(attachmentsFolder, contents.attachments);
+    }
+    const COrvelFilePath settings = unpacked.GetSettingsFile();
+    if (settings.FileExists())
+        IgnoreResult(m_autoExport.GetSettings().LoadFromFile(settings), "without settings the defaults stay");
+    return S_OK;
+}
+
+void CDocumentStorage::AddPagesOf(const COrvelDirectoryPath& folder, const std::vector<CAtlString>& pages,
+                                  ILoadSaveProgressNotify* progress)
+{
     // The pages of the working folder are read when first asked for (shown,
     // drawn, saved as changed): opening reads none. The folder keeps them
     // as long as the document is open. A page file that is missing or over
     // the page limit is left out now, as a page that cannot be read always
     // was; one whose content turns out unreadable is an empty page.
-    const bool unread = folder.GetDirectoryPathString() == m_workingFolder.GetDirectoryPathString();
-    for (size_t i = 0; i < contents.pages.size(); i++) {
-        const COrvelFilePath file = folder.CreateFilePath(contents.pages[i]);
-        tagPAGEID id = contents.pages[i];
+    CPageListModel* pageList = m_document.GetPageListModel();
+    ITempFileManager* manager = m_folder.GetManager();
+    const bool unread = folder.GetDirectoryPathString() == m_folder.GetFolder().GetDirectoryPathString();
+    for (size_t i = 0; i < pages.size(); i++) {
+        const COrvelFilePath file = folder.CreateFilePath(pages[i]);
+        tagPAGEID id = pages[i];
         if (unread) {
             std::error_code error;
             const auto size = std::filesystem::file_size(FilePathText::ToUtf8(file.GetFilePathString()), error);
             if (error || size > kMaxPageFileSize)
                 continue;
-            ITempFileManager* manager = m_pTempFileManager;
-            m_pPageListModel->AddUnreadPage(0xFFFFFFFFu, id, [manager, file]() -> std::unique_ptr<CTemplateInfo> {
+            pageList->AddUnreadPage(0xFFFFFFFFu, id, [manager, file]() -> std::unique_ptr<CTemplateInfo> {
                 auto info = std::make_unique<CTemplateInfo>(manager);
                 if (FAILED(info->ReadPageFromSVGFile(file)))
                     return nullptr;
                 return info;
             });
         } else {
-            CTemplateInfo info(m_pTempFileManager);
+            CTemplateInfo info(manager);
             if (FAILED(info.ReadPageFromSVGFile(file)))
                 continue;
-            IgnoreResult(m_pPageListModel->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id),
+            IgnoreResult(pageList->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id),
                          "a page that cannot be added is left out of the document");
         }
         if (progress != nullptr)
             progress->OnPageFinished(static_cast<UINT>(i + 1));
     }
-    if (contents.manifestRead && m_pAttachmentsController != nullptr) {
-        COrvelDirectoryPath attachmentsFolder = folder;
-        attachmentsFolder.AddDirectoryToPath(u"attachments");
-        m_pAttachmentsController->LoadFromManifest(attachmentsFolder, contents.attachments);
-    }
-    const COrvelFilePath settings = unpacked.GetSettingsFile();
-    if (settings.FileExists())
-        IgnoreResult(m_autoExport.LoadFromFile(settings), "without settings the defaults stay");
-    return S_OK;
 }
 
-HRESULT CVantricaDocument::ConvertFileAndLoad(const COrvelFilePath& path, ILoadSaveProgressNotify* progress)
+HRESULT CDocumentStorage::ConvertFileAndLoad(const COrvelFilePath& path, ILoadSaveProgressNotify* progress)
 {
-    if (m_pParent == nullptr)
+    if (!m_host.HasHost())
         return E_UNEXPECTED;
     const COrvelFilePath temporary = COrvelFilePath::CreateTempFileName(u".vantrica", u"oldfileopentemp");
     if (temporary.IsEmptyPath())
         return E_FAIL;
-    if (!m_pParent->ConvertFile(path, temporary)) {
+    if (!m_host->ConvertFile(path, temporary)) {
         IgnoreResult(CFileManipulator::DeleteFile(temporary), "best effort: a file left behind is harmless");
         return E_INVALIDARG;
     }
@@ -285,5 +320,5 @@ HRESULT CVantricaDocument::ConvertFileAndLoad(const COrvelFilePath& path, ILoadS
         return E_FAIL;
     m_bLoadedOlderFormat = true;
     m_suggestedSaveAsName = path.GetBaseFileName() + u".vantrica";
-    return ProcessUnzippedFolder(m_workingFolder, progress);
+    return ProcessUnzippedFolder(m_folder.GetFolder(), progress);
 }
