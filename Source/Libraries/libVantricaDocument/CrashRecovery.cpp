@@ -4,9 +4,11 @@
 // version for the next start to recover.
 #include "libVantricaDocument/CrashRecovery.h"
 
+#include "Base/FolderHold.h"
 #include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/WholeFile.h"
 #include "libVantricaDocument/AttachmentsModel.h"
@@ -16,6 +18,7 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +120,31 @@ COrvelDirectoryPath GetCrashRecoveryBasePath()
     IgnoreResult(CDirectoryManipulator::CreateDirectory(root),
                  "an existing folder will do; a missing one fails the first write into it");
     return root;
+}
+
+std::vector<COrvelDirectoryPath> FindLeftWorkingFolders(const COrvelDirectoryPath& root)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    const std::string rootPath = FilePathText::ToUtf8(root.GetDirectoryPathString());
+    for (const auto& entry : std::filesystem::directory_iterator(rootPath, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<COrvelDirectoryPath> left;
+    for (const std::string& name : names) {
+        const std::string folder = rootPath + (rootPath.back() == '/' ? "" : "/") + name;
+        // Looked at while held, so that nobody takes it meanwhile.
+        PlatformFiles::WithAbandonedFolder(folder, [&] {
+            struct stat manifest;
+            if (::lstat((folder + "/imsmanifest.xml").c_str(), &manifest) == 0 && S_ISREG(manifest.st_mode)) {
+                left.emplace_back(CAtlString(FilePathText::FromUtf8(folder).c_str()));
+                return;
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
+    return left;
 }
 
 CCrashRecovery::CCrashRecovery(CVantricaDocument* document, const COrvelDirectoryPath& folder)

@@ -8,11 +8,21 @@
 #include "foundation/OrvelFilePath.h"
 #include "libVantricaDocument/DocumentTypes.h"
 
+#include <vector>
+
 class CVantricaDocument;
 
 // "ORVEL Vantrica/VantricaCrashRecovery" in the user's cache folder, private
 // to the user (0700); created when missing, on every call.
 COrvelDirectoryPath GetCrashRecoveryBasePath();
+
+// The working folders under the root that a program left behind with a
+// document in them (a manifest), in name order: folders that a document
+// held and that nobody holds now. A folder another program holds is that
+// program's open document (in another session too), never recovery data:
+// it is neither listed nor touched. An abandoned folder without a document
+// is removed on the way.
+std::vector<COrvelDirectoryPath> FindLeftWorkingFolders(const COrvelDirectoryPath& root);
 
 class CCrashRecovery
 {

@@ -6,8 +6,9 @@
 #include "libVantricaDocument/TempFileManager.h"
 
 CDocumentWorkingFolder::CDocumentWorkingFolder(CVantricaDocument* document, const COrvelDirectoryPath& folder,
-                                               const COrvelFilePath& videoPlayer, const COrvelFilePath& videoPlayerSkin)
-    : m_folder(folder), m_videoPlayer(videoPlayer), m_videoPlayerSkin(videoPlayerSkin),
+                                               PlatformFiles::CFolderHold hold, const COrvelFilePath& videoPlayer,
+                                               const COrvelFilePath& videoPlayerSkin)
+    : m_folder(folder), m_hold(std::move(hold)), m_videoPlayer(videoPlayer), m_videoPlayerSkin(videoPlayerSkin),
       m_pRecovery(std::make_unique<CCrashRecovery>(document, folder))
 {}
 
@@ -33,4 +34,7 @@ void CDocumentWorkingFolder::Remove()
     else
         IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(m_folder),
                      "best effort: a folder left behind is harmless");
+    // Held until it is gone: nobody may take a half-removed folder for one
+    // left behind.
+    m_hold.Release();
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
+#include "foundation/FilePathText.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/DocumentLinks.h"
@@ -12,12 +13,13 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TempFileManager.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 CVantricaDocument::CVantricaDocument(const CAtlString& defaultName, IDocumentParent* parent,
                                      const COrvelFilePath& videoPlayer, const COrvelFilePath& videoPlayerSkin,
-                                     const COrvelDirectoryPath& workingFolder)
-    : m_host(parent), m_folder(this, workingFolder, videoPlayer, videoPlayerSkin), m_pages(this),
+                                     const COrvelDirectoryPath& workingFolder, PlatformFiles::CFolderHold hold)
+    : m_host(parent), m_folder(this, workingFolder, std::move(hold), videoPlayer, videoPlayerSkin), m_pages(this),
       m_storage(*this, m_host, m_folder, m_autoExport, defaultName)
 {}
 
@@ -109,14 +111,27 @@ CVantricaDocument* CreateVantricaDocument(const CAtlString& defaultName, IDocume
         CDirectoryManipulator::CreateUniqueSubDirectory(GetCrashRecoveryBasePath(), u"VQQuorvia");
     if (folder.IsEmptyPath())
         return nullptr;
-    return new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder);
+    // A folder that cannot be held (a file system without locks) still
+    // serves: it carries no mark, so no other program takes it for left
+    // behind, and it is only never offered for recovery.
+    PlatformFiles::CFolderHold hold;
+    IgnoreResult(hold.Take(FilePathText::ToUtf8(folder.GetDirectoryPathString()), PlatformFiles::CFolderHold::eWait::Wait),
+                 "an unheld folder serves all the same");
+    return new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder, std::move(hold));
 }
 
 CVantricaDocument* OpenCrashRecoveryDocument(const COrvelDirectoryPath& folder, const CAtlString& defaultName,
                                              IDocumentParent* parent, const COrvelFilePath& videoPlayer,
                                              const COrvelFilePath& videoPlayerSkin)
 {
-    auto* document = new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder);
+    // A folder another program holds is that program's open document, never
+    // one to recover; a folder that cannot be held at all is recovered
+    // unheld.
+    PlatformFiles::CFolderHold hold;
+    if (hold.Take(FilePathText::ToUtf8(folder.GetDirectoryPathString()), PlatformFiles::CFolderHold::eWait::DontWait) ==
+        EWOULDBLOCK)
+        return nullptr;
+    auto* document = new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder, std::move(hold));
     IgnoreResult(document->Storage().ProcessUnzippedFolder(folder, nullptr),
                  "a recovered folder reads as far as it can");
     return document;

@@ -94,9 +94,11 @@ class CVantricaDocument : public IVantricaDocument,
                           public IDocumentServicesForSubObjects
 {
 public:
-    // The document works in the folder and removes it when it goes.
+    // The document works in the folder, which it holds (or uses unheld)
+    // and removes when it goes.
     CVantricaDocument(const CAtlString& defaultName, IDocumentParent* parent, const COrvelFilePath& videoPlayer,
-                      const COrvelFilePath& videoPlayerSkin, const COrvelDirectoryPath& workingFolder);
+                      const COrvelFilePath& videoPlayerSkin, const COrvelDirectoryPath& workingFolder,
+                      PlatformFiles::CFolderHold hold);
     ~CVantricaDocument() override;
 
     // IVantricaDocument
@@ -207,12 +209,13 @@ private:
     LONG m_nextObjectID = 0;
 };
 
-// A new document on a new working folder inside the recovery root; null
-// when the folder cannot be made.
+// A new document on a new working folder inside the recovery root, held
+// for the document's life; null when the folder cannot be made.
 CVantricaDocument* CreateVantricaDocument(const CAtlString& defaultName, IDocumentParent* parent,
                                           const COrvelFilePath& videoPlayer, const COrvelFilePath& videoPlayerSkin);
-// A document on a working folder left over from an earlier run, loaded as an
-// unpacked package whatever the load gives.
+// A document on a working folder left over from an earlier run, held from
+// now on and loaded as an unpacked package whatever the load gives; null
+// when another program holds the folder.
 CVantricaDocument* OpenCrashRecoveryDocument(const COrvelDirectoryPath& folder, const CAtlString& defaultName,
                                              IDocumentParent* parent, const COrvelFilePath& videoPlayer,
                                              const COrvelFilePath& videoPlayerSkin);

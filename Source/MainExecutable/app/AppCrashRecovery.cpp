@@ -8,9 +8,6 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 CAppCrashRecovery::CAppCrashRecovery(IDocumentPrompts* prompts) : m_prompts(prompts) {}
 
 void CAppCrashRecovery::run(VantricaDocumentController& documents) const
@@ -28,14 +25,14 @@ QStringList CAppCrashRecovery::findFolders() const
     QStringList folders;
     if (!m_bSoleInstance)
         return folders;
-    const QString root = QStringFromAtl(GetCrashRecoveryBasePath().GetDirectoryPathString());
-    // A document's working folder holds a manifest once its first page was
-    // written; a folder a closed document emptied holds none.
-    const QFileInfoList entries =
-        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (QFileInfo(entry.filePath() + QStringLiteral("/imsmanifest.xml")).isFile())
-            folders.append(entry.filePath());
+    // Only folders that nobody holds: a document open in another copy of
+    // the program (one of another desktop session, which the hand-over at
+    // start never meets) holds its folder.
+    for (const COrvelDirectoryPath& folder : FindLeftWorkingFolders(GetCrashRecoveryBasePath())) {
+        QString path = QStringFromAtl(folder.GetDirectoryPathString());
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        folders.append(path);
     }
     return folders;
 }

@@ -1,8 +1,9 @@
 // CAppCrashRecovery: crash recovery at start. The working folders an
 // earlier run left with a document in them are found, the user is asked
 // once for all of them, and each is reopened as an untitled, edited
-// document. Only the one copy of the program the user runs recovers:
-// another copy's documents are still in use.
+// document. A folder whose document is open in a running program (of this
+// session or another) is held by it and never offered; a second copy that
+// handed its documents over recovers nothing.
 #pragma once
 
 #include <QString>
@@ -22,7 +23,8 @@ public:
     // Finds the folders, asks, and reopens each when the user agrees.
     void run(VantricaDocumentController& documents) const;
 
-    // The recovery folders holding a document; none in a second copy.
+    // The recovery folders holding a document that nobody holds; none in a
+    // second copy.
     QStringList findFolders() const;
     // 1 when the user chose to recover, else 0.
     int ask() const;

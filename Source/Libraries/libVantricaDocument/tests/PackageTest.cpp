@@ -16,6 +16,7 @@
 #include "RecordingDocumentParent.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/WaitingChild.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/TestSupport/PictureFiles.h"
 #include "drawing/TestSupport/JpegPictures.h"
@@ -919,6 +920,61 @@ TEST_F(PackageTest, RecoveryRewritesPageAndManifest)
     DocumentPtr recovered = RecoverCopyOf(folder, host);
     ASSERT_NE(recovered, nullptr);
     EXPECT_EQ(Outline(recovered.get()), before);
+}
+
+// A document open in another program holds its working folder: while that
+// program runs, its folder is no recovery data, cannot be opened as such
+// and is not removed; once it was killed, a folder with a document is
+// offered and reopens, and one without a document is removed.
+TEST_F(PackageTest, OnlyFoldersNobodyHoldsAreLeftBehind)
+{
+    // Each child opens a document (with a page, so with a manifest, when
+    // asked) and keeps it open until it is killed.
+    const auto openDocument = [](bool withPage) {
+        return [withPage] {
+            static CVantricaDocument* open = nullptr;
+            open = CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath());
+            if (open == nullptr || (withPage && FAILED(open->CreateNewEmptyVantrica())))
+                return std::string();
+            return FolderOf(open);
+        };
+    };
+    CWaitingChild lesson(openDocument(true));
+    CWaitingChild blank(openDocument(false));
+    ASSERT_TRUE(lesson.IsReady() && blank.IsReady());
+    ASSERT_FALSE(lesson.Report().empty());
+    ASSERT_FALSE(blank.Report().empty());
+    ASSERT_TRUE(std::filesystem::exists(lesson.Report() + "/imsmanifest.xml"));
+    ASSERT_FALSE(std::filesystem::exists(blank.Report() + "/imsmanifest.xml"));
+    const COrvelDirectoryPath root = GetCrashRecoveryBasePath();
+    const auto left = [&root] {
+        std::vector<std::string> names;
+        for (const COrvelDirectoryPath& folder : FindLeftWorkingFolders(root))
+            names.push_back(FilePathText::ToUtf8(folder.GetLastDirectoryName()));
+        return names;
+    };
+    const auto name = [](const std::string& folder) { return std::filesystem::path(folder).filename().string(); };
+
+    // This program's own open document is held too.
+    CPackageHost host;
+    DocumentPtr mine = TwoPageDocument(host);
+    EXPECT_TRUE(left().empty());
+    EXPECT_TRUE(std::filesystem::exists(blank.Report()));
+    DocumentPtr taken(OpenCrashRecoveryDocument(FolderPath(lesson.Report()), u"Untitled", &host, COrvelFilePath(),
+                                                COrvelFilePath()));
+    EXPECT_EQ(taken, nullptr) << "another program's open document is no recovery data";
+
+    lesson.Kill();
+    blank.Kill();
+    EXPECT_EQ(left(), std::vector<std::string>{name(lesson.Report())});
+    EXPECT_FALSE(std::filesystem::exists(blank.Report())) << "an abandoned folder without a document goes";
+    DocumentPtr recovered(OpenCrashRecoveryDocument(FolderPath(lesson.Report()), u"Untitled", &host,
+                                                    COrvelFilePath(), COrvelFilePath()));
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_EQ(recovered->GetPageListModel()->GetNumberOfPages(), 1u);
+    EXPECT_TRUE(left().empty()) << "a recovered folder is held by its new document";
+    recovered.reset();
+    EXPECT_FALSE(std::filesystem::exists(lesson.Report()));
 }
 
 TEST_F(PackageTest, RecoveredSettingsComeFromTheWorkingFolder)

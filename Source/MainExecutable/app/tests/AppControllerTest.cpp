@@ -3,6 +3,7 @@
 #include "RecordingAppObjects.h"
 
 #include "app/AppController.h"
+#include "Base/FolderHold.h"
 #include "annotations/AnnotationArray.h"
 #include "docwindow/document/DocumentTypeNames.h"
 #include "docwindow/LinkOpener.h"
@@ -10,6 +11,7 @@
 #include "docwindow/document/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "instance/ServerObject.h"
+#include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "shell/BoardMessageHandOff.h"
 #include "shell/EventClock.h"
@@ -84,6 +86,9 @@ protected:
         EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), lesson, QStringLiteral("-d"), folder}),
                   0);
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/imsmanifest.xml")));
+        // Held by its document until the run ended.
+        PlatformFiles::CFolderHold hold;
+        EXPECT_EQ(hold.Take(folder.toStdString(), PlatformFiles::CFolderHold::eWait::DontWait), 0);
         return folder;
     }
 
@@ -451,6 +456,72 @@ TEST_F(AppControllerTest, SecondCopyDoesNotRecoverTheFirstCopysDocuments)
     app.awakeFromNib();
     EXPECT_TRUE(prompts.alerts.isEmpty());
     EXPECT_TRUE(app.documentController()->documents().empty());
+}
+
+// Another copy of the program with a lesson open in another desktop
+// session: a runtime folder of its own (so the hand-over at start never
+// meets it) and the same home. While it runs, the start-up here offers
+// nothing of it; once it was killed, its lesson is offered and recovered.
+TEST_F(AppControllerTest, ALessonOpenInAnotherSessionIsOfferedOnlyOnceItsProgramIsKilled)
+{
+    // A lesson of two pages, so that its working folder tells itself from
+    // the untitled document's the other program starts with.
+    const QString lesson = QString::fromStdString(temp.Path()) + QStringLiteral("/elsewhere.vantrica");
+    {
+        CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
+        document.GetDocument()->GetPageListController()->AddPage(0);
+        ASSERT_TRUE(document.writeToFile(lesson, DocumentTypes::kVantricaFile));
+    }
+    ScratchFolder ownRuntime;
+    ScratchFolder otherRuntime;
+    ASSERT_TRUE(ownRuntime.IsReady() && otherRuntime.IsReady());
+    m_environment.Set("XDG_RUNTIME_DIR", ownRuntime.Path());
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(otherRuntime.Path()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Killed, it never reaches a leak check.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    other.setProcessEnvironment(environment);
+    other.setProcessChannelMode(QProcess::ForwardedChannels);
+    // "-minimize": no start-up panel, no recovery, no update check there.
+    other.start(QStringLiteral(VANTRICA_PROGRAM), {QStringLiteral("-minimize"), lesson});
+    ASSERT_TRUE(other.waitForStarted(10000));
+
+    // The lesson is open once its working folder, holding its second page,
+    // is the only one left (the untitled document the program starts with
+    // has gone); the other program holds it from the moment it made it.
+    const QDir root(QStringFromAtl(GetCrashRecoveryBasePath().GetDirectoryPathString()));
+    QString folder;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (names.size() == 1 && QFile::exists(root.filePath(names[0]) + QStringLiteral("/imsmanifest.xml")) &&
+                QFile::exists(root.filePath(names[0]) + QStringLiteral("/page1.svg")))
+                folder = root.filePath(names[0]);
+            return !folder.isEmpty() || other.state() == QProcess::NotRunning;
+        },
+        120000);
+    ASSERT_TRUE(opened && !folder.isEmpty()) << "the other program did not open its lesson";
+
+    AppController& app = Make();
+    app.awakeFromNib();
+    EXPECT_TRUE(prompts.alerts.isEmpty()) << prompts.alerts.join('\n').toStdString();
+    EXPECT_TRUE(app.documentController()->documents().empty());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/imsmanifest.xml")));
+
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    controller.reset();
+    prompts.answers = {0};
+    AppController& next = Make();
+    next.awakeFromNib();
+    ASSERT_EQ(prompts.alerts.size(), 1);
+    ASSERT_EQ(next.documentController()->documents().size(), 1u);
+    const auto* recovered = dynamic_cast<CVantricaDocument*>(next.documentController()->documents()[0]->GetDocument());
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_EQ(recovered->GetWorkingFolder().GetDirectoryPathString(),
+              COrvelDirectoryPath(AtlStringFromQ(folder)).GetDirectoryPathString());
 }
 
 TEST_F(AppControllerTest, NoRecoveryDataAsksNothing)
