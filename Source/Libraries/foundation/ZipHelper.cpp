@@ -123,6 +123,32 @@ zip_int64_t FindMember(zip_t* archive, const CAtlString& wanted)
     return -1;
 }
 
+// Whether the member carries content of its own: a file, or a folder entry
+// when its name ends in a separator. A member that an archiver made from a
+// symbolic link, a device or a pipe (the file type in the Unix mode of its
+// external attributes) is never taken, not even as a file holding the
+// link's text: it counts as missing.
+bool IsPlainMember(zip_t* archive, zip_int64_t index, bool folder)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, &system, &attributes) != 0)
+        return false;
+    if (system != ZIP_OPSYS_UNIX)
+        return true;
+    // Archivers that store only the permission bits leave the type 0.
+    const zip_uint32_t type = (attributes >> 16) & S_IFMT;
+    return type == 0 || type == (folder ? S_IFDIR : S_IFREG);
+}
+
+// The member a single-member read takes: found by name ignoring case, and
+// plain; -1 otherwise.
+zip_int64_t FindReadableMember(zip_t* archive, const CAtlString& wanted)
+{
+    const zip_int64_t index = FindMember(archive, wanted);
+    return index >= 0 && IsPlainMember(archive, index, false) ? index : -1;
+}
+
 // Reads a whole member, refusing more than a hostile archive should make us hold.
 bool ReadMember(zip_t* archive, zip_int64_t index, std::vector<BYTE>& bytes)
 {
@@ -501,6 +527,10 @@ bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath&
         }
         const char last = name[std::strlen(name) - 1];
         const bool isFolder = last == '/' || last == '\\';
+        if (!IsPlainMember(archive.get(), i, isFolder)) {
+            allExtracted = false;
+            continue;
+        }
         if (!MakeFolders(root, parts, isFolder ? parts.size() : parts.size() - 1)) {
             allExtracted = false;
             continue;
@@ -544,7 +574,7 @@ bool CZipHelper::UnzipToMemory(const CZipSource& zip, const CAtlString& name, BY
     ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
-    const zip_int64_t index = FindMember(archive.get(), name);
+    const zip_int64_t index = FindReadableMember(archive.get(), name);
     std::vector<BYTE> bytes;
     if (index < 0 || !ReadMember(archive.get(), index, bytes) || bytes.size() > 0xFFFFFFFFu)
         return false;
@@ -565,7 +595,7 @@ bool CZipHelper::GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlS
     ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
-    const zip_int64_t index = FindMember(archive.get(), name);
+    const zip_int64_t index = FindReadableMember(archive.get(), name);
     std::vector<BYTE> bytes;
     if (index < 0 || !ReadMember(archive.get(), index, bytes))
         return false;
@@ -580,7 +610,7 @@ bool CZipHelper::GetSingleFileFromZip(const CZipSource& zip, const CAtlString& n
     ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
-    const zip_int64_t index = FindMember(archive.get(), name);
+    const zip_int64_t index = FindReadableMember(archive.get(), name);
     if (index < 0)
         return false;
     ExtractToTarget(archive.get(), index, target);
@@ -598,7 +628,7 @@ bool CZipHelper::GetFirstSoundFileFromZip(const CZipSource& zip, const COrvelFil
         if (name == nullptr)
             continue;
         const bool inSounds = std::strncmp(name, "sounds/", 7) == 0 || std::strncmp(name, "sounds\\", 7) == 0;
-        if (!inSounds || std::strlen(name) <= 7)
+        if (!inSounds || std::strlen(name) <= 7 || !IsPlainMember(archive.get(), i, false))
             continue;
         if (ExtractToTarget(archive.get(), i, target) && PlatformFiles::ItemExists(FilePathUtf8(target)))
             return true;

@@ -80,11 +80,15 @@ public:
     static bool AddFolderToZip(CZipArchive& archive, const COrvelDirectoryPath& folder);
     // Extracts every member into the folder with its stored path. Members
     // whose path is absolute or holds ".." are refused and nothing is written
-    // outside the folder; false when any member was refused or failed.
+    // outside the folder; members made from a symbolic link, a device or a
+    // pipe are refused and nothing is written for them (they are missing);
+    // false when any member was refused or failed.
     // When extraction is given, it lists every file written whole from a
     // member stored under that very path (deflated or stored, unencrypted).
     static bool UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder,
                               CZipExtraction* extraction = nullptr);
+    // The single-member reads find the member by name ignoring case; one
+    // made from a link, a device or a pipe counts as missing.
     // The member's bytes in a buffer from malloc (the caller frees it).
     static bool UnzipToMemory(const CZipSource& zip, const CAtlString& name, BYTE** buffer, DWORD* size);
     static bool GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer, DWORD size);

@@ -271,9 +271,10 @@ void CDocumentStorage::AddPagesOf(const COrvelDirectoryPath& folder, const std::
 {
     // The pages of the working folder are read when first asked for (shown,
     // drawn, saved as changed): opening reads none. The folder keeps them
-    // as long as the document is open. A page file that is missing or over
-    // the page limit is left out now, as a page that cannot be read always
-    // was; one whose content turns out unreadable is an empty page.
+    // as long as the document is open. A page file that is missing, is no
+    // plain file or is over the page limit is left out now, as a page that
+    // cannot be read always was; one whose content turns out unreadable is
+    // an empty page.
     CPageListModel* pageList = m_document.GetPageListModel();
     ITempFileManager* manager = m_folder.GetManager();
     const bool unread = folder.GetDirectoryPathString() == m_folder.GetFolder().GetDirectoryPathString();
@@ -281,9 +282,10 @@ void CDocumentStorage::AddPagesOf(const COrvelDirectoryPath& folder, const std::
         const COrvelFilePath file = folder.CreateFilePath(pages[i]);
         tagPAGEID id = pages[i];
         if (unread) {
+            const std::filesystem::path onDisk(FilePathText::ToUtf8(file.GetFilePathString()));
             std::error_code error;
-            const auto size = std::filesystem::file_size(FilePathText::ToUtf8(file.GetFilePathString()), error);
-            if (error || size > kMaxPageFileSize)
+            if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(onDisk, error)) ||
+                std::filesystem::file_size(onDisk, error) > kMaxPageFileSize || error)
                 continue;
             pageList->AddUnreadPage(0xFFFFFFFFu, id, [manager, file]() -> std::unique_ptr<CTemplateInfo> {
                 auto info = std::make_unique<CTemplateInfo>(manager);

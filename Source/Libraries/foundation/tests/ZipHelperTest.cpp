@@ -203,6 +203,51 @@ TEST(CZipHelper, MembersThatClimbOutOfTheFolderAreNotExtracted)
     EXPECT_EQ(Tree(folder.U8("inside")).size(), 4u) << "target, good.txt, sub, sub/fine.txt";
 }
 
+// Members that an archiver made from what is not a file (the file type in
+// the Unix mode of the external attributes, written here by Python's
+// zipfile): they are never taken, not even as a file holding their bytes.
+TEST(CZipHelper, MembersMadeFromLinksDevicesOrPipesAreMissing)
+{
+    ScratchFolder folder;
+    const std::string script = R"(
+import sys, zipfile
+def member(archive, name, mode, data):
+    info = zipfile.ZipInfo(name)
+    info.create_system = 3
+    info.external_attr = mode << 16
+    archive.writestr(info, data)
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
+    member(archive, "file.txt", 0o100644, "a file")
+    member(archive, "bare.txt", 0o644, "permission bits only")
+    member(archive, "dir/", 0o040755, "")
+    member(archive, "dir/inside.txt", 0o100600, "inside")
+    member(archive, "link.txt", 0o120777, "/etc/passwd")
+    member(archive, "dir/up.svg", 0o120777, "../file.txt")
+    member(archive, "pipe", 0o010644, "")
+    member(archive, "device", 0o020644, "")
+    member(archive, "notafolder", 0o040755, "no slash")
+)";
+    ASSERT_TRUE(folder.Write("make.py", script));
+    if (std::system(("python3 '" + folder.U8("make.py") + "' '" + folder.U8("odd.zip") + "'").c_str()) != 0)
+        GTEST_SKIP() << "python3 cannot be run: no outside archive";
+    const COrvelFilePath archive = PathIn(folder, "odd.zip");
+    const CZipSource zip(archive);
+    EXPECT_FALSE(CZipHelper::UnzipToFolder(zip, FolderIn(folder, "out"))) << "the refused members are reported";
+    EXPECT_EQ(Tree(folder.U8("out")), (std::set<std::pair<std::string, std::string>>{{"file.txt", "a file"},
+                                                                                     {"bare.txt", "permission bits only"},
+                                                                                     {"dir", "<folder>"},
+                                                                                     {"dir/inside.txt", "inside"}}));
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    EXPECT_FALSE(CZipHelper::UnzipToMemory(zip, u"link.txt", &bytes, &size));
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_FALSE(CZipHelper::GetSingleFileFromZip(zip, u"dir/up.svg", PathIn(folder, "up.svg")));
+    EXPECT_FALSE(folder.Exists("up.svg"));
+    ASSERT_TRUE(CZipHelper::UnzipToMemory(zip, u"FILE.TXT", &bytes, &size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), "a file");
+    std::free(bytes);
+}
+
 TEST(CZipHelper, FindsTheFirstSoundInsideTheSoundsFolder)
 {
     ScratchFolder folder;

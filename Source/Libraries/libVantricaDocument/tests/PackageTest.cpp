@@ -715,6 +715,68 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"ManifestNamingOtherFiles", eFixture::BadPageNames, S_OK, 2}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
+// A page file of a package that is a link (to a page outside, or up out of
+// the package), a pipe, or not there at all: the page is left out and the
+// others open, with their own titles. The packages are written by Python's
+// zipfile, the odd member typed by the Unix mode of its external attributes.
+struct OddPageCase
+{
+    const char* name;
+    // The mode of "page1.svg" and its bytes (a link's target); no mode:
+    // the package has no such member.
+    int mode;
+    const char* bytes;
+};
+
+class PackageOddPageTest : public PackageTest, public ::testing::WithParamInterface<OddPageCase>
+{};
+
+TEST_P(PackageOddPageTest, ThePageIsLeftOutAsAMissingPageIs)
+{
+    const OddPageCase& c = GetParam();
+    ASSERT_TRUE(scratch.Write("outside.svg", "<svg><title>Outside</title></svg>"));
+    const std::string target = c.mode == 0120777 && std::string(c.bytes).empty() ? scratch.U8("outside.svg") : c.bytes;
+    const std::string script = R"(
+import sys, zipfile
+mode, link = int(sys.argv[2]), sys.argv[3]
+pages = ["page0.svg", "page1.svg", "page2.svg"]
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
+    archive.writestr("imsmanifest.xml", '<manifest><resources><resource identifier="pages">' +
+                     "".join('<file href="%s"/>' % page for page in pages) + "</resource></resources></manifest>")
+    archive.writestr("metadata.xml", "<lom/>")
+    archive.writestr("page0.svg", "<svg><title>First</title></svg>")
+    if mode:
+        info = zipfile.ZipInfo("page1.svg")
+        info.create_system = 3
+        info.external_attr = mode << 16
+        archive.writestr(info, link)
+    archive.writestr("page2.svg", "<svg><title>Third</title></svg>")
+)";
+    ASSERT_TRUE(scratch.Write("make.py", script));
+    if (RunQuietly("python3 " + Quote(scratch.U8("make.py")) + " " + Quote(scratch.U8("odd.vantrica")) + " " +
+                   std::to_string(c.mode) + " " + Quote(target)) != 0)
+        GTEST_SKIP() << "python3 cannot be run: no outside package";
+
+    CPackageHost host;
+    DocumentPtr document = NewDocument(&host);
+    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("odd.vantrica")), nullptr, false), S_OK);
+    std::vector<std::string> titles;
+    for (const std::string& line : Outline(document.get()))
+        titles.push_back(line.substr(0, line.rfind(' ')));
+    EXPECT_EQ(titles, (std::vector<std::string>{"page0.svg First", "page2.svg Third"}));
+    const std::string folder = FolderOf(document.get());
+    std::error_code ignored;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder + "/page1.svg", ignored)))
+        << "nothing is written for the member";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackageOddPageTest,
+                         ::testing::Values(OddPageCase{"Missing", 0, ""},
+                                           OddPageCase{"LinkToAPageOutside", 0120777, ""},
+                                           OddPageCase{"LinkUpOutOfThePackage", 0120777, "../../outside.svg"},
+                                           OddPageCase{"Pipe", 0010644, ""}),
+                         [](const ::testing::TestParamInfo<OddPageCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PackageTest, OlderFileWithoutAHostIsUnexpected)
 {
     scratch.Write("old.pwl", "<pwl/>");
