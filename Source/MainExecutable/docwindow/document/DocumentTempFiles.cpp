@@ -3,10 +3,10 @@
 #include "docwindow/document/DocumentLog.h"
 #include "shell/QtText.h"
 
-#include "Base/AtomicFile.h"
 #include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
+#include "foundation/WholeFile.h"
 
 #include <QFile>
 
@@ -24,14 +24,13 @@ bool IsTemporaryCopy(const COrvelFilePath& path)
     return QStringFromAtl(path).contains(QStringLiteral("ZRKTemp"));
 }
 
-bool Write(const COrvelFilePath& path, const QByteArray& data)
+HRESULT Write(const COrvelFilePath& path, const QByteArray& data)
 {
     if (path.IsEmptyPath())
-        return false;
+        return E_INVALIDARG;
     // Whole or not at all: a full disk shows at the write, the flush or the
     // close, and each is checked.
-    return PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), data.constData(),
-                                           static_cast<size_t>(data.size())) == 0;
+    return WholeFile::Replace(FilePathText::ToUtf8(path), data.constData(), static_cast<size_t>(data.size()));
 }
 
 std::optional<QByteArray> ReadSaved(const COrvelFilePath& path)

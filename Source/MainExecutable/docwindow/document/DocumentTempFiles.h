@@ -16,9 +16,10 @@ namespace DocumentTempFiles {
 COrvelFilePath NewPath(const char16_t* extension);
 // True for a path of this family (the text "ZRKTemp" occurs in it).
 bool IsTemporaryCopy(const COrvelFilePath& path);
-// Writes the bytes to the file, replacing it whole; false on any error (a
-// full disk included), with the file as it was.
-bool Write(const COrvelFilePath& path, const QByteArray& data);
+// Writes the bytes to the file, replacing it whole; on failure the code of
+// the step that failed (E_DISK_FULL for a full disk, as every writer
+// reports it), with the file as it was.
+[[nodiscard]] HRESULT Write(const COrvelFilePath& path, const QByteArray& data);
 // The bytes of a file a save wrote; none, with the save's log line, when
 // it cannot be opened, holds no bytes or cannot be read whole.
 std::optional<QByteArray> ReadSaved(const COrvelFilePath& path);

@@ -120,7 +120,7 @@ bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pa
 {
     const COrvelFilePath zrk = DocumentTempFiles::NewPath(u".zrk");
     CTempFileGuard zrkGuard(zrk);
-    if (zrk.IsEmptyPath() || !DocumentTempFiles::Write(zrk, data))
+    if (zrk.IsEmptyPath() || FAILED(DocumentTempFiles::Write(zrk, data)))
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as ZRK").arg(m_fileName));
         DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(zrk)));
@@ -167,7 +167,7 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     {
         const bool older = type == DocumentTypes::kPWLFile;
         path = DocumentTempFiles::NewPath(older ? u".pwl" : u".vantrica");
-        if (path.IsEmptyPath() || !DocumentTempFiles::Write(path, data))
+        if (path.IsEmptyPath() || FAILED(DocumentTempFiles::Write(path, data)))
         {
             IgnoreResult(CFileManipulator::DeleteFile(path), "a partial copy");
             DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as PWL/VANTRICA file")

@@ -11,6 +11,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/SmallDisk.h"
 
+#include "foundation/ResultCodes.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -317,6 +318,10 @@ TEST_F(DocumentTest, AFullDiskAtTheWorkingCopyFailsTheOpenWithItsMessage)
     SmallDisk disk(temp.U8("disk"), "64k");
     CTempFolderGuard onTheDisk(temp.U16("disk"));
     disk.Fill();
+    // As every writer reports it.
+    EXPECT_EQ(DocumentTempFiles::Write(COrvelFilePath(AtlStringFromQ(QString::fromStdString(temp.File("disk/copy")))),
+                                       QByteArray(256 * 1024, 'x')),
+              E_DISK_FULL);
     prompts.openPaths = {package};
     controller.openDocument();
     ASSERT_EQ(prompts.alerts.size(), 1u);
