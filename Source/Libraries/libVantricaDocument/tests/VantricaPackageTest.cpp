@@ -9,6 +9,7 @@
 #include "TestSupport/SmallDisk.h"
 #include "foundation/ResultCodes.h"
 #include "libVantricaDocument/PageListInterfaces.h"
+#include "libVantricaDocument/TestSupport/StrokePages.h"
 
 #include <gtest/gtest.h>
 
@@ -376,12 +377,7 @@ TEST_F(VantricaPackageTest, KilledSaveLeavesTheOldOrTheNewPackage)
     // A large new package: many pages in a working folder of its own.
     std::filesystem::create_directories(scratch.U8("large"));
     const CVantricaPackage large(FolderPath(scratch.U8("large")));
-    std::string page = "<svg><g class=\"foreground\">";
-    for (int i = 0; i < 400; i++)
-        page += "<line x1=\"" + std::to_string(i * 7919 % 800) + "\" y1=\"" + std::to_string(i * 104729 % 600) +
-                "\" x2=\"" + std::to_string(i * 31 % 800) + "\" y2=\"" + std::to_string(i * 17 % 600) +
-                "\" stroke=\"#00ff00\"/>";
-    page += "</g></svg>";
+    const std::string page = PageOfManyStrokes(400);
     constexpr UINT kLargePages = 30;
     CAtlArray<COrvelFilePath> largeFiles;
     for (UINT i = 0; i < kLargePages; i++) {

@@ -1,14 +1,12 @@
-// The temporary files of loading and saving: named "ZRKTemp" with an
-// extension (numbered when the name is taken) in the process's private
-// temporary folder, removed when the step that made them ends.
+// The temporary files of loading: named "ZRKTemp" with an extension
+// (numbered when the name is taken) in the process's private temporary
+// folder, removed when the step that made them ends or, for the copy an
+// engine document works from, with that document.
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
 
 #include <QByteArray>
-#include <QString>
-
-#include <optional>
 
 namespace DocumentTempFiles {
 
@@ -20,9 +18,6 @@ bool IsTemporaryCopy(const COrvelFilePath& path);
 // the step that failed (E_DISK_FULL for a full disk, as every writer
 // reports it), with the file as it was.
 [[nodiscard]] HRESULT Write(const COrvelFilePath& path, const QByteArray& data);
-// The bytes of a file a save wrote; none, with the save's log line, when
-// it cannot be opened, holds no bytes or cannot be read whole.
-std::optional<QByteArray> ReadSaved(const COrvelFilePath& path);
 
 } // namespace DocumentTempFiles
 

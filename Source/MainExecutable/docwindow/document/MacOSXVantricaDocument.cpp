@@ -10,7 +10,6 @@
 #include "shell/QtText.h"
 #include "shell/Settings.h"
 
-#include "Base/AtomicFile.h"
 #include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ResourceManagerMac.h"
@@ -28,8 +27,6 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
-#include <cstring>
-#include <tuple>
 
 namespace {
 
@@ -249,70 +246,42 @@ bool CMacOSXVantricaDocument::ConfirmOlderFormat()
     return chosen == 0;
 }
 
-std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(const QString& type, bool* cancelled)
+CMacOSXVantricaDocument::eSaveOutcome CMacOSXVantricaDocument::WriteDocument(const QString& path, const QString& type)
 {
     IVantricaDocument* engine = m_pDocument;
     if (engine == nullptr)
-        return std::nullopt;
+        return eSaveOutcome::Failed;
     engine->SetShouldSaveFormat(XSAVE_CURRENT);
-    COrvelFilePath file = engine->GetFileName();
-    if (file.IsEmptyPath())
-    {
-        file = DocumentTempFiles::NewPath(u".vantrica");
-        engine->SetNewFileName(file);
-    }
-    COrvelFilePath olderCopy;
     if (type == DocumentTypes::kPWLFile)
     {
         if (!ConfirmOlderFormat())
-        {
-            if (cancelled != nullptr)
-                *cancelled = true;
-            return std::nullopt;
-        }
+            return eSaveOutcome::Cancelled;
         engine->SetShouldSaveFormat(XSAVE_VERSION_8X);
-        file = DocumentTempFiles::NewPath(u".pwl");
-        olderCopy = file;
     }
-    CTempFileGuard olderGuard(olderCopy);
-
-    const UINT pages = engine->GetPageListModel() != nullptr ? engine->GetPageListModel()->GetNumberOfPages() : 0;
-    const UINT attachments =
-        engine->GetAttachmentsModel() != nullptr ? engine->GetAttachmentsModel()->GetNumberOfAttachments() : 0;
-    std::unique_ptr<ILoadSaveProgressNotify> progress =
-        m_pApplication != nullptr
-            ? m_pApplication->CreateSaveProgress(GetTranslatedNSString("Saving Vantrica File"), pages, attachments)
-            : nullptr;
-    const HRESULT result = engine->SaveToVantricaFile(file, progress.get(), true);
+    // The engine writes the file once, straight to its place: a temporary
+    // file beside it, flushed and renamed over it, so that a failure or a
+    // kill at any moment leaves the old file whole.
+    std::unique_ptr<ILoadSaveProgressNotify> progress = CreateSaveProgress(*engine);
+    const HRESULT result = engine->SaveToVantricaFile(COrvelFilePath(AtlStringFromQ(path)), progress.get(), true);
     if (FAILED(result))
     {
-        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '%1'")
-                        .arg(QStringFromAtl(file)));
-        return std::nullopt;
-    }
-    std::optional<QByteArray> data = DocumentTempFiles::ReadSaved(file);
-    if (data)
-        m_editedState.OnUpdateDirtyStatus();
-    return data;
-}
-
-CMacOSXVantricaDocument::eSaveOutcome CMacOSXVantricaDocument::WriteDocument(const QString& path, const QString& type)
-{
-    bool cancelled = false;
-    const std::optional<QByteArray> data = dataRepresentationOfType(type, &cancelled);
-    if (!data)
-        return cancelled ? eSaveOutcome::Cancelled : eSaveOutcome::Failed;
-    const int error =
-        PlatformFiles::ReplaceWholeFile(path.toStdString(), data->constData(), static_cast<size_t>(data->size()));
-    if (error != 0)
-    {
-        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write '%1': %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write '%1', return code %2").arg(path, Hex(result)));
         return eSaveOutcome::Failed;
     }
+    m_editedState.OnUpdateDirtyStatus();
     m_fileName = path;
     m_fileType = type;
     return eSaveOutcome::Saved;
+}
+
+std::unique_ptr<ILoadSaveProgressNotify> CMacOSXVantricaDocument::CreateSaveProgress(IVantricaDocument& engine) const
+{
+    if (m_pApplication == nullptr)
+        return nullptr;
+    const UINT pages = engine.GetPageListModel() != nullptr ? engine.GetPageListModel()->GetNumberOfPages() : 0;
+    const UINT attachments =
+        engine.GetAttachmentsModel() != nullptr ? engine.GetAttachmentsModel()->GetNumberOfAttachments() : 0;
+    return m_pApplication->CreateSaveProgress(GetTranslatedNSString("Saving Vantrica File"), pages, attachments);
 }
 
 bool CMacOSXVantricaDocument::writeToFile(const QString& path, const QString& type)

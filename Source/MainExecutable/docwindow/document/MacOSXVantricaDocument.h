@@ -1,8 +1,8 @@
 // CMacOSXVantricaDocument: one open document of the program. It binds one
 // engine document to the document life cycle that the program's own small
 // document layer gives (this class and VantricaDocumentController): loading
-// through a temporary copy of the file, saving through a temporary file
-// whose bytes are then written atomically to the chosen place, the edited
+// through a temporary copy of the file, saving by the engine straight to
+// the chosen place (written once, replacing the file whole), the edited
 // state that follows the engine's dirty flag, Save, Save As, revert and the
 // question on closing, printing the pages through the page view, and the
 // document's settings record while its window exists. Main thread only.
@@ -25,6 +25,7 @@
 class CDocumentParent;
 class CSettings;
 class IDocumentPrompts;
+class ILoadSaveProgressNotify;
 class ILinkOpener;
 class IVantricaDocument;
 class VantricaDocumentController;
@@ -60,11 +61,9 @@ public:
     // is saved or closed.
     bool loadCrashRecoveryFolder(const QString& folder);
     bool loadDataRepresentation(const QByteArray& data, const QString& type);
-    // The bytes of the saved document; none when saving was cancelled (then
-    // *cancelled is set, when given) or failed.
-    std::optional<QByteArray> dataRepresentationOfType(const QString& type, bool* cancelled = nullptr);
-    // Saves to the path as the type, replacing the file whole; on success
-    // the document takes the file and type. Tells nobody of a failure.
+    // Saves to the path as the type, replacing the file whole (a failure
+    // leaves the old file as it was, and is logged); on success the
+    // document takes the file and type. Tells nobody of a failure.
     bool writeToFile(const QString& path, const QString& type);
     // Save, Save As and Revert as the commands run them. A save that fails
     // (not one the user cancelled) tells the user on the document's window.
@@ -114,6 +113,7 @@ private:
     bool ConfirmOlderFormat();
     enum class eSaveOutcome { Saved, Cancelled, Failed };
     eSaveOutcome WriteDocument(const QString& path, const QString& type);
+    std::unique_ptr<ILoadSaveProgressNotify> CreateSaveProgress(IVantricaDocument& engine) const;
     // Writes the document and shows the failure message when that fails.
     bool SaveReportingFailure(const QString& path, const QString& type);
     QWidget* Window() const;

@@ -12,7 +12,11 @@
 #include "TestSupport/SmallDisk.h"
 
 #include "foundation/ResultCodes.h"
+#include "foundation/XMLElementReader.h"
+#include "foundation/ZipHelper.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/TestSupport/StrokePages.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -23,7 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -258,25 +270,132 @@ TEST_F(DocumentTest, AnOlderBinaryDocumentThatCannotBeConvertedFails)
     EXPECT_TRUE(TempNames().empty());
 }
 
-TEST_F(DocumentTest, AZeroByteTemporaryFileFailsWithItsLogLine)
-{
-    ASSERT_TRUE(temp.Write("ZRKTemp.vantrica", ""));
-    const COrvelFilePath path(AtlStringFromQ(QString::fromStdString(temp.File("ZRKTemp.vantrica"))));
-    EXPECT_FALSE(DocumentTempFiles::ReadSaved(path).has_value());
-    EXPECT_EQ(log.lines.size(), 1);
-    EXPECT_EQ(log.lines[0].toStdString(), "ERROR SAVING VANTRICA FILE: Temporary file '" +
-                                              temp.File("ZRKTemp.vantrica") + "' contains zero bytes");
-}
-
 TEST_F(DocumentTest, AFailedWriteIsLogged)
 {
     CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
-    // A working name in a folder that does not exist cannot be written.
-    document->GetDocument()->SetNewFileName(COrvelFilePath(AtlStringFromQ(QString::fromStdString(
-        files.File("gone/ZRKTemp.vantrica")))));
-    EXPECT_FALSE(document->dataRepresentationOfType(DocumentTypes::kVantricaFile).has_value());
+    // A file in a folder that does not exist cannot be written.
+    const QString path = QString::fromStdString(files.File("gone/lesson.vantrica"));
+    EXPECT_FALSE(document->writeToFile(path, DocumentTypes::kVantricaFile));
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '"));
+    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write '%1', return code ")
+                                            .arg(path)))
+        << log.lines[0].toStdString();
+    EXPECT_TRUE(document->fileName().isEmpty());
+}
+
+// The document is written once, straight to its place: a new file renamed
+// over the old one (a link to the old file keeps the old bytes), with no
+// temporary file left beside it or in the private folder.
+TEST_F(DocumentTest, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
+{
+    const QString path = MakePackage("lesson.vantrica", 1);
+    CMacOSXVantricaDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const std::string before = files.Read("lesson.vantrica");
+    ASSERT_EQ(::link(files.File("lesson.vantrica").c_str(), files.File("before.vantrica").c_str()), 0);
+    const std::vector<std::string> temporary = TempNames();
+
+    document->GetDocument()->GetPageListController()->AddPage(0);
+    ASSERT_TRUE(document->saveDocument()) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(files.Read("before.vantrica"), before) << "the old file was written over in place";
+    EXPECT_NE(files.Read("lesson.vantrica"), before);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(files.Path()))
+        beside.push_back(entry.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"before.vantrica", "lesson.vantrica"}));
+    EXPECT_EQ(TempNames(), temporary) << "saving makes no temporary copy";
+    Close(document);
+    CMacOSXVantricaDocument* reopened = Open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetDocument()->GetPageListModel()->GetNumberOfPages(), 2u);
+}
+
+// A save killed at any moment leaves the old document or the new one,
+// whole; the next save leaves nothing of the killed ones behind.
+TEST_F(DocumentTest, AKilledSaveLeavesTheOldOrTheNewFileWhole)
+{
+    const QString path = MakePackage("killed.vantrica", 1);
+    CMacOSXVantricaDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    // Pages of many strokes, so that a save takes a while.
+    const std::string page = PageOfManyStrokes(400);
+    constexpr UINT kLargePages = 12;
+    IVantricaDocument* engine = document->GetDocument();
+    for (UINT i = 1; i < kLargePages; i++)
+        engine->GetPageListController()->AddPage(0xFFFFFFFFu);
+    CAtlArray<tagPAGEID> ids;
+    engine->GetPageListModel()->GetPageIDs(ids);
+    for (UINT i = 0; i < ids.GetCount(); i++) {
+        TiXmlDocument parsed;
+        ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, page.c_str()), S_OK);
+        ASSERT_EQ(engine->GetPageListModel()->GetPageModel(ids[i])->ReadPageFromXML(parsed.RootElement()), S_OK);
+    }
+    const std::string old = files.Read("killed.vantrica");
+    // The page files of the package the file holds, every member read back
+    // whole (with its checksum); 0 when any is not.
+    int check = 0;
+    const auto pagesIn = [&]() -> UINT {
+        const std::string folder = "check" + std::to_string(check++);
+        if (!CZipHelper::UnzipToFolder(COrvelFilePath(AtlStringFromQ(path)),
+                                       COrvelDirectoryPath(AtlStringFromQ(QString::fromStdString(temp.File(folder))))))
+            return 0;
+        UINT pages = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.File(folder)))
+            pages += entry.path().filename().string().rfind("page", 0) == 0 ? 1 : 0;
+        return pages;
+    };
+    ASSERT_EQ(pagesIn(), 1u);
+    const auto save = [&]() { ::_exit(document->writeToFile(path, DocumentTypes::kVantricaFile) ? 0 : 1); };
+
+    // How long a child takes for the whole save; kills land anywhere from
+    // the start to a little past it, the range following what the runs
+    // see (as the package's own kill test does).
+    long long micros = 0;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0)
+            save();
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::mt19937 random(20261217);
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int run = 0; run < 120 && (run < 20 || sawOld == 0 || sawNew == 0); run++) {
+        if (run % 2 == 0)
+            ASSERT_TRUE(files.Write("killed.vantrica", old));
+        std::uniform_int_distribution<long long> when(0, micros + micros / 4 + 1);
+        const pid_t child = ::fork();
+        if (child == 0)
+            save();
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(when(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+            micros -= micros / 8;
+        } else {
+            micros += micros / 8 + 1;
+        }
+        const UINT pages = pagesIn();
+        EXPECT_TRUE(pages == 1 || pages == kLargePages) << "run " << run << ": " << pages << " pages";
+        (pages == 1 ? sawOld : sawNew)++;
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+    ASSERT_TRUE(document->writeToFile(path, DocumentTypes::kVantricaFile));
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(files.Path()))
+        beside.push_back(entry.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, std::vector<std::string>{"killed.vantrica"});
 }
 
 // A save that meets a full disk tells the user on the document's window and
