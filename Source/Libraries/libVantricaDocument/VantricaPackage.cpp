@@ -13,7 +13,6 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
-#include "Base/AtomicFile.h"
 #include "foundation/Check.h"
 
 #include <algorithm>
@@ -86,31 +85,24 @@ void SetPackageWriteLimitForTesting(size_t bytes)
 
 HRESULT ReplaceDocumentFile(const COrvelFilePath& target, const void* bytes, size_t count)
 {
-    PlatformFiles::CAtomicFileWriter writer;
-    int error = writer.Open(FilePathText::ToUtf8(target));
-    if (error != 0)
-        return HResultFromErrno(error);
+    WholeFile::Replacement file(FilePathText::ToUtf8(target));
+    if (!file.IsOpen())
+        return file.OpenResult();
+    // A test's write limit stands for a disk that is full after so many
+    // bytes. Left uncommitted, the replacement leaves the old file whole.
+    const size_t allowed = s_writeLimit != 0 ? std::min(count, s_writeLimit) : count;
     constexpr size_t kChunk = size_t(1) << 20;
     const auto* data = static_cast<const BYTE*>(bytes);
-    for (size_t done = 0; done < count && error == 0;) {
-        size_t piece = std::min(kChunk, count - done);
-        if (s_writeLimit != 0 && done + piece > s_writeLimit) {
-            piece = done < s_writeLimit ? s_writeLimit - done : 0;
-            if (piece == 0) {
-                error = ENOSPC;
-                break;
-            }
-        }
-        error = writer.Write(data + done, piece);
+    for (size_t done = 0; done < allowed;) {
+        const size_t piece = std::min(kChunk, allowed - done);
+        const HRESULT hr = file.Write(data + done, piece);
+        if (FAILED(hr))
+            return hr;
         done += piece;
     }
-    if (error == 0 && s_writeLimit != 0 && count > s_writeLimit)
-        error = ENOSPC;
-    if (error == 0)
-        error = writer.Commit();
-    if (error != 0)
-        writer.Discard();
-    return HResultFromErrno(error);
+    if (allowed < count)
+        return HResultFromErrno(ENOSPC);
+    return file.Commit();
 }
 
 HRESULT IsFileWriteable(const CAtlString& path)
