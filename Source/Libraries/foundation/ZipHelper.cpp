@@ -356,6 +356,48 @@ void RunExtractionJob(zip_t* archive, ExtractionJob& job)
         job.written.member = static_cast<std::uint64_t>(job.index);
 }
 
+// Makes the folders of the members and finds each file member's target,
+// in archive order; false when any member was refused. A later member
+// written to the same file replaces the earlier one, as if they were
+// written in turn.
+bool PlanExtraction(zip_t* archive, const std::string& root, std::vector<ExtractionJob>& jobs)
+{
+    bool allPlanned = true;
+    std::map<std::string, size_t> jobOfTarget;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        std::vector<std::string> parts;
+        if (name == nullptr || !SafeParts(name, parts)) {
+            allPlanned = false;
+            continue;
+        }
+        const char last = name[std::strlen(name) - 1];
+        const bool isFolder = last == '/' || last == '\\';
+        if (!IsPlainMember(archive, i, isFolder) ||
+            !MakeFolders(root, parts, isFolder ? parts.size() : parts.size() - 1)) {
+            allPlanned = false;
+            continue;
+        }
+        if (isFolder)
+            continue;
+        ExtractionJob job;
+        job.index = i;
+        for (const std::string& part : parts)
+            job.relative += (job.relative.empty() ? "" : "/") + part;
+        job.target = root + "/" + job.relative;
+        // Only a member stored under the very path it was written to can
+        // stand in for its file: the name goes into a new archive as stored.
+        job.storedAsWritten = job.relative == name;
+        const auto [found, added] = jobOfTarget.emplace(job.target, jobs.size());
+        if (added)
+            jobs.push_back(std::move(job));
+        else
+            jobs[found->second] = std::move(job);
+    }
+    return allPlanned;
+}
+
 // Members a helper thread takes on before another one is worth starting.
 constexpr size_t kMembersPerExtractionThread = 16;
 constexpr unsigned kMostExtractionThreads = 4;
@@ -514,45 +556,8 @@ bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath&
         return false;
     // The folders are made and the files' targets found in archive order;
     // the files are then written, several at a time.
-    bool allExtracted = true;
     std::vector<ExtractionJob> jobs;
-    std::map<std::string, size_t> jobOfTarget;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-        std::vector<std::string> parts;
-        if (name == nullptr || !SafeParts(name, parts)) {
-            allExtracted = false;
-            continue;
-        }
-        const char last = name[std::strlen(name) - 1];
-        const bool isFolder = last == '/' || last == '\\';
-        if (!IsPlainMember(archive.get(), i, isFolder)) {
-            allExtracted = false;
-            continue;
-        }
-        if (!MakeFolders(root, parts, isFolder ? parts.size() : parts.size() - 1)) {
-            allExtracted = false;
-            continue;
-        }
-        if (isFolder)
-            continue;
-        ExtractionJob job;
-        job.index = i;
-        for (const std::string& part : parts)
-            job.relative += (job.relative.empty() ? "" : "/") + part;
-        job.target = root + "/" + job.relative;
-        // Only a member stored under the very path it was written to can
-        // stand in for its file: the name goes into a new archive as stored.
-        job.storedAsWritten = job.relative == name;
-        // A later member written to the same file replaces the earlier one,
-        // as if they were written in turn.
-        const auto [found, added] = jobOfTarget.emplace(job.target, jobs.size());
-        if (added)
-            jobs.push_back(std::move(job));
-        else
-            jobs[found->second] = std::move(job);
-    }
+    bool allExtracted = PlanExtraction(archive.get(), root, jobs);
     ExtractJobs(zip, archive.get(), jobs);
     for (const ExtractionJob& job : jobs) {
         if (!job.extracted) {
