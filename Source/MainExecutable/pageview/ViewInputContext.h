@@ -5,28 +5,23 @@
 #include "drawing/CairoPointers.h"
 #include "drawing/KXGraphicsContext.h"
 
-#include <QImage>
-
 #include <cairo.h>
 
 #include <memory>
 
-// A drawing context over the view's picture memory (as the page paints it),
-// so that what a layer draws while the input runs lands where the next paint
-// of the dirty area takes it from.
+// A drawing context over the view's picture (the surface the page paints
+// on), so that what a layer draws while the input runs lands where the next
+// paint of the dirty area takes it from, and a layer that keeps a picture
+// for the view sees the same target at every event.
 class CViewInputContext
 {
 public:
-    CViewInputContext(QImage& image, qreal ratio)
+    // Without a picture (a view of no size) the context draws on a pixel of
+    // its own.
+    explicit CViewInputContext(cairo_surface_t* picture)
     {
-        if (!image.isNull()) {
-            m_surface.reset(cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
-                                                                image.height(),
-                                                                static_cast<int>(image.bytesPerLine())));
-            cairo_surface_set_device_scale(m_surface.get(), ratio, ratio);
-        } else {
-            m_surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
-        }
+        m_surface.reset(picture != nullptr ? cairo_surface_reference(picture)
+                                           : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
         m_cairo.reset(cairo_create(m_surface.get()));
         m_context = std::make_unique<KXGraphicsContext>(m_cairo.get());
     }

@@ -15,7 +15,6 @@
 #include "pageview/WhiteboardView.h"
 #include "shell/EventClock.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QTabletEvent>
 #include <QTimer>
@@ -91,9 +90,9 @@ tagMOUSEINPUT FromMouseEvent(const QMouseEvent* event, eMouseEventType type, int
 
 std::unique_ptr<CViewInputContext> CViewInputRouter::MakeInputContext()
 {
-    if (!m_view.PreparePaintImage())
-        m_view.m_paintImage = QImage();
-    return std::make_unique<CViewInputContext>(m_view.m_paintImage, m_view.devicePixelRatioF());
+    if (!m_view.PreparePicture())
+        m_view.m_picture.Release();
+    return std::make_unique<CViewInputContext>(m_view.m_picture.surface());
 }
 
 CViewInputRouter::CViewInputRouter(CWhiteboardView& view)

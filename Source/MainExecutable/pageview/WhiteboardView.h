@@ -23,11 +23,11 @@
 #include "pageview/ViewLinks.h"
 #include "pageview/ViewPageGeometry.h"
 #include "pageview/ViewPages.h"
+#include "pageview/ViewPicture.h"
 #include "pageview/ViewPrinting.h"
 #include "pageview/ViewScripting.h"
 #include "pageview/ViewToolCursor.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -171,9 +171,10 @@ private:
     // The parts that show menus reach the hook above.
     friend class CViewPageGeometry;
     friend class CViewFormatting;
-    // The input router paints into the view's paint image.
+    // The input router draws on the view's picture.
     friend class CViewInputRouter;
-    bool PreparePaintImage();
+    // The picture, of the view's size now; false when the view has none.
+    bool PreparePicture();
 
     std::unique_ptr<CViewKeyboard> m_pKeyboard;
     tagWHITEBOARDVIEW_SERVICES m_services;
@@ -183,7 +184,7 @@ private:
     bool m_bIsFirstResponder = false;
     // Memory the page is painted into, reused from paint to paint; it holds
     // no picture of the page between paints that anything relies on.
-    QImage m_paintImage;
+    CViewPicture m_picture;
 
     // Made in this order and destroyed in the reverse one.
     std::unique_ptr<CViewAdaptors> m_pAdaptors;

@@ -1,10 +1,9 @@
 // The page view's drawing: every dirty rectangle of the screen is painted by
 // the page object through the drawing library.
 //
-// Painting goes through one image: a QImage of the view's size in device
-// pixels whose bits are also a Cairo image surface (premultiplied native
-// ARGB in both), so that the drawing library paints straight into what
-// QPainter copies to the widget, with no conversion between them.
+// Painting goes through the view's picture (ViewPicture.h), so that the
+// drawing library paints straight into what QPainter copies to the widget,
+// with no conversion between them.
 #include "pageview/WhiteboardView.h"
 
 #include "drawing/CairoPointers.h"
@@ -23,17 +22,10 @@
 #include <algorithm>
 #include <memory>
 
-bool CWhiteboardView::PreparePaintImage()
+bool CWhiteboardView::PreparePicture()
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels(ClampToInt(width() * ratio), ClampToInt(height() * ratio));
-    if (pixels.isEmpty())
-        return false;
-    if (m_paintImage.size() != pixels || m_paintImage.format() != QImage::Format_ARGB32_Premultiplied) {
-        m_paintImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_paintImage.fill(Qt::white);
-    }
-    return true;
+    return m_picture.Prepare(QSize(ClampToInt(width() * ratio), ClampToInt(height() * ratio)), ratio);
 }
 
 void CWhiteboardView::paintEvent(QPaintEvent* event)
@@ -47,19 +39,10 @@ void CWhiteboardView::paintEvent(QPaintEvent* event)
     }
 
     const qreal ratio = devicePixelRatioF();
-    if (!PreparePaintImage())
+    if (!PreparePicture())
         return;
-    const QSize pixels = m_paintImage.size();
-    // The surface is made over the image's bits for this paint only, so a
-    // resized image never leaves Cairo holding freed memory.
-    CairoSurfacePtr surface(cairo_image_surface_create_for_data(m_paintImage.bits(), CAIRO_FORMAT_ARGB32,
-                                                                pixels.width(), pixels.height(),
-                                                                static_cast<int>(m_paintImage.bytesPerLine())));
-    // The device scale lies under the user transform, so a page that resets
-    // its transform still draws in view points.
-    cairo_surface_set_device_scale(surface.get(), ratio, ratio);
     {
-        CairoContextPtr cr(cairo_create(surface.get()));
+        CairoContextPtr cr(cairo_create(m_picture.surface()));
         for (const QRect& r : dirty) {
             cairo_save(cr.get());
             cairo_rectangle(cr.get(), r.x(), r.y(), r.width(), r.height());
@@ -78,8 +61,8 @@ void CWhiteboardView::paintEvent(QPaintEvent* event)
                 break;
         }
     }
-    cairo_surface_flush(surface.get());
+    cairo_surface_flush(m_picture.surface());
     for (const QRect& r : dirty)
-        painter.drawImage(QRectF(r), m_paintImage,
+        painter.drawImage(QRectF(r), m_picture.image(),
                           QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
