@@ -41,6 +41,15 @@ void CPageExpandButton::Measure(KXGraphicsContext& ctx)
 
 void CPageExpandButton::Draw(KXGraphicsContext& ctx, const CRect& button, uint32_t colour) const
 {
+    // A caption outside the area being painted changes no pixel, and laying
+    // its text out costs more than the rest of a small repaint (a pen's
+    // move). The button's height around it leaves room for the glyphs.
+    const auto reach = static_cast<float>(button.Height());
+    const RectF around(static_cast<float>(button.left) - reach, static_cast<float>(button.top) - reach,
+                       static_cast<float>(button.Width()) + 2 * reach, static_cast<float>(button.Height()) + 2 * reach);
+    RectF painted;
+    if (SUCCEEDED(ctx.GetVisibleClipBounds(&painted)) && !painted.IntersectsWith(around))
+        return;
     KXSolidBrush brush{Color(colour)};
     KXStringFormat format(kCaptionFormat);
     IgnoreResult(format.SetAlignment(kCentred), kPaintingGoesOn);
