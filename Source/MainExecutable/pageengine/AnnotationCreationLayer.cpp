@@ -127,17 +127,35 @@ void CAnnotationCreationLayer::DrawObjectsInProgress(KXGraphicsContext& ctx)
 HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                                 CURSORACTION& action)
 {
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+}
+
+HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+// The objects grow with the exact points: a stroke keeps the fractions of a
+// pixel its pointer gave, at every zoom.
+HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                                const tagPOINTERPOINT& pt, CURSORACTION& action)
+{
     // Without a tool manager there is nothing to create with; the page is
     // left to the layers below as if this one were not there.
     if (m_pToolManager == nullptr)
-        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+        return PassOnLButtonDown(stream, ctx, flags, pt, action);
     const int board = BoardNumberOfStream(stream);
     const TOOL tool = m_pToolManager->GetCurrentTool(board);
     switch (tool) {
     case TOOL_SELECT:
     case TOOL_TEXT:
     case TOOL_ERASER:
-        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+        return PassOnLButtonDown(stream, ctx, flags, pt, action);
     case TOOL_PEN:
     case TOOL_HIGHLIGHTER:
     case TOOL_CREATIVE_PEN:
@@ -170,22 +188,22 @@ HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext&
             growing.alpha = std::clamp(static_cast<double>(opacity.m_value) / kOpaque, 0.0, 1.0);
     }
     m_objectsInProgress.SetAt(stream, growing);
-    IgnoreResult(prototype->OnCreateButtonDown(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
-                                               m_pUtilities->GetRawZoom()),
+    IgnoreResult(prototype->OnCreateButtonDown(&ctx, pt.exact.X, pt.exact.Y, flags, m_pUtilities->GetRawZoom()),
                  "the handler has acted; its answer changes nothing here");
     return S_OK;
 }
 
-HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags,
+                                              const tagPOINTERPOINT& pt)
 {
     CObjectInProgress* growing = Find(stream);
     if (growing == nullptr)
-        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+        return PassOnMouseMove(stream, ctx, flags, pt);
     if (!IsSameOrigin(*growing, flags))
         return S_OK;
     CRect repaint(0, 0, 0, 0);
-    IgnoreResult(growing->object->OnCreateMouseMove(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
-                                                    m_pUtilities->GetRawZoom(), &repaint),
+    IgnoreResult(growing->object->OnCreateMouseMove(&ctx, pt.exact.X, pt.exact.Y, flags, m_pUtilities->GetRawZoom(),
+                                                    &repaint),
                  "the handler has acted; its answer changes nothing here");
     if (growing->overlay != nullptr)
         growing->overlay->Update(ctx, dynamic_cast<CAnnotationInkbased*>(growing->object.p()),
@@ -195,11 +213,12 @@ HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     return S_OK;
 }
 
-HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags,
+                                              const tagPOINTERPOINT& pt)
 {
     CObjectInProgress* growing = Find(stream);
     if (growing == nullptr)
-        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+        return PassOnLButtonUp(stream, ctx, flags, pt);
     if (!IsSameOrigin(*growing, flags))
         return S_OK;
 
@@ -213,8 +232,8 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     const bool shownFromPicture = growing->overlay != nullptr && growing->overlay->ShowsStrokeOn(ctx);
     const bool finishOnContext =
         (kind == ANNOTATION_PEN || kind == ANNOTATION_FANCY_PEN) && opacity.m_value == kOpaque && !shownFromPicture;
-    IgnoreResult(object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, static_cast<float>(pt.x),
-                                          static_cast<float>(pt.y), m_pUtilities->GetRawZoom()),
+    IgnoreResult(object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, pt.exact.X, pt.exact.Y,
+                                          m_pUtilities->GetRawZoom()),
                  "the handler has acted; its answer changes nothing here");
     if (shownFromPicture)
         growing->overlay->Finish(ctx, dynamic_cast<CAnnotationInkbased*>(object.p()), m_pUtilities->GetRawZoom());

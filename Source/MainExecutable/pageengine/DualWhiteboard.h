@@ -87,6 +87,11 @@ public:
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age) override;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                          CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                        DWORD age) override;
     HRESULT SetCursor(tagPOINT pt) override;
     HRESULT OnDoubleClick(tagPOINT pt) override;
     HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
@@ -95,6 +100,10 @@ public:
     // Edited in the view's editor, placed over the active page's rectangle.
     CComPtr<IRichEditWrapper> StartEditingText(CComPtr<IAnnotation4Base>& text) override;
     tagPOINT TransformPoint(tagPOINT pt, bool switchPage) override;
+    // A pointer's point on the page under it (TransformPoint) or on the
+    // active page, exact and in whole units.
+    tagPOINTERPOINT TransformPoint(const tagPOINTERPOINT& pt, bool switchPage);
+    tagPOINTERPOINT TranslateFromScreenToActivePage(const tagPOINTERPOINT& pt);
 
 private:
     CDualWhiteboardPage* Active() const override;

@@ -37,6 +37,22 @@ tagPOINT CDualWhiteboard::TransformPoint(tagPOINT pt, bool switchPage)
     return result;
 }
 
+tagPOINTERPOINT CDualWhiteboard::TransformPoint(const tagPOINTERPOINT& pt, bool switchPage)
+{
+    // The exact point lands on the page the whole one does, before a press
+    // makes that page the active one.
+    const int hit = m_geometry.PageAt(pt.whole, m_nPageCount);
+    const int index = hit < 0 ? m_nActivePage : hit;
+    const PointF exact = m_geometry.ExactScreenToPage(index, pt.exact, PageHeight(index));
+    return tagPOINTERPOINT{CPoint(TransformPoint(pt.whole, switchPage)), exact};
+}
+
+tagPOINTERPOINT CDualWhiteboard::TranslateFromScreenToActivePage(const tagPOINTERPOINT& pt)
+{
+    return tagPOINTERPOINT{CPoint(TranslateFromScreenToActivePage(pt.whole)),
+                           m_geometry.ExactScreenToPage(m_nActivePage, pt.exact, PageHeight(m_nActivePage))};
+}
+
 // ------------------------------------------------------------ pointer calls
 
 namespace {
@@ -57,10 +73,16 @@ void PrepareForPage(KXGraphicsContext& ctx, const CPagePairGeometry& geometry, i
 HRESULT CDualWhiteboard::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                        CURSORACTION& action)
 {
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+}
+
+HRESULT CDualWhiteboard::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                       CURSORACTION& action)
+{
     const int old = m_nActivePage;
     if (m_nPressPage < 0)
         m_nPressPage = m_nActivePage;
-    const tagPOINT p = TransformPoint(pt, true);
+    const tagPOINTERPOINT p = TransformPoint(pt, true);
     if (m_nActivePage != old) {
         action = CURSORACTION{};
         IgnoreResult(GetPage(old)->UnselectAll(), "a missing page leaves the pointer null");
@@ -98,11 +120,22 @@ HRESULT CDualWhiteboard::OnLButtonDragStart(short stream, KXGraphicsContext& ctx
 
 HRESULT CDualWhiteboard::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age)
 {
+    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt), age);
+}
+
+HRESULT CDualWhiteboard::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                     DWORD age)
+{
     // No hit test: a stroke that leaves its page stays on it.
     return Active()->OnMouseMove(stream, ctx, flags, TranslateFromScreenToActivePage(pt), age);
 }
 
 HRESULT CDualWhiteboard::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CDualWhiteboard::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     m_nPressPage = -1;
     m_painter.AllowPageRedraw(false);

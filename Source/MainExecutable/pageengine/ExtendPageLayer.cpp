@@ -103,16 +103,32 @@ void CExtendPageLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT
 HRESULT CExtendPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                         CURSORACTION& action)
 {
-    if (m_pUtilities != nullptr && IsOnCaption(pt)) {
-        IgnoreResult(m_pUtilities->ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
-        return S_OK;
-    }
-    return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
 }
 
 HRESULT CExtendPageLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
-    return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CExtendPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                        CURSORACTION& action)
+{
+    if (m_pUtilities != nullptr && IsOnCaption(pt.whole)) {
+        IgnoreResult(m_pUtilities->ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
+        return S_OK;
+    }
+    return PassOnLButtonDown(stream, ctx, flags, pt, action);
+}
+
+HRESULT CExtendPageLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return PassOnLButtonUp(stream, ctx, flags, pt);
+}
+
+HRESULT CExtendPageLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return PassOnMouseMove(stream, ctx, flags, pt);
 }
 
 HRESULT CExtendPageLayer::SetCursor(IPlatformServices* services, tagPOINT pt)

@@ -120,19 +120,35 @@ CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float z
 HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                            CURSORACTION& action)
 {
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+}
+
+HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                           const tagPOINTERPOINT& pt, CURSORACTION& action)
+{
     m_bFlashOriginatedDrag = false;
     m_bButtonDown = true;
     const TOOL tool = ToolOfStream(stream);
     if (tool == TOOL_SELECT)
         m_bTrackingFlashPen = false;
     if (tool != TOOL_PEN && tool != TOOL_ERASER)
-        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+        return PassOnLButtonDown(stream, ctx, flags, pt, action);
     const long tid = tool == TOOL_PEN ? GetTID(stream) : 1;
     m_arrCachedPoints.RemoveAll();
-    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt, RawZoom() * 0.5f);
+    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt.whole, RawZoom() * 0.5f);
     if (!flash) {
         m_bTrackingFlashPen = false;
-        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+        return PassOnLButtonDown(stream, ctx, flags, pt, action);
     }
     m_bAwaitingConsume = true;
     m_bTrackingFlashPen = true;
@@ -140,41 +156,42 @@ HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx,
     flash->ResetEventConsumedToFalse();
     CAtlString red(u"0"), green(u"0"), blue(u"0"), width(u"0"), alpha(u"0");
     GetPenProperties(stream, red, green, blue, width, alpha);
-    IgnoreResult(flash->OnPenDown(pt, red, green, blue, width, tid),
+    IgnoreResult(flash->OnPenDown(pt.whole, red, green, blue, width, tid),
                  "the handler has acted; its answer changes nothing here");
     m_arrCachedPoints.Add(pt);
     return S_OK;
 }
 
-HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     const TOOL tool = ToolOfStream(stream);
     if ((tool != TOOL_PEN && tool != TOOL_ERASER) || !m_bTrackingFlashPen)
-        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
-    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt, RawZoom());
+        return PassOnMouseMove(stream, ctx, flags, pt);
+    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt.whole, RawZoom());
     if (!flash)
-        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+        return PassOnMouseMove(stream, ctx, flags, pt);
     if (SendPenEventsToFlash(stream, ctx, flags, pt, flash)) {
-        IgnoreResult(flash->OnPenMove(pt, GetTID(stream)), "the handler has acted; its answer changes nothing here");
+        IgnoreResult(flash->OnPenMove(pt.whole, GetTID(stream)),
+                     "the handler has acted; its answer changes nothing here");
         return S_OK;
     }
-    return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+    return PassOnMouseMove(stream, ctx, flags, pt);
 }
 
-HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     m_bButtonDown = false;
     const TOOL tool = ToolOfStream(stream);
     if (tool != TOOL_PEN && tool != TOOL_ERASER)
-        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+        return PassOnLButtonUp(stream, ctx, flags, pt);
     const long tid = tool == TOOL_PEN ? GetTID(stream) : 1;
-    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt, RawZoom());
+    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt.whole, RawZoom());
     if (!flash)
-        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+        return PassOnLButtonUp(stream, ctx, flags, pt);
     const bool wasAwaiting = m_bTrackingFlashPen && m_bAwaitingConsume;
     const bool consumed = SendPenEventsToFlash(stream, ctx, flags, pt, flash);
     if (consumed) {
-        IgnoreResult(flash->OnPenUp(pt, tid), "the handler has acted; its answer changes nothing here");
+        IgnoreResult(flash->OnPenUp(pt.whole, tid), "the handler has acted; its answer changes nothing here");
         flash->ResetEventConsumedToFalse();
         m_bTrackingFlashPen = false;
         ATLTRACE("Pen Up - Annotation Accepting pen input\n");
@@ -188,11 +205,11 @@ HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, U
         ReplayCachedPoints(stream, ctx, flags);
         m_bAwaitingConsume = false;
     }
-    return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+    return PassOnLButtonUp(stream, ctx, flags, pt);
 }
 
-bool CVevoraroRizuvLayer::SendPenEventsToFlash(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
-                                               IFlashAnnotation* flash)
+bool CVevoraroRizuvLayer::SendPenEventsToFlash(short stream, KXGraphicsContext& ctx, UINT flags,
+                                               const tagPOINTERPOINT& pt, IFlashAnnotation* flash)
 {
     if (flash->IsEventConsumed()) {
         // The movie decided between two events: it first gets the points it
@@ -219,7 +236,7 @@ void CVevoraroRizuvLayer::SendCachedPointsToFlash(short stream, IFlashAnnotation
 {
     const long tid = GetTID(stream);
     for (size_t i = 1; i < m_arrCachedPoints.GetCount(); i++)
-        IgnoreResult(flash->OnPenMove(m_arrCachedPoints[i], tid),
+        IgnoreResult(flash->OnPenMove(m_arrCachedPoints[i].whole, tid),
                      "the handler has acted; its answer changes nothing here");
     m_arrCachedPoints.RemoveAll();
     m_bAwaitingConsume = false;
@@ -230,10 +247,10 @@ void CVevoraroRizuvLayer::ReplayCachedPoints(short stream, KXGraphicsContext& ct
     for (size_t i = 0; i < m_arrCachedPoints.GetCount(); i++) {
         if (i == 0) {
             CURSORACTION action{};
-            IgnoreResult(CPageLayer::OnLButtonDown(stream, ctx, flags, m_arrCachedPoints[i], action),
+            IgnoreResult(PassOnLButtonDown(stream, ctx, flags, m_arrCachedPoints[i], action),
                          "the handler has acted; its answer changes nothing here");
         } else {
-            IgnoreResult(CPageLayer::OnMouseMove(stream, ctx, flags, m_arrCachedPoints[i]),
+            IgnoreResult(PassOnMouseMove(stream, ctx, flags, m_arrCachedPoints[i]),
                          "the handler has acted; its answer changes nothing here");
         }
     }

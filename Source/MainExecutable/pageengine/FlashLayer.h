@@ -54,6 +54,10 @@ public:
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     void OnCurrentToolChanged(TOOL tool, int stream) override;
     HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                          CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
     HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
     bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) override;
     void OnDragLeave() override;
@@ -106,7 +110,8 @@ private:
     CComPtr<IFlashAnnotation> FlashAtPoint(tagPOINT pt, float zoom);
     // Whether the movie took the stroke; gathers its first points meanwhile
     // and replays them below once the wait is over.
-    bool SendPenEventsToFlash(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, IFlashAnnotation* flash);
+    bool SendPenEventsToFlash(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                              IFlashAnnotation* flash);
     void SendCachedPointsToFlash(short stream, IFlashAnnotation* flash);
     void ReplayCachedPoints(short stream, KXGraphicsContext& ctx, UINT flags);
     TOOL ToolOfStream(short stream);
@@ -127,7 +132,8 @@ private:
     bool m_bAwaitingConsume = false;
     Clock m_clock;
     std::chrono::steady_clock::time_point m_penDownTime;
-    CAtlArray<tagPOINT> m_arrCachedPoints;
+    // The points gathered while the movie decides, exact for a replay.
+    CAtlArray<tagPOINTERPOINT> m_arrCachedPoints;
     tagPOINT m_ptDrop{0, 0};
     bool m_bFlashOriginatedDrag = false;
     CComPtr<IDropTargetAnnotation> m_pDropTarget;

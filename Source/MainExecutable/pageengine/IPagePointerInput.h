@@ -6,6 +6,7 @@
 
 #include "foundation/Rect.h"
 #include "pageengine/PageEngineTypes.h"
+#include "pageengine/PointerPoint.h"
 
 class KXGraphicsContext;
 
@@ -19,6 +20,22 @@ public:
                                   CURSORACTION& action) = 0;
     virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
     virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age) = 0;
+    // The press, move and release with the pointer's exact point as well,
+    // which a stroke keeps. A page object that reads whole pixels only takes
+    // them through the calls above.
+    virtual HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                  CURSORACTION& action)
+    {
+        return OnLButtonDown(stream, ctx, flags, pt.whole, action);
+    }
+    virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+    {
+        return OnLButtonUp(stream, ctx, flags, pt.whole);
+    }
+    virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt, DWORD age)
+    {
+        return OnMouseMove(stream, ctx, flags, pt.whole, age);
+    }
     virtual HRESULT SetCursor(tagPOINT pt) = 0;
     virtual HRESULT OnDoubleClick(tagPOINT pt) = 0;
     virtual HRESULT OnRButtonDown(UINT flags, tagPOINT pt) = 0;

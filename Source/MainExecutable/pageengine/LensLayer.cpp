@@ -22,20 +22,39 @@ constexpr int kMarginOverhang = 2;
 
 } // namespace
 
-CPoint ConvertFromWindowToDocumentCoordinates(IDocumentUIState* state, IWhiteboardPageUtilities* page, CPoint pt)
+namespace {
+
+float ZoomOf(IWhiteboardPageUtilities* page)
 {
-    float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
+    const float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
     // A zoom of 0 would send every point to infinity; the page never sets
     // one, so treat it as 1:1 rather than divide by it.
-    if (!(zoom > 0.0f))
-        zoom = 1.0f;
-    CPoint doc(ClampToInt(static_cast<double>(pt.x) / zoom), ClampToInt(static_cast<double>(pt.y) / zoom));
-    if (state != nullptr) {
-        const CRect visible = state->GetVisiblePartOfDocument();
-        doc.x += visible.left;
-        doc.y += visible.top;
-    }
-    return doc;
+    return zoom > 0.0f ? zoom : 1.0f;
+}
+
+CRect VisiblePartOf(IDocumentUIState* state)
+{
+    return state != nullptr ? state->GetVisiblePartOfDocument() : CRect(0, 0, 0, 0);
+}
+
+} // namespace
+
+CPoint ConvertFromWindowToDocumentCoordinates(IDocumentUIState* state, IWhiteboardPageUtilities* page, CPoint pt)
+{
+    const float zoom = ZoomOf(page);
+    const CRect visible = VisiblePartOf(state);
+    return CPoint(ClampToInt(static_cast<double>(pt.x) / zoom) + visible.left,
+                  ClampToInt(static_cast<double>(pt.y) / zoom) + visible.top);
+}
+
+tagPOINTERPOINT ConvertFromWindowToDocumentCoordinates(IDocumentUIState* state, IWhiteboardPageUtilities* page,
+                                                       const tagPOINTERPOINT& pt)
+{
+    const float zoom = ZoomOf(page);
+    const CRect visible = VisiblePartOf(state);
+    const PointF exact(static_cast<float>(static_cast<double>(pt.exact.X) / zoom + visible.left),
+                       static_cast<float>(static_cast<double>(pt.exact.Y) / zoom + visible.top));
+    return tagPOINTERPOINT{ConvertFromWindowToDocumentCoordinates(state, page, pt.whole), exact};
 }
 
 CLensLayer::CLensLayer(IDocumentUIState* state, IWhiteboardPageUtilities* utilities, CPageLayer* next)
@@ -71,15 +90,23 @@ HRESULT CLensLayer::OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UIN
     return CPageLayer::OnLButtonDragStart(stream, ctx, flags, ToPage(pt));
 }
 
+tagPOINTERPOINT CLensLayer::ToPage(const tagPOINTERPOINT& pt) const
+{
+    return ConvertFromWindowToDocumentCoordinates(m_pDocumentUIState, m_pUtilities, pt);
+}
+
+bool CLensLayer::KeepsPress(UINT flags, const CPoint& doc) const
+{
+    if ((flags & POINTER_RIGHT_BUTTON) != 0 || doc.x < 0)
+        return true;
+    // Right of the page only a text editor that reaches past it takes clicks.
+    return doc.x > kPageWidth && !IsTextEditing();
+}
+
 HRESULT CLensLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action)
 {
-    if ((flags & POINTER_RIGHT_BUTTON) != 0)
-        return S_OK;
     const CPoint doc = ToPage(pt);
-    if (doc.x < 0)
-        return S_OK;
-    // Right of the page only a text editor that reaches past it takes clicks.
-    if (doc.x > kPageWidth && !IsTextEditing())
+    if (KeepsPress(flags, doc))
         return S_OK;
     return CPageLayer::OnLButtonDown(stream, ctx, flags, doc, action);
 }
@@ -92,6 +119,25 @@ HRESULT CLensLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags
 HRESULT CLensLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
     return CPageLayer::OnMouseMove(stream, ctx, flags, ToPage(pt));
+}
+
+HRESULT CLensLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                  CURSORACTION& action)
+{
+    const tagPOINTERPOINT doc = ToPage(pt);
+    if (KeepsPress(flags, doc.whole))
+        return S_OK;
+    return PassOnLButtonDown(stream, ctx, flags, doc, action);
+}
+
+HRESULT CLensLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return PassOnLButtonUp(stream, ctx, flags, ToPage(pt));
+}
+
+HRESULT CLensLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return PassOnMouseMove(stream, ctx, flags, ToPage(pt));
 }
 
 HRESULT CLensLayer::OnDoubleClick(tagPOINT pt)

@@ -13,6 +13,10 @@ class IDocumentUIState;
 // The page point under a view point: divided by the raw zoom (each
 // coordinate truncated towards zero) and moved by the visible part's corner.
 CPoint ConvertFromWindowToDocumentCoordinates(IDocumentUIState* state, IWhiteboardPageUtilities* page, CPoint pt);
+// The same for a pointer's point: its whole units as above, its exact point
+// divided and moved without truncation.
+tagPOINTERPOINT ConvertFromWindowToDocumentCoordinates(IDocumentUIState* state, IWhiteboardPageUtilities* page,
+                                                       const tagPOINTERPOINT& pt);
 
 class CLensLayer : public CPageLayer
 {
@@ -25,6 +29,10 @@ public:
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                          CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
     HRESULT OnDoubleClick(tagPOINT pt) override;
     HRESULT SetCursor(IPlatformServices* services, tagPOINT pt) override;
     HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
@@ -38,8 +46,12 @@ public:
 
 private:
     CPoint ToPage(tagPOINT pt) const;
+    tagPOINTERPOINT ToPage(const tagPOINTERPOINT& pt) const;
     // Beside the page's width: x below 0 or above 800.
     static bool IsBesidePage(const CPoint& doc);
+    // Whether a press at the page point stops here: beside the page, or
+    // with the right button held.
+    bool KeepsPress(UINT flags, const CPoint& doc) const;
     bool IsTextEditing() const;
 
     IWhiteboardPageUtilities* m_pUtilities;

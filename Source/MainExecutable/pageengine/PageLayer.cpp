@@ -45,6 +45,38 @@ HRESULT CPageLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags
     return m_pNextLayer != nullptr ? m_pNextLayer->OnMouseMove(stream, ctx, flags, pt) : E_NOTIMPL;
 }
 
+HRESULT CPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                  CURSORACTION& action)
+{
+    return OnLButtonDown(stream, ctx, flags, pt.whole, action);
+}
+
+HRESULT CPageLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return OnLButtonUp(stream, ctx, flags, pt.whole);
+}
+
+HRESULT CPageLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return OnMouseMove(stream, ctx, flags, pt.whole);
+}
+
+HRESULT CPageLayer::PassOnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                      CURSORACTION& action)
+{
+    return m_pNextLayer != nullptr ? m_pNextLayer->OnLButtonDown(stream, ctx, flags, pt, action) : E_NOTIMPL;
+}
+
+HRESULT CPageLayer::PassOnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return m_pNextLayer != nullptr ? m_pNextLayer->OnLButtonUp(stream, ctx, flags, pt) : E_NOTIMPL;
+}
+
+HRESULT CPageLayer::PassOnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return m_pNextLayer != nullptr ? m_pNextLayer->OnMouseMove(stream, ctx, flags, pt) : E_NOTIMPL;
+}
+
 HRESULT CPageLayer::OnDoubleClick(tagPOINT pt)
 {
     return m_pNextLayer != nullptr ? m_pNextLayer->OnDoubleClick(pt) : E_NOTIMPL;

@@ -4,6 +4,13 @@
 // fixed default (E_NOTIMPL for "no layer handled it"). Painting also enters
 // at the head, but each layer lets the layers below paint first, so the
 // page is painted bottom-up. A layer owns the layer below it.
+//
+// The press, move and release come with both the whole and the exact point
+// (PointerPoint.h). A layer that reads whole units only overrides the
+// integer calls: the exact point reaches them as its whole units, and what
+// it hands on goes on in whole units. A layer above the ones that keep
+// exact points (the creation layer) overrides the exact calls and hands
+// them on with the PassOn... calls, so that no fraction is lost on the way.
 #pragma once
 
 #include "annotations/AnnProp.h"
@@ -14,6 +21,7 @@
 #include "foundation/Rect.h"
 #include "libVantricaDocument/DocumentTypes.h"
 #include "pageengine/PageEngineTypes.h"
+#include "pageengine/PointerPoint.h"
 
 class IPlatformServices;
 class KXGraphicsContext;
@@ -35,6 +43,10 @@ public:
     virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt);
     virtual void OnCurrentToolChanged(TOOL tool, int stream);
     virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt);
+    virtual HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                  CURSORACTION& action);
+    virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt);
+    virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt);
     virtual HRESULT OnDoubleClick(tagPOINT pt);
     virtual HRESULT SetCursor(IPlatformServices* services, tagPOINT pt);
     virtual HRESULT OnRButtonDown(UINT flags, tagPOINT pt);
@@ -71,5 +83,11 @@ public:
     CPageLayer* GetNextLayer() const { return m_pNextLayer; }
 
 protected:
+    // The exact calls of the next layer; without one, the bottom's answer.
+    HRESULT PassOnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                              CURSORACTION& action);
+    HRESULT PassOnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt);
+    HRESULT PassOnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt);
+
     CPageLayer* m_pNextLayer;
 };

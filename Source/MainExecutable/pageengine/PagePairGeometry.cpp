@@ -86,22 +86,38 @@ RectF CPagePairGeometry::GetScrollBarRect(int index) const
 
 tagPOINT CPagePairGeometry::TranslatePointFromRectToRect(tagPOINT pt, const RectF& from, const RectF& to)
 {
-    const float sx = from.Width != 0.0f ? to.Width / from.Width : 0.0f;
-    const float sy = from.Height != 0.0f ? to.Height / from.Height : 0.0f;
-    const float x = CMathUtilities::Round((static_cast<float>(pt.x) - from.X) * sx + to.X);
-    const float y = CMathUtilities::Round((static_cast<float>(pt.y) - from.Y) * sy + to.Y);
-    return tagPOINT{ClampToInt(x), ClampToInt(y)};
+    const PointF exact =
+        TranslateExactPointFromRectToRect(PointF(static_cast<float>(pt.x), static_cast<float>(pt.y)), from, to);
+    return tagPOINT{ClampToInt(CMathUtilities::Round(exact.X)), ClampToInt(CMathUtilities::Round(exact.Y))};
 }
 
-tagPOINT CPagePairGeometry::ScreenToPage(int index, tagPOINT pt, float pageHeight) const
+PointF CPagePairGeometry::TranslateExactPointFromRectToRect(PointF pt, const RectF& from, const RectF& to)
+{
+    const float sx = from.Width != 0.0f ? to.Width / from.Width : 0.0f;
+    const float sy = from.Height != 0.0f ? to.Height / from.Height : 0.0f;
+    return PointF((pt.X - from.X) * sx + to.X, (pt.Y - from.Y) * sy + to.Y);
+}
+
+template <class Point, class Translate>
+Point CPagePairGeometry::ScreenToPageWith(int index, Point pt, float pageHeight, Translate translate) const
 {
     if (!IsPlaced(index))
         return pt;
     const auto at = static_cast<UINT>(index);
     const RectF page(0.0f, 0.0f, kPageWidth, pageHeight);
     const RectF& visible = m_visibleParts[at];
-    const tagPOINT onPage = TranslatePointFromRectToRect(pt, m_pageRects[at], page);
-    return TranslatePointFromRectToRect(onPage, page, RectF(visible.X, visible.Y, kPageWidth, pageHeight));
+    const Point onPage = translate(pt, m_pageRects[at], page);
+    return translate(onPage, page, RectF(visible.X, visible.Y, kPageWidth, pageHeight));
+}
+
+tagPOINT CPagePairGeometry::ScreenToPage(int index, tagPOINT pt, float pageHeight) const
+{
+    return ScreenToPageWith(index, pt, pageHeight, TranslatePointFromRectToRect);
+}
+
+PointF CPagePairGeometry::ExactScreenToPage(int index, PointF pt, float pageHeight) const
+{
+    return ScreenToPageWith(index, pt, pageHeight, TranslateExactPointFromRectToRect);
 }
 
 tagPOINT CPagePairGeometry::PageToScreen(int index, tagPOINT pt, float pageHeight) const

@@ -63,12 +63,19 @@ public:
 
     // Maps pt from one rectangle onto another, rounding to whole points.
     static tagPOINT TranslatePointFromRectToRect(tagPOINT pt, const RectF& from, const RectF& to);
+    static PointF TranslateExactPointFromRectToRect(PointF pt, const RectF& from, const RectF& to);
     // Between view pixels and the units of page index, for a page that tall;
     // points pass unchanged for a page that is not placed.
     tagPOINT ScreenToPage(int index, tagPOINT pt, float pageHeight) const;
+    // The same for an exact point, without rounding.
+    PointF ExactScreenToPage(int index, PointF pt, float pageHeight) const;
     tagPOINT PageToScreen(int index, tagPOINT pt, float pageHeight) const;
 
 private:
+    // ScreenToPage's two steps, with the translation of either kind of point.
+    template <class Point, class Translate>
+    Point ScreenToPageWith(int index, Point pt, float pageHeight, Translate translate) const;
+
     int m_nViewWidth = 0;
     int m_nViewHeight = 0;
     CAtlArray<RectF> m_pageRects;

@@ -256,10 +256,26 @@ CScreenShadeLayer::eShadePart CScreenShadeLayer::PointHitShade(tagPOINT pt)
 HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                          CURSORACTION& action)
 {
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+}
+
+HRESULT CScreenShadeLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CScreenShadeLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                         CURSORACTION& action)
+{
     m_bUndoPushed = false;
-    m_nDragState = PointHitShade(pt);
+    m_nDragState = PointHitShade(pt.whole);
     if (m_nDragState == SHADE_PART_NONE)
-        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+        return PassOnLButtonDown(stream, ctx, flags, pt, action);
     // Whether an edit was open makes no difference to the shade.
     IgnoreResult(m_pPageUtilities->FinishAnyTextEditing(), "whether an edit was open does not matter here");
     if (m_nDragState == SHADE_PART_CLOSE_BUTTON) {
@@ -270,27 +286,27 @@ HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, U
         }
         return S_OK;
     }
-    m_ptLast = CPoint(pt);
+    m_ptLast = pt.whole;
     action = kCursorActionDrag;
     return S_OK;
 }
 
-HRESULT CScreenShadeLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CScreenShadeLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (m_nDragState == SHADE_PART_NONE)
-        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
-    if (SetDragState(pt))
-        DragEdge(pt, false);
+        return PassOnMouseMove(stream, ctx, flags, pt);
+    if (SetDragState(pt.whole))
+        DragEdge(pt.whole, false);
     return S_OK;
 }
 
-HRESULT CScreenShadeLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CScreenShadeLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (m_nDragState == SHADE_PART_NONE)
-        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+        return PassOnLButtonUp(stream, ctx, flags, pt);
     // A click on the body that never moved far enough changes nothing.
     if (m_nDragState != SHADE_PART_BODY)
-        DragEdge(pt, true);
+        DragEdge(pt.whole, true);
     m_nDragState = SHADE_PART_NONE;
     return S_OK;
 }

@@ -318,10 +318,26 @@ void CTextEditingLayer::FinishTextBox(KXGraphicsContext& ctx, tagPOINT pt)
 HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                          CURSORACTION& action)
 {
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+}
+
+HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CTextEditingLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                         CURSORACTION& action)
+{
     if (m_pEditor != nullptr) {
         const CComPtr<IRichEditWrapper> tested = m_pEditor;
         CRect frame(0, 0, 0, 0);
-        if (tested->HitTestAgainstRectTracker(pt, true, &frame)) {
+        if (tested->HitTestAgainstRectTracker(pt.whole, true, &frame)) {
             PositionAnnotationFromEditRect(m_pEditedText, 1.0f, frame, false);
             m_pPageUtilities->RequestPageRedraw(kEditRedraw);
         } else if (m_pEditor == tested) {
@@ -332,16 +348,17 @@ HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, U
     }
     if (stream == kMouseInputStream && m_pToolManager != nullptr &&
         m_pToolManager->GetCurrentTool(kMouseInputStream) == TOOL_TEXT)
-        StartTextBox(ctx, flags, pt, action);
-    return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+        StartTextBox(ctx, flags, pt.whole, action);
+    return PassOnLButtonDown(stream, ctx, flags, pt, action);
 }
 
-HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (stream != kMouseInputStream || m_pNewTextObject == nullptr)
-        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+        return PassOnMouseMove(stream, ctx, flags, pt);
     CRect grown(0, 0, 0, 0);
-    IgnoreResult(m_pNewTextObject->OnCreateMouseMove(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
+    IgnoreResult(m_pNewTextObject->OnCreateMouseMove(&ctx, static_cast<float>(pt.whole.x),
+                                                     static_cast<float>(pt.whole.y), flags,
                                                      m_pPageUtilities->GetRawZoom(), &grown),
                  "reports its area");
     grown.InflateRect(kTextBoxRedrawMargin, kTextBoxRedrawMargin);
@@ -350,11 +367,11 @@ HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UIN
     return S_OK;
 }
 
-HRESULT CTextEditingLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CTextEditingLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (stream != kMouseInputStream || m_pNewTextObject == nullptr)
-        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
-    FinishTextBox(ctx, pt);
+        return PassOnLButtonUp(stream, ctx, flags, pt);
+    FinishTextBox(ctx, pt.whole);
     return S_OK;
 }
 

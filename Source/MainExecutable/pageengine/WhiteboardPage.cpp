@@ -155,15 +155,32 @@ HRESULT CWhiteboardPage::OnLButtonDragStart(short stream, KXGraphicsContext& ctx
                                             : E_NOTIMPL;
 }
 
+// The integer calls are the exact ones with whole pixels.
 HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                       CURSORACTION& action)
+{
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+}
+
+HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age)
+{
+    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt), age);
+}
+
+HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                                        CURSORACTION& action)
 {
     action = 0;
     if (m_pDocumentUIState == nullptr || m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
-    m_inputFilter.SetLastInput(pt);
+    m_inputFilter.SetLastInput(pt.whole);
     m_pDocumentUIState->OnWhiteboardActivated();
-    if (m_layout.IsPointOnActiveExpandButton(pt)) {
+    if (m_layout.IsPointOnActiveExpandButton(pt.whole)) {
         IgnoreResult(ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
         return S_OK;
     }
@@ -171,7 +188,7 @@ HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UIN
     return m_layers.m_pHeadLayer->OnLButtonDown(stream, ctx, flags, pt, action);
 }
 
-HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
@@ -182,11 +199,13 @@ HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT 
     return result;
 }
 
-HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age)
+HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                     DWORD age)
 {
     if (m_pDocumentUIState == nullptr || m_layers.m_pHeadLayer == nullptr)
         return E_FAIL;
-    if (m_inputFilter.ShouldFilterPoint(pt, age))
+    // The filter weighs the distance moved in whole pixels, as it always has.
+    if (m_inputFilter.ShouldFilterPoint(pt.whole, age))
         return S_OK;
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     return m_layers.m_pHeadLayer->OnMouseMove(stream, ctx, flags, pt);

@@ -25,6 +25,12 @@ int32_t BoardToPage(int32_t value, int32_t span)
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+// The same without truncation, for the stroke's exact point.
+float ExactBoardToPage(int32_t value, int32_t span)
+{
+    return static_cast<float>(static_cast<double>(value) * span / kNonProjectedBoardUnits);
+}
+
 } // namespace
 
 QString RecognitionTextFromTitle(const QString& title)
@@ -70,7 +76,8 @@ void CViewBoardInput::OnXYDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
     // outside it means.
     CURSORACTION action{};
     IgnoreResult(m_view.currentPage()->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
-                                                      kKeyStateBoardContact, convertFromKDSDK(x, y), action),
+                                                      kKeyStateBoardContact,
+                                                      PointerPointOfWhole(convertFromKDSDK(x, y)), action),
                  "the handler has acted; its answer changes nothing here");
 }
 
@@ -87,12 +94,8 @@ void CViewBoardInput::OnXYMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
     if (m_view.services().tools != nullptr)
         m_view.services().tools->PutActiveInputStream(Board(pointerId));
     const auto ctx = m_view.input().MakeInputContext();
-    const CPoint converted = convertFromKDSDK(x, y);
-    QPointF point(converted.x, converted.y);
-    m_view.viewGeometry().constrainPointInWhiteboardView(&point, false);
     IgnoreResult(m_view.currentPage()->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
-                                                    kKeyStateBoardContact,
-                                                    CViewGeometry::PointForPage(point.x(), point.y()),
+                                                    kKeyStateBoardContact, ConstrainedPoint(x, y),
                                                     GetEventAgeInMilliseconds()),
                  "the handler has acted; its answer changes nothing here");
 }
@@ -110,28 +113,36 @@ void CViewBoardInput::OnXYUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
     IToolManager* tools = m_view.services().tools;
     {
         const auto ctx = m_view.input().MakeInputContext();
-        const CPoint converted = convertFromKDSDK(x, y);
-        QPointF point(converted.x, converted.y);
-        m_view.viewGeometry().constrainPointInWhiteboardView(&point, false);
+        const tagPOINTERPOINT point = ConstrainedPoint(x, y);
         if (tools != nullptr)
             tools->PutActiveInputStream(Board(pointerId));
         IgnoreResult(m_view.currentPage()->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
-                                                        kKeyStateBoardContact,
-                                                        CViewGeometry::PointForPage(point.x(), point.y())),
+                                                        kKeyStateBoardContact, point),
                      "the handler has acted; its answer changes nothing here");
     }
     ApplyCachedTool(pointerId);
 }
 
+tagPOINTERPOINT CViewBoardInput::ConstrainedPoint(int32_t x, int32_t y)
+{
+    const CPoint converted = convertFromKDSDK(x, y);
+    QPointF point(converted.x, converted.y);
+    m_view.viewGeometry().constrainPointInWhiteboardView(&point, false);
+    return PointerPointOfView(PointF(static_cast<float>(point.x()), static_cast<float>(point.y())));
+}
+
 // ------------------------------------------------------ boards without projection
 
-CPoint CViewBoardInput::convertFromNonProjected(int32_t x, int32_t y)
+tagPOINTERPOINT CViewBoardInput::convertFromNonProjected(int32_t x, int32_t y)
 {
     int32_t height = kNonProjectedMinimumPageHeight;
     if (m_view.pages().currentModel() != nullptr)
         height = std::max(height, static_cast<int32_t>(m_view.pages().currentModel()->GetPageHeight()));
+    const CViewGeometry geometry = m_view.viewGeometry().pageGeometry();
     const CPoint page(BoardToPage(x, kNonProjectedPageWidth), BoardToPage(y, height));
-    return m_view.viewGeometry().pageGeometry().convertFromDocumentToWindowCoordinates(page);
+    const PointF exact(ExactBoardToPage(x, kNonProjectedPageWidth), ExactBoardToPage(y, height));
+    return tagPOINTERPOINT{geometry.convertFromDocumentToWindowCoordinates(page),
+                           geometry.ConvertFromDocumentToWindowCoordinates(exact)};
 }
 
 void CViewBoardInput::OnXYNonProjectedDown(int32_t x, int32_t y, int32_t, int32_t pointerId)

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "foundation/Rect.h"
+#include "pageengine/PointerPoint.h"
 #include "shell/KDSDK2EventHandlerImpl.h"
 
 #include <QString>
@@ -71,8 +72,9 @@ public:
     // A view point of a projected board: the point itself (the window's
     // rectangle is registered in the view's own orientation).
     CPoint convertFromKDSDK(int32_t x, int32_t y) const { return CPoint(x, y); }
-    // A board point without projection, as a view point.
-    CPoint convertFromNonProjected(int32_t x, int32_t y);
+    // A board point without projection, as a view point: whole pixels by the
+    // board's integer arithmetic, and the exact point without truncation.
+    tagPOINTERPOINT convertFromNonProjected(int32_t x, int32_t y);
 
     // The recognition commands of the page's menu: the text in the item's
     // title replaces the selected ink; all of it becomes the best candidate.
@@ -80,6 +82,9 @@ public:
     void OnRecognizeAll();
 
 private:
+    // A projected contact's view point held within the page's drawing area
+    // (moves and releases).
+    tagPOINTERPOINT ConstrainedPoint(int32_t x, int32_t y);
     // Gives a stream's pen-tray description to the stream's board.
     void ApplyCachedTool(int32_t pointerId);
     int32_t Board(int32_t pointerId) const;

@@ -8,7 +8,6 @@
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/Check.h"
 #include "pageengine/IToolManager.h"
-#include "pageengine/ViewGeometry.h"
 #include "pageview/LinkAnimation.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/ViewInputContext.h"
@@ -72,6 +71,13 @@ bool IsPress(eMouseEventType type)
 bool IsRelease(eMouseEventType type)
 {
     return type == eMouseEventType::LeftUp || type == eMouseEventType::RightUp || type == eMouseEventType::OtherUp;
+}
+
+// The page object's point for a view point: the exact one, and its whole
+// pixels as the page's integer calls have always taken them.
+tagPOINTERPOINT PointerPointOf(QPointF view)
+{
+    return PointerPointOfView(PointF(static_cast<float>(view.x()), static_cast<float>(view.y())));
 }
 
 tagMOUSEINPUT FromMouseEvent(const QMouseEvent* event, eMouseEventType type, int clickCount)
@@ -257,7 +263,8 @@ void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
     }
     if (!Report(input, eStreamObservation::SDKMouseDown, eStreamObservation::MouseDown, false))
         return;
-    const CPoint p = CViewGeometry::PointForPage(input.position.x(), input.position.y());
+    const tagPOINTERPOINT point = PointerPointOf(input.position);
+    const CPoint p = point.whole;
     makeFirstResponderForMouseEvents();
     if (m_view.services().tools != nullptr)
         m_view.services().tools->PutActiveInputStream(0);
@@ -287,7 +294,7 @@ void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
     if (CurrentTool() == TOOL_SELECT && m_view.currentPage()->WantDragStart(p)) {
         // The answer comes with the release or the timer.
         m_pendingFlags = flags;
-        m_pendingPoint = p;
+        m_pendingPoint = point;
         m_heldInput.clear();
         m_dragDetector.Start(input.screen, m_clock());
         m_pDragDetectTimer->start(kDragDetectTimerMilliseconds);
@@ -297,7 +304,7 @@ void CViewInputRouter::mouseDown(const tagMOUSEINPUT& input)
         return;
     const auto ctx = MakeInputContext();
     CURSORACTION action{};
-    IgnoreResult(m_view.currentPage()->OnLButtonDown(0, ctx->context(), flags, p, action),
+    IgnoreResult(m_view.currentPage()->OnLButtonDown(0, ctx->context(), flags, point, action),
                  "the handler has acted; its answer changes nothing here");
 }
 
@@ -321,7 +328,8 @@ void CViewInputRouter::FinishDragDetect(eDragDetect decision)
         const auto ctx = MakeInputContext();
         if (decision == eDragDetect::Drag) {
             gDraggingSourceWindow = m_view.window();
-            IgnoreResult(m_view.currentPage()->OnLButtonDragStart(0, ctx->context(), m_pendingFlags, m_pendingPoint),
+            IgnoreResult(
+                m_view.currentPage()->OnLButtonDragStart(0, ctx->context(), m_pendingFlags, m_pendingPoint.whole),
                          "the handler has acted; its answer changes nothing here");
         } else if (m_view.services().tools == nullptr || m_view.services().tools->GetActiveInputStream() == 0) {
             CURSORACTION action{};
@@ -343,15 +351,15 @@ void CViewInputRouter::mouseMoved(const tagMOUSEINPUT& input)
         return;
     if (m_view.currentPage() == nullptr)
         return;
-    const CPoint p = CViewGeometry::PointForPage(input.position.x(), input.position.y());
+    const tagPOINTERPOINT point = PointerPointOf(input.position);
     const DWORD age = EventAge(input);
     {
         const auto ctx = MakeInputContext();
-        IgnoreResult(m_view.currentPage()->OnMouseMove(0, ctx->context(), 0, p, age),
+        IgnoreResult(m_view.currentPage()->OnMouseMove(0, ctx->context(), 0, point, age),
                      "the handler has acted; its answer changes nothing here");
     }
     if (m_view.currentPage() != nullptr && QRectF(m_view.rect()).contains(input.position))
-        IgnoreResult(m_view.currentPage()->SetCursor(p), "the page keeps the cursor it had");
+        IgnoreResult(m_view.currentPage()->SetCursor(point.whole), "the page keeps the cursor it had");
 }
 
 void CViewInputRouter::mouseDragged(const tagMOUSEINPUT& input)
@@ -361,7 +369,7 @@ void CViewInputRouter::mouseDragged(const tagMOUSEINPUT& input)
     QPointF q = input.position;
     if (CurrentTool() != TOOL_SELECT && input.type == eMouseEventType::LeftDragged)
         m_view.viewGeometry().constrainPointInWhiteboardView(&q, true);
-    const CPoint p = CViewGeometry::PointForPage(q.x(), q.y());
+    const tagPOINTERPOINT point = PointerPointOf(q);
     UINT flags = input.modifiers.shift ? kKeyStateShift : 0;
     if (m_view.services().tools != nullptr)
         m_view.services().tools->PutActiveInputStream(0);
@@ -372,11 +380,11 @@ void CViewInputRouter::mouseDragged(const tagMOUSEINPUT& input)
         flags |= kKeyStateLeftButton;
     {
         const auto ctx = MakeInputContext();
-        IgnoreResult(m_view.currentPage()->OnMouseMove(0, ctx->context(), flags, p, age),
+        IgnoreResult(m_view.currentPage()->OnMouseMove(0, ctx->context(), flags, point, age),
                      "the handler has acted; its answer changes nothing here");
     }
     if (m_view.currentPage() != nullptr && QRectF(m_view.rect()).contains(q))
-        IgnoreResult(m_view.currentPage()->SetCursor(p), "the page keeps the cursor it had");
+        IgnoreResult(m_view.currentPage()->SetCursor(point.whole), "the page keeps the cursor it had");
 }
 
 void CViewInputRouter::mouseUp(const tagMOUSEINPUT& input)
@@ -386,7 +394,7 @@ void CViewInputRouter::mouseUp(const tagMOUSEINPUT& input)
     // A cursor a layer pushed for the press goes with the release.
     if (auto* services = dynamic_cast<CPlatformServicesForLibraries*>(m_view.services().platform))
         services->PopCursor();
-    const CPoint p = CViewGeometry::PointForPage(input.position.x(), input.position.y());
+    const tagPOINTERPOINT point = PointerPointOf(input.position);
     UINT flags = input.modifiers.shift ? kKeyStateShift : 0;
     if (m_view.services().tools != nullptr)
         m_view.services().tools->PutActiveInputStream(0);
@@ -396,11 +404,11 @@ void CViewInputRouter::mouseUp(const tagMOUSEINPUT& input)
         if (input.clickCount == 2) {
             m_view.links().cancelPendingHyperlink();
             // S_OK: a layer took the double click, and no button-up follows.
-            buttonUp = m_view.currentPage()->OnDoubleClick(p) != S_OK;
+            buttonUp = m_view.currentPage()->OnDoubleClick(point.whole) != S_OK;
         }
         if (buttonUp && m_view.currentPage() != nullptr) {
             const auto ctx = MakeInputContext();
-            IgnoreResult(m_view.currentPage()->OnLButtonUp(0, ctx->context(), flags, p),
+            IgnoreResult(m_view.currentPage()->OnLButtonUp(0, ctx->context(), flags, point),
                          "the handler has acted; its answer changes nothing here");
         }
     }

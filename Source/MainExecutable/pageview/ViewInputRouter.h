@@ -11,6 +11,7 @@
 
 #include "foundation/Rect.h"
 #include "pageengine/PageEngineTypes.h"
+#include "pageengine/PointerPoint.h"
 #include "pageview/DragDetector.h"
 #include "pageview/EventAge.h"
 #include "pageview/EventStreamMediation.h"
@@ -122,6 +123,6 @@ private:
     QTimer* m_pDragDetectTimer = nullptr;
     // The press waiting for the drag test, and what came after it.
     UINT m_pendingFlags = 0;
-    CPoint m_pendingPoint;
+    tagPOINTERPOINT m_pendingPoint;
     std::vector<tagMOUSEINPUT> m_heldInput;
 };

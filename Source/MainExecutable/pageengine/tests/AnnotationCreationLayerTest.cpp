@@ -177,6 +177,30 @@ TEST_F(AnnotationCreationLayerTest, PenStrokeBecomesOneGroupableWritingObjectNot
     EXPECT_TRUE(Foreground().empty());
 }
 
+TEST_F(AnnotationCreationLayerTest, AStrokeKeepsTheExactPointsThroughTheLayersAboveIt)
+{
+    tools.SetTool(0, TOOL_PEN);
+    page.SetRawZoom(2.0f);
+    state.visible = CRect(100, 50, 500, 350);
+    // Down at view x 31.5, as a tablet gives it: page x 115.75, where
+    // whole pixels would have made it 115.
+    CURSORACTION action = 0;
+    ASSERT_EQ(page.OnLButtonDown(0, ctx, 0, PointerPointOfView(PointF(31.5f, 41.25f)), action), S_OK);
+    for (float y = 45.25f; y < 80.0f; y += 4.0f)
+        ASSERT_EQ(page.OnMouseMove(0, ctx, 0, PointerPointOfView(PointF(31.5f, y)), 0), S_OK);
+    ASSERT_EQ(page.OnLButtonUp(0, ctx, 0, PointerPointOfView(PointF(31.5f, 81.25f))), S_OK);
+
+    const auto objects = Foreground();
+    ASSERT_EQ(objects.size(), 1u);
+    const auto* stroke = dynamic_cast<CAnnotationInkbased*>(objects[0].p());
+    ASSERT_NE(stroke, nullptr);
+    ASSERT_GE(stroke->GetNumberOfPoints(), 2u);
+    for (UINT i = 0; i < stroke->GetNumberOfPoints(); i++)
+        EXPECT_NEAR(stroke->GetPoint(i, false, true).X, 115.75f, 1e-3f);
+    EXPECT_NEAR(stroke->GetPoint(0, false, true).Y, 70.625f, 1e-3f);
+    EXPECT_NEAR(stroke->GetPoint(stroke->GetNumberOfPoints() - 1, false, true).Y, 90.625f, 1e-3f);
+}
+
 TEST_F(AnnotationCreationLayerTest, TapLeavesOnePointStroke)
 {
     tools.SetTool(0, TOOL_PEN);

@@ -283,6 +283,28 @@ TEST(DualWhiteboardRoutingTest, StrokeStartedOnTheRightPageStaysThereAcrossTheLe
     EXPECT_FALSE(f.Logged("DualViewChangedActivePage page1.svg"));
 }
 
+TEST(DualWhiteboardRoutingTest, AStrokeReachesItsPageWithItsExactPoints)
+{
+    RoutedPair f;
+    CURSORACTION action = 0;
+    // The right page starts at view (502, 2), 482 / 800 of a page unit a
+    // pixel.
+    (void)f.board->OnLButtonDown(0, f.ctx, 0, PointerPointOfView(PointF(600.5f, 100.25f)), action);
+    (void)f.board->OnMouseMove(0, f.ctx, 0, PointerPointOfView(PointF(610.75f, 110.5f)), 0);
+    (void)f.board->OnLButtonUp(0, f.ctx, 0, PointerPointOfView(PointF(610.75f, 110.5f)));
+    // The whole points are those of the whole pixels, rounded as before:
+    // (610 - 502) x 800 / 482 = 179.25.
+    EXPECT_EQ(f.pageLog[0], (CallLog{"Down 163,163", "Move 179,179", "Up 179,179"}));
+    ASSERT_NE(f.watched[0], nullptr);
+    const std::vector<PointF>& exact = f.watched[0]->recorder->exact;
+    ASSERT_EQ(exact.size(), 3u);
+    const float unit = 800.0f / 482.0f;
+    EXPECT_NEAR(exact[0].X, (600.5f - 502.0f) * unit, 1e-3f);
+    EXPECT_NEAR(exact[0].Y, (100.25f - 2.0f) * unit, 1e-3f);
+    EXPECT_NEAR(exact[1].X, (610.75f - 502.0f) * unit, 1e-3f);
+    EXPECT_NEAR(exact[2].Y, (110.5f - 2.0f) * unit, 1e-3f);
+}
+
 TEST(DualWhiteboardRoutingTest, StrokeOnAScrolledPageCarriesTheScrollOffset)
 {
     RoutedPair f;

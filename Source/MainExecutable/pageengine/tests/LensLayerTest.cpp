@@ -41,6 +41,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, LensConversionTest,
                                            // A zoom of nothing is read as 1:1.
                                            ConvertCase{0.0f, CRect(5, 5, 805, 605), CPoint(10, 10), CPoint(15, 15)}));
 
+TEST(LensPointerConversionTest, TheExactPointIsDividedAndMovedWithoutTruncation)
+{
+    CPageWithModel p;
+    p.page.SetRawZoom(2.0f);
+    p.state.visible = CRect(100, 50, 500, 350);
+    // The whole point is the view's truncated one, converted as above.
+    const tagPOINTERPOINT doc =
+        ConvertFromWindowToDocumentCoordinates(&p.state, &p.page, tagPOINTERPOINT{CPoint(31, 41), PointF(31.5f, 41.25f)});
+    EXPECT_EQ(doc.whole, CPoint(115, 70));
+    EXPECT_EQ(ExactText(doc.exact), "115.75,70.625");
+    // Left of the page the exact point runs on below zero.
+    p.state.visible = CRect(-100, 0, 300, 300);
+    const tagPOINTERPOINT left = ConvertFromWindowToDocumentCoordinates(&p.state, &p.page, PointerPointOfView(PointF(1.5f, 3.0f)));
+    EXPECT_EQ(left.whole, CPoint(-100, 1));
+    EXPECT_EQ(ExactText(left.exact), "-99.25,1.5");
+}
+
 // A lens over a recorder, for a page whose visible part starts at x = -100
 // at zoom 1: view x 99 is page x -1, 900 is 800, 901 is 801.
 class LensLayerTest : public ::testing::Test
@@ -49,7 +66,8 @@ protected:
     LensLayerTest()
     {
         p.state.visible = CRect(-100, 0, 900, 600);
-        lens = std::make_unique<CLensLayer>(&p.state, &p.page, new CRecordingLayer(layers, nullptr));
+        recorder = new CRecordingLayer(layers, nullptr);
+        lens = std::make_unique<CLensLayer>(&p.state, &p.page, recorder);
     }
     HRESULT Down(tagPOINT pt, UINT flags = POINTER_LEFT_BUTTON)
     {
@@ -61,6 +79,8 @@ protected:
 
     CPageWithModel p;
     CallLog layers;
+    // Owned by the lens.
+    CRecordingLayer* recorder = nullptr;
     std::unique_ptr<CLensLayer> lens;
 };
 
@@ -71,6 +91,21 @@ TEST_F(LensLayerTest, ClicksBesideThePageAreSwallowed)
     EXPECT_EQ(Down({900, 10}), E_NOTIMPL);
     EXPECT_EQ(Down({901, 10}), S_OK);
     EXPECT_EQ(layers, (CallLog{"Down 0,10", "Down 800,10"}));
+}
+
+TEST_F(LensLayerTest, APressWithItsExactPointIsSwallowedOrPassedAsItsWholeOneIs)
+{
+    CairoImage image(2);
+    KXGraphicsContext ctx(image.cr);
+    CURSORACTION action = 0;
+    // View x 99.75 is page x -0.25, beside the page; 100.25 is on it.
+    EXPECT_EQ(lens->OnLButtonDown(0, ctx, POINTER_LEFT_BUTTON, PointerPointOfView(PointF(99.75f, 10.5f)), action), S_OK);
+    EXPECT_EQ(lens->OnLButtonDown(0, ctx, POINTER_LEFT_BUTTON, PointerPointOfView(PointF(100.25f, 10.5f)), action),
+              E_NOTIMPL);
+    EXPECT_EQ(lens->OnMouseMove(0, ctx, POINTER_LEFT_BUTTON, PointerPointOfView(PointF(100.25f, 12.75f))), E_NOTIMPL);
+    EXPECT_EQ(lens->OnLButtonUp(0, ctx, POINTER_LEFT_BUTTON, PointerPointOfView(PointF(100.5f, 12.75f))), E_NOTIMPL);
+    EXPECT_EQ(layers, (CallLog{"Down 0,10", "Move 0,12", "Up 0,12"}));
+    EXPECT_EQ(ExactTexts(recorder->exact), (std::vector<std::string>{"0.25,10.5", "0.25,12.75", "0.5,12.75"}));
 }
 
 TEST_F(LensLayerTest, RightOfThePageATextEditorStillTakesClicks)

@@ -15,7 +15,9 @@
 #include "pageengine/WhiteboardPage.h"
 
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 class CTestPage : public CWhiteboardPage
 {
@@ -48,6 +50,21 @@ inline std::string PointText(tagPOINT pt)
     return std::to_string(pt.x) + "," + std::to_string(pt.y);
 }
 
+// Exact points with the decimals they need ("115.75,70.625").
+inline std::string ExactText(PointF p)
+{
+    std::ostringstream text;
+    text << p.X << "," << p.Y;
+    return text.str();
+}
+inline std::vector<std::string> ExactTexts(const std::vector<PointF>& points)
+{
+    std::vector<std::string> texts;
+    for (const PointF& p : points)
+        texts.push_back(ExactText(p));
+    return texts;
+}
+
 // Writes each pointer call that reaches it, with its point, and passes it
 // on; with a page it asks for a redraw around every move and button-up.
 class CRecordingLayer : public CPageLayer
@@ -78,6 +95,25 @@ public:
         Touch(pt);
         return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
     }
+    // The exact point of each press, move and release is kept below; the
+    // log has the whole one, as the layers under this one get it.
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                          CURSORACTION& action) override
+    {
+        exact.push_back(pt.exact);
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    }
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override
+    {
+        exact.push_back(pt.exact);
+        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+    }
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override
+    {
+        exact.push_back(pt.exact);
+        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+    }
+    std::vector<PointF> exact;
     HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override
     {
         m_log.push_back("RDown " + PointText(pt));

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@
 inline std::string PointText(tagPOINT p)
 {
     return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+// An exact point with as many decimals as it needs ("100.75,50.5").
+inline std::string ExactText(PointF p)
+{
+    std::ostringstream text;
+    text << p.X << "," << p.Y;
+    return text.str();
 }
 
 inline std::string Hex(UINT value)
@@ -48,19 +57,26 @@ public:
     {
         return Note("OnLButtonDragStart " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
     }
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext&, UINT flags, tagPOINT pt, CURSORACTION&) override
+    // The press, move and release log their whole pixels; their exact
+    // points are kept here, in order.
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext&, UINT flags, const tagPOINTERPOINT& pt,
+                          CURSORACTION&) override
     {
-        return Note("OnLButtonDown " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
+        exact.push_back(ExactText(pt.exact));
+        return Note("OnLButtonDown " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt.whole));
     }
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext&, UINT flags, tagPOINT pt) override
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext&, UINT flags, const tagPOINTERPOINT& pt) override
     {
-        return Note("OnLButtonUp " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
+        exact.push_back(ExactText(pt.exact));
+        return Note("OnLButtonUp " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt.whole));
     }
-    HRESULT OnMouseMove(short stream, KXGraphicsContext&, UINT flags, tagPOINT pt, DWORD age) override
+    HRESULT OnMouseMove(short stream, KXGraphicsContext&, UINT flags, const tagPOINTERPOINT& pt, DWORD age) override
     {
         ages.push_back(age);
-        return Note("OnMouseMove " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
+        exact.push_back(ExactText(pt.exact));
+        return Note("OnMouseMove " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt.whole));
     }
+    std::vector<std::string> exact;
     HRESULT SetCursor(tagPOINT) override { return S_OK; }
     HRESULT OnDoubleClick(tagPOINT pt) override
     {

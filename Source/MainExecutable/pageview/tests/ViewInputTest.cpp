@@ -254,6 +254,10 @@ TEST_F(ViewInputTest, APenStrokeReachesTheEngineOnceWithSubPixelPositions)
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            "OnLButtonDown 0 0x1 100,50", "OnMouseMove 0 0x1 103,51", "OnMouseMove 0 0x1 105,52",
                            "OnMouseMove 0 0x1 108,53", "OnMouseMove 0 0x1 110,54", "OnLButtonUp 0 0x1 111,54"}));
+    // The page object has the pen's positions as they came, fractions and
+    // all; the whole pixels above are for what tests in whole pixels.
+    EXPECT_EQ(Page()->exact, (std::vector<std::string>{"100.75,50.5", "103.25,51.5", "105.75,52.5", "108.25,53.5",
+                                                       "110.75,54.5", "111.25,54.5"}));
     EXPECT_TRUE(view->input().lastEvent().boardOriginating);
     EXPECT_EQ(view->input().lastEvent().position, QPointF(100.75, 50.5));
     // The pen's events went through the board relays.
