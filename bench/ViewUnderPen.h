@@ -6,20 +6,13 @@
 
 #include "OffscreenBenchMain.h"
 
-#include "annotations/AnnotationFactory.h"
-#include "foundation/ProcessAllocator.h"
-#include "pageengine/TestSupport/FakeToolManager.h"
-#include "pageview/PageFactory.h"
-#include "pageview/WhiteboardView.h"
-#include "pageview/tests/ViewTestDoubles.h"
-#include "shell/Settings.h"
+#include "libVantricaDocument/NotePageController.h"
+#include "pageview/TestSupport/PenView.h"
 #include "RandomWalkStrokes.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QPainter>
-#include <QPointingDevice>
-#include <QTabletEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -52,13 +45,6 @@ double Percentile(std::vector<double> values, double share)
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
-CComPtr<IAnnotation4Base> MakePen()
-{
-    CComPtr<IAnnotation4Base> pen = CreateAnnotationObject(ANNOTATION_PEN, nullptr);
-    (void)pen->PutProperty(CLongProp(PROP_LINE_WIDTH, 3));
-    return pen;
-}
-
 struct tagTIMES
 {
     std::vector<double> moves;
@@ -71,29 +57,13 @@ struct tagTIMES
 class CViewUnderPen
 {
 public:
-    explicit CViewUnderPen(int strokesOnPage)
+    explicit CViewUnderPen(int strokesOnPage) : m_pen(QSize(kViewWidth, kViewHeight))
     {
-        tools.SetTool(0, TOOL_PEN);
-        // Board 1's pens draw too.
-        tools.SetTool(1, TOOL_PEN);
-        tools.prototypeFactory = [](int, ITempFileManager*) { return MakePen(); };
-        tagWHITEBOARDVIEW_SERVICES services;
-        services.pageFactory = &engine;
-        services.platform = &platform;
-        services.tools = &tools;
-        services.settings = &settings;
-        view = std::make_unique<CWhiteboardView>(services);
-        view->resize(kViewWidth, kViewHeight);
-        view->setDocument(&document);
-        view->setWindow(&window);
-        view->setScrollView(&window);
-        view->viewGeometry().setDocSettings(&docSettings);
-        view->awakeFromNib();
-        document.GetDocUIState()->SetGlobalZoomRatio(100);
+        CRecordingDocument& document = m_pen.Document();
         CNotePageController* controller = document.GetPageListController()->GetPageController(document.Page(1));
         for (const auto& points :
              MakeRandomWalkStrokes(strokesOnPage, kPointsPerStroke, 800.0f, 600.0f, kPenStep)) {
-            CComPtr<IAnnotation4Base> stroke = MakePen();
+            CComPtr<IAnnotation4Base> stroke = CPenView::MakePen();
             tagRECT ignored{};
             (void)stroke->OnCreateButtonDown(nullptr, points[0].X, points[0].Y, 0, 1.0f);
             for (size_t i = 1; i + 1 < points.size(); ++i)
@@ -101,22 +71,19 @@ public:
             (void)stroke->OnCreateButtonUp(nullptr, points.back().X, points.back().Y, 1.0f);
             (void)controller->AddToForeground(controller->AddToMasterList(stroke), kTopOfPage);
         }
-        view->show();
+        // The whole view painted once, with the page's strokes.
+        View().update();
         QApplication::processEvents();
         picture = QImage(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::white);
     }
-    ~CViewUnderPen() { view.reset(); }
 
-    CWhiteboardView& View() { return *view; }
+    CWhiteboardView& View() { return m_pen.View(); }
 
     double Send(QEvent::Type type, QPointF at)
     {
         const auto start = Clock::now();
-        QTabletEvent event(type, &stylus, at, view->mapToGlobal(at), 0.5, 0.0f, 0.0f, 0.0f, 0.0, 0.0f,
-                           Qt::NoModifier, Qt::LeftButton,
-                           type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
-        QApplication::sendEvent(view.get(), &event);
+        m_pen.Tablet(type, at);
         // The repaint the event asked for, into the backing store and out.
         QApplication::processEvents();
         return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -124,7 +91,7 @@ public:
 
     double Blit()
     {
-        QBackingStore* store = view->window()->backingStore();
+        QBackingStore* store = View().window()->backingStore();
         const auto start = Clock::now();
         const QRegion all(0, 0, kViewWidth, kViewHeight);
         store->beginPaint(all);
@@ -155,17 +122,7 @@ public:
     }
 
 private:
-    CRecordingDocument document{1};
-    CFakeToolManager tools;
-    CEnginePageFactory engine;
-    CallLog platformLog;
-    CRecordingPlatformServices platform{platformLog};
-    CSettings settings;
-    CSettings docSettings;
-    CRecordingViewWindow window;
-    QPointingDevice stylus{QStringLiteral("stylus"), 7, QInputDevice::DeviceType::Stylus,
-                           QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 3};
-    std::unique_ptr<CWhiteboardView> view;
+    CPenView m_pen;
     QImage picture;
 };
 
