@@ -3,7 +3,8 @@
 // zoom 1, each processed until its pixels are in the window's backing store
 // (the event, the page's handling, the repaint of the dirty area and the
 // flush). The page holds 2 000 random-walk strokes of 100 points, or
-// nothing; each pen stroke is 600 moves long, a few units apart.
+// nothing; each pen stroke is 600 moves long, a few units apart, and drawn
+// on the page (which stands in the middle of the wide view).
 //
 // The reference, timed in the same run: one QPainter::drawImage of a picture
 // of the whole view onto the backing store (a blit of a cached page).

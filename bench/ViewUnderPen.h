@@ -103,12 +103,18 @@ public:
         return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     }
 
+    // Pen strokes over the page's top 800 x 600 units, 50 from its edges
+    // (the page stands in the middle of the wide view).
     void Strokes(tagTIMES& times)
     {
         for (const auto& points : MakeRandomWalkStrokes(kPenStrokes, kMovesPerPenStroke + 2, 700.0f, 500.0f, kPenStep)) {
-            (void)Send(QEvent::TabletPress, QPointF(points[0].X + 50, points[0].Y + 50));
+            const auto at = [&](int i) {
+                const PointF& p = points[static_cast<size_t>(i)];
+                return m_pen.ViewPoint(PointF(p.X + 50, p.Y + 50));
+            };
+            (void)Send(QEvent::TabletPress, at(0));
             for (int i = 1; i <= kMovesPerPenStroke; ++i) {
-                const double us = Send(QEvent::TabletMove, QPointF(points[i].X + 50, points[i].Y + 50));
+                const double us = Send(QEvent::TabletMove, at(i));
                 times.moves.push_back(us);
                 if (i >= 5 && i < 15)
                     times.early.push_back(us);
@@ -117,7 +123,7 @@ public:
                 if (i % 10 == 0)
                     times.blits.push_back(Blit());
             }
-            times.ups.push_back(Send(QEvent::TabletRelease, QPointF(points.back().X + 50, points.back().Y + 50)));
+            times.ups.push_back(Send(QEvent::TabletRelease, at(kMovesPerPenStroke + 1)));
         }
     }
 
