@@ -111,7 +111,7 @@ UINT CViewDragDrop::draggingEntered(const QMimeData* data, QPointF point, UINT s
 {
     const CPoint pt = TruncatedPoint(point);
     bool copyOnly = sourceMask == kDragOperationCopy;
-    m_DragType = 2;
+    m_DragType = eViewDragKind::Objects;
     m_allowedDragOp = kDragOperationCopy | kDragOperationMove;
     UINT answer = copyOnly ? kDragOperationCopy : kDragOperationMove;
     if (fromThisView) {
@@ -128,7 +128,7 @@ UINT CViewDragDrop::draggingEntered(const QMimeData* data, QPointF point, UINT s
     // Without the bridge only the view's own objects can be placed.
     if (data == nullptr || m_view.currentPage() == nullptr ||
         (!fromThisView && m_view.clipboard().pasteboard() == nullptr)) {
-        m_DragType = 0;
+        m_DragType = eViewDragKind::None;
         m_allowedDragOp = kDragOperationNone;
         return kDragOperationNone;
     }
@@ -145,17 +145,17 @@ UINT CViewDragDrop::draggingEntered(const QMimeData* data, QPointF point, UINT s
 
     const CPasteboardContent content = PasteboardContentOf(data);
     if (fromThisView || IsAnnotationInPasteBoardObject(content, ApplicationMediaKinds()) != kClipNothing) {
-        m_DragType = 2;
+        m_DragType = eViewDragKind::Objects;
         m_view.currentPage()->OnDragEnter(m_DragTypeForFlash, preview.release(), copyOnly, pt);
         return answer;
     }
     if (IsPageTemplateInPasteBoardObject(content) != 0) {
-        m_DragType = 1;
+        m_DragType = eViewDragKind::Page;
         m_view.currentPage()->OnDragEnter(m_DragTypeForFlash, preview.release(), copyOnly, pt);
         m_allowedDragOp = kDragOperationCopy;
         return kDragOperationCopy;
     }
-    m_DragType = 0;
+    m_DragType = eViewDragKind::None;
     m_allowedDragOp = kDragOperationNone;
     return kDragOperationNone;
 }
@@ -198,7 +198,7 @@ void CViewDragDrop::draggingExited()
     if (m_view.currentPage() != nullptr)
         m_view.currentPage()->OnDragLeave();
     m_allowedDragOp = kDragOperationNone;
-    m_DragType = 0;
+    m_DragType = eViewDragKind::None;
     // The view's own objects leave it: from now on the drag offers them in
     // every format.
     OfferAllFormatsOfOwnDrag();
@@ -209,11 +209,11 @@ bool CViewDragDrop::performDragOperation(const QMimeData* data, QPointF point, U
     if (m_view.currentPage() == nullptr)
         return false;
     const bool copy = DropCopies(sourceMask);
-    if (m_DragType == 0) {
+    if (m_DragType == eViewDragKind::None) {
         m_view.currentPage()->OnDragLeave();
         return false;
     }
-    if (m_DragType == 1) {
+    if (m_DragType == eViewDragKind::Page) {
         // A page: inserted after the current page, which stays current.
         m_view.currentPage()->OnDragLeave();
         IDocumentUIState* state = m_view.UIState();

@@ -31,6 +31,17 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
 
+// What the drag over the view carries, as its drop will take it.
+enum class eViewDragKind : int
+{
+    // Nothing the view takes: the drop is refused.
+    None = 0,
+    // A page (a page template), inserted after the current page.
+    Page = 1,
+    // Page objects, the view's own or from elsewhere, placed on the page.
+    Objects = 2,
+};
+
 class CViewDragDrop
 {
 public:
@@ -55,7 +66,7 @@ public:
     void draggingExited();
     bool performDragOperation(const QMimeData* data, QPointF point, UINT sourceMask);
     void concludeDragOperation();
-    int dragType() const { return m_DragType; }
+    eViewDragKind dragType() const { return m_DragType; }
     UINT allowedDragOperation() const { return m_allowedDragOp; }
 
     // The view's Qt drag events.
@@ -80,7 +91,7 @@ private:
     bool CopyOwnDraggedObjects(CPoint at);
 
     CWhiteboardView& m_view;
-    int m_DragType = 0;
+    eViewDragKind m_DragType = eViewDragKind::None;
     int32_t m_DragTypeForFlash = 0;
     UINT m_allowedDragOp = 0;
     std::unique_ptr<CAnnotationArray> m_currentlyDraggingAnnotations;

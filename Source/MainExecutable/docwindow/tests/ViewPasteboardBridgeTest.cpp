@@ -107,7 +107,7 @@ TEST_F(ViewPasteboardBridgeTest, ADroppedPageIsInsertedAfterTheCurrentPageWhoseO
     QApplication::sendEvent(View(), &enter);
     ASSERT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
-    EXPECT_EQ(View()->dragDrop().dragType(), 1);
+    EXPECT_EQ(View()->dragDrop().dragType(), eViewDragKind::Page);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(View(), &drop);
     EXPECT_TRUE(drop.isAccepted());

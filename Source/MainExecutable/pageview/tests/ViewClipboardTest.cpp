@@ -409,7 +409,7 @@ TEST_F(ViewClipboardTest, UnsupportedContentIsRefusedAtEntryAndTheDropAnswersNo)
     const tagDROP result = Drop(data);
     EXPECT_FALSE(result.entered);
     EXPECT_FALSE(result.dropped);
-    EXPECT_EQ(view->dragDrop().dragType(), 0);
+    EXPECT_EQ(view->dragDrop().dragType(), eViewDragKind::None);
     EXPECT_EQ(view->dragDrop().allowedDragOperation(), kDragOperationNone);
     EXPECT_FALSE(view->dragDrop().performDragOperation(&data, QPointF(dropAt), kDragOperationCopy));
     EXPECT_TRUE(bridge.adds.empty());

@@ -158,7 +158,7 @@ TEST_F(ViewDragDropTest, ContentFromElsewhereIsRefusedUntilThePasteboardBridgeRe
     QDragEnterEvent enter(dropAt, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &enter);
     EXPECT_FALSE(enter.isAccepted());
-    EXPECT_EQ(view->dragDrop().dragType(), 0);
+    EXPECT_EQ(view->dragDrop().dragType(), eViewDragKind::None);
     EXPECT_EQ(view->dragDrop().allowedDragOperation(), kDragOperationNone);
     EXPECT_EQ(view->dragDrop().draggingUpdated(&data, QPointF(dropAt), kDragOperationCopy), kDragOperationNone);
     EXPECT_FALSE(view->dragDrop().performDragOperation(&data, QPointF(dropAt), kDragOperationCopy));
@@ -188,14 +188,14 @@ TEST_F(ViewDragDropTest, LeavingTheViewResetsTheMediatorAndTheDragState)
         QDragEnterEvent enter(dropAt, actions, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.get(), &enter);
         EXPECT_TRUE(enter.isAccepted());
-        EXPECT_EQ(view->dragDrop().dragType(), 2);
+        EXPECT_EQ(view->dragDrop().dragType(), eViewDragKind::Objects);
         QDragLeaveEvent leave;
         QApplication::sendEvent(view.get(), &leave);
         return Qt::IgnoreAction;
     };
     HoldAndDrag(QPointF(200, 100));
     EXPECT_EQ(mediation.resets, 1);
-    EXPECT_EQ(view->dragDrop().dragType(), 0);
+    EXPECT_EQ(view->dragDrop().dragType(), eViewDragKind::None);
     EXPECT_EQ(view->dragDrop().allowedDragOperation(), kDragOperationNone);
 }
 
