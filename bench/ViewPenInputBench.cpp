@@ -10,7 +10,8 @@
 // of the whole view onto the backing store (a blit of a cached page).
 // Reported (µs, median and 99th percentile): moves, the moves around the
 // 10th and the 500th of a stroke, pen-ups, on both pages; the ratios asked
-// for: move / blit, full page / empty page, 500th / 10th, pen-up / blit.
+// for: move / blit, full page / empty page, 500th / 10th (on both pages),
+// pen-up / blit.
 #include "ViewUnderPen.h"
 
 #include <QApplication>
@@ -41,6 +42,11 @@ void BM_ViewPenInput(benchmark::State& state)
     state.counters["up_us"] = Percentile(full.ups, 0.5);
     state.counters["up_p99_us"] = Percentile(full.ups, 0.99);
     state.counters["empty_move_us"] = Percentile(empty.moves, 0.5);
+    // On the empty page a move costs little besides the stroke's own
+    // drawing, so a stroke that costs more as it grows shows here most.
+    state.counters["empty_move10_us"] = Percentile(empty.early, 0.5);
+    state.counters["empty_move500_us"] = Percentile(empty.late, 0.5);
+    state.counters["empty_move500_per_move10"] = Ratio(Percentile(empty.late, 0.5), Percentile(empty.early, 0.5));
     state.counters["move_per_blit"] = Ratio(Percentile(full.moves, 0.5), blit);
     state.counters["full_per_empty"] = Ratio(Percentile(full.moves, 0.5), Percentile(empty.moves, 0.5));
     state.counters["move500_per_move10"] = Ratio(Percentile(full.late, 0.5), Percentile(full.early, 0.5));
