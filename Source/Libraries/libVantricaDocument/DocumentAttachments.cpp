@@ -3,6 +3,8 @@
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/AttachmentsModel.h"
 
+CDocumentAttachments::CDocumentAttachments() = default;
+
 CDocumentAttachments::~CDocumentAttachments()
 {
     // The controller goes before the list it changed.

@@ -14,7 +14,7 @@ class IDocumentServicesForSubObjects;
 class CDocumentAttachments
 {
 public:
-    CDocumentAttachments() = default;
+    CDocumentAttachments();
     ~CDocumentAttachments();
     CDocumentAttachments(const CDocumentAttachments&) = delete;
     CDocumentAttachments& operator=(const CDocumentAttachments&) = delete;
