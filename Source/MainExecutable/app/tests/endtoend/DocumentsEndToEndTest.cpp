@@ -13,7 +13,7 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     const QString panel = AppearingWindow(QStringLiteral("^Open$"), kStartLimit);
     ASSERT_FALSE(panel.isEmpty()) << "the start-up open panel did not appear";
     Shot(QStringLiteral("open panel"));
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel}));
+    ASSERT_TRUE(Focus(panel)) << "the window does not take the keyboard";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+n")}));
     PlaceWindow(QStringLiteral("^Untitled"));
     ASSERT_FALSE(HasFatalFailure());
@@ -39,8 +39,8 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ExpectPaintedWhenShown(QStringLiteral("save panel"),
                            m_display->VisibleWindows(QStringLiteral("^Save As$")).front());
     const QString folder = m_root + QStringLiteral("/exports");
-    ASSERT_TRUE(m_display->Type(folder + QStringLiteral("/Fractions")));
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Save As$"), folder + QStringLiteral("/Fractions")))
+        << "the save panel stayed";
     const QString saved = folder + QStringLiteral("/Fractions.vantrica");
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(saved).size() > 0; }, kStepLimit, 150ms))
         << "the lesson was not saved";

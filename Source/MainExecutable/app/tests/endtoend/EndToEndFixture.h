@@ -59,7 +59,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -405,9 +404,17 @@ protected:
         return held ? InkBounds(screen, kPageView) : QRect();
     }
 
-    bool Focus() const
+    // Gives the window (the placed one when none is named) the keyboard,
+    // and waits until it has it: keys typed before would be lost.
+    bool Focus(const QString& window = QString()) const
     {
-        return m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+        return m_display->GiveFocus(window.isEmpty() ? m_window : window, kStepLimit);
+    }
+
+    // Focuses the window, then presses the keys there.
+    bool KeysTo(const QString& window, const QStringList& keys) const
+    {
+        return Focus(window) && m_display->Keys(keys);
     }
 
     // Opens a menu of the bar (0 "File" ... 5 "Help") with the mouse and
@@ -728,9 +735,7 @@ protected:
     // nothing left to ask: the program ends well.
     void Quit(const QString& window = QString())
     {
-        ASSERT_TRUE(m_display->Xdotool(
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.isEmpty() ? m_window : window}));
-        ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
+        ASSERT_TRUE(KeysTo(window, {QStringLiteral("ctrl+q")})) << "the window does not take the keyboard";
         const bool ended = WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms);
         if (!ended)
             Shot(QStringLiteral("still running"));
@@ -774,38 +779,77 @@ protected:
                lines.contains(QStringLiteral("HEIGHT=%1").arg(kWindowHeight));
     }
 
-    // Types a path into the open panel whose name matches the pattern and
-    // presses Return until the panel takes it. The panel's completion list
-    // may open on the typed path and take a Return; a panel whose folder
-    // listing arrives after the last key may keep its Open button disabled
-    // until the text changes again; and under load the name field can lose
-    // the start of what is typed while the panel still reads its folders
-    // (seen: "/tmp/vant" gone, the rest read as a path inside the shown
-    // folder). So a panel that stays has its whole text replaced at once,
-    // pasted from the clipboard.
+    // Types a path into the file panel whose name matches the pattern and
+    // presses Return once its name field reads back that path, until the
+    // panel takes it. Each attempt first gives the panel the keyboard (keys
+    // typed before it has it are lost), and reads the field back through
+    // the clipboard: under load the field can lose the start of what is
+    // typed while the panel still reads its folders, so a field that does
+    // not hold the path has its whole text replaced at once, pasted. The
+    // panel's completion list may open on the typed path and take a Return,
+    // and a panel whose folder listing arrives after the last key may keep
+    // its Open button disabled until the text changes again: a panel that
+    // stays after Return is given its last character again.
     bool EnterPathInPanel(const QString& panelName, const QString& path)
     {
-        if (!m_display->Type(path))
-            return false;
         const auto gone = [&] { return m_display->VisibleWindows(panelName).empty(); };
-        bool onClipboard = false;
-        return WaitUntil(
+        bool typed = false;
+        int attempt = 0;
+        const bool taken = WaitUntil(
             [&] {
-                if (gone())
+                const std::vector<QString> panels = m_display->VisibleWindows(panelName);
+                if (panels.empty())
                     return true;
-                m_display->Keys({QStringLiteral("Return")});
-                if (WaitUntil(gone, 2s, 150ms))
-                    return true;
-                onClipboard = onClipboard || PutOnClipboard(path);
-                if (onClipboard) {
-                    m_display->Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")});
-                } else {
-                    m_display->Keys({QStringLiteral("BackSpace")});
-                    m_display->Type(path.right(1));
+                const QString step = QStringLiteral("path in %1, attempt %2").arg(panelName).arg(++attempt);
+                if (!Focus(panels.front())) {
+                    Trace(step, "the panel does not take the keyboard");
+                    return false;
                 }
+                if (!typed)
+                    typed = m_display->Type(path);
+                if (FocusedFieldText() != path) {
+                    if (!PutOnClipboard(path) || !m_display->Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")}) ||
+                        FocusedFieldText() != path) {
+                        Trace(step, "the field does not hold the path");
+                        return false;
+                    }
+                }
+                m_display->Keys({QStringLiteral("Return")});
+                if (WaitUntil(gone, 3s, 150ms))
+                    return true;
+                Trace(step, "the panel stayed after Return");
+                m_display->Keys({QStringLiteral("End"), QStringLiteral("BackSpace")});
+                m_display->Type(path.right(1));
                 return false;
             },
-            kStepLimit, 150ms);
+            kStartLimit, 150ms);
+        Trace(QStringLiteral("path in ") + panelName, taken ? "taken" : "NOT TAKEN");
+        return taken;
+    }
+
+    // What the text field that has the keyboard holds, copied from it
+    // through the clipboard; nothing when no copy came. A marker put on the
+    // clipboard first tells the field's copy from what was there before (an
+    // empty field copies nothing).
+    std::optional<QString> FocusedFieldText()
+    {
+        const QString marker =
+            QStringLiteral("end-to-end marker %1").arg(QRandomGenerator::global()->generate());
+        if (!PutOnClipboard(marker) || !m_display->Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}))
+            return std::nullopt;
+        QString text;
+        const bool copied = WaitUntil(
+            [&] {
+                int exitCode = -1;
+                text = RunAndRead(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                           QStringLiteral("-o")},
+                                  &exitCode);
+                return exitCode == 0 && text != marker;
+            },
+            kStepLimit / 2, 100ms);
+        if (!copied)
+            return std::nullopt;
+        return text;
     }
 
     // Makes the text the clipboard's (xclip keeps it until another program
@@ -826,17 +870,15 @@ protected:
     }
 
     // Focuses the window and presses the key until no window matching the
-    // pattern is shown. Under load a key can reach the window before it
-    // takes the focus and be lost; a window still shown after a while, with
-    // no "Importing" progress of a conversion it started, is given the key
+    // pattern is shown. A window still shown after a while, with no
+    // "Importing" progress of a conversion it started, is given the key
     // again.
     bool PressUntilGone(const QString& window, const QString& key, const QString& pattern)
     {
         const auto gone = [&] { return m_display->VisibleWindows(pattern).empty(); };
         const auto working = [&] { return !m_display->VisibleWindows(QStringLiteral("^Importing$")).empty(); };
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}) &&
-                gone())
+            if (!Focus(window) && gone())
                 return true;
             if (!m_display->Keys({key}))
                 return false;
@@ -864,13 +906,19 @@ protected:
         for (int i = 0; i < ups; ++i)
             keys << QStringLiteral("Up");
         keys << QStringLiteral("Return");
+        const QRect menuArea(onBackground, QSize(150, 150));
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt > 0) {
                 m_display->Keys({QStringLiteral("Escape")});
-                Focus();
+                QImage closed;
+                if (!Focus() || !WaitForSettledRegion(QStringLiteral("picture menu closed"), menuArea, &closed))
+                    continue;
                 m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
                                     QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")});
-                QThread::msleep(1500);
+                if (!WaitForScreen(QStringLiteral("picture menu again"), [&](const QImage& image) {
+                        return image.copy(menuArea) != closed.copy(menuArea);
+                    }))
+                    continue;
             }
             if (!m_display->Keys(keys))
                 continue;
@@ -906,8 +954,8 @@ protected:
             << step.toStdString() << ": the save panel did not appear";
         ExpectPaintedWhenShown(step + QStringLiteral(" panel"),
                                m_display->VisibleWindows(QStringLiteral("^Save As$")).front());
-        ASSERT_TRUE(m_display->Type(typedPath));
-        ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+        ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Save As$"), typedPath))
+            << step.toStdString() << ": the save panel stayed";
         ASSERT_TRUE(WaitUntil(
             [&] {
                 return std::all_of(expectedFiles.begin(), expectedFiles.end(),

@@ -88,7 +88,7 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
         return ColourCount(image, QRect(list.left(), rows[0].top(), list.width(), rows[0].height()), kMenuHighlight,
                            40) > 100;
     })) << "a click on the list's first row does not select it";
-    ASSERT_TRUE(m_display->Keys(QStringList(6, QStringLiteral("Down"))));
+    ASSERT_TRUE(KeysTo(dialog, QStringList(6, QStringLiteral("Down")))) << "the dialog does not take the keyboard";
     const QRect preview(list.right() + 4, list.top(), frame.right() - list.right() - 8, list.height() / 2);
     ASSERT_TRUE(WaitForScreen(QStringLiteral("second page chosen"), [&](const QImage& image) {
         const QRect square = InkBounds(image, preview);
@@ -107,7 +107,7 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     })) << "the launch choices are not shown below the list";
     ASSERT_TRUE(m_display->Click({below[2].left() + 30, below[2].center().y()}));
     ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("object chosen"), frame, &screen));
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}));
+    ASSERT_TRUE(Focus(dialog)) << "the window does not take the keyboard";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
     ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Insert Link$")).empty(); },
                           kStepLimit, 150ms))
@@ -287,7 +287,7 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
         return ColourCount(image, QRect(list.left(), rows[0].top(), list.width(), rows[0].height()), kMenuHighlight,
                            40) > 100;
     })) << "a click on the row does not select it";
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+c")}));
+    ASSERT_TRUE(KeysTo(m_window, {QStringLiteral("ctrl+c")})) << "the window does not take the keyboard";
     QString uris;
     int exitCode = -1;
     EXPECT_TRUE(WaitUntil(

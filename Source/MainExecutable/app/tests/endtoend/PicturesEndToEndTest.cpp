@@ -67,7 +67,7 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
     })) << "the sheet does not show the background as transparent";
 
     // Applied with the sheet's default button.
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
+    ASSERT_TRUE(Focus(sheet)) << "the window does not take the keyboard";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
     QImage screen;
     EXPECT_TRUE(WaitForScreen(
@@ -122,11 +122,10 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
 
     // Choose... has the keys while there is no sound, OK once a file is
     // chosen; the chooser takes a typed path.
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
+    ASSERT_TRUE(Focus(sheet)) << "the window does not take the keyboard";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("space")}));
     const QString chooser = AppearingWindow(QStringLiteral("^Choose a Sound File$"), kStepLimit);
     ASSERT_FALSE(chooser.isEmpty()) << "the file chooser did not open";
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chooser}));
     ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Choose a Sound File$"), wav)) << "the chooser stayed";
 
     // Applied with the sheet's default button; the converter runs.

@@ -107,7 +107,7 @@ TEST_F(ProgramEndToEnd, KeepsAnsweringDuringAnEndlessUpdateAndCancelsIt)
         },
         kStartLimit, 200ms);
     ASSERT_FALSE(offer.isEmpty()) << "the update was not offered";
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), offer}));
+    ASSERT_TRUE(Focus(offer)) << "the window does not take the keyboard";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
 
     // The package comes into its file.

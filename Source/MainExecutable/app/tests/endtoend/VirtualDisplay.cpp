@@ -151,6 +151,31 @@ QString CVirtualDisplay::DescribeWindows() const
     return QStringLiteral("focus on \"") + focused + QStringLiteral("\"; visible: ") + names.join(QStringLiteral(", "));
 }
 
+QString CVirtualDisplay::FocusedWindow() const
+{
+    QString window;
+    if (!Xdotool({QStringLiteral("getwindowfocus")}, &window))
+        return {};
+    return window;
+}
+
+bool CVirtualDisplay::GiveFocus(const QString& window, std::chrono::milliseconds limit) const
+{
+    using namespace std::chrono_literals;
+    const auto focused = [&] { return FocusedWindow() == window; };
+    const QString request = HasWindowManager() ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus");
+    return WaitUntil(
+        [&] {
+            if (focused())
+                return true;
+            // Not --sync: xdotool's own wait gives up after its tries
+            // without saying whether the focus came; it is asked here.
+            Xdotool({request, window});
+            return WaitUntil(focused, 2s, 50ms);
+        },
+        limit, 100ms);
+}
+
 QRect CVirtualDisplay::WindowFrame(const QString& window) const
 {
     QProcess process;

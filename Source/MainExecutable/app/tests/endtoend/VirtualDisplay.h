@@ -47,6 +47,15 @@ public:
     // The focused window and every visible named window, by name, for a
     // person reading a failed run.
     QString DescribeWindows() const;
+    // The window that has the keyboard, as xdotool names windows; empty
+    // when none has.
+    QString FocusedWindow() const;
+    // Gives the window the keyboard (under a window manager, by asking it to
+    // activate the window) and waits until the server says it has it: keys
+    // sent before then go to another window, or to none. A program still
+    // mapping the window, or moving the focus itself, is given it again;
+    // false when the window never had it within the limit.
+    bool GiveFocus(const QString& window, std::chrono::milliseconds limit) const;
     // A window's place and size on the screen as xwininfo reports them; a
     // null rectangle when it cannot say.
     QRect WindowFrame(const QString& window) const;

@@ -60,12 +60,11 @@ TEST_F(ProgramEndToEnd, PaintsEveryWindowWhenShownUnderAWindowManager)
     ExpectPaintedWhenShown(QStringLiteral("handed-over window"), third);
     ExpectOwnBlankPage(QStringLiteral("handed-over window's page"), third);
 
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), third}));
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+shift+s")}));
+    ASSERT_TRUE(KeysTo(third, {QStringLiteral("ctrl+shift+s")})) << "the third window does not take the keyboard";
     const QString panel = AppearingWindow(QStringLiteral("^Save As$"), kStepLimit);
     ASSERT_FALSE(panel.isEmpty()) << "the save panel did not appear";
     ExpectPaintedWhenShown(QStringLiteral("save panel"), panel);
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(KeysTo(panel, {QStringLiteral("Escape")})) << "the save panel does not take the keyboard";
     ASSERT_TRUE(
         WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit, 150ms))
         << "the save panel did not close";
@@ -85,7 +84,7 @@ TEST_F(ProgramEndToEnd, ShowsTheAboutBoxFromTheHelpMenu)
     const QString about = AppearingWindow(QStringLiteral("^About Vantrica Quorvia$"), kStepLimit);
     ASSERT_FALSE(about.isEmpty()) << "the About box did not open";
     ExpectPaintedWhenShown(QStringLiteral("about box"), about);
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), about}));
+    ASSERT_TRUE(Focus(about)) << "the window does not take the keyboard";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
     EXPECT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^About Vantrica Quorvia$")).empty(); },
                           kStepLimit, 150ms))
