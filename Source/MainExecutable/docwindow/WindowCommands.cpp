@@ -280,6 +280,16 @@ bool CWindowCommands::performKeyEquivalent(const QKeyEvent& event)
             return true;
         }
     }
+    // The object menu's Properties... key acts while that menu is closed
+    // too, on the selection, as the item would; the key is the item's even
+    // when there is nothing to show.
+    if (event.key() == Qt::Key_I && (event.modifiers() & Qt::ShiftModifier)) {
+        QAction item;
+        SetAction(&item, "actionItemProperties:");
+        if (validateMenuItem(&item))
+            perform(ActionName(&item), &item);
+        return true;
+    }
     if (event.key() == Qt::Key_F && m_pApplication != nullptr && m_pApplication->isApplicationInFullScreen()) {
         m_pApplication->actionExitFullScreen();
         return true;

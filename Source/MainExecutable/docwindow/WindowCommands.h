@@ -69,8 +69,9 @@ public:
     bool perform(const QString& action, QAction* sender = nullptr);
     // Sets the item's enabled state (and check mark) and answers it.
     bool validateMenuItem(QAction* item);
-    // Ctrl+2 ... Ctrl+7 switch the tool and Ctrl+F leaves full screen while
-    // the program is in it; true when the key was consumed. The keys count
+    // Ctrl+2 ... Ctrl+7 switch the tool, Ctrl+Shift+I opens the properties
+    // window of the selection and Ctrl+F leaves full screen while the
+    // program is in it; true when the key was consumed. The keys count
     // in the window and, while the window's page view is shown full
     // screen, in the full-screen window.
     bool performKeyEquivalent(const QKeyEvent& event);

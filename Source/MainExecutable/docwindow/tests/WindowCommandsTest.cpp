@@ -2,6 +2,7 @@
 // its menu items, on a real window over an engine document.
 #include "DocumentWindowFixture.h"
 
+#include "annotations/AnnotationPen.h"
 #include "dialogs/ToolMenuFactory.h"
 #include "docwindow/DockedWnd.h"
 #include "docwindow/ExportDialog.h"
@@ -9,11 +10,15 @@
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/IPageSelectionCommands.h"
 #include "pageengine/ToolManager.h"
+#include "pageview/PropertiesDialog.h"
+#include "pageview/WhiteboardView.h"
 
 #include <QAction>
 #include <QDialog>
@@ -24,6 +29,21 @@
 #include <vector>
 
 namespace {
+
+// Counts the properties windows it is asked for and confirms none.
+class CountingPropertiesDialog : public IPropertiesDialog
+{
+public:
+    bool DoAnnotationPropertyDialog(const CRect&, const CAtlString& title, CAnnotationArray& objects,
+                                    std::vector<std::unique_ptr<CAnnProp>>&, ITempFileManager*) override
+    {
+        titles.push_back(title);
+        objectCounts.push_back(objects.GetCount());
+        return false;
+    }
+    std::vector<CAtlString> titles;
+    std::vector<size_t> objectCounts;
+};
 
 class WindowCommandsTest : public DocumentWindowFixture
 {
@@ -39,6 +59,7 @@ protected:
                                                names, customise, nullptr, nullptr, erasers);
         services.toolManager = tools.get();
         services.commands = &app;
+        services.view.propertiesDialog = &propertiesDialog;
         services.view.tools = tools.get();
         controller.reset();
         factory = std::make_unique<CDocumentWindowFactory>(services);
@@ -70,7 +91,27 @@ protected:
         return commands->performKeyEquivalent(event);
     }
 
+    // A stroke on the page shown, selected.
+    void SelectAStroke()
+    {
+        CComPtr<CoAnnotationPen> pen;
+        pen.Attach(new CoAnnotationPen(nullptr));
+        CAtlArray<PointF> points;
+        for (float x = 100.0f; x <= 300.0f; x += 20.0f)
+            points.Add(PointF(x, 100.0f));
+        ASSERT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        INotePageController* page =
+            window->GetDocument()->GetPageListController()->GetPageController(State()->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        const tagANNOTATION_ID id = page->AddToMasterList(pen);
+        ASSERT_EQ(page->AddToForeground(id, kTopOfPage), S_OK);
+        CAtlArray<tagANNOTATION_ID> ids;
+        ids.Add(id);
+        window->getWhiteboardView()->currentPage()->SelectionCommands().Select(ids);
+    }
+
     ScratchFolder toolFolder;
+    CountingPropertiesDialog propertiesDialog;
     std::unique_ptr<CToolManager> tools;
     CRecordingWindowApplication app;
     CMacOSXVantricaDocument* document = nullptr;
@@ -220,6 +261,26 @@ TEST_F(WindowCommandsTest, CtrlThreeTypedInThePageViewIsConsumedByTheWindow)
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(tools->GetCurrentTool(0), TOOL_CREATIVE_PEN);
+}
+
+// The object menu's Properties... key works with the menu closed: typed in
+// the page view, it opens the properties window of the selection, and
+// without a selection it opens nothing, but is still the item's.
+TEST_F(WindowCommandsTest, CtrlShiftITypedInThePageViewOpensThePropertiesWindowOfTheSelection)
+{
+    QWidget* focus = window->getWhiteboardView();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(propertiesDialog.titles.empty()) << "a properties window without a selection";
+    SelectAStroke();
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::keyClick(focus, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(propertiesDialog.titles.size(), 1u);
+    EXPECT_EQ(propertiesDialog.titles[0], CAtlString(u"Selection Properties"));
+    EXPECT_EQ(propertiesDialog.objectCounts[0], 1u);
+    // Control-I alone is not the key.
+    EXPECT_FALSE(Key(Qt::Key_I));
+    EXPECT_EQ(propertiesDialog.titles.size(), 1u);
 }
 
 TEST_F(WindowCommandsTest, CtrlFLeavesFullScreenOnlyWhileInIt)

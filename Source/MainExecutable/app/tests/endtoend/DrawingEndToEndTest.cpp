@@ -135,7 +135,7 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         return ColourCount(image, middle, qRgb(255, 255, 255), 8) > 20000 && InkCount(image, wholeScreen) > 100 &&
                WhiteBlockCount(image, kSorterColumn, 30, 20) != 2;
     })) << "the screen does not show the page full screen";
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), cover}));
+    ASSERT_TRUE(Focus(cover)) << "the window does not take the keyboard";
     // The View menu's page keys still act there: the blank second page and
     // back (the page above the floating panel).
     const QRect abovePanel(0, 0, wholeScreen.width(), wholeScreen.height() - 150);
@@ -286,6 +286,7 @@ TEST_F(ProgramEndToEnd, DrawsAndErasesWithTheToolbarsButtons)
 // window painted, and one Quit ends the program with both open.
 // Properties... from the stroke's context menu: a red cell of the window's
 // colour grid and OK turn the stroke red, and one undo makes it black again.
+// The item's key, Control-Shift-I, opens the window with the menu closed.
 TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
 {
     StartProgram({m_lesson});
@@ -309,11 +310,28 @@ TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
     if (HasFatalFailure())
         return;
 
-    // The selection tool; the menu of the stroke, whose last item is
-    // Properties... (Up from no item marks the last one).
+    // The selection tool selects the stroke.
+    QImage drawn;
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("stroke settled"), kPageView, &drawn));
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
     ASSERT_TRUE(m_display->Click({400, kStrokeY}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke selected"), [&](const QImage& image) {
+        return image.copy(kPageView) != drawn.copy(kPageView);
+    })) << "the click did not select the stroke";
+
+    // Control-Shift-I, the key of the menu's Properties... item, opens the
+    // same window with the menu closed; Escape closes it, changing nothing.
+    ASSERT_TRUE(KeysTo(m_window, {QStringLiteral("ctrl+shift+i")})) << "the window does not take the keyboard";
+    const QString byKey = AppearingWindow(QStringLiteral("^Selection Properties$"), kStepLimit);
+    ASSERT_FALSE(byKey.isEmpty()) << "Control-Shift-I did not open the properties window";
+    Shot(QStringLiteral("properties window by its key"));
+    ASSERT_TRUE(PressUntilGone(byKey, QStringLiteral("Escape"), QStringLiteral("^Selection Properties$")))
+        << "Escape did not close the properties window";
+    EXPECT_EQ(redCount(m_display->Screenshot()), 0) << "the cancelled window changed the stroke";
+
+    // The menu of the stroke, whose last item is Properties... (Up from no
+    // item marks the last one).
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QString::number(kStrokeY),
                                     QStringLiteral("click"), QStringLiteral("3")}));
     // The menu's items show on the blank page below and right of the click.
@@ -345,7 +363,7 @@ TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
         return !red.isNull();
     })) << "the properties window shows no red cell";
     ASSERT_TRUE(m_display->Click(red));
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(KeysTo(dialog, {QStringLiteral("Return")})) << "the properties window does not take the keyboard";
     ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Selection Properties$")).empty(); },
                           kStepLimit, 150ms))
         << "OK did not close the properties window";
