@@ -1,5 +1,7 @@
 #include "pageview/ViewPasteboard.h"
 
+#include <QUrl>
+
 CDragObjectsMimeData::~CDragObjectsMimeData() = default;
 
 void CDragObjectsMimeData::offerAllFormats(Producer producer)
