@@ -7,6 +7,7 @@
 // board-active state only where the last recorded board event was.
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <memory>
 
 class EventStreamMediator;
-class QEvent;
 class QWidget;
 class QWindow;
 
