@@ -11,6 +11,7 @@
 #include "foundation/ORVELXMLWriter.h"
 #include "gallery/manifest/GalleryMetadata.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/PackageMetadataFile.h"
 
 #include <functional>
 #include <string>
@@ -158,9 +159,8 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds)
     // An item's own file, as the package writer makes it, with a fixed
     // identifier and time so that the seed does not change.
     seeds.push_back({"gallery_metadata", "item_metadata.xml",
-                     CGalleryItemFileHelper::MetadataXmlText(u"image/png", u"Sunflower & leaves",
-                                                             "http://www.orvel.invalid/randomid?id=1",
-                                                             "2009-03-05T10:20:30")});
+                     CPackageMetadataFile::Text(u"image/png", u"Sunflower & leaves",
+                                                "http://www.orvel.invalid/randomid?id=1", "2009-03-05T10:20:30")});
     // The gallery's full record, with languages and keywords.
     CGalleryMetadata* record = nullptr;
     if (FAILED(CGalleryMetadata::CreateInstance(&record)))

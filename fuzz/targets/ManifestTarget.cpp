@@ -5,6 +5,7 @@
 #include "targets/FuzzTargets.h"
 
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/PackageManifestFile.h"
 
 #include <string>
 
@@ -13,8 +14,8 @@ FuzzOutcome FuzzManifest(const uint8_t* data, size_t size)
     CAtlArray<CAtlString> pages;
     CAtlArray<CAtlString> references;
     CAtlArray<CAtlString> descriptions;
-    const bool parsed = CGalleryItemFileHelper::ParseManifestXmlText(
-        std::string(reinterpret_cast<const char*>(data), size), pages, references, descriptions);
+    const bool parsed = CPackageManifestFile::ParseText(std::string(reinterpret_cast<const char*>(data), size), pages,
+                                                        references, descriptions);
     FuzzCheck(references.GetCount() == descriptions.GetCount(), "attachment lists out of step");
     FuzzCheck(parsed || (pages.IsEmpty() && references.IsEmpty()), "a failed parse changed the lists");
     return parsed ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;

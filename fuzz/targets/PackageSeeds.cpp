@@ -6,6 +6,7 @@
 #include "foundation/WholeFile.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/PackageManifestFile.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
@@ -33,16 +34,16 @@ void AddManifestSeeds(std::vector<SeedInput>& seeds)
     descriptions.Add(CAtlString(u"Notes & sums \u00E9"));
     references.Add(CAtlString(u"file:///home/t/plan.pdf"));
     descriptions.Add(CAtlString(u"Plan"));
-    seeds.push_back({"manifest", "manifest.xml",
-                     CGalleryItemFileHelper::ManifestXmlText(pages, images, sounds, references, descriptions, flash,
-                                                             videos, metadata)});
+    seeds.push_back(
+        {"manifest", "manifest.xml",
+         CPackageManifestFile::Text(pages, images, sounds, references, descriptions, flash, videos, metadata)});
     CAtlArray<COrvelFilePath> one;
     CAtlArray<COrvelFilePath> none[5];
     CAtlArray<CAtlString> noText[2];
     one.Add(Path(u"/doc/page0.svg"));
-    seeds.push_back({"manifest", "one_page.xml",
-                     CGalleryItemFileHelper::ManifestXmlText(one, none[0], none[1], noText[0], noText[1], none[2],
-                                                             none[3], none[4])});
+    seeds.push_back(
+        {"manifest", "one_page.xml",
+         CPackageManifestFile::Text(one, none[0], none[1], noText[0], noText[1], none[2], none[3], none[4])});
 }
 
 void AddPackageSeed(std::vector<SeedInput>& seeds)

@@ -20,5 +20,7 @@ namespace LomXml {
 [[nodiscard]] HRESULT LanguageString(IORVELXMLWriter* writer, const CAtlString& language, const std::string& text);
 // <name><lom:source>LOMv1.0</lom:source><lom:value>value</lom:value></name>.
 [[nodiscard]] HRESULT SourceValue(IORVELXMLWriter* writer, const char* name, const char* value);
+// What a writer on a string has written so far.
+std::string WrittenText(IORVELXMLWriter* writer);
 
 } // namespace LomXml

@@ -5,6 +5,7 @@
 #include "libVantricaDocument/StagingImport.h"
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "HandMadeArchive.h"
 #include "TestPaths.h"
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
@@ -22,7 +23,6 @@
 #include "foundation/ResultCodes.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,25 +48,6 @@ std::vector<std::string> Listed(const std::string& item)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// An archive written member by member, names as given (hostile ones too).
-bool WriteArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr)
-        return false;
-    for (const auto& [name, bytes] : members) {
-        void* copy = std::malloc(bytes.size() + 1);
-        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(copy));
-        zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
-        if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
 }
 
 std::string Metadata(const std::string& format)
@@ -216,7 +197,7 @@ TEST_F(GalleryItemObjectTest, FormatAndKindFollowTheObject)
     for (const Case& c : cases) {
         ASSERT_NE(c.object, nullptr) << c.name;
         EXPECT_EQ(Format(c.object), c.format) << c.name;
-        EXPECT_EQ(CGalleryItemFileHelper::GetGalleryItemTypeFromMetadata(Metadata(c.format)), c.kind) << c.name;
+        EXPECT_EQ(CGalleryItemFormat::KindFromMetadata(Metadata(c.format)), c.kind) << c.name;
     }
     EXPECT_EQ(Format(nullptr), base + "image/xml+svg");
     // Every object drawn as SVG counts as a picture when the kind is read:
@@ -582,17 +563,17 @@ TEST(GalleryItemPreviewToken, ValuesAreFoundAfterWhiteSpaceOnly)
         {"<svgwidth=\"8\"", 4, 0},
     };
     for (const Case& c : cases) {
-        char buffer[CGalleryItemFileHelper::kPreviewPageBytes + 1] = {};
+        char buffer[CGalleryItemPreview::kPageBytes + 1] = {};
         std::copy(c.text, c.text + std::strlen(c.text), buffer);
-        EXPECT_EQ(CGalleryItemFileHelper::FindToken(buffer, c.start, "width"), c.expected) << c.text;
+        EXPECT_EQ(CGalleryItemPreview::FindToken(buffer, c.start, "width"), c.expected) << c.text;
     }
     // A value whose quote would stand past the last place looked at.
-    char buffer[CGalleryItemFileHelper::kPreviewPageBytes + 1] = {};
+    char buffer[CGalleryItemPreview::kPageBytes + 1] = {};
     std::fill(buffer, buffer + 985, ' ');
     std::copy_n(" width", 6, buffer + 984);
     buffer[990] = ' ';
     buffer[991] = '=';
-    EXPECT_EQ(CGalleryItemFileHelper::FindToken(buffer, 0, "width"), 0u);
+    EXPECT_EQ(CGalleryItemPreview::FindToken(buffer, 0, "width"), 0u);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // bytes as written, checked again by xmllint, and read back.
 #include "libVantricaDocument/AutoExportData.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/PackageManifestFile.h"
+#include "libVantricaDocument/PackageMetadataFile.h"
 
 #include "TestPaths.h"
 #include "TestSupport/ScratchFolder.h"
@@ -47,8 +49,8 @@ struct ManifestLists
     std::string Write() const
     {
         auto& self = const_cast<ManifestLists&>(*this);
-        return CGalleryItemFileHelper::ManifestXmlText(self.pages, self.images, self.sounds, self.references,
-                                                       self.descriptions, self.flash, self.videos, self.metadata);
+        return CPackageManifestFile::Text(self.pages, self.images, self.sounds, self.references, self.descriptions,
+                                          self.flash, self.videos, self.metadata);
     }
 };
 
@@ -155,7 +157,7 @@ TEST_F(PackageFilesTest, AFolderNameWithAnUnpairedSurrogateStillListsItsFiles)
 TEST_F(PackageFilesTest, MetadataBytesAsWritten)
 {
     const std::string bom = "\xEF\xBB\xBF";
-    const std::string text = CGalleryItemFileHelper::MetadataXmlText(
+    const std::string text = CPackageMetadataFile::Text(
         CAtlString(kVantricaPackageFormat), CAtlString(u"Sums & fractions"),
         "http://www.orvel.invalid/randomid?id=0A1B2C3D-0000-4000-8000-00000000ABCD", "2026-3-04T05:06:07");
     const std::string expected =
@@ -223,7 +225,7 @@ TEST_P(ManifestParseTest, ReadsPagesAndAttachments)
     const ParseCase& c = GetParam();
     CAtlArray<CAtlString> pages, references, descriptions;
     pages.Add(CAtlString(u"kept"));
-    EXPECT_EQ(CGalleryItemFileHelper::ParseManifestXmlText(c.xml, pages, references, descriptions), c.parsed);
+    EXPECT_EQ(CPackageManifestFile::ParseText(c.xml, pages, references, descriptions), c.parsed);
     std::vector<std::u16string> got;
     for (UINT i = 1; i < pages.GetCount(); i++)
         got.push_back(Text(pages[i]));

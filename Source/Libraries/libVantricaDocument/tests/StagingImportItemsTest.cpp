@@ -115,7 +115,7 @@ TEST(GalleryItemType, FirstMarkerOfTheTableDecides)
         {"APPLICATION/X-QUELBRIX-GALLERYITEM;x-quelbrix-vantrica-page=template", GALLERYITEM_OTHER},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CGalleryItemFileHelper::GetGalleryItemTypeFromMetadata(c.metadata), c.kind) << c.metadata;
+        EXPECT_EQ(CGalleryItemFormat::KindFromMetadata(c.metadata), c.kind) << c.metadata;
 }
 
 TEST_F(StagingTest, ItemKindIsReadFromTheArchive)

@@ -5,11 +5,13 @@
 #include "libVantricaDocument/StagingImport.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/PackageManifestFile.h"
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
+#include "HandMadeArchive.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
@@ -22,7 +24,6 @@
 #include "foundation/ZipHelper.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,9 +116,8 @@ protected:
         if (!manifest.empty())
             package.Write("imsmanifest.xml", manifest);
         else if (listed)
-            package.Write("imsmanifest.xml",
-                          CGalleryItemFileHelper::ManifestXmlText(pageFiles, none[0], none[1], hrefs, descriptions,
-                                                                  none[2], none[3], none[4]));
+            package.Write("imsmanifest.xml", CPackageManifestFile::Text(pageFiles, none[0], none[1], hrefs,
+                                                                        descriptions, none[2], none[3], none[4]));
         const COrvelFilePath file = Staged(name);
         EXPECT_EQ(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(package.U16().c_str())), file), S_OK);
         return file;
@@ -300,25 +300,6 @@ TEST_F(StagingImportTest, StoredAttachmentReferencesAreMappedToTheirNewNames)
     ASSERT_TRUE(fixups.Lookup(CAtlString(u"file://attachments/b.txt"), mapped));
     EXPECT_EQ(FilePathText::ToUtf8(mapped), "file://attachments/b(5).txt");
     EXPECT_EQ(fixups.GetCount(), 2u);
-}
-
-// An archive written member by member, names as given.
-bool WriteArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr)
-        return false;
-    for (const auto& [name, bytes] : members) {
-        void* copy = std::malloc(bytes.size() + 1);
-        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(copy));
-        zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
-        if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
 }
 
 const std::string kPictureItemMetadata = "<?xml version=\"1.0\"?><lom:lom><lom:technical><lom:format>"

@@ -1,34 +1,26 @@
-// Writing gallery item files: a page, its preview and the files its objects
-// use are gathered in a private scratch folder and zipped into the item.
-#include "libVantricaDocument/GalleryItemFileHelper.h"
+// Gathering an item's files.
+#include "libVantricaDocument/GalleryItemFiles.h"
 
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/IAnnotation4Base.h"
-#include "drawing/KXImage.h"
-#include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
-#include "foundation/OrvelDirectoryPath.h"
-#include "foundation/WholeFile.h"
-#include "foundation/ZipHelper.h"
+#include "libVantricaDocument/PackageManifestFile.h"
 
 namespace {
 
-constexpr const char16_t* kPageTemplateFormat =
-    u"application/x-quelbrix-galleryitem;x-original-type=image/xml+svg;x-quelbrix-vantrica-page=template";
-
 // Copies each file into the named sub-folder of the package and lists the
 // copies; a name already there keeps the first file (copies never replace).
-void CopyIntoPackage(const COrvelFilePathArray& files, const COrvelDirectoryPath& package, const char16_t* name,
+void CopyIntoPackage(const COrvelFilePathArray& files, const COrvelDirectoryPath& package, const CAtlString& name,
                      CAtlArray<COrvelFilePath>& copies)
 {
     if (files.IsEmpty())
         return;
     COrvelDirectoryPath folder = package;
-    folder.AddDirectoryToPath(CAtlString(name));
+    folder.AddDirectoryToPath(name);
     IgnoreResult(CDirectoryManipulator::CreateDirectory(folder),
                  "an existing folder will do; a missing one fails the first write into it");
     for (UINT i = 0; i < files.GetCount(); i++) {
@@ -46,8 +38,8 @@ void CopyIntoPackage(const COrvelFilePathArray& files, const COrvelDirectoryPath
 // in the working folder, with whatever it loads beside it: the whole folder
 // goes into the package ("flash/<folder>" for a movie, "<folder>" for a
 // video), and every file of it is listed by its place there.
-HRESULT CopyMovieFolderIntoPackage(IAnnotation4Base* object, const COrvelDirectoryPath& package,
-                                   CAtlArray<COrvelFilePath>& listed)
+HRESULT CopyMovieIntoPackage(IAnnotation4Base* object, const COrvelDirectoryPath& package,
+                             CAtlArray<COrvelFilePath>& listed)
 {
     CComPtr<IDropTargetAnnotation> movie;
     if (FAILED(object->QueryInterface(UUID_IDropTargetAnnotation, reinterpret_cast<void**>(&movie))) ||
@@ -93,60 +85,32 @@ HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDire
     HRESULT hr = S_OK;
     const ANNOTATION_TYPE kind = object->GetAnnotationType();
     if (kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO)
-        hr = CopyMovieFolderIntoPackage(object, package, kind == ANNOTATION_FLASH_MOVIE ? flash : videos);
+        hr = CopyMovieIntoPackage(object, package, kind == ANNOTATION_FLASH_MOVIE ? flash : videos);
     COrvelFilePathArray pictures;
     COrvelFilePathArray sounded;
     COrvelFilePathArray attached;
     CAnnotationManipulator::GetDependenciesForAnnotation(object, pictures, sounded, attached);
-    CopyIntoPackage(pictures, package, u"images", images);
-    CopyIntoPackage(sounded, package, u"sounds", sounds);
-    CopyIntoPackage(attached, package, u"attachments", attachments);
+    CopyIntoPackage(pictures, package, CAtlString(u"images"), images);
+    CopyIntoPackage(sounded, package, CAtlString(u"sounds"), sounds);
+    CopyIntoPackage(attached, package, CAtlString(u"attachments"), attachments);
     return hr;
 }
 
-HRESULT CGalleryItemFileHelper::SavePageToGalleryItemFile(const COrvelFilePath& target, const CAtlStringA& pageXml,
-                                                          CAnnotationArray& objects, KXImage* preview)
+HRESULT CGalleryItemFiles::Gather(IAnnotation4Base* object)
 {
-    if (target.IsEmptyPath())
-        return E_INVALIDARG;
-    const COrvelDirectoryPath package = CDirectoryManipulator::CreateUniqueSubDirectory(
-        COrvelDirectoryPath::GetTempFileDirectoryPath(), CAtlString(u"orvelgallery"));
-    if (package.IsEmptyPath())
-        return E_FAIL;
-    const CAutoDirectoryDestructor guard(package);
+    return ExtractDependentFilesToFolder(object, m_package, m_images, m_sounds, m_flash, m_videos, m_attachments);
+}
 
-    const COrvelFilePath page = package.CreateFilePath(CAtlString(u"page0.svg"));
-    HRESULT hr = WholeFile::Replace(std::string(page.GetFilePathStringA().GetString()), pageXml.GetString(),
-                                    static_cast<size_t>(pageXml.GetLength()));
-    if (FAILED(hr))
-        return hr;
-    // The encoder is chosen by the extension.
-    if (preview != nullptr &&
-        FAILED(OrvelDrawImageHelper::OrvelDrawImageSave(
-            preview, package.CreateFilePath(CAtlString(u"preview.png")).GetFilePathString(), nullptr)))
-        return E_FAIL;
-
-    CAtlArray<COrvelFilePath> images, sounds, flash, videos, attachments;
-    for (UINT i = 0; i < objects.GetCount(); i++)
-        IgnoreResult(ExtractDependentFilesToFolder(objects[i], package, images, sounds, flash, videos, attachments),
-                     "an object whose files cannot be gathered travels without them");
+HRESULT CGalleryItemFiles::WriteManifest(const COrvelFilePath& page)
+{
     CAtlArray<CAtlString> references, descriptions;
-    for (UINT i = 0; i < attachments.GetCount(); i++) {
-        const CAtlString name = attachments[i].GetFileName();
+    for (UINT i = 0; i < m_attachments.GetCount(); i++) {
+        const CAtlString name = m_attachments[i].GetFileName();
         descriptions.Add(name);
         references.Add(CAtlString(u"file://attachments/") + name);
     }
     CAtlArray<COrvelFilePath> pages, objectMetadata;
     pages.Add(page);
-    hr = WriteManifestXml(package.CreateFilePath(CAtlString(u"imsmanifest.xml")), pages, images, sounds, references,
-                          descriptions, flash, videos, objectMetadata);
-    if (FAILED(hr))
-        return hr;
-    hr = WriteMetadataXml(package.CreateFilePath(CAtlString(u"metadata.xml")), CAtlString(kPageTemplateFormat),
-                          CAtlString(kEmptyMetadataText));
-    if (FAILED(hr))
-        return hr;
-    // The archive is built beside the target and moved over it once closed,
-    // so a failed write leaves an older item whole.
-    return CZipHelper::ZipFolderToFile(package, target);
+    return CPackageManifestFile::Write(m_package.CreateFilePath(CAtlString(u"imsmanifest.xml")), pages, m_images,
+                                       m_sounds, references, descriptions, m_flash, m_videos, objectMetadata);
 }
