@@ -49,6 +49,8 @@ HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** object)
         *object = static_cast<IFlashAnnotation*>(this);
     else if (IsEqualGUID(riid, UUID_IDropTargetAnnotation))
         *object = static_cast<IDropTargetAnnotation*>(this);
+    else if (IsEqualGUID(riid, UUID_IMovieFileAnnotation))
+        *object = static_cast<IMovieFileAnnotation*>(this);
     else
         return CAnnotationBase::QueryInterface(riid, object);
     AddRef();

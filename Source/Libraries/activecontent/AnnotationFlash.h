@@ -29,6 +29,7 @@
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/FileBasedAnnotation.h"
+#include "annotations/MovieFileAnnotation.h"
 
 #include <boost/signals2/trackable.hpp>
 
@@ -37,6 +38,7 @@ class CoAnnotationFlash : public CAnnotationBase,
                           public IFileBasedAnnotation,
                           public IFlashAnnotation,
                           public IDropTargetAnnotation,
+                          public IMovieFileAnnotation,
                           public boost::signals2::trackable
 {
 public:
@@ -110,6 +112,7 @@ public:
     [[nodiscard]] HRESULT IssueFlashCommand(eFlashCmd command) override { return m_Player.IssueFlashCommand(command); }
     [[nodiscard]] HRESULT UnhookControls() override;
     [[nodiscard]] HRESULT HookUpControls(IAppWindowInformation* window) override;
+    // Also IMovieFileAnnotation's: the video itself, not its player.
     COrvelFilePath GetTempFilePath() override { return m_PageFile.GetTokenFile(); }
     [[nodiscard]] HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) override
     {

@@ -1,11 +1,13 @@
 #include "annotations/AnnotationResource.h"
 
+#include "annotations/MovieFileAnnotation.h"
 #include "drawing/KXImage.h"
 #include "foundation/OrvelFilePath.h"
 
 IAnnotationResource* pAnnotationResource_G = nullptr;
 
 const IID UUID_IDropTargetAnnotation = {0xE60C7274, 0x63EB, 0x4DB7, {0xA6, 0xCA, 0x2E, 0xDE, 0xEC, 0x2C, 0x22, 0xAD}};
+const IID UUID_IMovieFileAnnotation = {0xDCB78A49, 0x3E75, 0x4631, {0x8B, 0x91, 0xC5, 0x8F, 0xC3, 0x35, 0xB2, 0xDA}};
 
 const CAtlString DROPT_PWG_SVG(u"pwg_svg");
 const CAtlString DROPT_PWG_IMAGE(u"pwg_image");

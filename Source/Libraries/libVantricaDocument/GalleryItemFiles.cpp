@@ -1,9 +1,13 @@
-// Gathering an item's files.
+// Gathering an item's files. A movie is asked for the file it plays: a
+// Flash movie's folder holds what the movie loads beside it and goes whole;
+// a video plays through a player wrapper of its own, and of the folder that
+// holds the video itself (shared by every video of the document) only that
+// one file goes.
 #include "libVantricaDocument/GalleryItemFiles.h"
 
 #include "annotations/AnnotationManipulator.h"
-#include "annotations/AnnotationResource.h"
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/MovieFileAnnotation.h"
 #include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
@@ -34,27 +38,27 @@ void CopyIntoPackage(const COrvelFilePathArray& files, const COrvelDirectoryPath
     }
 }
 
-// A Flash movie (kind 8) or video (kind 11) plays from a folder of its own
-// in the working folder, with whatever it loads beside it: the whole folder
-// goes into the package ("flash/<folder>" for a movie, "<folder>" for a
-// video), and every file of it is listed by its place there.
-HRESULT CopyMovieIntoPackage(IAnnotation4Base* object, const COrvelDirectoryPath& package,
-                             CAtlArray<COrvelFilePath>& listed)
+// The working-folder file a Flash movie or video plays; empty when the
+// object names none or the working folder does not hold it.
+COrvelFilePath MovieFileOf(IAnnotation4Base* object)
 {
-    CComPtr<IDropTargetAnnotation> movie;
-    if (FAILED(object->QueryInterface(UUID_IDropTargetAnnotation, reinterpret_cast<void**>(&movie))) ||
-        movie == nullptr)
-        return E_FAIL;
-    COrvelDirectoryPath folder;
-    if (FAILED(movie->getTempDir(&folder)) || folder.IsEmptyPath() || !folder.DirectoryExists())
-        return E_FAIL;
+    CComPtr<IMovieFileAnnotation> movie;
+    if (FAILED(object->QueryInterface(UUID_IMovieFileAnnotation, reinterpret_cast<void**>(&movie))) || movie == nullptr)
+        return COrvelFilePath();
+    const COrvelFilePath file = movie->GetTempFilePath();
+    return !file.IsEmptyPath() && file.FileExists() ? file : COrvelFilePath();
+}
+
+// A Flash movie's whole folder to "flash/<folder>", every file of it listed
+// by its place there.
+HRESULT CopyMovieFolderIntoPackage(const COrvelDirectoryPath& folder, const COrvelDirectoryPath& package,
+                                   CAtlArray<COrvelFilePath>& listed)
+{
     COrvelDirectoryPath copy = package;
-    if (object->GetAnnotationType() == ANNOTATION_FLASH_MOVIE)
-        copy.AddDirectoryToPath(CAtlString(u"flash"));
+    copy.AddDirectoryToPath(CAtlString(u"flash"));
     copy.AddDirectoryToPath(folder.GetLastDirectoryName());
     if (copy.IsEmptyPath())
         return E_FAIL;
-
     CAtlArray<COrvelDirectoryPath> below;
     folder.ListSubDirectories(CAtlString(u"*"), below, true);
     const int skip = folder.GetDirectoryPathString().GetLength() + 1;
@@ -71,6 +75,23 @@ HRESULT CopyMovieIntoPackage(IAnnotation4Base* object, const COrvelDirectoryPath
     for (UINT i = 0; i < below.GetCount(); i++)
         listFiles(below[i]);
     return CDirectoryManipulator::RecursivelyCopyDirectory(folder, copy, false);
+}
+
+// A movie (kind 8) or video (kind 11) into the package.
+HRESULT CopyMovieIntoPackage(IAnnotation4Base* object, const COrvelDirectoryPath& package,
+                             CAtlArray<COrvelFilePath>& listed)
+{
+    const COrvelFilePath file = MovieFileOf(object);
+    if (file.IsEmptyPath())
+        return E_FAIL;
+    const COrvelDirectoryPath folder = file.GetDirectoryPath();
+    if (object->GetAnnotationType() == ANNOTATION_FLASH_MOVIE)
+        return CopyMovieFolderIntoPackage(folder, package, listed);
+    COrvelFilePathArray video;
+    video.Add(file);
+    const UINT before = listed.GetCount();
+    CopyIntoPackage(video, package, folder.GetLastDirectoryName(), listed);
+    return listed.GetCount() > before && listed[before].FileExists() ? S_OK : E_FAIL;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // CGalleryItemFiles: the files a gallery item carries beside its page: the
-// pictures, sounds and attached files its objects use and the folders of
-// its Flash movies and videos, copied into the item's package
+// pictures, sounds and attached files its objects use, the whole folder of
+// each Flash movie and each video file, copied into the item's package
 // folder and listed by their places there; and the item's manifest, which
 // names the page and all of them.
 #pragma once
@@ -35,10 +35,11 @@ private:
 // Copies the pictures, sounds and attachments the object uses into the
 // package folder's "images", "sounds" and "attachments" and appends the
 // copies' paths to the lists. A Flash movie's folder is copied whole to
-// "flash/<folder>" and a Flash video's to "<folder>", their files listed in
-// the Flash or video list; such an object without a movie folder answers
-// E_FAIL (its other files are still copied), as does a failed folder copy.
-// A null object adds nothing.
+// "flash/<folder>"; a Flash video's file (not the player it plays in) to
+// "<folder>/<file>", the folder being the one that holds it in the working
+// folder; their files are listed in the Flash or video list. Such an object
+// without its movie file answers E_FAIL (its other files are still
+// copied), as does a failed copy. A null object adds nothing.
 [[nodiscard]] HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDirectoryPath& package,
                                                     CAtlArray<COrvelFilePath>& images,
                                                     CAtlArray<COrvelFilePath>& sounds, CAtlArray<COrvelFilePath>& flash,

@@ -34,6 +34,11 @@ HRESULT CoAnnotationFlashModel::QueryInterface(REFIID riid, void** object)
         AddRef();
         return S_OK;
     }
+    if (IsEqualGUID(riid, UUID_IMovieFileAnnotation)) {
+        *object = static_cast<IMovieFileAnnotation*>(this);
+        AddRef();
+        return S_OK;
+    }
     return CAnnotationBase::QueryInterface(riid, object);
 }
 
@@ -231,6 +236,11 @@ HRESULT CoAnnotationFlashModel::getTempDir(COrvelDirectoryPath* folder)
         return E_FAIL;
     *folder = movie.GetDirectoryPath();
     return S_OK;
+}
+
+COrvelFilePath CoAnnotationFlashModel::GetTempFilePath()
+{
+    return GetPathForToken(m_pTempFileManager, m_fileToken);
 }
 
 bool InstallModelFlashAnnotationMaker()

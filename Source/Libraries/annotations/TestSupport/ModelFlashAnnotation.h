@@ -10,16 +10,20 @@
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/FlashInterface.h"
+#include "annotations/MovieFileAnnotation.h"
 
 #include <memory>
 
-class CoAnnotationFlashModel : public CAnnotationBase, public IAnnotation4ActiveContent, public IDropTargetAnnotation
+class CoAnnotationFlashModel : public CAnnotationBase,
+                               public IAnnotation4ActiveContent,
+                               public IDropTargetAnnotation,
+                               public IMovieFileAnnotation
 {
 public:
     // kind is ANNOTATION_FLASH_MOVIE or ANNOTATION_FLASH_VIDEO.
     CoAnnotationFlashModel(ITempFileManager* manager, ANNOTATION_TYPE kind);
 
-    // IUnknown (one count for all three interfaces)
+    // IUnknown (one count for all four interfaces)
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override { return CAnnotationBase::AddRef(); }
     ULONG Release() override { return CAnnotationBase::Release(); }
@@ -45,6 +49,9 @@ public:
     bool SupportsDnDType(ZRK_DRAG_TYPE type) override;
     bool IsDragAndDropAware() override;
     HRESULT getTempDir(COrvelDirectoryPath* folder) override;
+
+    // IMovieFileAnnotation
+    COrvelFilePath GetTempFilePath() override;
 
     IRedrawAdvise* GetRedrawAdvise() const { return m_redrawAdvise; }
     // The still picture: the player's current frame, or the host's stock
