@@ -24,6 +24,7 @@
 #include "foundation/WholeFile.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PackageManifestFile.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
@@ -794,7 +795,10 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateManifestAndMetadata(const COrvelFi
         references.Add(attachment.href);
         shownNames.Add(attachment.description);
     }
-    CGalleryItemFileHelper::SetClientSoftwareVersionInfo(csBuildNumber);
+    // The manifests of converted packages record the converter's build, as
+    // the program's record the program's.
+    CGalleryItemFileHelper::SetClientSoftwareVersionInfo(
+        CPackageManifestFile::BuildIdentification(VANTRICA_BUILD_VERSION));
     HRESULT hr = CGalleryItemFileHelper::WriteManifestXml(manifest, m_pages, images, sounds, references, shownNames,
                                                           flash, videos, objectMetadata);
     KeepFirstFailure(hr, CGalleryItemFileHelper::WriteMetadataXml(metadata, GetMetadataTypeText(), m_description));

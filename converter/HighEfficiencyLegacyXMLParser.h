@@ -157,9 +157,6 @@ private:
     std::map<std::u16string, int> m_nextDuplicate;
 };
 
-// The build-identification text that the manifests of imports carry.
-inline constexpr const char* csBuildNumber = "Vantrica 0.1 (converter)";
-
 // A new, empty folder of this process's own (mode 0700) inside its private
 // temporary folder, named from the prefix and six random characters; the
 // empty path when none could be made.

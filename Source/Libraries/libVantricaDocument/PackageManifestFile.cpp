@@ -141,6 +141,13 @@ CAtlString AttributeText(TiXmlElement* element, const char* name)
 
 } // namespace
 
+CAtlStringA CPackageManifestFile::BuildIdentification(const char* buildNumber)
+{
+    CAtlStringA text("ORVEL Vantrica Macintosh Version ");
+    text += buildNumber != nullptr ? buildNumber : "";
+    return text;
+}
+
 void CPackageManifestFile::SetClientSoftwareVersionInfo(const CAtlStringA& text)
 {
     s_softwareVersionInfo = text;

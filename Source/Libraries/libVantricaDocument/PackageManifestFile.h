@@ -18,6 +18,9 @@
 class CPackageManifestFile
 {
 public:
+    // The build identification in the form the manifests record it, for
+    // the build with that number.
+    static CAtlStringA BuildIdentification(const char* buildNumber);
     static void SetClientSoftwareVersionInfo(const CAtlStringA& text);
     static const CAtlStringA& GetClientSoftwareVersionInfo();
 

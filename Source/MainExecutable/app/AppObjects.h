@@ -125,7 +125,6 @@ public:
     virtual ~IProgramServices() = default;
     virtual void InitializeHostedContent() = 0;
     virtual void ShutdownHostedContent() = 0;
-    virtual void SetClientSoftwareVersionInfo(const CAtlStringA& version) = 0;
     virtual void UninitializeGallery() = 0;
 };
 
@@ -206,12 +205,7 @@ class CProgramServices : public IProgramServices
 public:
     void InitializeHostedContent() override;
     void ShutdownHostedContent() override;
-    void SetClientSoftwareVersionInfo(const CAtlStringA& version) override { m_version = version; }
     void UninitializeGallery() override;
-    const CAtlStringA& clientSoftwareVersion() const { return m_version; }
-
-private:
-    CAtlStringA m_version;
 };
 
 // Deletes with the default deleter: for factories that need no record.

@@ -1,14 +1,15 @@
 #include "app/ProgramStart.h"
 
-#include "app/AppObjects.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/PackageManifestFile.h"
 
-CAtlStringA csBuildNumber(VANTRICA_BUILD_VERSION);
+CAtlStringA csBuildNumber = CPackageManifestFile::BuildIdentification(VANTRICA_BUILD_VERSION);
 
-void VantricaRunOnceInit(IProgramServices& services)
+void VantricaRunOnceInit()
 {
     // The toolbars' hooks need nothing installed here: every toolbar's
     // controller runs them itself before the palette and mode changes.
-    services.SetClientSoftwareVersionInfo(csBuildNumber);
+    CGalleryItemFileHelper::SetClientSoftwareVersionInfo(csBuildNumber);
 }
 
 QStringList DocumentArguments(const QStringList& arguments)

@@ -8,15 +8,13 @@
 
 #include <QStringList>
 
-class IProgramServices;
-
-// The build's identification text, written into the manifests the program
-// makes.
+// The build's identification text, written into the manifests of the
+// lessons, gallery items and collections the program saves.
 extern CAtlStringA csBuildNumber;
 
-// Before the event loop: hands the build's identification to the gallery's
-// manifest writer.
-void VantricaRunOnceInit(IProgramServices& services);
+// Before the event loop: hands the build's identification to the package
+// manifest writer, before any package is written.
+void VantricaRunOnceInit();
 
 // The documents named on the command line (program first): every argument
 // after the program that is not one of the program's switches.

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     // has gone.
     CGalleryQtServices galleryServices;
     programServices.InitializeHostedContent();
-    VantricaRunOnceInit(programServices);
+    VantricaRunOnceInit();
 
     CAppObjectFactory factory;
     CQtDocumentPrompts prompts;

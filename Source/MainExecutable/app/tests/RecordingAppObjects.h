@@ -4,6 +4,7 @@
 // do-nothing doubles for the rest.
 #pragma once
 
+#include "app/AppController.h"
 #include "app/AppObjects.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/TestSupport/TempFolderGuard.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,3 +245,16 @@ public:
     }
     QList<QUrl> opened;
 };
+
+// An application delegate on the recording objects, the prompts and the
+// links given, started as the program is with no argument.
+inline std::unique_ptr<AppController> MakeRecordingController(CRecordingAppObjects& objects, IDocumentPrompts& prompts,
+                                                              ILinkOpener& links)
+{
+    tagAPPCONTROLLER_SERVICES services;
+    services.factory = &objects;
+    services.prompts = &prompts;
+    services.opener = &links;
+    services.arguments = QStringList{QStringLiteral("Vantrica")};
+    return std::make_unique<AppController>(services);
+}
