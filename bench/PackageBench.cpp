@@ -229,7 +229,7 @@ double OpenAndShowFirstPage(const std::string& package, bool everyPage, cairo_t*
     CNotePageModel* first = pages.IsEmpty() ? nullptr : document->GetPageListModel()->GetPageModel(pages[0]);
     if (first != nullptr) {
         KXGraphicsContext context(cr);
-        first->DrawPage(&context, CRect(0, 0, 800, 600));
+        first->Pictures().DrawPage(&context, CRect(0, 0, 800, 600));
     }
     const double seconds = Seconds(start);
     document->Delete();

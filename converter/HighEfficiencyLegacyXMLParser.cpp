@@ -866,8 +866,9 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateDocumentThumbnail(const COrvelFile
             CPageListModel* pages = document->GetPageListModel();
             if (pages != nullptr && pages->GetNumberOfPages() > 0) {
                 CNotePageModel* first = pages->GetPageModel(pages->GetIDFromIndex(0));
-                hr = first != nullptr ? first->SaveToImage(picture, kDocumentPreviewSize, kDocumentPreviewSize, true)
-                                      : E_FAIL;
+                hr = first != nullptr
+                         ? first->Pictures().SaveToImage(picture, kDocumentPreviewSize, kDocumentPreviewSize, true)
+                         : E_FAIL;
             } else {
                 hr = S_FALSE;
             }

@@ -302,7 +302,7 @@ TEST_F(LegacyImport, OpensWithTheDocumentModel)
         ASSERT_NE(page, nullptr);
         std::vector<int> onPage;
         CAnnotationArray objects;
-        page->GetAnnotationArray(objects);
+        page->Objects().GetAnnotationArray(objects);
         for (size_t k = 0; k < objects.GetCount(); ++k)
             onPage.push_back(static_cast<int>(objects[k]->GetAnnotationType()));
         kinds.push_back(onPage);

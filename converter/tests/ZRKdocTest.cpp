@@ -502,7 +502,7 @@ TEST_F(ZRKdocTest, ImportsIntoAPackageThatTheDocumentModelOpens)
         CNotePageModel* page = pages->GetPageModel(pages->GetIDFromIndex(i));
         ASSERT_NE(page, nullptr);
         CAnnotationArray objects;
-        page->GetAnnotationArray(objects);
+        page->Objects().GetAnnotationArray(objects);
         std::vector<int> onPage;
         for (size_t k = 0; k < objects.GetCount(); ++k)
             onPage.push_back(static_cast<int>(objects[k]->GetAnnotationType()));

@@ -244,7 +244,8 @@ HRESULT CCrashRecovery::WriteOutFileManifest()
         return hr;
     if (!ids.IsEmpty()) {
         if (CNotePageModel* first = pageList->GetPageModel(ids[0]))
-            IgnoreResult(first->SaveToImage(m_folder.CreateFilePath(u"preview.png"), kPreviewSize, kPreviewSize, true),
+            IgnoreResult(first->Pictures().SaveToImage(m_folder.CreateFilePath(u"preview.png"), kPreviewSize,
+                                                       kPreviewSize, true),
                          "a missing preview is no error");
     }
     return S_OK;

@@ -105,6 +105,6 @@ HRESULT CHandwritingGrouper::AddGroupableWritingToPage(tagANNOTATION_ID strokeID
             return S_OK;
     }
     IgnoreResult(m_pAutoGroup->InsertAnnotation(stroke, -1), "the group takes any object");
-    m_page.RequestRedraw(strokeID, false);
+    m_page.Repaint().RequestRedraw(strokeID, false);
     return S_OK;
 }

@@ -76,7 +76,7 @@ HRESULT DoSaveVantricaToImageFiles(IVantricaDocument* document, const CAtlArray<
         const long long height = static_cast<long long>(page->GetPageHeight()) * width / kPageWidth;
         if (width <= 0 || height <= 0 || height > 0x7FFFFFFF)
             return E_INVALIDARG;
-        const HRESULT hr = page->SaveToImage(files[i], width, static_cast<int>(height), false);
+        const HRESULT hr = page->Pictures().SaveToImage(files[i], width, static_cast<int>(height), false);
         if (FAILED(hr))
             return hr;
     }

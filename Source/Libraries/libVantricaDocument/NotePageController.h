@@ -1,21 +1,25 @@
 // CNotePageController: the one way a page's content is changed. The page
 // list creates one per page beside the page's model. Every change updates
-// the model, asks the document to repaint the changed area (collected into
-// one request while updates are locked), refreshes the thumbnail and tells
-// the document when the page grew. Undo is recorded by the push operations
-// that callers invoke before a change; the records put earlier states back
-// through INotePageControllerUndoHelper.
+// the model, asks the document to repaint the changed area (CPageRepaint,
+// which collects the requests while updates are locked and refreshes the
+// thumbnail) and tells the document when the page grew. Undo is recorded by
+// the push operations that callers invoke before a change (CPageUndoPushes);
+// the records put earlier states back through INotePageControllerUndoHelper.
 //
 // Beside moving and showing objects, the controller rebuilds objects: a
 // property change that alters a text's layout replaces the object by a
-// changed copy, an eraser stroke replaces cut objects by their fragments
-// (CEraserCleanup), and pen strokes written close together are collected
-// into a group (CHandwritingGrouper).
+// changed copy (CPagePropertyChanges), an eraser stroke replaces cut objects
+// by their fragments (CEraserCleanup), and pen strokes written close
+// together are collected into a group (CHandwritingGrouper). Its interface
+// operations forward to these parts where the job is theirs.
 #pragma once
 
 #include "libVantricaDocument/HandwritingGrouper.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PagePropertyChanges.h"
+#include "libVantricaDocument/PageRepaint.h"
+#include "libVantricaDocument/PageUndoPushes.h"
 
 #include <functional>
 
@@ -30,14 +34,12 @@ class CNotePageController : public INotePageController, public INotePageControll
 {
 public:
     CNotePageController(IDocumentServicesForSubObjects* services, CNotePageModel* model);
-    CNotePageController(const CNotePageController&) = delete;
-    CNotePageController& operator=(const CNotePageController&) = delete;
     ~CNotePageController() override;
 
     CNotePageModel* GetPageModel() const { return m_pModel; }
-    // The millisecond clock of the handwriting groups; null goes back to
-    // GetTickCount.
-    void SetTickSource(DWORD (*source)()) { m_handwriting.SetTickSource(source); }
+    // The parts.
+    CPageRepaint& Repaint() { return m_repaint; }
+    CHandwritingGrouper& Handwriting() { return m_handwriting; }
 
     // Showing and hiding objects.
     [[nodiscard]] HRESULT AddToForeground(tagANNOTATION_ID id, UINT index) override;
@@ -48,10 +50,17 @@ public:
                                                       CAtlArray<tagANNOTATION_ID>& members) override;
     void ClearAllExceptTemplateAndLocked() override;
     tagANNOTATION_ID AddToMasterList(IAnnotation4Base* object) override;
+    // The object with the id, or null.
+    CComPtr<IAnnotation4Base> FindRegistered(tagANNOTATION_ID id) const;
+    // A new, empty group in the document's working folder.
+    CComPtr<IAnnotation4List> NewGroup() const;
 
     // Handwriting groups.
-    [[nodiscard]] HRESULT AddGroupableWritingToPage(tagANNOTATION_ID stroke) override;
-    void ForceGroupableWritingFinish() override;
+    [[nodiscard]] HRESULT AddGroupableWritingToPage(tagANNOTATION_ID stroke) override
+    {
+        return m_handwriting.AddGroupableWritingToPage(stroke);
+    }
+    void ForceGroupableWritingFinish() override { m_handwriting.Release(); }
 
     // Erasing.
     void DoEraseCircleInForegroundList(PointF centre, float radius) override;
@@ -63,11 +72,21 @@ public:
     [[nodiscard]] HRESULT PutAnnotationProperty(tagANNOTATION_ID id, const CAnnProp& property,
                                                 tagANNOTATION_ID* newID) override;
     [[nodiscard]] HRESULT PutAnnotationProperties(tagANNOTATION_ID id, CAtlArray<CAnnProp*>& properties,
-                                                  tagANNOTATION_ID* newID) override;
+                                                  tagANNOTATION_ID* newID) override
+    {
+        return m_properties.PutAnnotationProperties(id, properties, newID);
+    }
     [[nodiscard]] HRESULT ReplaceTextAnnotationInsideGroup(tagANNOTATION_ID group, tagANNOTATION_ID text,
                                                            const CTextPropertiesPtr& richText,
                                                            tagANNOTATION_ID* newGroup,
-                                                           tagANNOTATION_ID* newText) override;
+                                                           tagANNOTATION_ID* newText) override
+    {
+        return m_properties.ReplaceTextAnnotationInsideGroup(group, text, richText, newGroup, newText);
+    }
+    tagANNOTATION_ID ReplaceImageFile(tagANNOTATION_ID id, const COrvelFilePath& path) override
+    {
+        return m_properties.ReplaceImageFile(id, path);
+    }
 
     // Moving, resizing, rotating, mirroring.
     [[nodiscard]] HRESULT MirrorAnnotations(CAtlArray<tagANNOTATION_ID>& ids, PROPERTYID property) override;
@@ -77,7 +96,6 @@ public:
     void OffsetAnnotation(tagANNOTATION_ID id, float dx, float dy, float zoom) override;
     void PutPosition(tagANNOTATION_ID id, float rotation, float left, float top, float right, float bottom) override;
     bool PositionObjectsAtEndOfMove(PointF point, CAtlArray<tagANNOTATION_ID>& ids) override;
-    tagANNOTATION_ID ReplaceImageFile(tagANNOTATION_ID id, const COrvelFilePath& path) override;
     [[nodiscard]] HRESULT PasteAnnotationsOnPage(CAnnotationArray& objects, PointF& point, bool lock, bool cascade,
                                                  bool unused1, bool unused2, bool centre,
                                                  CAtlArray<tagANNOTATION_ID>& newIDs) override;
@@ -95,61 +113,46 @@ public:
     [[nodiscard]] HRESULT LoadPageFromTemplateInfo(CTemplateInfo* info) override;
 
     // Undo.
-    UINT PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override;
-    void PushPropertyForUndo(CAtlArray<tagANNOTATION_ID>& ids, const CAnnProp& property) override;
-    void PushPropertiesForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<CAnnProp*>& properties) override;
-    void PushMirrorForUndo(CAtlArray<tagANNOTATION_ID>& ids, PROPERTYID property) override;
-    void PushBackgroundColorForUndo() override;
-    void PushPageNameForUndo() override;
-    void PushShadeStateForUndo() override;
-    void PushShadeStateForUndo(tagUNDOREDOTYPE type) override;
-    void PopLastUndoBecauseNothingHappened() override;
-    void PopNamedUndoBecauseNothingHappened(UINT index) override;
-    void ChangeDragMoveUndoToDragOffPageUndo() override;
-    void BeginUndoGrouping(tagUNDOREDOTYPE type) override;
-    void EndUndoGrouping() override;
+    UINT PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override
+    {
+        return m_undo.PushPageStateForUndo(type, keep);
+    }
+    void PushPropertyForUndo(CAtlArray<tagANNOTATION_ID>& ids, const CAnnProp& property) override
+    {
+        m_undo.PushPropertyForUndo(ids, property);
+    }
+    void PushPropertiesForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<CAnnProp*>& properties) override
+    {
+        m_undo.PushPropertiesForUndo(ids, properties);
+    }
+    void PushMirrorForUndo(CAtlArray<tagANNOTATION_ID>& ids, PROPERTYID property) override
+    {
+        m_undo.PushMirrorForUndo(ids, property);
+    }
+    void PushBackgroundColorForUndo() override { m_undo.PushBackgroundColorForUndo(); }
+    void PushPageNameForUndo() override { m_undo.PushPageNameForUndo(); }
+    void PushShadeStateForUndo() override { m_undo.PushShadeStateForUndo(); }
+    void PushShadeStateForUndo(tagUNDOREDOTYPE type) override { m_undo.PushShadeStateForUndo(type); }
+    void PopLastUndoBecauseNothingHappened() override { m_undo.PopLastUndoBecauseNothingHappened(); }
+    void PopNamedUndoBecauseNothingHappened(UINT index) override { m_undo.PopNamedUndoBecauseNothingHappened(index); }
+    void ChangeDragMoveUndoToDragOffPageUndo() override { m_undo.ChangeDragMoveUndoToDragOffPageUndo(); }
+    void BeginUndoGrouping(tagUNDOREDOTYPE type) override { m_undo.BeginUndoGrouping(type); }
+    void EndUndoGrouping() override { m_undo.EndUndoGrouping(); }
     void RestorePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<tagUNDOPOS>& positions) override;
 
     // Repaint requests.
-    void RedrawThumbnail() override;
-    void RequestFullRedraw() override;
-    void LockUIUpdates() override;
-    void UnlockUIUpdates(bool redraw) override;
-    void LockThumbnailUpdates() override;
-    void UnlockThumbnailUpdates() override;
-    void RequestRedraw(CRect rect, bool noThumbnail);
-    void RequestRedraw(tagANNOTATION_ID id, bool noThumbnail);
-    void SnapObjectsIntoPlace(CAtlArray<tagANNOTATION_ID>& ids);
+    void RedrawThumbnail() override { m_repaint.RedrawThumbnail(); }
+    void RequestFullRedraw() override { m_repaint.RequestFullRedraw(); }
+    void LockUIUpdates() override { m_repaint.LockUIUpdates(); }
+    void UnlockUIUpdates(bool redraw) override { m_repaint.UnlockUIUpdates(redraw); }
+    void LockThumbnailUpdates() override { m_repaint.LockThumbnailUpdates(); }
+    void UnlockThumbnailUpdates() override { m_repaint.UnlockThumbnailUpdates(); }
 
-    // The object with the id, or null (asserted against: callers pass
-    // registered ids).
-    CComPtr<IAnnotation4Base> FindRegistered(tagANNOTATION_ID id) const;
-    // A new, empty group in the document's working folder.
-    CComPtr<IAnnotation4List> NewGroup() const;
-
-    // The steps of property changes.
-    static bool PropertyChangeRequiresCloning(IAnnotation4Base* object, CAtlArray<CAnnProp*>& properties);
-    [[nodiscard]] HRESULT ReplaceAnnotationWithOneWithCorrectProperties(CComPtr<IAnnotation4Base> object,
-                                                                        CAtlArray<CAnnProp*>& properties,
-                                                                        tagANNOTATION_ID* newID);
-    static void PreserveAnnotationPropertiesAfterReplacement(CComPtr<IAnnotation4Base> oldObject,
-                                                             CComPtr<IAnnotation4Base> newObject);
-    bool CollectionHasNeededText(tagANNOTATION_ID group, tagANNOTATION_ID text);
-
-protected:
-    ITempFileManager* WorkingFolder() const;
-    void GrowPageIfNeeded();
-    // A page read's result: a failure as it is, else the whole page repainted and S_OK.
-    HRESULT RepaintAfterRead(HRESULT read);
-    INotePageModelUndoHelper* ModelHelper() const { return m_pModel; }
-    // The record's position in the undo list.
-    UINT PushRecord(CUndoRedoRecord* record);
-    void EraseEach(const std::function<HRESULT(IAnnotation4Base*, CRect*)>& erase, CRect area);
-
+private:
     CNotePageModel* m_pModel;
     IDocumentServicesForSubObjects* m_pServices;
-    int m_iUILockCount = 0;
-    CRect m_pendingRedraw{0, 0, 0, 0};
-    int m_iThumbnailLockCount = 0;
+    CPageRepaint m_repaint;
+    CPageUndoPushes m_undo;
+    CPagePropertyChanges m_properties{*this, m_pServices};
     CHandwritingGrouper m_handwriting{*this};
 };

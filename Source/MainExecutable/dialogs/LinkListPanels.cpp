@@ -370,8 +370,8 @@ void CPageLinkCWnd::OnSelectionChanged()
     } else {
         m_previewed = page;
         const QImage picture = ControlDrawing::DrawPicture(QSize(width, height), 1.0, [&](KXGraphicsContext& context) {
-            model->SynchronizeMultiSizeThumbnail(width, height, true);
-            model->DrawMultiSizeThumbnail(&context, CRect(0, 0, width, height), 0xFFFFFFFFu, 0xFF000000u);
+            model->Pictures().SynchronizeMultiSizeThumbnail(width, height, true);
+            model->Pictures().DrawMultiSizeThumbnail(&context, CRect(0, 0, width, height), 0xFFFFFFFFu, 0xFF000000u);
         });
         m_pageLinkThumbnail->setPixmap(QPixmap::fromImage(picture));
     }

@@ -67,7 +67,7 @@ std::vector<CComPtr<IAnnotation4Base>> ObjectsOf(CVantricaDocument* document)
     if (pages.IsEmpty())
         return objects;
     CAnnotationArray array;
-    document->GetPageListModel()->GetPageModel(pages[0])->GetAnnotationArray(array);
+    document->GetPageListModel()->GetPageModel(pages[0])->Objects().GetAnnotationArray(array);
     for (UINT i = 0; i < array.GetCount(); i++)
         objects.push_back(CComPtr<IAnnotation4Base>(array[i]));
     return objects;

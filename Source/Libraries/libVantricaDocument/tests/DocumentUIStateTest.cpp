@@ -80,8 +80,8 @@ protected:
     {
         CNotePageModel* model = document->GetPageListModel()->GetPageModel(page);
         ASSERT_NE(model, nullptr);
-        const tagANNOTATION_ID id = model->AddToMasterList(CTestPageObject::Make(10, 10, 20, 20));
-        ASSERT_EQ(model->AddToForeground(id, 0xFFFFFFFFu), S_OK);
+        const tagANNOTATION_ID id = model->Objects().AddToMasterList(CTestPageObject::Make(10, 10, 20, 20));
+        ASSERT_EQ(model->Objects().AddToForeground(id, 0xFFFFFFFFu), S_OK);
     }
     UINT PageCount() { return document->GetPageListModel()->GetNumberOfPages(); }
     UINT UndoCount() { return document->GetUndoRedoManager()->GetUndoCount(); }

@@ -171,8 +171,8 @@ TEST_F(GalleryItemSaveTest, ModelSavesItsPage)
     CNotePageModel model(&services, u"page0.svg", u"Shapes");
     for (const char* xml : {"<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#00ff00\"/>",
                             "<rect x=\"40\" y=\"50\" width=\"10\" height=\"10\" fill=\"#0000ff\"/>"}) {
-        const tagANNOTATION_ID id = model.AddToMasterList(Object(xml, nullptr));
-        ASSERT_EQ(model.AddToForeground(id, 0xFFFFFFFFu), S_OK);
+        const tagANNOTATION_ID id = model.Objects().AddToMasterList(Object(xml, nullptr));
+        ASSERT_EQ(model.Objects().AddToForeground(id, 0xFFFFFFFFu), S_OK);
     }
     const COrvelFilePath item = PathOf(scratch.U16("model.galleryitem"));
     ASSERT_EQ(model.SaveToGalleryItemFile(item), S_OK);

@@ -403,7 +403,7 @@ function visible() {
 TEST_F(HTMLExportFilesTest, CoreScriptShowsOnePageAtATimeAndOpensOnlyWebAddressesAndCopies)
 {
     Pages(3);
-    Page(1)->SetPageHeight(1200);
+    Page(1)->Geometry().SetPageHeight(1200);
     ASSERT_FALSE(AddCopyNamed("a.txt", u"My File#1.txt", "a").IsEmpty());
     ASSERT_FALSE(Controller()->AddURL(u"javascript:alert(1)", u"https://school.example/").IsEmpty());
     ASSERT_FALSE(Controller()->AddURL(u"https://school.example/", u"https://school.example/").IsEmpty());
@@ -629,7 +629,7 @@ TEST_F(HTMLExportFilesTest, RsvgDrawsThePageAsTheImageExportDoesInsideTheClip)
     ASSERT_EQ(Page(0)->ReadPageFromXML(parsed.RootElement()), S_OK);
     Page(0)->SetBackgroundColor(0x00D0F0FFu);
     ASSERT_EQ(Export("Lesson.html"), S_OK);
-    ASSERT_EQ(Page(0)->SaveToImage(COrvelFilePath(Wide(scratch.U8("page.png"))), 800, 600, false), S_OK);
+    ASSERT_EQ(Page(0)->Pictures().SaveToImage(COrvelFilePath(Wide(scratch.U8("page.png"))), 800, 600, false), S_OK);
 
     const ToolRun render = RunTool({"rsvg-convert", "--width", "1000", "--height", "600", "--output",
                                     scratch.U8("svg.png"), scratch.U8("Lesson/Lesson.svg")});

@@ -75,7 +75,7 @@ class ImageExportHeightTest : public ImageExportTest, public ::testing::WithPara
 
 TEST_P(ImageExportHeightTest, HeightFollowsThePageNotTheChosenSize)
 {
-    Page(0)->SetPageHeight(GetParam().pageHeight);
+    Page(0)->Geometry().SetPageHeight(GetParam().pageHeight);
     ASSERT_EQ(Page(0)->GetPageHeight(), GetParam().pageHeight);
     ASSERT_EQ(Export(Folder(), u".png", GetParam().width), S_OK);
     EXPECT_EQ(SizeOf(scratch.U8("Lesson_1.png")), GetParam().expected);

@@ -98,9 +98,9 @@ TEST_F(PageControllerTest, WhichChangesNeedACopy)
     for (const Case& c : cases) {
         CAtlArray<CAnnProp*> properties;
         properties.Add(new CLongProp(PROP_ALPHA, 1));
-        EXPECT_FALSE(CNotePageController::PropertyChangeRequiresCloning(c.object, properties)) << c.name;
+        EXPECT_FALSE(CPagePropertyChanges::PropertyChangeRequiresCloning(c.object, properties)) << c.name;
         properties.Add(new CLongProp(c.property, 1));
-        EXPECT_EQ(CNotePageController::PropertyChangeRequiresCloning(c.object, properties), c.copy) << c.name;
+        EXPECT_EQ(CPagePropertyChanges::PropertyChangeRequiresCloning(c.object, properties), c.copy) << c.name;
         EXPECT_EQ(PropertyChangeRequiresCloning(c.object, c.property), c.copy) << c.name;
         DeleteAnnPropArray(properties);
     }
@@ -186,8 +186,8 @@ TEST_F(PageControllerTest, EditingATextInsideNestedGroupsRebuildsEachLevel)
     EXPECT_EQ(MemberOf(rebuiltInner, 1)->GetProperty(&plain), S_OK);
     EXPECT_EQ(plain.m_value, CAtlString(u"Changed"));
     EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
-    EXPECT_TRUE(controller.CollectionHasNeededText(outerID, AnnotationIDOf(text)));
-    EXPECT_FALSE(controller.CollectionHasNeededText(newGroup, AnnotationIDOf(text)));
+    EXPECT_TRUE(CPagePropertyChanges::CollectionHasNeededText(model, outerID, AnnotationIDOf(text)));
+    EXPECT_FALSE(CPagePropertyChanges::CollectionHasNeededText(model, newGroup, AnnotationIDOf(text)));
 }
 
 TEST_F(PageControllerTest, EditingATextInsideSomethingThatIsNoGroupIsUnexpected)
@@ -249,7 +249,7 @@ protected:
     void SetUp() override
     {
         g_fakeTicks = 10000;
-        controller.SetTickSource(FakeTicks);
+        controller.Handwriting().SetTickSource(FakeTicks);
     }
     tagANNOTATION_ID Write(const std::string& points)
     {

@@ -73,7 +73,7 @@ TEST_F(PageControllerTest, UnlockingWithoutRedrawForgetsThePendingArea)
 TEST_F(PageControllerTest, AnUnbalancedUnlockLeavesLaterRepaintsImmediate)
 {
     controller.UnlockUIUpdates(true);
-    controller.RequestRedraw(CRect(1, 2, 3, 4), true);
+    controller.Repaint().RequestRedraw(CRect(1, 2, 3, 4), true);
     ASSERT_EQ(services.redraws.size(), 1u);
     EXPECT_EQ(services.redraws[0], CRect(1, 2, 3, 4));
 }
@@ -81,7 +81,7 @@ TEST_F(PageControllerTest, AnUnbalancedUnlockLeavesLaterRepaintsImmediate)
 TEST_F(PageControllerTest, TheThumbnailLockDefersTheThumbnailOnly)
 {
     controller.LockThumbnailUpdates();
-    controller.RequestRedraw(CRect(0, 0, 10, 10), false);
+    controller.Repaint().RequestRedraw(CRect(0, 0, 10, 10), false);
     EXPECT_EQ(services.redraws.size(), 1u);
     EXPECT_EQ(services.thumbnails, 0);
     controller.UnlockThumbnailUpdates();
@@ -89,7 +89,7 @@ TEST_F(PageControllerTest, TheThumbnailLockDefersTheThumbnailOnly)
     // An extra unlock is harmless and redraws the thumbnail again.
     controller.UnlockThumbnailUpdates();
     EXPECT_EQ(services.thumbnails, 2);
-    controller.RequestRedraw(CRect(0, 0, 10, 10), false);
+    controller.Repaint().RequestRedraw(CRect(0, 0, 10, 10), false);
     EXPECT_EQ(services.thumbnails, 3);
 }
 
@@ -97,7 +97,7 @@ TEST_F(PageControllerTest, NoServicesMeansNoRepaint)
 {
     CNotePageModel page(&services, u"page1.svg", u"Second");
     CNotePageController alone(nullptr, &page);
-    alone.RequestRedraw(CRect(0, 0, 10, 10), false);
+    alone.Repaint().RequestRedraw(CRect(0, 0, 10, 10), false);
     alone.RequestFullRedraw();
     EXPECT_TRUE(services.redraws.empty());
 }

@@ -29,7 +29,7 @@ protected:
         ASSERT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &made), S_OK) << xml;
         CComPtr<IAnnotation4Base> object;
         object.Attach(made);
-        EXPECT_EQ(page.AddToForeground(page.AddToMasterList(object), 0xFFFFFFFFu), S_OK);
+        EXPECT_EQ(page.Objects().AddToForeground(page.Objects().AddToMasterList(object), 0xFFFFFFFFu), S_OK);
     }
 
     CRecordingDocumentServices services;
@@ -54,16 +54,18 @@ TEST_F(PageModelDrawing, ThumbnailAndPictureSizesFollowThePageHeight)
     };
     ScratchFolder folder;
     for (const HeightCase& c : cases) {
-        page.SetPageHeight(c.pageHeight);
+        page.Geometry().SetPageHeight(c.pageHeight);
         ASSERT_EQ(page.GetPageHeight(), c.pageHeight);
-        page.SynchronizeThumbnailBitmap();
+        page.Pictures().SynchronizeThumbnailBitmap();
         EXPECT_EQ(page.GetThumbnailWidth(), c.thumbnailWidth) << c.pageHeight;
-        ASSERT_NE(page.GetThumbnailBitmap(), nullptr);
-        EXPECT_EQ(page.GetThumbnailBitmap()->GetWidth(), static_cast<UINT>(c.thumbnailWidth)) << c.pageHeight;
-        EXPECT_EQ(page.GetThumbnailBitmap()->GetHeight(), 60u) << c.pageHeight;
+        ASSERT_NE(page.Pictures().GetThumbnailBitmap(), nullptr);
+        EXPECT_EQ(page.Pictures().GetThumbnailBitmap()->GetWidth(), static_cast<UINT>(c.thumbnailWidth))
+            << c.pageHeight;
+        EXPECT_EQ(page.Pictures().GetThumbnailBitmap()->GetHeight(), 60u) << c.pageHeight;
 
         const std::string name = "page" + std::to_string(c.pageHeight) + ".png";
-        EXPECT_EQ(page.SaveToImage(COrvelFilePath(CAtlString(folder.U16(name).c_str())), 400, 400, true), S_OK);
+        EXPECT_EQ(page.Pictures().SaveToImage(COrvelFilePath(CAtlString(folder.U16(name).c_str())), 400, 400, true),
+                  S_OK);
         KXBitmap written(CAtlString(folder.U16(name).c_str()));
         EXPECT_EQ(written.GetWidth(), static_cast<UINT>(c.imageWidth)) << c.pageHeight;
         EXPECT_EQ(written.GetHeight(), static_cast<UINT>(c.imageHeight)) << c.pageHeight;
@@ -75,7 +77,8 @@ TEST_F(PageModelDrawing, PictureShowsTheObjectsWhereTheyStand)
     Show("<rect x=\"400\" y=\"300\" width=\"400\" height=\"300\" fill=\"#ff0000\" stroke=\"#ff0000\" "
          "stroke-width=\"1\"/>");
     ScratchFolder folder;
-    EXPECT_EQ(page.SaveToImage(COrvelFilePath(CAtlString(folder.U16("page.png").c_str())), 80, 60, true), S_OK);
+    EXPECT_EQ(page.Pictures().SaveToImage(COrvelFilePath(CAtlString(folder.U16("page.png").c_str())), 80, 60, true),
+              S_OK);
     KXBitmap written(CAtlString(folder.U16("page.png").c_str()));
     ASSERT_EQ(written.GetWidth(), 80u);
     EXPECT_EQ(PixelAt(written, 10, 10), kWhite);
@@ -85,9 +88,10 @@ TEST_F(PageModelDrawing, PictureShowsTheObjectsWhereTheyStand)
 TEST_F(PageModelDrawing, FailedPictureWritesAreReported)
 {
     ScratchFolder folder;
+    EXPECT_TRUE(FAILED(page.Pictures().SaveToImage(COrvelFilePath(CAtlString(folder.U16("missing/page.png").c_str())),
+                                                   400, 400, true)));
     EXPECT_TRUE(
-        FAILED(page.SaveToImage(COrvelFilePath(CAtlString(folder.U16("missing/page.png").c_str())), 400, 400, true)));
-    EXPECT_TRUE(FAILED(page.SaveToImage(COrvelFilePath(CAtlString(folder.U16("empty.png").c_str())), 0, 400, true)));
+        FAILED(page.Pictures().SaveToImage(COrvelFilePath(CAtlString(folder.U16("empty.png").c_str())), 0, 400, true)));
 }
 
 struct CellCase
@@ -106,22 +110,22 @@ TEST_F(PageModelDrawing, ThumbnailSitsCentredAtTheTopOfItsCell)
         {600, CRect(0, 0, 81, 90), CRect(0, 0, 80, 60)},
     };
     for (const CellCase& c : cases) {
-        page.SetPageHeight(c.pageHeight);
-        page.SynchronizeThumbnailBitmap();
-        EXPECT_EQ(page.Get80x60ThumbnailRect(c.cell), c.thumbnail);
+        page.Geometry().SetPageHeight(c.pageHeight);
+        page.Pictures().SynchronizeThumbnailBitmap();
+        EXPECT_EQ(page.Pictures().Get80x60ThumbnailRect(c.cell), c.thumbnail);
     }
 }
 
 TEST_F(PageModelDrawing, CellIsFilledAroundTheThumbnail)
 {
     Show("<rect x=\"0\" y=\"0\" width=\"800\" height=\"600\" fill=\"#ff0000\" stroke=\"#ff0000\" stroke-width=\"1\"/>");
-    page.SynchronizeThumbnailBitmap();
+    page.Pictures().SynchronizeThumbnailBitmap();
     KXBitmap cell(100, 90);
     CRect placed;
     {
         KXGraphicsContext context(&cell);
-        placed = page.Draw80x60Thumbnail(&context, CRect(0, 0, 100, 90), COLORREF{0x00FF0000}, COLORREF{0x000000FF},
-                                         false, CRect(), 3);
+        placed = page.Pictures().Draw80x60Thumbnail(&context, CRect(0, 0, 100, 90), COLORREF{0x00FF0000},
+                                                    COLORREF{0x000000FF}, false, CRect(), 3);
     }
     EXPECT_EQ(placed, CRect(10, 0, 90, 60));
     // The cell's fill (blue) shows beside and under the thumbnail, past its shadow.
@@ -133,32 +137,32 @@ TEST_F(PageModelDrawing, CellIsFilledAroundTheThumbnail)
 
 TEST_F(PageModelDrawing, MultiSizeThumbnailKeepsOrFillsItsBox)
 {
-    page.SynchronizeMultiSizeThumbnail(160, 160, true);
-    ASSERT_NE(page.GetMultiSizeThumbnail(), nullptr);
-    EXPECT_EQ(page.GetMultiSizeThumbnail()->GetWidth(), 160u);
-    EXPECT_EQ(page.GetMultiSizeThumbnail()->GetHeight(), 120u);
-    EXPECT_EQ(page.GetMultiSizeThumbnailRect(CRect(0, 0, 200, 200)), CRect(20, 40, 180, 160));
-    KXBitmap* kept = page.GetMultiSizeThumbnail();
-    page.SynchronizeMultiSizeThumbnail(160, 160, true);
-    EXPECT_EQ(page.GetMultiSizeThumbnail(), kept);
+    page.Pictures().SynchronizeMultiSizeThumbnail(160, 160, true);
+    ASSERT_NE(page.Pictures().GetMultiSizeThumbnail(), nullptr);
+    EXPECT_EQ(page.Pictures().GetMultiSizeThumbnail()->GetWidth(), 160u);
+    EXPECT_EQ(page.Pictures().GetMultiSizeThumbnail()->GetHeight(), 120u);
+    EXPECT_EQ(page.Pictures().GetMultiSizeThumbnailRect(CRect(0, 0, 200, 200)), CRect(20, 40, 180, 160));
+    KXBitmap* kept = page.Pictures().GetMultiSizeThumbnail();
+    page.Pictures().SynchronizeMultiSizeThumbnail(160, 160, true);
+    EXPECT_EQ(page.Pictures().GetMultiSizeThumbnail(), kept);
 
     page.SetBackgroundColor(0x000000FF); // red as COLORREF
-    page.SynchronizeMultiSizeThumbnail(160, 160, false);
-    ASSERT_NE(page.GetMultiSizeThumbnail(), nullptr);
-    EXPECT_EQ(page.GetMultiSizeThumbnail()->GetWidth(), 160u);
-    EXPECT_EQ(page.GetMultiSizeThumbnail()->GetHeight(), 160u);
-    EXPECT_EQ(PixelAt(*page.GetMultiSizeThumbnail(), 80, 150), kRed);
+    page.Pictures().SynchronizeMultiSizeThumbnail(160, 160, false);
+    ASSERT_NE(page.Pictures().GetMultiSizeThumbnail(), nullptr);
+    EXPECT_EQ(page.Pictures().GetMultiSizeThumbnail()->GetWidth(), 160u);
+    EXPECT_EQ(page.Pictures().GetMultiSizeThumbnail()->GetHeight(), 160u);
+    EXPECT_EQ(PixelAt(*page.Pictures().GetMultiSizeThumbnail(), 80, 150), kRed);
 
     KXBitmap cell(200, 200);
     {
         KXGraphicsContext context(&cell);
-        EXPECT_EQ(page.DrawMultiSizeThumbnail(&context, CRect(0, 0, 200, 200), 0x00FFFFFFu, 0xFFFFFFFFu),
+        EXPECT_EQ(page.Pictures().DrawMultiSizeThumbnail(&context, CRect(0, 0, 200, 200), 0x00FFFFFFu, 0xFFFFFFFFu),
                   CRect(20, 20, 180, 180));
     }
     EXPECT_EQ(PixelAt(cell, 5, 5), kWhite);
     EXPECT_EQ(PixelAt(cell, 100, 100), kRed);
-    page.DeleteMultiSizeThumbnail();
-    EXPECT_EQ(page.GetMultiSizeThumbnail(), nullptr);
+    page.Pictures().DeleteMultiSizeThumbnail();
+    EXPECT_EQ(page.Pictures().GetMultiSizeThumbnail(), nullptr);
 }
 
 // Whether any pixel of the box is mostly cyan (premultiplied, so partly
@@ -198,16 +202,16 @@ TEST_F(PageModelDrawing, SnapPointCommentsAreWrittenAtTheObjectCentres)
 
 TEST_F(PageModelDrawing, ShadeDarkensOnlyTheSorterThumbnail)
 {
-    page.SetScreenShade(CRect(0, 300, 800, 600), SHADE_ALL, false);
-    page.SynchronizeThumbnailBitmap();
-    const uint32_t open = PixelAt(*page.GetThumbnailBitmap(), 40, 10);
-    const uint32_t shaded = PixelAt(*page.GetThumbnailBitmap(), 40, 50);
+    page.Geometry().SetScreenShade(CRect(0, 300, 800, 600), SHADE_ALL, false);
+    page.Pictures().SynchronizeThumbnailBitmap();
+    const uint32_t open = PixelAt(*page.Pictures().GetThumbnailBitmap(), 40, 10);
+    const uint32_t shaded = PixelAt(*page.Pictures().GetThumbnailBitmap(), 40, 50);
     EXPECT_EQ(open, kWhite);
     EXPECT_NE(shaded, kWhite);
     EXPECT_LT(shaded & 0xFFu, 0xFFu);
 
-    page.SynchronizeMultiSizeThumbnail(80, 60, true);
-    EXPECT_EQ(PixelAt(*page.GetMultiSizeThumbnail(), 40, 50), kWhite);
+    page.Pictures().SynchronizeMultiSizeThumbnail(80, 60, true);
+    EXPECT_EQ(PixelAt(*page.Pictures().GetMultiSizeThumbnail(), 40, 50), kWhite);
 }
 
 } // namespace
@@ -218,21 +222,21 @@ namespace {
 // it next sees the page as it is then.
 TEST_F(PageModelDrawing, OutOfDateThumbnailIsRedrawnWhenRead)
 {
-    page.SynchronizeThumbnailBitmap();
+    page.Pictures().SynchronizeThumbnailBitmap();
     Show(R"(<rect x="0" y="0" width="800" height="600" fill="#FF0000" stroke="#FF0000"/>)");
-    page.SetPageHeight(1200);
-    page.InvalidateThumbnailBitmap();
+    page.Geometry().SetPageHeight(1200);
+    page.Pictures().InvalidateThumbnailBitmap();
     // The size follows the page at once.
     EXPECT_EQ(page.GetThumbnailWidth(), 40);
-    EXPECT_EQ(PixelAt(*page.GetThumbnailBitmap(), 20, 10), kRed);
+    EXPECT_EQ(PixelAt(*page.Pictures().GetThumbnailBitmap(), 20, 10), kRed);
 
     KXBitmap cell(100, 90);
     {
         KXGraphicsContext context(&cell);
         Show(R"(<rect x="0" y="0" width="800" height="1200" fill="#FFFFFF" stroke="#FFFFFF"/>)");
-        page.InvalidateThumbnailBitmap();
-        (void)page.Draw80x60Thumbnail(&context, CRect(0, 0, 100, 90), COLORREF{0x00FF0000}, COLORREF{0x000000FF}, false,
-                                      CRect(0, 0, 0, 0), 1);
+        page.Pictures().InvalidateThumbnailBitmap();
+        (void)page.Pictures().Draw80x60Thumbnail(&context, CRect(0, 0, 100, 90), COLORREF{0x00FF0000},
+                                                 COLORREF{0x000000FF}, false, CRect(0, 0, 0, 0), 1);
     }
     // The cell shows the thumbnail as redrawn for it, centred across.
     EXPECT_EQ(PixelAt(cell, 50, 10), kWhite);

@@ -19,8 +19,8 @@ protected:
     // Registers and shows an object on top; its id.
     tagANNOTATION_ID Show(const CComPtr<IAnnotation4Base>& object)
     {
-        const tagANNOTATION_ID id = page.AddToMasterList(object);
-        EXPECT_EQ(page.AddToForeground(id, 0xFFFFFFFFu), S_OK);
+        const tagANNOTATION_ID id = page.Objects().AddToMasterList(object);
+        EXPECT_EQ(page.Objects().AddToForeground(id, 0xFFFFFFFFu), S_OK);
         return id;
     }
     std::vector<tagANNOTATION_ID> Order() const
@@ -67,20 +67,20 @@ TEST_F(NotePageModelTest, RegisteringGivesTheObjectItsIdWithoutShowingIt)
 {
     const CComPtr<IAnnotation4Base> object = CTestPageObject::Make(0, 0, 10, 10);
     services.nextObject = 40;
-    const tagANNOTATION_ID id = page.AddToMasterList(object);
+    const tagANNOTATION_ID id = page.Objects().AddToMasterList(object);
     EXPECT_EQ(id, 40u);
     EXPECT_EQ(ReadLong(object, PROP_ANNOTATION_ID), 40);
     EXPECT_EQ(page.FindInMasterList(id), object);
     EXPECT_FALSE(page.IsInForegroundList(id));
     EXPECT_EQ(page.FindInMasterList(41), nullptr);
-    EXPECT_EQ(page.AddToMasterList(nullptr), kNoAnnotationID);
+    EXPECT_EQ(page.Objects().AddToMasterList(nullptr), kNoAnnotationID);
 }
 
 TEST_F(NotePageModelTest, RegisteringAGroupRegistersItsMembers)
 {
     const CComPtr<IAnnotation4Base> a = CTestPageObject::Make(0, 0, 10, 10);
     const CComPtr<IAnnotation4Base> b = CTestPageObject::Make(20, 0, 30, 10);
-    const tagANNOTATION_ID groupId = page.AddToMasterList(CTestGroup::Make({a, b}));
+    const tagANNOTATION_ID groupId = page.Objects().AddToMasterList(CTestGroup::Make({a, b}));
     EXPECT_EQ(groupId, 0u);
     EXPECT_EQ(page.FindInMasterList(1), a);
     EXPECT_EQ(page.FindInMasterList(2), b);
@@ -100,9 +100,9 @@ TEST_P(ForegroundInsertTest, PlacesTheNewObject)
 {
     for (int i = 0; i < 3; i++)
         Show(CTestPageObject::Make(0, 0, 10, 10));
-    const tagANNOTATION_ID id = page.AddToMasterList(CTestPageObject::Make(0, 0, 10, 10));
+    const tagANNOTATION_ID id = page.Objects().AddToMasterList(CTestPageObject::Make(0, 0, 10, 10));
     ASSERT_EQ(id, 3u);
-    EXPECT_EQ(page.AddToForeground(id, GetParam().index), S_OK);
+    EXPECT_EQ(page.Objects().AddToForeground(id, GetParam().index), S_OK);
     EXPECT_EQ(Order(), GetParam().order);
 }
 
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForegroundInsertTest,
 TEST_F(NotePageModelTest, ForegroundRefusesNoObjectAndUnregisteredIds)
 {
     Show(CTestPageObject::Make(0, 0, 10, 10));
-    EXPECT_EQ(page.AddToForeground(kNoAnnotationID, 0), static_cast<HRESULT>(0x80070057));
-    EXPECT_EQ(page.AddToForeground(99, 0), E_INVALIDARG);
+    EXPECT_EQ(page.Objects().AddToForeground(kNoAnnotationID, 0), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(page.Objects().AddToForeground(99, 0), E_INVALIDARG);
     EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{0}));
 }
 
@@ -141,8 +141,8 @@ TEST_F(NotePageModelTest, RemovingFromTheForegroundKeepsTheObjectRegistered)
 {
     const tagANNOTATION_ID a = Show(CTestPageObject::Make(0, 0, 10, 10));
     const tagANNOTATION_ID b = Show(CTestPageObject::Make(0, 0, 10, 10));
-    page.RemoveFromForeground(a);
-    page.RemoveFromForeground(77);
+    page.Objects().RemoveFromForeground(a);
+    page.Objects().RemoveFromForeground(77);
     EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{b}));
     EXPECT_NE(page.FindInMasterList(a), nullptr);
     EXPECT_EQ(page.GetForegroundAnnotationIndex(a), 0xFFFFFFFFu);
@@ -152,7 +152,7 @@ TEST_F(NotePageModelTest, RemovingFromTheForegroundKeepsTheObjectRegistered)
     restored.Add(b);
     restored.Add(a);
     restored.Add(1234); // never registered here
-    page.RestorePageStateForUndo(restored);
+    page.Objects().RestorePageStateForUndo(restored);
     EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{b, a}));
 }
 
@@ -198,9 +198,9 @@ TEST_P(PageHeightTest, GrowsWithContentUpToTheCap)
     for (const float bottom : c.bottoms)
         Show(CTestPageObject::Make(10, bottom - 20, 50, bottom));
     EXPECT_EQ(page.GetUsedPageHeight(), c.usedHeight);
-    EXPECT_EQ(page.RecalculatePageHeight(), c.grew);
+    EXPECT_EQ(page.Geometry().RecalculatePageHeight(), c.grew);
     EXPECT_EQ(page.GetPageHeight(), c.heightAfterRecalculate);
-    EXPECT_FALSE(page.RecalculatePageHeight()) << "a second pass changes nothing";
+    EXPECT_FALSE(page.Geometry().RecalculatePageHeight()) << "a second pass changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageHeightTest,
@@ -218,13 +218,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageHeightTest,
 
 TEST_F(NotePageModelTest, SetPageHeightTakesTheLargerOfRequestAndContent)
 {
-    page.SetPageHeight(700);
+    page.Geometry().SetPageHeight(700);
     EXPECT_EQ(page.GetPageHeight(), 700);
     Show(CTestPageObject::Make(0, 800, 10, 900));
-    page.SetPageHeight(700);
+    page.Geometry().SetPageHeight(700);
     EXPECT_EQ(page.GetPageHeight(), 930);
     // A request is not held to the cap; growth by content is.
-    page.SetPageHeight(3000);
+    page.Geometry().SetPageHeight(3000);
     EXPECT_EQ(page.GetPageHeight(), 3000);
 }
 
@@ -244,7 +244,7 @@ class ScreenShadeTest : public NotePageModelTest, public ::testing::WithParamInt
 TEST_P(ScreenShadeTest, StoresAndSnaps)
 {
     const ShadeCase& c = GetParam();
-    page.SetScreenShade(c.rect, c.type, c.snap);
+    page.Geometry().SetScreenShade(c.rect, c.type, c.snap);
     CRect stored;
     EXPECT_EQ(page.GetScreenShade(stored), c.storedType);
     EXPECT_EQ(stored, c.storedRect);
@@ -269,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NotePageModelTest, BottomShadeSnapsToATallPage)
 {
-    page.SetPageHeight(1000);
-    page.SetScreenShade(CRect(0, 0, 800, 990), SHADE_BOTTOM, true);
+    page.Geometry().SetPageHeight(1000);
+    page.Geometry().SetScreenShade(CRect(0, 0, 800, 990), SHADE_BOTTOM, true);
     CRect stored;
     EXPECT_EQ(page.GetScreenShade(stored), SHADE_ALL);
     EXPECT_EQ(stored.bottom, 1000);
@@ -289,7 +289,7 @@ TEST_F(NotePageModelTest, CommentsOfShownObjectsBecomeSnapPointsAtTheirCentres)
     Show(CTestPageObject::Make(300, 300, 320, 320));
     Show(Commented(400, 300, 500, 400, u"left, right"));
     // Registered but not shown: no target.
-    (void)page.AddToMasterList(Commented(0, 0, 40, 40, u"hidden"));
+    (void)page.Objects().AddToMasterList(Commented(0, 0, 40, 40, u"hidden"));
     page.DebugSaveSnapToPoints(nullptr);
     ASSERT_EQ(page.GetPageSnap().GetCount(), 2u);
 
@@ -330,14 +330,14 @@ TEST_F(NotePageModelTest, EmptinessCountsLockedObjectsOnlyWhenStrict)
     const CComPtr<IAnnotation4Base> locked = CTestPageObject::Make(0, 0, 10, 10);
     ASSERT_EQ(locked->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_LOCKED)), S_OK);
     const tagANNOTATION_ID id = Show(locked);
-    EXPECT_TRUE(page.IsItemLocked(id));
+    EXPECT_TRUE(page.Objects().IsItemLocked(id));
     EXPECT_TRUE(page.IsEmpty(false));
     EXPECT_FALSE(page.IsEmpty(true));
 
     const tagANNOTATION_ID free = Show(CTestPageObject::Make(0, 0, 10, 10));
-    EXPECT_FALSE(page.IsItemLocked(free));
+    EXPECT_FALSE(page.Objects().IsItemLocked(free));
     EXPECT_FALSE(page.IsEmpty(false));
-    page.ClearAllExceptTemplateAndLocked();
+    page.Objects().ClearAllExceptTemplateAndLocked();
     EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{id}));
     EXPECT_TRUE(page.IsEmpty(false));
 
@@ -388,7 +388,7 @@ TEST_F(NotePageModelTest, UngroupingPutsTheMembersInTheGroupsPlace)
     ASSERT_EQ(page.GetForegroundAnnotationIndex(group), 2u);
 
     CAtlArray<tagANNOTATION_ID> members;
-    EXPECT_EQ(page.UngroupForegroundAnnotation(group, members), S_OK);
+    EXPECT_EQ(page.Objects().UngroupForegroundAnnotation(group, members), S_OK);
     const tagANNOTATION_ID idA = GetAnnotationIDForAnn(a), idB = GetAnnotationIDForAnn(b),
                            idC = GetAnnotationIDForAnn(c);
     ASSERT_EQ(members.GetCount(), 3u);
@@ -401,11 +401,12 @@ TEST_F(NotePageModelTest, UngroupingPutsTheMembersInTheGroupsPlace)
 TEST_F(NotePageModelTest, UngroupingRefusesWhatIsNoShownGroup)
 {
     const tagANNOTATION_ID plain = Show(CTestPageObject::Make(0, 0, 10, 10));
-    const tagANNOTATION_ID hidden = page.AddToMasterList(CTestGroup::Make({CTestPageObject::Make(0, 0, 1, 1)}));
+    const tagANNOTATION_ID hidden =
+        page.Objects().AddToMasterList(CTestGroup::Make({CTestPageObject::Make(0, 0, 1, 1)}));
     CAtlArray<tagANNOTATION_ID> members;
-    EXPECT_EQ(page.UngroupForegroundAnnotation(plain, members), E_INVALIDARG);
-    EXPECT_EQ(page.UngroupForegroundAnnotation(hidden, members), E_INVALIDARG);
-    EXPECT_EQ(page.UngroupForegroundAnnotation(555, members), E_INVALIDARG);
+    EXPECT_EQ(page.Objects().UngroupForegroundAnnotation(plain, members), E_INVALIDARG);
+    EXPECT_EQ(page.Objects().UngroupForegroundAnnotation(hidden, members), E_INVALIDARG);
+    EXPECT_EQ(page.Objects().UngroupForegroundAnnotation(555, members), E_INVALIDARG);
     EXPECT_EQ(members.GetCount(), 0u);
     EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{plain}));
 }
@@ -418,7 +419,7 @@ TEST_F(NotePageModelTest, UngroupingHandsTheMembersTheGroupsRotationAndMirroring
     ASSERT_EQ(group->put_Rotation(180.0f), S_OK);
     ASSERT_EQ(group->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, true)), S_OK);
     CAtlArray<tagANNOTATION_ID> members;
-    ASSERT_EQ(page.UngroupForegroundAnnotation(Show(group), members), S_OK);
+    ASSERT_EQ(page.Objects().UngroupForegroundAnnotation(Show(group), members), S_OK);
     // Mirrored left to right and then turned half round about (50, 5):
     // the left member ends up on the left again, upside down.
     float l = 0, t = 0, r = 0, b = 0;
@@ -467,11 +468,11 @@ TEST_F(NotePageModelTest, UndoSnapshotFollowsTheStackingOrderWhateverTheIds)
     for (const tagANNOTATION_ID next : {50u, 10u, 30u, 11u, 90u, 12u}) {
         services.nextObject = next;
         objects.push_back(CTestPageObject::Make(float(next), 0, float(next) + 5, 5));
-        ids.push_back(page.AddToMasterList(objects.back()));
+        ids.push_back(page.Objects().AddToMasterList(objects.back()));
         EXPECT_EQ(ids.back(), next);
     }
     for (const size_t at : {3u, 0u, 5u, 1u, 4u, 2u})
-        ASSERT_EQ(page.AddToForeground(ids[at], 0xFFFFFFFFu), S_OK);
+        ASSERT_EQ(page.Objects().AddToForeground(ids[at], 0xFFFFFFFFu), S_OK);
     for (size_t i = 0; i < objects.size(); i++)
         EXPECT_EQ(page.FindInMasterList(ids[i]), objects[i]);
     EXPECT_EQ(page.FindInMasterList(20u), nullptr);
@@ -501,7 +502,7 @@ TEST_F(NotePageModelTest, APageMayHoldFlashObjectsOnlyOnceOneIsRegistered)
     for (const ANNOTATION_TYPE kind : {ANNOTATION_FLASH_MOVIE, ANNOTATION_FLASH_VIDEO}) {
         CNotePageModel other{&services, u"page1.svg", u"Other"};
         EXPECT_FALSE(other.MayHoldFlashObjects());
-        (void)other.AddToMasterList(CTestPageObject::Make(0, 0, 10, 10, kind));
+        (void)other.Objects().AddToMasterList(CTestPageObject::Make(0, 0, 10, 10, kind));
         EXPECT_TRUE(other.MayHoldFlashObjects()) << kind;
     }
     const CComPtr<IAnnotation4Base> movie = CTestPageObject::Make(0, 0, 10, 10, ANNOTATION_FLASH_MOVIE);
@@ -513,13 +514,13 @@ TEST_F(NotePageModelTest, PageInTransitRoundTrip)
 {
     page.SetBackgroundColor(0x123456);
     page.SetPageName(u"Shapes");
-    page.SetScreenShade(CRect(0, 100, 800, 600), SHADE_TOP, false);
+    page.Geometry().SetScreenShade(CRect(0, 100, 800, 600), SHADE_TOP, false);
     page.GetPageSnap().AddSnap(new CPointSnap("corner", PointF(5, 5), 20));
     const CComPtr<IAnnotation4Base> pattern = CTestGroup::Make({});
     page.SetProtectedNonRepeatingPattern(pattern);
     Show(CTestPageObject::Make(0, 0, 10, 10));
     Show(CTestPageObject::Make(0, 700, 10, 800));
-    ASSERT_TRUE(page.RecalculatePageHeight());
+    ASSERT_TRUE(page.Geometry().RecalculatePageHeight());
 
     CTemplateInfo* info = nullptr;
     ASSERT_EQ(page.GetTemplateInfoFromPage(&info), S_OK);
@@ -558,7 +559,7 @@ CComPtr<IAnnotation4Base> Shape(const char* xml)
 
 TEST_F(NotePageModelTest, LockedBackgroundObjectsMoveIntoTheProtectedLayer)
 {
-    page.SetPageHeight(900);
+    page.Geometry().SetPageHeight(900);
     page.SetBackgroundColor(0x00FF00);
     const CComPtr<IAnnotation4Base> background =
         Shape("<rect x=\"0\" y=\"0\" width=\"800\" height=\"100\" fill=\"#ff0000\" stroke=\"none\"/>");

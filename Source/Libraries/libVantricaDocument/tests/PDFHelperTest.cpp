@@ -130,7 +130,7 @@ protected:
     }
     void AddObject(CNotePageModel* page, CComPtr<IAnnotation4Base> object)
     {
-        ASSERT_EQ(page->AddToForeground(page->AddToMasterList(object), 0xFFFFFFFFu), S_OK);
+        ASSERT_EQ(page->Objects().AddToForeground(page->Objects().AddToMasterList(object), 0xFFFFFFFFu), S_OK);
     }
     CComPtr<IAnnotation4Base> LinkedObject(float l, float t, float r, float b, const char16_t* link)
     {
@@ -237,7 +237,7 @@ TEST_P(PDFHelperTest, StandardPageIsDrawnAtItsScaleAndOffset)
 TEST_P(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
 {
     Pages(2);
-    Page(0)->SetPageHeight(1200);
+    Page(0)->Geometry().SetPageHeight(1200);
     Page(0)->SetBackgroundColor(kPdfRed);
     ASSERT_EQ(Export(), S_OK);
     SheetPixels sheet(scratch, PdfPath(), 1);
@@ -425,9 +425,9 @@ protected:
                 rect->PutProperty(CStringProp(
                     PROP_LINK, CAtlString(FilePathText::FromUtf8("https://example.com/" + std::to_string(i)).c_str()))),
                 S_OK);
-            ASSERT_EQ(page->AddToForeground(page->AddToMasterList(Text(i)), 0xFFFFFFFFu), S_OK);
+            ASSERT_EQ(page->Objects().AddToForeground(page->Objects().AddToMasterList(Text(i)), 0xFFFFFFFFu), S_OK);
         }
-        Page(2)->SetPageHeight(1200);
+        Page(2)->Geometry().SetPageHeight(1200);
         Page(4)->SetBackgroundColor(0x00E0F0FFu);
     }
 

@@ -362,7 +362,7 @@ protected:
             ASSERT_EQ(Page(i)->ReadPageFromXML(parsed.RootElement()), S_OK);
             ASSERT_EQ(Page(i)->GetForegroundAnnotationCount(), 41u);
         }
-        Page(1)->SetPageHeight(900);
+        Page(1)->Geometry().SetPageHeight(900);
         // Strokes the writer leaves to Cairo, and one it writes without an
         // outline.
         CNotePageModel* page = Page(0);

@@ -145,7 +145,7 @@ protected:
             std::string line = FilePathText::ToUtf8(pages[i]) + " " + FilePathText::ToUtf8(model->GetPageName()) + " " +
                                std::to_string(model->GetPageHeight());
             CAnnotationArray objects;
-            model->GetAnnotationArray(objects);
+            model->Objects().GetAnnotationArray(objects);
             for (UINT j = 0; j < objects.GetCount(); j++)
                 line += " " + std::to_string(objects[j]->GetAnnotationType());
             outline.push_back(line);
@@ -392,7 +392,7 @@ TEST_F(PackageTest, PagesAreReadWhenFirstAskedFor)
     CNotePageModel* empty = damaged->GetPageListModel()->GetPageModel(u"page1.svg");
     ASSERT_NE(empty, nullptr);
     CAnnotationArray objects;
-    empty->GetAnnotationArray(objects);
+    empty->Objects().GetAnnotationArray(objects);
     EXPECT_EQ(objects.GetCount(), 0u);
     const std::string again = scratch.U8("again.vantrica");
     ASSERT_EQ(damaged->SaveToVantricaFile(PathOf(again), nullptr, false), S_OK);

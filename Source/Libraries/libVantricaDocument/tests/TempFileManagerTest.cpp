@@ -516,7 +516,9 @@ TEST_F(WorkingFolderTest, UsedFilesAreTakenFromEveryPage)
     CNotePageModel& second = pages.Add(u"page1.svg");
     // Two pictures of one file on the first page: the file is listed once.
     for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(first.AddToForeground(first.AddToMasterList(picture("images/photo.png")), 0xFFFFFFFF), S_OK);
+        ASSERT_EQ(
+            first.Objects().AddToForeground(first.Objects().AddToMasterList(picture("images/photo.png")), 0xFFFFFFFF),
+            S_OK);
     // A group on the second page, and a pattern below it.
     const CComPtr<IAnnotation4Base> group = CreateCollectionObject(&Manager());
     ASSERT_NE(group, nullptr);
@@ -524,7 +526,7 @@ TEST_F(WorkingFolderTest, UsedFilesAreTakenFromEveryPage)
     ASSERT_EQ(group->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&members)), S_OK);
     ASSERT_EQ(members->InsertAnnotation(picture("images/other.png"), -1), S_OK);
     ASSERT_EQ(members->InsertAnnotation(picture("images/photo.png"), -1), S_OK);
-    ASSERT_EQ(second.AddToForeground(second.AddToMasterList(group), 0xFFFFFFFF), S_OK);
+    ASSERT_EQ(second.Objects().AddToForeground(second.Objects().AddToMasterList(group), 0xFFFFFFFF), S_OK);
     second.SetProtectedRepeatingPattern(picture("images/pattern.png"));
     IAnnotation4Base* movie = nullptr;
     ASSERT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(
@@ -533,7 +535,7 @@ TEST_F(WorkingFolderTest, UsedFilesAreTakenFromEveryPage)
               S_OK);
     CComPtr<IAnnotation4Base> flash;
     flash.Attach(movie);
-    ASSERT_EQ(second.AddToForeground(second.AddToMasterList(flash), 0), S_OK);
+    ASSERT_EQ(second.Objects().AddToForeground(second.Objects().AddToMasterList(flash), 0), S_OK);
 
     CAtlArray<COrvelFilePath> files;
     CAtlArray<COrvelDirectoryPath> folders;

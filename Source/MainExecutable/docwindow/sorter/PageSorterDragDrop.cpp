@@ -297,7 +297,7 @@ bool CPageSorterDragDrop::performDragOperation(const QMimeData* data, QPointF po
     CNotePageModel* model = Pages().model()->GetPageModel(page);
     if (cell.isEmpty() || page.IsEmpty() || model == nullptr)
         return false;
-    const CRect thumbnail = model->Get80x60ThumbnailRect(CRect(0, 0, cell.width(), cell.height()));
+    const CRect thumbnail = model->Pictures().Get80x60ThumbnailRect(CRect(0, 0, cell.width(), cell.height()));
     if (thumbnail.Width() <= 0)
         return false;
     const float scale = kSorterPageWidth / static_cast<float>(thumbnail.Width());

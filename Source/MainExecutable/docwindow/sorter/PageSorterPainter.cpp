@@ -51,8 +51,9 @@ QRect DrawCell(KXGraphicsContext& context, CNotePageModel& page, const QRect& ce
     IgnoreResult(context.SaveContext(), "drawing goes on in the context as it is");
     IgnoreResult(context.TranslateTransform(static_cast<float>(cell.x()), static_cast<float>(cell.y())),
                  "a change that cannot be made leaves the object as it was");
-    const CRect thumbnail = page.Draw80x60Thumbnail(&context, CRect(0, 0, cw, h), Color(0x00FFFFFFu), Color(frame),
-                                                    current, current ? visible : CRect(0, 0, 0, 0), pageNumber);
+    const CRect thumbnail =
+        page.Pictures().Draw80x60Thumbnail(&context, CRect(0, 0, cw, h), Color(0x00FFFFFFu), Color(frame), current,
+                                           current ? visible : CRect(0, 0, 0, 0), pageNumber);
     IgnoreResult(context.RestoreContext(), "drawing goes on in the context as it is");
 
     const CAtlString name = page.GetPageName();

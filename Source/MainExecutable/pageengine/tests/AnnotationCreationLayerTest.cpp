@@ -66,7 +66,7 @@ protected:
     AnnotationCreationLayerTest()
     {
         SetAnnotationTickSource(TestNow);
-        controller.SetTickSource(TestNow);
+        controller.Handwriting().SetTickSource(TestNow);
         // The prototypes a pen tool would hand out: a real object of the
         // tool's kind with the tool's colour, width and opacity.
         tools.prototypeFactory = [this](int stream, ITempFileManager* manager) {

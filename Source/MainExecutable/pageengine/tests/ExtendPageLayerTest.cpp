@@ -27,7 +27,7 @@ struct LayerOnAPage
 {
     LayerOnAPage()
     {
-        model.SetPageHeight(1161);
+        model.Geometry().SetPageHeight(1161);
         page.model = &model;
         page.zoom = 0.6025f;
     }
@@ -92,7 +92,7 @@ TEST(ExtendPageLayerTest, PointingHandOverTheCaptionOnly)
 TEST(ExtendPageLayerTest, FullPageStillShowsTheHandAndTakesThePress)
 {
     LayerOnAPage f;
-    f.model.SetPageHeight(2200);
+    f.model.Geometry().SetPageHeight(2200);
     CURSORACTION action = 0;
     (void)f.layer.SetCursor(&f.platform, tagPOINT{400, 2180});
     (void)f.layer.OnLButtonDown(0, f.ctx, 0, tagPOINT{400, 2180}, action);

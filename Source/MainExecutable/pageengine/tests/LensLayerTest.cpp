@@ -148,7 +148,7 @@ TEST_F(LensLayerTest, OtherCallsTravelDownInPageUnits)
 TEST_F(LensLayerTest, TheArrowShowsOutsideThePage)
 {
     // The visible part reaches past x = 800, so the page itself is the area.
-    p.model.SetPageHeight(1000);
+    p.model.Geometry().SetPageHeight(1000);
     EXPECT_EQ(lens->SetCursor(&p.platform, {500, 900}), E_NOTIMPL);
     EXPECT_EQ(lens->SetCursor(&p.platform, {950, 10}), S_OK);
     EXPECT_EQ(lens->SetCursor(&p.platform, {500, 1000}), S_OK);

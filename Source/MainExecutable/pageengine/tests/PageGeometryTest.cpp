@@ -35,14 +35,14 @@ TEST_P(PageZoomTest, FitsThePageIntoTheView)
 {
     const ZoomCase& c = GetParam();
     CPageWithModel p;
-    p.model.SetPageHeight(c.pageHeight);
+    p.model.Geometry().SetPageHeight(c.pageHeight);
     ASSERT_EQ(p.model.GetPageHeight(), c.pageHeight);
     p.state.visible = c.visibleBefore;
     p.state.SetGlobalZoomRatio(c.zoom);
     p.page.OnViewWindowResize(c.viewWidth, c.viewHeight);
     if (c.zoomChange) {
         // The resize above was done at the old geometry; start again.
-        p.model.SetPageHeight(c.pageHeight);
+        p.model.Geometry().SetPageHeight(c.pageHeight);
         p.state.visible = c.visibleBefore;
         p.page.OnGlobalZoomChanged(c.zoom);
     }
@@ -138,7 +138,7 @@ TEST(PageGeometryTest, ResizingEndsTextEditing)
 TEST(PageGeometryTest, AShadeAtThePageBottomFollowsItDown)
 {
     CPageWithModel p;
-    p.model.SetScreenShade(CRect(0, 300, 800, 600), SHADE_BOTTOM, false);
+    p.model.Geometry().SetScreenShade(CRect(0, 300, 800, 600), SHADE_BOTTOM, false);
     p.Show(100, 800, 1000);
     EXPECT_EQ(p.model.GetPageHeight(), 1000);
     CRect shade(0, 0, 0, 0);
@@ -149,7 +149,7 @@ TEST(PageGeometryTest, AShadeAtThePageBottomFollowsItDown)
 TEST(PageGeometryTest, AShadeAboveThePageBottomStays)
 {
     CPageWithModel p;
-    p.model.SetScreenShade(CRect(0, 100, 800, 400), SHADE_TOP, false);
+    p.model.Geometry().SetScreenShade(CRect(0, 100, 800, 400), SHADE_TOP, false);
     p.Show(100, 800, 1000);
     CRect shade(0, 0, 0, 0);
     EXPECT_EQ(p.model.GetScreenShade(shade), SHADE_TOP);
@@ -184,7 +184,7 @@ TEST_P(ExpandPageTest, GrowsUpTo2200AndScrolls)
 {
     const ExpandCase& c = GetParam();
     CPageWithModel p;
-    p.model.SetPageHeight(c.pageHeight);
+    p.model.Geometry().SetPageHeight(c.pageHeight);
     p.Show(100, 800, 600);
     ASSERT_EQ(p.state.visible, CRect(0, 0, 800, 600));
     EXPECT_EQ(p.page.ExpandPage(c.amount, c.scrollToBottom), S_OK);
@@ -277,7 +277,7 @@ TEST_F(ExpandButtonTest, AClickBesideItReachesTheLayers)
 
 TEST_F(ExpandButtonTest, NotActiveWhileThePageBottomIsOutOfView)
 {
-    p.model.SetPageHeight(1400);
+    p.model.Geometry().SetPageHeight(1400);
     p.page.RecalculateScrollBarsAndZoom(false);
     ASSERT_EQ(p.state.visible.bottom, 700);
     EXPECT_EQ(Click(Centre()), E_NOTIMPL);
@@ -288,7 +288,7 @@ TEST_F(ExpandButtonTest, NotActiveWhileThePageBottomIsOutOfView)
 
 TEST_F(ExpandButtonTest, NotActiveUnderAShadeCoveringThePageBottom)
 {
-    p.model.SetScreenShade(CRect(0, 400, 800, 700), SHADE_BOTTOM, false);
+    p.model.Geometry().SetScreenShade(CRect(0, 400, 800, 700), SHADE_BOTTOM, false);
     // The click goes to the shade, not to the button.
     EXPECT_EQ(Click(Centre()), S_OK);
     EXPECT_EQ(p.model.GetPageHeight(), 700);
@@ -301,7 +301,7 @@ TEST_F(ExpandButtonTest, CursorAndDragTestOverTheButton)
 {
     EXPECT_EQ(p.page.SetCursor(Centre()), S_OK);
     EXPECT_FALSE(p.page.WantDragStart(Centre()));
-    p.model.SetPageHeight(2200);
+    p.model.Geometry().SetPageHeight(2200);
     p.page.RecalculateScrollBarsAndZoom(false);
     p.state.visible = CRect(-100, 1500, 900, 2200);
     EXPECT_EQ(p.page.SetCursor(Centre()), S_OK);
@@ -354,7 +354,7 @@ TEST_P(ExpandCaptionTest, ColourFollowsTheBackgroundAndTheHeight)
     const CaptionCase& c = GetParam();
     CPageWithModel p;
     p.model.SetBackgroundColor(c.background);
-    p.model.SetPageHeight(c.pageHeight);
+    p.model.Geometry().SetPageHeight(c.pageHeight);
     p.Show(100, 300, 200);
     p.state.visible = CRect(0, c.pageHeight - 200, 300, c.pageHeight);
     const uint32_t colour = CaptionColour(p, 300, 200);
@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExpandCaptionTest,
 TEST(ExpandCaptionTest, NoCaptionWhileTheBottomIsOutOfView)
 {
     CPageWithModel p;
-    p.model.SetPageHeight(1400);
+    p.model.Geometry().SetPageHeight(1400);
     p.Show(100, 300, 200);
     EXPECT_EQ(CaptionColour(p, 300, 200), 0u);
 }

@@ -50,7 +50,7 @@ TEST(PageViewLayoutAloneTest, WithoutServicesNothingIsFittedAndNoButtonShows)
 
 TEST_F(PageViewLayoutTest, APercentageZoomScalesAndAsksForAScrollBarWhenThePageIsWider)
 {
-    model.SetPageHeight(1000);
+    model.Geometry().SetPageHeight(1000);
     Fit(200, 1000, 600);
     EXPECT_FLOAT_EQ(layout.GetRawZoom(), 2.0f);
     EXPECT_TRUE(layout.HasHorizontalScrollBar());
@@ -61,7 +61,7 @@ TEST_F(PageViewLayoutTest, APercentageZoomScalesAndAsksForAScrollBarWhenThePageI
 
 TEST_F(PageViewLayoutTest, WholePageFitsTheTallerSideAndHasNoButton)
 {
-    model.SetPageHeight(1600);
+    model.Geometry().SetPageHeight(1600);
     Fit(kLayoutWholePage, 1000, 800);
     EXPECT_FLOAT_EQ(layout.GetRawZoom(), 0.5f);
     EXPECT_TRUE(layout.GetBottomExpandButtonRect().IsRectEmpty());
@@ -69,7 +69,7 @@ TEST_F(PageViewLayoutTest, WholePageFitsTheTallerSideAndHasNoButton)
 
 TEST_F(PageViewLayoutTest, ScrollingToTheBottomShowsTheLastUnitsOfThePage)
 {
-    model.SetPageHeight(2000);
+    model.Geometry().SetPageHeight(2000);
     Fit(kLayoutFitWidth, 800, 600);
     ASSERT_EQ(state.visible, CRect(0, 0, 800, 600));
     layout.ScrollToPageBottom();
@@ -80,7 +80,7 @@ TEST_F(PageViewLayoutTest, ScrollingToTheBottomShowsTheLastUnitsOfThePage)
 
 TEST_F(PageViewLayoutTest, AShadeReachingThePageBottomHidesTheButton)
 {
-    model.SetPageHeight(600);
+    model.Geometry().SetPageHeight(600);
     Fit(kLayoutFitWidth, 800, 600);
     EXPECT_FALSE(layout.IsScreenShadeCoveringPageBottom());
     controller.SetScreenShade(CRect(0, 0, 800, 580), 1, false);

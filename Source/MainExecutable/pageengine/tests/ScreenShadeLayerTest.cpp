@@ -67,7 +67,7 @@ protected:
         SetShade(kFullShade, kFullFlags);
     }
 
-    void SetShade(const CRect& rect, DWORD flags) { model.SetScreenShade(rect, flags, false); }
+    void SetShade(const CRect& rect, DWORD flags) { model.Geometry().SetScreenShade(rect, flags, false); }
     CRect Shade()
     {
         CRect rect(0, 0, 0, 0);
@@ -467,7 +467,7 @@ TEST_F(ShadeTest, TheCloseButtonHidesTheShadeAsOneUndoStep)
 
 TEST_F(ShadeTest, ADoubleClickOnTheShadeRestoresTheFullPageShade)
 {
-    model.SetPageHeight(900);
+    model.Geometry().SetPageHeight(900);
     SetShade(CRect(0, 300, 500, 900), SHADE_TOP | SHADE_RIGHT);
     EXPECT_EQ(layer->OnDoubleClick({400, 600}), S_OK);
     EXPECT_EQ(Shade(), CRect(0, 0, 800, 900));

@@ -160,7 +160,7 @@ TEST_F(ViewBoardInputTest, NonProjectedPointsSpanThePageWidthAndAtLeastTheFloorH
     for (const tagNONPROJECTEDROW& row : rows) {
         SCOPED_TRACE(row.name);
         OpenBoard();
-        static_cast<CNotePageModel*>(view->pages().currentModel())->SetPageHeight(row.pageHeight);
+        static_cast<CNotePageModel*>(view->pages().currentModel())->Geometry().SetPageHeight(row.pageHeight);
         ASSERT_EQ(view->pages().currentModel()->GetPageHeight(), row.pageHeight);
         toolManager.SetTool(1, TOOL_PEN);
         Window(row.zoom, row.left, row.top);

@@ -120,7 +120,8 @@ protected:
     PointF PagePoint(int index, QPointF at)
     {
         const QRect cell(0, 80 * index, 90, 80);
-        const CRect thumbnail = PageModel(index).Get80x60ThumbnailRect(CRect(0, 0, cell.width(), cell.height()));
+        const CRect thumbnail =
+            PageModel(index).Pictures().Get80x60ThumbnailRect(CRect(0, 0, cell.width(), cell.height()));
         const float scale = 800.0f / static_cast<float>(thumbnail.Width());
         return PointF((static_cast<float>(at.x()) - cell.x() - thumbnail.left) * scale,
                       (static_cast<float>(at.y()) - cell.y() - thumbnail.top) * scale);
@@ -136,7 +137,7 @@ protected:
     }
     QPointF ThumbnailPoint(int index, float fx, float fy)
     {
-        const CRect thumbnail = PageModel(index).Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
+        const CRect thumbnail = PageModel(index).Pictures().Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
         return QPointF(thumbnail.left + fx * thumbnail.Width(), 80 * index + thumbnail.top + fy * thumbnail.Height());
     }
 };

@@ -272,7 +272,7 @@ TEST_F(PageSorterTest, TheBackgroundRunsFromLightToDarkerGrey)
 TEST_F(PageSorterTest, TheCurrentPageIsFramedInTheFocusColour)
 {
     MakePages(2, 0);
-    const CRect thumbnail = PageModel(0).Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
+    const CRect thumbnail = PageModel(0).Pictures().Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
     // The frame is 2 wide, 2 inside the thumbnail's edge.
     const QPoint onFrame(thumbnail.left + 2, thumbnail.top + thumbnail.Height() / 2);
     sorter.becomeFirstResponder();
@@ -335,7 +335,7 @@ TEST_F(PageSorterTest, TheMenuButtonSitsInTheCurrentThumbnailsCorner)
     RightClickButton* button = sorter.menu().rightClickButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->menu(), sorter.menu().contextMenu());
-    const CRect thumbnail = PageModel(1).Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
+    const CRect thumbnail = PageModel(1).Pictures().Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
     EXPECT_EQ(button->geometry(), QRect(thumbnail.right - 16, 80 + thumbnail.top, 16, 16));
 
     State().SetCurrentPage(Id(2), true);

@@ -1,7 +1,5 @@
-// The page model's drawing: the whole page into any context (the page view,
-// picture export), and the cached thumbnails the page sorter and the gallery
-// show, with the page-sorter cell around them. The page itself is drawn by
-// DrawPageHelper so that every caller draws it the same way.
+#include "libVantricaDocument/PagePictures.h"
+
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXBackingStore.h"
 #include "drawing/KXBrush.h"
@@ -14,6 +12,7 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageObjectList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,34 +30,42 @@ constexpr ARGB kShadeOnThumbnail = 0x40808080u;
 
 } // namespace
 
-void CNotePageModel::DrawPage(KXGraphicsContext* context, CRect rect)
+CPagePictures::CPagePictures(const CNotePageModel& page)
+    : m_page(page), m_thumbnail(std::make_unique<KXBitmap>(m_thumbnailWidth, kThumbnailHeight))
+{}
+
+CPagePictures::~CPagePictures() = default;
+
+void CPagePictures::DrawPage(KXGraphicsContext* context, CRect rect) const
 {
     CAnnotationArray objects;
-    GetAnnotationArray(objects);
-    DrawPageHelper(context, rect, false, true, objects, m_backgroundColor, m_pageHeight, m_nonRepeatingPattern,
-                   m_repeatingPattern);
+    m_page.Objects().GetAnnotationArray(objects);
+    DrawPageHelper(context, rect, false, true, objects, m_page.GetBackgroundColor(), m_page.GetPageHeight(),
+                   m_page.GetProtectedNonRepeatingPattern(), m_page.GetProtectedRepeatingPattern());
 }
 
-HRESULT CNotePageModel::SaveToImage(const COrvelFilePath& path, int width, int height, bool staticDrawing)
+HRESULT CPagePictures::SaveToImage(const COrvelFilePath& path, int width, int height, bool staticDrawing) const
 {
-    const double scale = std::min(width / static_cast<double>(kPageWidth), height / static_cast<double>(m_pageHeight));
+    const int pageHeight = m_page.GetPageHeight();
+    const double scale = std::min(width / static_cast<double>(kPageWidth), height / static_cast<double>(pageHeight));
     const double w = std::floor(kPageWidth * scale + 0.5);
-    const double h = std::floor(m_pageHeight * scale + 0.5);
+    const double h = std::floor(pageHeight * scale + 0.5);
     // A picture needs at least one pixel each way; the encoder has nothing
     // to write otherwise.
     if (!(w >= 1.0 && h >= 1.0 && w <= 32767.0 && h <= 32767.0))
         return E_INVALIDARG;
     KXBackingStore store(static_cast<int>(w), static_cast<int>(h), false);
     CAnnotationArray objects;
-    GetAnnotationArray(objects);
+    m_page.Objects().GetAnnotationArray(objects);
     DrawPageHelper(store.GetGraphics(), CRect(0, 0, static_cast<int>(w), static_cast<int>(h)), staticDrawing, true,
-                   objects, m_backgroundColor, m_pageHeight, m_nonRepeatingPattern, m_repeatingPattern);
+                   objects, m_page.GetBackgroundColor(), pageHeight, m_page.GetProtectedNonRepeatingPattern(),
+                   m_page.GetProtectedRepeatingPattern());
     return store.Save(path, nullptr);
 }
 
-float CNotePageModel::FitThumbnailToPage()
+float CPagePictures::FitThumbnailToPage()
 {
-    const float s = 600.0f / static_cast<float>(m_pageHeight) / 10.0f;
+    const float s = 600.0f / static_cast<float>(m_page.GetPageHeight()) / 10.0f;
     const int width = static_cast<int>(kPageWidthF * s);
     if (m_thumbnail == nullptr || m_thumbnailWidth != width) {
         m_thumbnailWidth = width;
@@ -67,25 +74,25 @@ float CNotePageModel::FitThumbnailToPage()
     return s;
 }
 
-void CNotePageModel::InvalidateThumbnailBitmap()
+void CPagePictures::InvalidateThumbnailBitmap()
 {
     IgnoreResult(FitThumbnailToPage(), "a change that cannot be made leaves the object as it was");
     m_thumbnailStale = true;
 }
 
-KXBitmap* CNotePageModel::GetThumbnailBitmap()
+KXBitmap* CPagePictures::GetThumbnailBitmap()
 {
     if (m_thumbnailStale)
         SynchronizeThumbnailBitmap();
     return m_thumbnail.get();
 }
 
-void CNotePageModel::SynchronizeThumbnailBitmap()
+void CPagePictures::SynchronizeThumbnailBitmap()
 {
     const float s = FitThumbnailToPage();
     m_thumbnailStale = false;
     KXGraphicsContext context(m_thumbnail.get());
-    KXSolidBrush background{Color(PageColourFromCOLORREF(m_backgroundColor))};
+    KXSolidBrush background{Color(PageColourFromCOLORREF(m_page.GetBackgroundColor()))};
     IgnoreResult(context.FillRectangle(&background, 0, 0, 80, kThumbnailHeight), kPaintingGoesOn);
     // A margin of about a pixel at the top and left.
     const float scale = s - 1.0f / 300.0f;
@@ -95,12 +102,13 @@ void CNotePageModel::SynchronizeThumbnailBitmap()
     DrawAnnotationsOnThumbnail(context, true);
 }
 
-void CNotePageModel::DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool shade)
+void CPagePictures::DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool shade) const
 {
-    CRect page(0, 0, kPageWidth, m_pageHeight);
-    DrawProtectedLayerHelper(&context, page, m_nonRepeatingPattern, m_repeatingPattern, true);
+    CRect page(0, 0, kPageWidth, m_page.GetPageHeight());
+    DrawProtectedLayerHelper(&context, page, m_page.GetProtectedNonRepeatingPattern(),
+                             m_page.GetProtectedRepeatingPattern(), true);
     CAnnotationArray objects;
-    GetAnnotationArray(objects);
+    m_page.Objects().GetAnnotationArray(objects);
     for (UINT i = 0; i < objects.GetCount() && objects[i] != nullptr; ++i) {
         const ANNOTATION_TYPE kind = objects[i]->GetAnnotationType();
         const bool keepsItsZoom = kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO;
@@ -108,20 +116,21 @@ void CNotePageModel::DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool
             objects[i]->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), true, keepsItsZoom ? -1.0f : 1.0f),
             "an object that cannot draw leaves a gap");
     }
-    if (shade && m_shadeType != SHADE_NONE) {
+    CRect shadeRect(0, 0, 0, 0);
+    if (shade && m_page.GetScreenShade(shadeRect) != SHADE_NONE) {
         KXSolidBrush grey{Color(kShadeOnThumbnail)};
-        IgnoreResult(context.FillRectangle(&grey, MakeRectF(m_shadeRect)), kPaintingGoesOn);
+        IgnoreResult(context.FillRectangle(&grey, MakeRectF(shadeRect)), kPaintingGoesOn);
     }
 }
 
-CRect CNotePageModel::Get80x60ThumbnailRect(CRect cell) const
+CRect CPagePictures::Get80x60ThumbnailRect(CRect cell) const
 {
     const int x = (cell.Width() - m_thumbnailWidth) / 2 + cell.left;
     return CRect(x, cell.top, x + m_thumbnailWidth, cell.top + kThumbnailHeight);
 }
 
-CRect CNotePageModel::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, Color fill, Color frame, bool selected,
-                                         CRect, UINT pageNumber)
+CRect CPagePictures::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, Color fill, Color frame, bool selected,
+                                        CRect, UINT pageNumber)
 {
     const CRect r = Get80x60ThumbnailRect(cell);
     if (context == nullptr)
@@ -141,14 +150,14 @@ CRect CNotePageModel::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell,
     return r;
 }
 
-CRect CNotePageModel::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame,
-                                         bool selected, CRect other, UINT pageNumber)
+CRect CPagePictures::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame,
+                                        bool selected, CRect other, UINT pageNumber)
 {
     return Draw80x60Thumbnail(context, cell, Color(PageColourFromCOLORREF(fill)), Color(PageColourFromCOLORREF(frame)),
                               selected, other, pageNumber);
 }
 
-void CNotePageModel::DrawOutlinedPageNumber(KXGraphicsContext* context, CRect rect, UINT pageNumber)
+void CPagePictures::DrawOutlinedPageNumber(KXGraphicsContext* context, CRect rect, UINT pageNumber)
 {
     if (context == nullptr)
         return;
@@ -163,11 +172,11 @@ void CNotePageModel::DrawOutlinedPageNumber(KXGraphicsContext* context, CRect re
                                           target);
 }
 
-void CNotePageModel::SynchronizeMultiSizeThumbnail(int width, int height, bool keepProportions)
+void CPagePictures::SynchronizeMultiSizeThumbnail(int width, int height, bool keepProportions)
 {
     if (width <= 0 || height <= 0)
         return;
-    const float pageHeight = static_cast<float>(m_pageHeight);
+    const float pageHeight = static_cast<float>(m_page.GetPageHeight());
     float scale = 0;
     int w = width;
     int h = height;
@@ -189,19 +198,19 @@ void CNotePageModel::SynchronizeMultiSizeThumbnail(int width, int height, bool k
         m_multiSize->GetHeight() != static_cast<UINT>(h))
         m_multiSize = std::make_unique<KXBitmap>(w, h);
     KXGraphicsContext context(m_multiSize.get());
-    KXSolidBrush background{Color(PageColourFromCOLORREF(m_backgroundColor))};
+    KXSolidBrush background{Color(PageColourFromCOLORREF(m_page.GetBackgroundColor()))};
     IgnoreResult(context.FillRectangle(&background, 0, 0, width, height), kPaintingGoesOn);
     IgnoreResult(context.ScaleTransform(scale, scale), kPaintingGoesOn);
     IgnoreResult(context.SetSmoothingMode(kSmoothingAntiAlias), kPaintingGoesOn);
     DrawAnnotationsOnThumbnail(context, false);
 }
 
-void CNotePageModel::DeleteMultiSizeThumbnail()
+void CPagePictures::DeleteMultiSizeThumbnail()
 {
     m_multiSize.reset();
 }
 
-CRect CNotePageModel::GetMultiSizeThumbnailRect(CRect cell) const
+CRect CPagePictures::GetMultiSizeThumbnailRect(CRect cell) const
 {
     const int w = m_multiSize != nullptr ? static_cast<int>(m_multiSize->GetWidth()) : 0;
     const int h = m_multiSize != nullptr ? static_cast<int>(m_multiSize->GetHeight()) : 0;
@@ -210,7 +219,7 @@ CRect CNotePageModel::GetMultiSizeThumbnailRect(CRect cell) const
     return CRect(x, y, x + w, y + h);
 }
 
-CRect CNotePageModel::DrawMultiSizeThumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame)
+CRect CPagePictures::DrawMultiSizeThumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame)
 {
     const CRect r = GetMultiSizeThumbnailRect(cell);
     if (context == nullptr)
