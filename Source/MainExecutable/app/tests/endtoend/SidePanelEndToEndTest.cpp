@@ -1,7 +1,33 @@
 // End-to-end runs of the side panel: My Content shown in the gallery tab, a
 // page dragged before the first in the sorter, and a gallery thumbnail
-// dragged onto the page.
+// dragged onto the page. The collection and the lesson the program saves
+// record its build.
 #include "EndToEndFixture.h"
+
+namespace {
+
+// The build text the program records in the manifests it writes.
+const QString kProgramBuild = QStringLiteral("ORVEL Vantrica Macintosh Version " VANTRICA_BUILD_VERSION);
+
+// The version text that a manifest records on its root, as xmllint reads
+// it; the shell command gives the manifest's bytes.
+QString RecordedVersion(const QString& manifestBytes)
+{
+    QString text = RunAndRead(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), manifestBytes + QStringLiteral(" | xmllint --xpath 'string(/*[local-name()=\"manifest\"]"
+                                                              "/@*[local-name()=\"filesource\"])' -")});
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+QString Quoted(const QString& path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+} // namespace
 
 // The View menu's Gallery shows the gallery tab, whose tree shows My Content
 // once the gallery has started (in the scratch data folder).
@@ -18,6 +44,12 @@ TEST_F(ProgramEndToEnd, ShowsMyContentInTheGalleryTab)
         return ColourCentre(image, kGalleryTree, kMyContentYellow, 12) &&
                ColourCentre(image, kGalleryTree, kMyContentBlue, 12);
     })) << "the gallery tab does not show the My Content folder";
+    // The new My Content collection, saved by the gallery as it started.
+    const QString manifest = m_root + QStringLiteral("/data/Quarnholt/Gallery/My Content/imsmanifest.xml");
+    EXPECT_TRUE(WaitUntil([&] { return RecordedVersion(QStringLiteral("cat ") + Quoted(manifest)) == kProgramBuild; },
+                          kStepLimit, 150ms))
+        << "My Content's manifest records \""
+        << RecordedVersion(QStringLiteral("cat ") + Quoted(manifest)).toStdString() << "\"";
     Quit();
 }
 
@@ -49,6 +81,8 @@ TEST_F(ProgramEndToEnd, DragsAPageBeforeTheFirstInTheSorterAndSavesTheOrder)
     std::vector<std::vector<PageObject>> pages;
     SaveQuitAndRead(&pages);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(RecordedVersion(QStringLiteral("unzip -p ") + Quoted(m_lesson) + QStringLiteral(" imsmanifest.xml")),
+              kProgramBuild);
     ASSERT_EQ(pages.size(), 3u);
     const std::vector<float> squares = {350, 100, 600};
     for (size_t i = 0; i < pages.size(); i++) {
