@@ -123,7 +123,7 @@ HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
         return E_POINTER;
     // The link tags close round either form, so an exported page stays
     // well-formed.
-    return SaveElementInLinkTags(mode, writer, pageIndex);
+    return CAnnotationXMLForm(*this).SaveElementInLinkTags(mode, writer, pageIndex);
 }
 
 HRESULT CoAnnotationFlash::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
@@ -179,7 +179,7 @@ HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext* context, RectF clip
     if (context == nullptr)
         return S_OK;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     if (isStatic)
         IgnoreResult(DrawGalleryThumbnail(context), kPaintingGoesOn);
     else if (player != nullptr)
@@ -274,8 +274,8 @@ bool CoAnnotationFlash::IsClickThrough(PointF point)
         return false;
     // The hit test hands over a point of the object's own frame; the pixel
     // test takes a page point.
-    MirrorPointIfNeeded(point);
-    Transform2DCoordinate(point);
+    Frame().MirrorPointIfNeeded(point);
+    Frame().Transform2DCoordinate(point);
     return m_Player.IsPixelTransparent(tagPOINT{ClampToInt(point.X), ClampToInt(point.Y)});
 }
 

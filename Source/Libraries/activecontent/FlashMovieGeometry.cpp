@@ -53,7 +53,7 @@ void CFlashMovieGeometry::MirrorInFlashRect(PointF& point) const
 PointF CFlashMovieGeometry::PageToMovieFrame(PointF point)
 {
     const RectF flash = CalcFlashRect();
-    m_object.UntransformAroundPoint(point, PointF(flash.X + flash.Width / 2.0f, flash.Y + flash.Height / 2.0f));
+    m_object.Frame().UntransformAroundPoint(point, PointF(flash.X + flash.Width / 2.0f, flash.Y + flash.Height / 2.0f));
     MirrorInFlashRect(point);
     return point;
 }
@@ -89,7 +89,7 @@ PointF CFlashMovieGeometry::ConvertFlashPointToZRKPagePoint(float x, float y)
     const RectF& flash = m_rcFlash;
     PointF p(flash.X + offset.X, flash.Y + offset.Y);
     MirrorInFlashRect(p);
-    m_object.TransformAroundPoint(p, PointF(flash.X + flash.Width / 2.0f, flash.Y + flash.Height / 2.0f));
+    m_object.Frame().TransformAroundPoint(p, PointF(flash.X + flash.Width / 2.0f, flash.Y + flash.Height / 2.0f));
     return PointF(p.X - flash.X, p.Y - flash.Y);
 }
 

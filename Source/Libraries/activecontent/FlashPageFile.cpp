@@ -147,7 +147,7 @@ void CFlashPageFile::LoadFileData(TiXmlElement* element)
 HRESULT CFlashPageFile::WriteCommonAttributes(XSAVE mode, IORVELXMLWriter* writer)
 {
     HRESULT hr = writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace);
-    KeepFirstFailure(hr, m_object.AddAttributes(mode, writer));
+    KeepFirstFailure(hr, CAnnotationXMLForm(m_object).AddAttributes(mode, writer));
     return hr;
 }
 

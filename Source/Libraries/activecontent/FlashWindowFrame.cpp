@@ -27,7 +27,7 @@ bool IsNoButton(PointF at)
 RectF TargetSquare(const tagFLASHFRAMEOBJECT& object, PointF point, float zoom, float side, float offset)
 {
     RectF square(point.X - offset, point.Y - offset, side, side);
-    if (object.object->IsBigEnoughForClickFunnel(zoom))
+    if (CAnnotationHandles(*object.object).IsBigEnoughForClickFunnel(zoom))
         square = RectF(square.X - side / 2.0f, square.Y - side / 2.0f, 2.0f * side, 2.0f * side);
     return square;
 }
@@ -70,17 +70,17 @@ HRESULT CFlashWindowFrame::Draw(KXGraphicsContext* context, const tagFLASHFRAMEO
     DrawShiftedBorder(context, object, zoom, requestMask, active);
     CMatrixRestore restore(context);
     RectF clip(0.0f, 0.0f, 10000.0f, 10000.0f);
-    object.object->ApplyInteriorDrawingMatrix(context, &clip);
+    object.object->Frame().ApplyInteriorDrawingMatrix(context, &clip);
     if (object.cloner || ((object.lockFlags & LOCK_NO_MOVE) == 0 && (requestMask & HITTEST_CONTEXT_BUTTON) != 0))
         DrawMoveRect(context, object, zoom);
-    if (object.object->IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON) != 0) {
+    if (CAnnotationHandles(*object.object).IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON) != 0) {
         PointF at = object.object->GetContextButtonLocation(zoom);
         if (!IsNoButton(at) && MayMove(object)) {
             at.Y -= TitleBarShift(object);
             if (m_bShowTitleBar)
                 at.Y -= kMenuButtonRise / object.objectZoom;
         }
-        object.object->DrawDropdownButton(context, zoom, at);
+        CAnnotationSelectionPainter(*object.object).DrawDropdownButton(context, zoom, at);
     }
     return S_OK;
 }
@@ -89,11 +89,11 @@ void CFlashWindowFrame::DrawShiftedBorder(KXGraphicsContext* context, const tagF
                                           DWORD requestMask, bool active) const
 {
     CMatrixRestore restore(context);
-    object.object->ApplySelectionDrawingMatrix(context);
+    object.object->Frame().ApplySelectionDrawingMatrix(context);
     PointF resize;
     PointF rotation;
     RectF frame;
-    object.object->MakeResizeHandles(zoom, resize, frame, rotation);
+    CAnnotationHandles(*object.object).MakeResizeHandles(zoom, resize, frame, rotation);
     if (MayMove(object)) {
         frame.Y -= TitleBarShift(object);
         frame.Height += TitleBarShift(object);
@@ -167,7 +167,7 @@ HITTEST CFlashWindowFrame::HitTestResizeHandles(const tagFLASHFRAMEOBJECT& objec
     PointF resize;
     PointF rotation;
     RectF frame;
-    object.object->MakeResizeHandles(zoom, resize, frame, rotation);
+    CAnnotationHandles(*object.object).MakeResizeHandles(zoom, resize, frame, rotation);
     // Unlike the drawing, the cloner flag does not count here.
     if ((object.lockFlags & LOCK_NO_MOVE) == 0) {
         rotation.Y -= TitleBarShift(object);
@@ -184,7 +184,7 @@ HITTEST CFlashWindowFrame::HitTestResizeHandles(const tagFLASHFRAMEOBJECT& objec
 
 HITTEST CFlashWindowFrame::HitTestContextButton(const tagFLASHFRAMEOBJECT& object, PointF point, float zoom) const
 {
-    if (!(zoom > 0.0f) || !object.object->IsBigEnoughForRecognition(zoom))
+    if (!(zoom > 0.0f) || !CAnnotationHandles(*object.object).IsBigEnoughForRecognition(zoom))
         return HITTEST_NONE;
     PointF at = object.object->GetContextButtonLocation(zoom);
     if (IsNoButton(at))

@@ -1,43 +1,41 @@
 // CAnnotationBase: what every kind of page object shares. It keeps the
 // rectangle, rotation and mirroring, lock and cloner flags, identifier,
-// opacity, comment, link, sound, snap hint, scripts, metadata token and the
-// data of another vendor's format; answers the common properties; writes
-// and reads the common XML attributes; and gives the transforms between page
-// and object coordinates, hit testing, handles and the selection drawing.
+// opacity and colour, with the parts that hold the rest of the common state
+// (the link and sound, the texts carried for others, the click-or-drag
+// stamp), and answers the common properties. Its IAnnotation4Base
+// operations are one-line calls into the parts that do each job: the frame
+// and its transforms (CAnnotationFrame), where handles and badges stand
+// (CAnnotationHandles), hit testing (CAnnotationHitTest), dragging handles
+// (CAnnotationResizer), the selection drawing (CAnnotationSelectionPainter)
+// and the shared XML (CAnnotationXMLForm); kinds reach the parts directly.
 // Each kind overrides what it needs; its own XML element
 // (SaveElementToXML), the RectF form of DrawAnnotation and GetAnnotationType
 // are its own.
 #pragma once
 
+// The parts, which the kinds reach directly.
+#include "annotations/AnnotationFrame.h"
+#include "annotations/AnnotationHandles.h"
+#include "annotations/AnnotationHitTest.h"
+#include "annotations/AnnotationLinks.h"
+#include "annotations/AnnotationResizer.h"
+#include "annotations/AnnotationSelectionPainter.h"
+#include "annotations/AnnotationStamp.h"
+#include "annotations/AnnotationTexts.h"
+#include "annotations/AnnotationXMLForm.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/ITempFileManager.h"
 #include "drawing/Color.h"
-#include "drawing/FloatBox.h"
-#include "drawing/KXMatrix.h"
-#include "foundation/AtlStringA.h"
 #include "foundation/ResultCodes.h"
 
 #include <atomic>
 
 class IAnnotationResource;
 
-// The namespace every element that carries "xlink:href" declares, so that
-// outside XML tools can read the page files.
-constexpr const char* kXLinkNamespace = "http://www.w3.org/1999/xlink";
-
 // Opaque black and light grey, the hatch colours of shapes.
 constexpr ARGB ANNOTATION_HATCHCOLOR1 = 0xFF000000u;
 constexpr ARGB ANNOTATION_HATCHCOLOR2 = 0xFFD3D3D3u;
 constexpr float SHAPE_MITER_LIMIT = 10.0f;
-
-// The location that means "no context button".
-constexpr float kNoContextButton = -9999.9f;
-// A press released sooner than this, with a drag of at most
-// kStampDragLimit units each way, stamps the object instead of sizing it.
-constexpr DWORD kStampClickMilliseconds = 201;
-constexpr float kStampDragLimit = 3.0f;
-// The width of the page, whose margins keep the context button in view.
-constexpr float kContextButtonPageWidth = 800.0f;
 
 class CAnnotationBase : public IAnnotation4Base
 {
@@ -113,87 +111,17 @@ public:
     // overrides this with the getters' form.
     void GetPlacement(tagPLACEMENT& placement) override;
 
-    // The common attributes, written by every kind's SaveToXML inside its
-    // element and read by every kind's LoadFromXML.
-    HRESULT AddAttributes(XSAVE mode, IORVELXMLWriter* writer);
-    // The form older documents take of an object they cannot describe (a
-    // mirrored one): an "image" element holding a PNG picture of it.
-    HRESULT SaveLegacyAnnotation(IORVELXMLWriter* writer);
-    // "rotate(r,cx,cy)", followed by "scale(..)translate(..)" when mirrored.
-    CAtlStringA FormatTransform() const;
-    // The export form's "a" element round the object (mode 4 only).
-    HRESULT WriteStartLinkTagIfNeeded(LONG mode, IORVELXMLWriter* writer, LONG pageIndex);
-    HRESULT WriteEndLinkTagIfNeeded(LONG mode, IORVELXMLWriter* writer, LONG pageIndex);
-
-    // Links and sounds.
-    void SetShortcutValue(const CAtlString& link);
-    void SetLinkLaunchTypeValue(LONG value);
-    void SetSoundLaunchTypeValue(const CAnnProp& property);
-    void SetSoundValue(const CAnnProp& property);
-    COrvelFilePath GetPathToSoundFile() const;
-
-    // Geometry.
-    void PutAngle(float degrees) { m_rotation = degrees; }
-    PointF GetCenter() const;
-    bool IsBigEnoughForRecognition(float zoom);
-    bool IsBigEnoughForClickFunnel(float zoom) const;
-    bool IsTinyAnnotation(float zoom) const;
-    HRESULT StampAnnotationOrUpdateBoundingRect(const PointF& start, PointF& end, float stampSize);
-
-    // Transforms between page coordinates and the object's own frame.
-    void Transform2DCoordinate(PointF& point) const;
-    void Untransform2DCoordinate(PointF& point) const;
-    void TransformAroundPoint(PointF& point, PointF centre) const;
-    void UntransformAroundPoint(PointF& point, PointF centre) const;
-    CFloatBox Transform2dRectangle(RectF rect) const;
-    void Transform2dRectangle(CRect* rect) const;
-    void MirrorPointIfNeeded(PointF& point) const;
-    void MirrorRectangleIfNeeded(CRect& rect) const;
-    void ApplySelectionDrawingMatrix(KXGraphicsContext* context) const;
-    void ApplyFlipDrawingMatrix(KXGraphicsContext* context) const;
-    void ApplyInteriorDrawingMatrix(KXGraphicsContext* context, RectF* clip) const;
-    static void AdjustSelectionRectToResizeHandleRect(RectF& rect, float zoom);
-    static void AdjustResizeHandleRectToSelectionRect(RectF& rect, float zoom);
-
-    // Handles.
-    void MakeResizeHandles(float zoom, PointF& resizePoint, RectF& frame, PointF& rotationPoint);
-    float GetSideUsingTangent(bool divide, float d) const;
-    RectF PositionMoveHandle(float zoom, PointF point, bool proportional, float* distance);
-    float CalculateProportionalResize(RectF& rect, PointF point, bool growOnly) const;
-
-    // Drawing helpers of the selection and the link pulse.
-    void DrawDropdownButton(KXGraphicsContext* context, float zoom, PointF at);
-    void DrawAnimation2(KXGraphicsContext* context, Color color, float zoom, DWORD startTick, RectF rect);
-    // How far the pulse rectangle grows, t milliseconds after its start.
-    static int LinkAnimationGrowth(DWORD elapsed);
-
-    // The rectangle tests of rubber-band selection; plain functions of their
-    // arguments.
-    class CAnnotationHitTester
-    {
-    public:
-        static HITTEST DoHitTest(const RectF& object, const RectF& test);
-        static HITTEST HitTestCheckForZeroDimension(RectF& intersection, const RectF& object, const RectF& test);
-        static HITTEST HitTestCheckForPartialSelection(const RectF& intersection, const RectF& object);
-    };
-
+    // A copy of the object's frame for one operation.
+    CAnnotationFrame Frame() const { return {m_rect, m_rotation, m_mirrorLeftRight, m_mirrorTopBottom}; }
     const RectF& GetRect() const { return m_rect; }
-    tagLINK_TYPE GetLinkType() const { return m_linkType; }
-    void SetCreationTick(DWORD tick) { m_creationTick = tick; }
+    const CAnnotationLinks& GetLinks() const { return m_links; }
+
+    // The rectangle tests of rubber-band selection.
+    using CAnnotationHitTester = ::CAnnotationHitTester;
 
 protected:
     // The kind's own element(s), written between the link tags.
     virtual HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer);
-    // SaveToXML without the legacy picture: the link tags round the element.
-    // The closing tag is written even after a failed element, so that a
-    // failure that is not the writer's (a picture missing from its folder)
-    // still leaves the link closed; the first failure is the result.
-    HRESULT SaveElementInLinkTags(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex);
-
-    // The object's rectangle grown to its selection rectangle at the zoom.
-    RectF SelectionRect(float zoom);
-    bool HasLinkBadge() const { return !m_link.IsEmpty() && m_linkLaunch != 1; }
-    bool HasSoundBadge() const;
 
     // First, with the rectangle, right after the table of virtual
     // functions: an undo snapshot reads these of every object on the page,
@@ -208,27 +136,22 @@ protected:
     LONG m_lockFlags = 0;
     bool m_groupable = true;
     bool m_cloner = false;
-    CAtlString m_onClick;
-    CAtlString m_onMouseUp;
-    CAtlString m_onMouseMove;
-    CAtlString m_onMouseDown;
     COLORREF m_color = 0xFFFFFFFEu;
-    CAtlStringA m_snapHint;
-    CAtlString m_comment;
-    CAtlString m_link;
-    CAtlString m_sound;
-    tagLINK_TYPE m_linkType = LINK_TYPE_WEB;
-    LONG m_linkLaunch = 0;
-    LONG m_soundLaunch = 0;
     LONG m_alpha = 255;
-    DWORD m_creationTick = 0;
-    // Built and reset within single operations; holds no state between calls.
-    CKXMatrix m_scratchMatrix;
-    CAtlString m_foreignData;
-    CAtlString m_metadataToken;
     float m_selectionMargin = 5.0f;
+    CAnnotationLinks m_links;
+    CAnnotationTexts m_texts;
+    CAnnotationStamp m_stamp;
 
 private:
+    // The parts that do the work of the operations above; each is made for
+    // one call and reads and changes the object's state.
+    friend class CAnnotationHandles;
+    friend class CAnnotationHitTest;
+    friend class CAnnotationResizer;
+    friend class CAnnotationSelectionPainter;
+    friend class CAnnotationXMLForm;
+
     // The properties that are one field each, read and written as they stand.
     struct CFieldProperty;
     static const CFieldProperty* FindFieldProperty(PROPERTYID id);

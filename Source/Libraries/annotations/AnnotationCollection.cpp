@@ -342,7 +342,7 @@ HRESULT CoAnnotationCollection::LoadFromXML(TiXmlElement* element)
     }
     IgnoreResult(RecalculateBoundingRect(), "the frame stays as it was when it cannot be worked out");
     PointF firstNow = CAnnotationManipulator::GetAnnotationCenter(m_members[0]);
-    COrvelGeometry::RotatePointAroundPoint(firstNow, GetCenter(), angle);
+    COrvelGeometry::RotatePointAroundPoint(firstNow, Frame().GetCenter(), angle);
     for (UINT i = 0; i < m_members.GetCount(); ++i)
         IgnoreResult(m_members[i]->OffsetBoundingRect(firstCentre.X - firstNow.X, firstCentre.Y - firstNow.Y),
                      "an offset only moves the frame");
@@ -364,24 +364,24 @@ HRESULT CoAnnotationCollection::SaveElementToXML(XSAVE mode, IORVELXMLWriter* wr
     // The group writes only these of the common attributes.
     return SaveCompoundElement(mode, writer, "group", [&] {
         HRESULT hr = S_OK;
-        if (!m_link.IsEmpty()) {
-            KeepFirstFailure(hr, writer->WriteTextAttributeW("shortcut", m_link));
-            if (m_linkLaunch < 2)
-                KeepFirstFailure(hr, writer->WriteLongAttribute("shortcutArea", m_linkLaunch));
+        if (!m_links.GetLink().IsEmpty()) {
+            KeepFirstFailure(hr, writer->WriteTextAttributeW("shortcut", m_links.GetLink()));
+            if (m_links.GetLinkLaunch() < 2)
+                KeepFirstFailure(hr, writer->WriteLongAttribute("shortcutArea", m_links.GetLinkLaunch()));
         }
         if (m_lockFlags != 0)
             KeepFirstFailure(hr, writer->WriteLongAttribute("locked", m_lockFlags));
         if (m_cloner)
             KeepFirstFailure(hr, writer->WriteBOOLAttribute("cloner", true));
-        if (!m_sound.IsEmpty() && mode != XSAVE_VERSION_90 && mode != XSAVE_VERSION_8X) {
-            KeepFirstFailure(hr, writer->WriteTextAttributeW("soundtoken", m_sound));
-            KeepFirstFailure(hr, writer->WriteLongAttribute("soundlaunch", m_soundLaunch));
+        if (!m_links.GetSound().IsEmpty() && mode != XSAVE_VERSION_90 && mode != XSAVE_VERSION_8X) {
+            KeepFirstFailure(hr, writer->WriteTextAttributeW("soundtoken", m_links.GetSound()));
+            KeepFirstFailure(hr, writer->WriteLongAttribute("soundlaunch", m_links.GetSoundLaunch()));
         }
-        if (!m_comment.IsEmpty())
-            KeepFirstFailure(hr, writer->WriteTextAttributeW("comment", m_comment));
+        if (!m_texts.comment.IsEmpty())
+            KeepFirstFailure(hr, writer->WriteTextAttributeW("comment", m_texts.comment));
         // In the export form the members carry the rotation themselves.
         if (mode != XSAVE_EXPORT)
-            KeepFirstFailure(hr, writer->WriteTextAttribute("pwl_transform", FormatTransform()));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("pwl_transform", Frame().FormatTransform()));
         return hr;
     });
 }
@@ -406,7 +406,7 @@ CRect CoAnnotationCollection::get_RedrawRect(bool withBadges, float zoom)
         return CCompoundAnnotation::get_RedrawRect(withBadges, zoom);
     RectF r = m_rect;
     AdjustBoundingRectToSelectionRect(r, zoom);
-    AdjustSelectionRectToResizeHandleRect(r, zoom);
+    CAnnotationHandles::AdjustSelectionRectToResizeHandleRect(r, zoom);
     if (withBadges) {
         AdjustBoundingRectToSelectionRect(r, zoom);
         r = RectF(r.X - 9.0f / zoom, r.Y - 32.0f / zoom, r.Width + 23.0f / zoom, r.Height + 46.0f / zoom);
@@ -415,7 +415,7 @@ CRect CoAnnotationCollection::get_RedrawRect(bool withBadges, float zoom)
     const RectF reach(m_rect.X - m, m_rect.Y - m, m_rect.Width + 2.0f * m, m_rect.Height + 2.0f * m);
     RectF joined;
     RectF::Union(joined, r, reach);
-    const CFloatBox box = Transform2dRectangle(joined);
+    const CFloatBox box = Frame().Transform2dRectangle(joined);
     const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
     const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
     return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
@@ -429,8 +429,8 @@ void CoAnnotationCollection::AddMemberDirty(CRect member, CRect* total) const
 {
     if (member.IsRectEmpty())
         return;
-    MirrorRectangleIfNeeded(member);
-    Transform2dRectangle(&member);
+    Frame().MirrorRectangleIfNeeded(member);
+    Frame().Transform2dRectangle(&member);
     ::UnionRect(total, total, &member);
 }
 
@@ -438,8 +438,8 @@ HRESULT CoAnnotationCollection::EraseCircle(tagPOINT centre, int radius, CRect* 
 {
     CRect total(centre.x, centre.y, centre.x, centre.y);
     PointF p(static_cast<float>(centre.x), static_cast<float>(centre.y));
-    Untransform2DCoordinate(p);
-    MirrorPointIfNeeded(p);
+    Frame().Untransform2DCoordinate(p);
+    Frame().MirrorPointIfNeeded(p);
     const tagPOINT inFrame{ClampToInt(p.X), ClampToInt(p.Y)};
     for (UINT i = 0; i < m_members.GetCount(); ++i) {
         CRect member;
@@ -463,8 +463,8 @@ HRESULT CoAnnotationCollection::ErasePolygon(CAtlArray<PointF>& polygon, CRect* 
     CAtlArray<PointF> inFrame;
     for (UINT i = 0; i < polygon.GetCount(); ++i) {
         PointF p = polygon[i];
-        Untransform2DCoordinate(p);
-        MirrorPointIfNeeded(p);
+        Frame().Untransform2DCoordinate(p);
+        Frame().MirrorPointIfNeeded(p);
         inFrame.Add(p);
     }
     for (UINT i = 0; i < m_members.GetCount(); ++i) {
@@ -518,8 +518,8 @@ void CoAnnotationCollection::DrawMembersInFrame(KXGraphicsContext* context,
     if (context == nullptr || m_members.IsEmpty())
         return;
     CMatrixRestore restore(context);
-    ApplySelectionDrawingMatrix(context);
-    ApplyFlipDrawingMatrix(context);
+    Frame().ApplySelectionDrawingMatrix(context);
+    Frame().ApplyFlipDrawingMatrix(context);
     for (UINT i = 0; i < m_members.GetCount(); ++i)
         draw(m_members[i]);
 }

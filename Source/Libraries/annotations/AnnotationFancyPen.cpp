@@ -261,7 +261,7 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
     if (count == 0)
         return S_OK;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     const PointF* points = ObjectPoints();
     if (points == nullptr)
         return E_OUTOFMEMORY;
@@ -410,7 +410,7 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* conte
         for (UINT i = from; i < count; ++i)
             points.push_back(GetPoint(i, false, false));
         CMatrixRestore restore(context);
-        ApplyInteriorDrawingMatrix(context, nullptr);
+        Frame().ApplyInteriorDrawingMatrix(context, nullptr);
         ink->SizeInk(0, std::max(1.0f, w + static_cast<float>(m_imageSize)));
         for (UINT i = first > 1 ? first : 0; i < count; ++i) {
             const PointF& p = points[i - from];
@@ -442,7 +442,7 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* conte
     const int firsts[] = {1};
     const int counts[] = {static_cast<int>(count - from)};
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     if (ink->GetInkStyle() == CPenInk::kImageInk) {
         KXTextureBrush* brush = ink->GetTextureBrush();
         if (brush == nullptr || pen->GetBrush() == nullptr)
@@ -502,7 +502,7 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayers(KXGraphicsContext* cons
         kept.resize(together.size());
         for (size_t k = 0; k < together.size(); ++k) {
             cairo_get_matrix(pictures[k], &kept[k]);
-            ApplyInteriorDrawingMatrix(contexts[together[k]], nullptr);
+            Frame().ApplyInteriorDrawingMatrix(contexts[together[k]], nullptr);
         }
         thread_local std::vector<PointF> points;
         points.clear();

@@ -84,7 +84,7 @@ HRESULT CoAnnotationHilighter::DrawAnnotation(KXGraphicsContext* context, RectF 
     if (m_points.IsEmpty())
         return S_OK;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     KXPen pen(MakeDrawingColor(m_color, 255), GetHighlighterPenWidth(zoom), true);
     IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
@@ -131,7 +131,7 @@ HRESULT CoAnnotationHilighter::DrawNewestSegments(KXGraphicsContext* context, UI
     if (const HRESULT hr = GetNewestSegmentPoints(first, points); hr != S_OK || points.empty())
         return hr;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     const int n = static_cast<int>(points.size());
     // The width and round caps and joins of DrawAnnotation's pen. The
     // stroke is one path there, so its overlaps are laid once: the union

@@ -57,8 +57,8 @@ PointF CAnnotationInkbased::GetPoint(UINT index, bool transform, bool raw) const
     PointF p(v.Width != 0.0f ? (stored.x - v.X) * m_rect.Width / v.Width + m_rect.X : m_rect.X,
              v.Height != 0.0f ? (stored.y - v.Y) * m_rect.Height / v.Height + m_rect.Y : m_rect.Y);
     if (transform) {
-        MirrorPointIfNeeded(p);
-        Transform2DCoordinate(p);
+        Frame().MirrorPointIfNeeded(p);
+        Frame().Transform2DCoordinate(p);
     }
     return p;
 }
@@ -72,8 +72,8 @@ PointF CAnnotationInkbased::MoveToVirtualRect(PointF q) const
 
 PointF CAnnotationInkbased::PageToStored(PointF point) const
 {
-    Untransform2DCoordinate(point);
-    MirrorPointIfNeeded(point);
+    Frame().Untransform2DCoordinate(point);
+    Frame().MirrorPointIfNeeded(point);
     return MoveToVirtualRect(point);
 }
 
@@ -374,7 +374,7 @@ HITTEST CAnnotationInkbased::HitTestBody(PointF point, float zoom, DWORD request
     if (!Inside(r, point))
         return CAnnotationLinebased::HitTestBody(point, zoom, requestMask);
     if (count == 1) {
-        const PointF centre = GetCenter();
+        const PointF centre = Frame().GetCenter();
         if (COrvelGeometry::PointInEllipse(PointF(point.X - centre.X, point.Y - centre.Y), r.Width, r.Height))
             return HITTEST_BODY;
         return CAnnotationLinebased::HitTestBody(point, zoom, requestMask);

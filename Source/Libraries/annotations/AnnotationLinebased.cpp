@@ -240,7 +240,7 @@ HRESULT CAnnotationLinebased::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
         KeepFirstFailure(hr, WriteMarkerAttribute(writer, "marker-start", m_startCapKind, m_startMarkerId));
     if (m_endCapKind != LineCapNoAnchor)
         KeepFirstFailure(hr, WriteMarkerAttribute(writer, "marker-end", m_endCapKind, m_endMarkerId));
-    KeepFirstFailure(hr, CAnnotationBase::AddAttributes(mode, writer));
+    KeepFirstFailure(hr, CAnnotationXMLForm(*this).AddAttributes(mode, writer));
     return hr;
 }
 

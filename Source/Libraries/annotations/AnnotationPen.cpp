@@ -56,7 +56,7 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
     if (count == 0)
         return S_OK;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     const bool outline = !flag && m_alpha == 255 && m_dashStyle == DashStyleSolid;
     const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
     const float w = GetAdjustedPenWidth();
@@ -227,7 +227,7 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
     if (const HRESULT hr = GetNewestSegmentPoints(from, points); hr != S_OK || points.empty())
         return hr;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
 
     // The pens of DrawAnnotation, with the ink's alpha left to the caller.
     const bool outline = m_alpha == 255 && !dashed;

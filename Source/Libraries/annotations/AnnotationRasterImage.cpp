@@ -200,7 +200,7 @@ HRESULT CoAnnotationRasterImage::AttachFile(const COrvelFilePath& file)
         return HandleImageInternallySinceNoTempFileManager(file);
     CAtlString token;
     // A file that cannot be copied leaves the object without a picture.
-    if (SUCCEEDED(m_pTempFileManager->CopyFileToWorkingSet(file, m_comment, token)) && IsContainedToken(token))
+    if (SUCCEEDED(m_pTempFileManager->CopyFileToWorkingSet(file, m_texts.comment, token)) && IsContainedToken(token))
         m_token = token;
     return S_OK;
 }
@@ -292,7 +292,7 @@ HRESULT CoAnnotationRasterImage::SaveElementToXML(XSAVE mode, IORVELXMLWriter* w
         return E_UNEXPECTED;
     HRESULT hr = writer->startElement("image");
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
-    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, CAnnotationXMLForm(*this).AddAttributes(mode, writer));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("x", m_rect.X));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("y", m_rect.Y));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("width", m_rect.Width));
@@ -380,12 +380,12 @@ HRESULT CoAnnotationRasterImage::DrawAnnotation(KXGraphicsContext* context, Rect
         return E_INVALIDARG;
     if (!quick && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
         return S_OK;
-    const CFloatBox corners = Transform2dRectangle(m_rect);
+    const CFloatBox corners = Frame().Transform2dRectangle(m_rect);
     const PointF middle((corners.p0.X + corners.p3.X) / 2.0f, (corners.p0.Y + corners.p3.Y) / 2.0f);
     const RectF destination(middle.X - m_rect.Width / 2.0f, middle.Y - m_rect.Height / 2.0f, m_rect.Width,
                             m_rect.Height);
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     if (m_pTempFileManager != nullptr && quick) {
         if (KXImage* thumbnail = m_token.IsEmpty() ? nullptr : m_pTempFileManager->GetThumbnail(m_token))
             IgnoreResult(context->DrawImage(thumbnail, destination), kPaintingGoesOn);

@@ -146,8 +146,8 @@ PointF CoAnnotationShape::GetPoint(size_t polygon, size_t index, bool transform,
         return m_polygons[polygon]->m_points[static_cast<UINT>(index)];
     PointF p = GetUnrotatedPolygonPoint(polygon, index);
     if (transform) {
-        MirrorPointIfNeeded(p);
-        Transform2DCoordinate(p);
+        Frame().MirrorPointIfNeeded(p);
+        Frame().Transform2DCoordinate(p);
     }
     return p;
 }
@@ -252,7 +252,7 @@ HRESULT CoAnnotationShape::OnCreateButtonDown(KXGraphicsContext*, float x, float
 {
     m_first = PointF(x, y);
     m_second = PointF(x + 1.0f, y + 1.0f);
-    SetCreationTick(GetAnnotationTickCount());
+    m_stamp.SetCreationTick(GetAnnotationTickCount());
     m_rect = RectF(x, y, 1.0f, 1.0f);
     return S_OK;
 }
@@ -279,7 +279,7 @@ HRESULT CoAnnotationShape::OnCreateMouseMove(KXGraphicsContext*, float x, float 
 HRESULT CoAnnotationShape::OnCreateButtonUp(KXGraphicsContext*, float x, float y, float)
 {
     PlaceSecondPoint(x, y);
-    return StampAnnotationOrUpdateBoundingRect(m_first, m_second, 20.0f);
+    return m_stamp.StampAnnotationOrUpdateBoundingRect(m_rect, m_first, m_second, 20.0f);
 }
 
 HRESULT CoAnnotationShape::DrawToPDF(void*, const CAtlString&, DWORD)
@@ -454,7 +454,7 @@ HRESULT CoAnnotationShape::DrawAnnotation(KXGraphicsContext* context, RectF clip
     IgnoreResult(pen.SetLineJoin(LineJoinMiter), kPaintingGoesOn);
     IgnoreResult(pen.SetMiterLimit(SHAPE_MITER_LIMIT), kPaintingGoesOn);
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
 
     const Color fill = MakeDrawingColor(m_fillColor, m_alpha);
     std::unique_ptr<KXBrush> brush;
@@ -518,7 +518,7 @@ HITTEST CoAnnotationShape::HitTestBody(PointF point, float zoom, DWORD requestMa
     const float w = static_cast<float>(m_strokeWidth);
     const bool filled = m_fillColor != 0xFFFFFFFFu;
     if (m_shapeKind == 0) {
-        const PointF centre = GetCenter();
+        const PointF centre = Frame().GetCenter();
         const PointF d(point.X - centre.X, point.Y - centre.Y);
         if (!COrvelGeometry::PointInEllipse(d, m_rect.Width + 2.0f * w, m_rect.Height + 2.0f * w))
             return CAnnotationLinebased::HitTestBody(point, zoom, requestMask);
@@ -580,7 +580,7 @@ CRect CoAnnotationShape::get_RedrawRect(bool withBadges, float zoom)
         return CAnnotationLinebased::get_RedrawRect(withBadges, zoom);
     RectF r = m_rect;
     if (withBadges) {
-        r = SelectionRect(zoom);
+        r = CAnnotationHandles(*this).SelectionRect(zoom);
         const float a = 32.0f / zoom;
         const float b = r.Width < 8.0f ? 9.0f / zoom : 0.0f;
         const float c = 14.0f / zoom;
@@ -590,7 +590,7 @@ CRect CoAnnotationShape::get_RedrawRect(bool withBadges, float zoom)
         r.Height += a + c;
     }
     RectF::Union(r, r, Inflated(m_rect, static_cast<float>(m_strokeWidth) * SHAPE_MITER_LIMIT * 0.5f));
-    const CFloatBox box = Transform2dRectangle(r);
+    const CFloatBox box = Frame().Transform2dRectangle(r);
     const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
     const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
     // Geometry read from a file may be infinite: the conversion saturates.

@@ -149,10 +149,10 @@ HRESULT CoAnnotationStraightLine::put_Rotation(float degrees)
     if (degrees == 0.0f)
         return S_OK;
     IgnoreResult(CAnnotationLinebased::put_Rotation(degrees), "a kind that does not turn ignores it");
-    const PointF centre = GetCenter();
-    TransformAroundPoint(m_end, centre);
-    TransformAroundPoint(m_start, centre);
-    PutAngle(0.0f);
+    const PointF centre = Frame().GetCenter();
+    Frame().TransformAroundPoint(m_end, centre);
+    Frame().TransformAroundPoint(m_start, centre);
+    m_rotation = 0.0f;
     RegenerateBoundingRect();
     return S_OK;
 }
@@ -216,7 +216,7 @@ HRESULT CoAnnotationStraightLine::OnCreateButtonDown(KXGraphicsContext*, float x
     m_constrain = false;
     m_start = PointF(x, y);
     m_end = PointF(x + 1.0f, y + 1.0f);
-    SetCreationTick(GetAnnotationTickCount());
+    m_stamp.SetCreationTick(GetAnnotationTickCount());
     RegenerateBoundingRect();
     return S_OK;
 }
@@ -241,7 +241,7 @@ HRESULT CoAnnotationStraightLine::OnCreateMouseMove(KXGraphicsContext*, float x,
 HRESULT CoAnnotationStraightLine::OnCreateButtonUp(KXGraphicsContext*, float x, float y, float)
 {
     m_end = FindNearestAngleAndReturnPoint(m_constrain, m_start, x, y);
-    return StampAnnotationOrUpdateBoundingRect(m_start, m_end, 15.0f);
+    return m_stamp.StampAnnotationOrUpdateBoundingRect(m_rect, m_start, m_end, 15.0f);
 }
 
 HRESULT CoAnnotationStraightLine::DrawToPDF(void*, const CAtlString&, DWORD)
@@ -298,14 +298,14 @@ HRESULT CoAnnotationStraightLine::DrawAnnotationSelectionStuff(KXGraphicsContext
         KXPen black(Color(0xFF000000u), 1.0f / zoom);
         const float r = 7.0f / zoom;
         for (PointF end : {m_start, m_end}) {
-            Transform2DCoordinate(end);
+            Frame().Transform2DCoordinate(end);
             const RectF circle(end.X - r, end.Y - r, 2.0f * r, 2.0f * r);
             IgnoreResult(context->FillEllipse(&white, circle), kPaintingGoesOn);
             IgnoreResult(context->DrawEllipse(&black, circle), kPaintingGoesOn);
         }
     }
-    if (IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON))
-        DrawDropdownButton(context, zoom, GetContextButtonLocation(zoom));
+    if (CAnnotationHandles(*this).IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON))
+        CAnnotationSelectionPainter(*this).DrawDropdownButton(context, zoom, GetContextButtonLocation(zoom));
     return S_OK;
 }
 
@@ -321,7 +321,7 @@ HITTEST CoAnnotationStraightLine::HitTestResizeHandles(PointF point, float zoom,
 {
     if (!(requestMask & HITTEST_RESIZE))
         return HITTEST_NONE;
-    const float side = (IsBigEnoughForClickFunnel(zoom) ? 28.0f : 14.0f) / zoom;
+    const float side = (CAnnotationHandles(*this).IsBigEnoughForClickFunnel(zoom) ? 28.0f : 14.0f) / zoom;
     const RectF box = SquareAbout(point, side);
     if (Inside(box, m_start)) {
         m_draggingStart = true;
@@ -336,7 +336,7 @@ HITTEST CoAnnotationStraightLine::HitTestResizeHandles(PointF point, float zoom,
 
 RectF CoAnnotationStraightLine::GetSoundLocation(float zoom)
 {
-    return SquareAbout(GetCenter(), 18.0f / zoom);
+    return SquareAbout(Frame().GetCenter(), 18.0f / zoom);
 }
 
 RectF CoAnnotationStraightLine::GetLinkLocation(float zoom)
@@ -349,7 +349,7 @@ RectF CoAnnotationStraightLine::GetLinkLocation(float zoom)
 
 PointF CoAnnotationStraightLine::GetContextButtonLocation(float zoom)
 {
-    PointF at = GetCenter();
+    PointF at = Frame().GetCenter();
     if (HasLinkIcon() || HasSoundIcon())
         at.X += 16.0f / zoom;
     return at;
@@ -359,31 +359,31 @@ HITTEST CoAnnotationStraightLine::HitTestShortcutButton(DWORD, PointF point, flo
 {
     if (!HasLinkIcon())
         return HITTEST_NONE;
-    RectF place = SquareAbout(GetCenter(), 18.0f / zoom);
-    if (!m_sound.IsEmpty())
+    RectF place = SquareAbout(Frame().GetCenter(), 18.0f / zoom);
+    if (!m_links.GetSound().IsEmpty())
         place.X -= 18.0f / zoom;
     if (!Inside(place, point))
         return HITTEST_NONE;
-    target = m_link;
+    target = m_links.GetLink();
     return HITTEST_LINK;
 }
 
 HITTEST CoAnnotationStraightLine::HitTestSoundButton(DWORD, PointF point, float zoom, CAtlString& target)
 {
-    if (!HasSoundIcon() || !Inside(SquareAbout(GetCenter(), 18.0f / zoom), point))
+    if (!HasSoundIcon() || !Inside(SquareAbout(Frame().GetCenter(), 18.0f / zoom), point))
         return HITTEST_NONE;
-    target = GetPathToSoundFile().GetFilePathString();
+    target = m_links.GetPathToSoundFile(m_pTempFileManager).GetFilePathString();
     return HITTEST_SOUND;
 }
 
 HRESULT CoAnnotationStraightLine::GetPDFLinkCoords(PointF& from, PointF& to)
 {
-    if (m_linkLaunch == 1) {
+    if (m_links.GetLinkLaunch() == 1) {
         from = PointF(m_rect.X, m_rect.GetBottom());
         to = PointF(m_rect.GetRight(), m_rect.Y);
         return S_OK;
     }
-    const PointF c = GetCenter();
+    const PointF c = Frame().GetCenter();
     from = PointF(c.X - 9.0f, c.Y + 9.0f);
     to = PointF(c.X + 9.0f, c.Y - 9.0f);
     return S_OK;
@@ -406,7 +406,7 @@ CRect CoAnnotationStraightLine::get_RedrawRect(bool withBadges, float zoom)
     };
     if (!bigMarker(m_startCapKind) && !bigMarker(m_endCapKind) && !HasLinkIcon() && !HasSoundIcon())
         return CAnnotationLinebased::get_RedrawRect(withBadges, zoom);
-    const float badges = (m_link.IsEmpty() ? 0.0f : 18.0f) + (m_sound.IsEmpty() ? 0.0f : 18.0f);
+    const float badges = (m_links.GetLink().IsEmpty() ? 0.0f : 18.0f) + (m_links.GetSound().IsEmpty() ? 0.0f : 18.0f);
     const float m = std::max(static_cast<float>(m_strokeWidth), badges);
     const RectF kept = m_rect;
     m_rect = Inflated(m_rect, m);

@@ -55,8 +55,8 @@ private:
     void RegenerateBoundingRect();
     LONG GetDirection() const;
     HRESULT PutDirection(LONG direction);
-    bool HasLinkIcon() const { return HasLinkBadge(); }
-    bool HasSoundIcon() const { return !m_sound.IsEmpty() && m_soundLaunch != 1; }
+    bool HasLinkIcon() const { return m_links.HasLinkBadge(); }
+    bool HasSoundIcon() const { return !m_links.GetSound().IsEmpty() && m_links.GetSoundLaunch() != 1; }
     // How far the stroke and its markers reach beyond the points.
     float PenInflation() const;
     void ApplyCaps(KXPen& pen) const;

@@ -262,7 +262,7 @@ bool CoAnnotationText::NeedsLegacySave(XSAVE mode) const
 
 HRESULT CoAnnotationText::GetPDFLinkCoords(PointF& from, PointF& to)
 {
-    if (m_linkLaunch == 1) {
+    if (m_links.GetLinkLaunch() == 1) {
         from = PointF(m_rect.X, m_rect.Y + m_rect.Height);
         to = PointF(m_rect.X + m_rect.Width, m_rect.Y);
     } else {
@@ -351,7 +351,7 @@ HRESULT CoAnnotationText::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
     TEXT_XML_TRY(writer->startElement("text"));
     const CAtlStringA transform = FormatTextTransform();
     TEXT_XML_TRY(writer->WriteTextAttribute("transform", transform.GetString()));
-    TEXT_XML_TRY(AddAttributes(mode, writer));
+    TEXT_XML_TRY(CAnnotationXMLForm(*this).AddAttributes(mode, writer));
     TEXT_XML_TRY(m_model->GenerateSVG(writer));
     TEXT_XML_TRY(writer->endElement("text"));
     if (m_shape)
@@ -458,7 +458,7 @@ HRESULT CoAnnotationText::LoadFromXML(TiXmlElement* element)
 
 void CoAnnotationText::SetUpGraphics(KXGraphicsContext* context, RectF& clip)
 {
-    ApplyInteriorDrawingMatrix(context, &clip);
+    Frame().ApplyInteriorDrawingMatrix(context, &clip);
     IgnoreResult(context->SetSmoothingMode(static_cast<eKXSmoothingMode>(4)), kPaintingGoesOn);
     IgnoreResult(context->SetTextRenderingHint(static_cast<eKXTextRenderingHint>(4)), kPaintingGoesOn);
     const float dx = m_layout.X * m_rect.Width + m_rect.X;

@@ -258,7 +258,7 @@ HRESULT CCompoundAnnotation::OnCreateButtonDown(KXGraphicsContext*, float x, flo
 {
     m_anchorPoint = PointF(x, y);
     m_currentPoint = PointF(x + 1.0f, y + 1.0f);
-    m_creationTick = GetAnnotationTickCount();
+    m_stamp.SetCreationTick(GetAnnotationTickCount());
     // The longer side becomes the stamp size; a compound without extent
     // stamps as a square.
     const float w = m_rect.Width;
@@ -304,7 +304,7 @@ HRESULT CCompoundAnnotation::OnCreateButtonUp(KXGraphicsContext*, float x, float
     m_currentPoint = PointF(x, y);
     const RectF before = m_rect;
     PointF end = m_currentPoint;
-    HRESULT hr = StampAnnotationOrUpdateBoundingRect(m_anchorPoint, end, kCompoundStampSize);
+    HRESULT hr = m_stamp.StampAnnotationOrUpdateBoundingRect(m_rect, m_anchorPoint, end, kCompoundStampSize);
     // The stamp or drag set the rectangle alone; the members follow it.
     const RectF after = m_rect;
     m_rect = before;
@@ -324,7 +324,7 @@ HRESULT CCompoundAnnotation::DrawAnnotation(KXGraphicsContext* context, RectF cl
     if (context == nullptr)
         return E_POINTER;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, &clip);
+    Frame().ApplyInteriorDrawingMatrix(context, &clip);
     const CRect area = OutwardRect(clip);
     for (UINT i = 0; i < m_members.GetCount(); ++i) {
         IAnnotation4Base* member = m_members[i];
@@ -378,7 +378,7 @@ HRESULT CCompoundAnnotation::GetSubAnnotationByPoint(tagPOINT point, float zoom,
                                                      IAnnotation4Base** member)
 {
     PointF p(static_cast<float>(point.x), static_cast<float>(point.y));
-    Untransform2DCoordinate(p);
+    Frame().Untransform2DCoordinate(p);
     return GetSubAnnotationByPoint(p, zoom, requestMask, result, member);
 }
 
@@ -444,7 +444,7 @@ HITTEST CCompoundAnnotation::HitTestBody(PointF point, float zoom, DWORD request
 HITTEST CCompoundAnnotation::HitTestSoundButton(DWORD requestMask, PointF point, float zoom, CAtlString& target)
 {
     PointF p = point;
-    MirrorPointIfNeeded(p);
+    Frame().MirrorPointIfNeeded(p);
     if (SearchMembers(p, zoom, requestMask, target) == HITTEST_SOUND)
         return HITTEST_SOUND;
     return CAnnotationBase::HitTestSoundButton(requestMask, point, zoom, target);

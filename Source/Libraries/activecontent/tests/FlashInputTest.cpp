@@ -73,7 +73,7 @@ TEST_F(FlashInputTest, ARightPressPacksThePagePointWhateverTheZoomAndPosition)
     for (const char* xml : {kHalfSizeMovie, "<flash x=\"-40\" y=\"300\" width=\"20\" height=\"10\"/>"}) {
         for (const float zoom : {0.25f, 1.0f, 3.0f}) {
             CComPtr<CoAnnotationFlash> movie = Movie(xml);
-            movie->PutAngle(30.0f);
+            ASSERT_EQ(movie->put_Rotation(30.0f), S_OK);
             EXPECT_EQ(movie->OnRButtonDown(2, tagPOINT{10, 20}, zoom), S_OK);
             EXPECT_EQ(plugins.log, Log{"message 0x204 2 0x14000a"}) << xml << " at " << zoom;
         }
@@ -160,7 +160,7 @@ const Shape kShapes[] = {
 
 void Shape_(CoAnnotationFlash& movie, const Shape& shape)
 {
-    movie.PutAngle(shape.angle);
+    ASSERT_EQ(movie.put_Rotation(shape.angle), S_OK);
     ASSERT_EQ(movie.PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, shape.mirrorLeftRight)), S_OK);
     ASSERT_EQ(movie.PutProperty(CBoolProp(PROP_FLIP_VERTICAL, shape.mirrorTopBottom)), S_OK);
 }

@@ -116,7 +116,7 @@ HRESULT CoAnnotationFlashModel::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, L
     // A movie has no legacy picture: the older formats get the element too.
     if (writer == nullptr)
         return E_POINTER;
-    return SaveElementInLinkTags(mode, writer, pageIndex);
+    return CAnnotationXMLForm(*this).SaveElementInLinkTags(mode, writer, pageIndex);
 }
 
 HRESULT CoAnnotationFlashModel::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
@@ -130,7 +130,7 @@ HRESULT CoAnnotationFlashModel::SaveElementToXML(XSAVE mode, IORVELXMLWriter* wr
     KeepFirstFailure(hr, writer->WriteFloatAttribute("height", m_rect.Height));
     if (!m_fileToken.IsEmpty())
         KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", m_fileToken));
-    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, CAnnotationXMLForm(*this).AddAttributes(mode, writer));
     KeepFirstFailure(hr, writer->endElement(element));
     return hr;
 }
@@ -164,7 +164,7 @@ HRESULT CoAnnotationFlashModel::DrawAnnotation(KXGraphicsContext* context, RectF
     if (context == nullptr)
         return S_OK;
     CMatrixRestore restore(context);
-    ApplyInteriorDrawingMatrix(context, nullptr);
+    Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     if (isStatic)
         IgnoreResult(DrawGalleryThumbnail(context), "a part that cannot be drawn leaves a gap");
     else

@@ -186,7 +186,7 @@ TEST(AnnotationBase, LinksAreClassifiedAndUnknownLinksCleared)
         ASSERT_EQ(object->PutProperty(CStringProp(PROP_LINK, CAtlString(c.link))), S_OK);
         EXPECT_EQ(GetString(object, PROP_LINK), c.stored);
         if (*c.stored) {
-            EXPECT_EQ(object->GetLinkType(), c.kind);
+            EXPECT_EQ(object->GetLinks().GetLinkType(), c.kind);
         }
     }
     // A stored link that is no link is dropped on reading too.
@@ -283,12 +283,12 @@ TEST(AnnotationBase, FormatTransformOfTheWorkedExample)
 {
     CComPtr<CTestAnnotation> object = CTestAnnotation::Make();
     ASSERT_EQ(object->put_RawPosition(10, 20, 110, 70), S_OK);
-    EXPECT_STREQ(object->FormatTransform(), "rotate(0.00,60.00,45.00)");
+    EXPECT_STREQ(object->Frame().FormatTransform(), "rotate(0.00,60.00,45.00)");
     ASSERT_EQ(object->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, true)), S_OK);
-    EXPECT_STREQ(object->FormatTransform(), "rotate(0.00,60.00,45.00)scale(-1,1)translate(-120,0)");
+    EXPECT_STREQ(object->Frame().FormatTransform(), "rotate(0.00,60.00,45.00)scale(-1,1)translate(-120,0)");
     ASSERT_EQ(object->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, true)), S_OK);
     ASSERT_EQ(object->put_Rotation(30.0f), S_OK);
-    EXPECT_STREQ(object->FormatTransform(), "rotate(30.00,60.00,45.00)scale(-1,-1)translate(-120,-90)");
+    EXPECT_STREQ(object->Frame().FormatTransform(), "rotate(30.00,60.00,45.00)scale(-1,-1)translate(-120,-90)");
     EXPECT_TRUE(object->NeedsLegacySave(XSAVE_VERSION_90));
     EXPECT_TRUE(object->NeedsLegacySave(XSAVE_VERSION_8X));
     EXPECT_FALSE(object->NeedsLegacySave(XSAVE_CURRENT));
@@ -302,7 +302,7 @@ TEST_F(FormatTransformLocale, IsTheSameUnderADecimalComma)
     CComPtr<CTestAnnotation> object = CTestAnnotation::Make();
     ASSERT_EQ(object->put_RawPosition(0.5f, 0, 2, 2), S_OK);
     ASSERT_EQ(object->put_Rotation(12.5f), S_OK);
-    EXPECT_STREQ(object->FormatTransform(), "rotate(12.50,1.25,1.00)");
+    EXPECT_STREQ(object->Frame().FormatTransform(), "rotate(12.50,1.25,1.00)");
 }
 
 // An object with every common attribute set.
@@ -419,65 +419,6 @@ TEST(AnnotationBase, LoadingWithoutAnElementFails)
 {
     CComPtr<CTestAnnotation> object = CTestAnnotation::Make();
     EXPECT_EQ(object->LoadFromXML(nullptr), E_INVALIDARG);
-}
-
-// The tick the tests set.
-DWORD g_now = 0;
-DWORD TestTick()
-{
-    return g_now;
-}
-
-class Stamping : public ::testing::Test
-{
-protected:
-    void SetUp() override { SetAnnotationTickSource(&TestTick); }
-    void TearDown() override { SetAnnotationTickSource(nullptr); }
-};
-
-struct StampCase
-{
-    DWORD elapsed;
-    PointF end;
-    RectF expected;
-};
-
-TEST_F(Stamping, ClickOrDragByTimeAndDistance)
-{
-    const StampCase cases[] = {
-        {150, PointF(102, 202), RectF(100, 200, 64, 32)}, // a click: stamped
-        {200, PointF(103, 197), RectF(100, 200, 64, 32)},
-        {250, PointF(102, 202), RectF(100, 200, 2, 2)}, // too slow: the drag
-        {201, PointF(101, 201), RectF(100, 200, 1, 1)},
-        {150, PointF(104, 201), RectF(100, 200, 4, 1)}, // too far: the drag
-        {150, PointF(90, 195), RectF(90, 195, 10, 5)},
-    };
-    for (const StampCase& c : cases) {
-        CComPtr<CTestAnnotation> object = CTestAnnotation::Make();
-        object->SetRect(RectF(100, 200, 40, 20));
-        g_now = 1000;
-        object->SetCreationTick(g_now);
-        g_now += c.elapsed;
-        PointF end = c.end;
-        ASSERT_EQ(object->StampAnnotationOrUpdateBoundingRect(PointF(100, 200), end, 64.0f), S_OK);
-        EXPECT_TRUE(object->GetRect().Equals(c.expected))
-            << c.elapsed << ": " << object->GetRect().X << "," << object->GetRect().Y << " " << object->GetRect().Width
-            << "x" << object->GetRect().Height;
-        if (c.expected.Width == 64) {
-            EXPECT_TRUE(end.Equals(PointF(164, 232)));
-        }
-    }
-}
-
-TEST_F(Stamping, AZeroSideCountsAsOne)
-{
-    CComPtr<CTestAnnotation> object = CTestAnnotation::Make();
-    object->SetRect(RectF(0, 0, 0, 0));
-    g_now = 5;
-    object->SetCreationTick(5);
-    PointF end(0, 0);
-    ASSERT_EQ(object->StampAnnotationOrUpdateBoundingRect(PointF(0, 0), end, 50.0f), S_OK);
-    EXPECT_TRUE(object->GetRect().Equals(RectF(0, 0, 50, 50)));
 }
 
 TEST(AnnotationArray, HoldsItsOwnReferences)

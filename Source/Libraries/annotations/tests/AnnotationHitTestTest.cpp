@@ -38,7 +38,7 @@ TEST(HandleGeometry, ResizeAndRotationPointsOfTheWorkedExample)
     PointF resize;
     PointF rotation;
     RectF frame;
-    object->MakeResizeHandles(1.0f, resize, frame, rotation);
+    CAnnotationHandles(*object).MakeResizeHandles(1.0f, resize, frame, rotation);
     EXPECT_TRUE(resize.Equals(PointF(103.5f, 103.5f)));
     EXPECT_TRUE(rotation.Equals(PointF(50.0f, -19.5f)));
     EXPECT_TRUE(frame.Equals(RectF(0, 0, 100, 100)));
@@ -231,14 +231,14 @@ TEST(HandleDrag, AResizeKeepsTheRotatedTopLeftCorner)
     CComPtr<CTestAnnotation> object = Square();
     ASSERT_EQ(object->put_Rotation(30.0f), S_OK);
     PointF before(0, 0);
-    object->Transform2DCoordinate(before);
+    object->Frame().Transform2DCoordinate(before);
     PointF pointer(153.5f, 203.5f);
-    object->Transform2DCoordinate(pointer);
+    object->Frame().Transform2DCoordinate(pointer);
     ASSERT_EQ(object->PositionHandle(HITTEST_RESIZE, 1.0f, static_cast<int>(pointer.X), static_cast<int>(pointer.Y),
                                      false, nullptr),
               S_OK);
     PointF after(object->GetRect().X, object->GetRect().Y);
-    object->Transform2DCoordinate(after);
+    object->Frame().Transform2DCoordinate(after);
     EXPECT_NEAR(after.X, before.X, 0.01f);
     EXPECT_NEAR(after.Y, before.Y, 0.01f);
 }
@@ -272,7 +272,7 @@ TEST(LinkAnimation, GrowsAndShrinksOverTwoAndAHalfSeconds)
     const std::pair<DWORD, int> cases[] = {{0, 0},     {100, 2},   {624, 12}, {700, 11}, {1250, 0},       {1300, 1},
                                            {1874, 12}, {2000, 10}, {2500, 0}, {2600, 0}, {0xFFFFFFF0u, 0}};
     for (const auto& [elapsed, growth] : cases)
-        EXPECT_EQ(CAnnotationBase::LinkAnimationGrowth(elapsed), growth) << elapsed;
+        EXPECT_EQ(CAnnotationSelectionPainter::LinkAnimationGrowth(elapsed), growth) << elapsed;
 }
 
 // A host that records which badges are drawn where.

@@ -23,15 +23,16 @@ public:
 
     HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override
     {
-        HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
+        const CAnnotationXMLForm form(*this);
+        HRESULT hr = form.WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
         if (SUCCEEDED(hr))
             hr = writer->startElement(m_element);
         if (SUCCEEDED(hr))
-            hr = AddAttributes(mode, writer);
+            hr = form.AddAttributes(mode, writer);
         if (SUCCEEDED(hr))
             hr = writer->endElement(m_element);
         if (SUCCEEDED(hr))
-            hr = WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+            hr = form.WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
         return hr;
     }
     using CAnnotationBase::DrawAnnotation;
@@ -47,7 +48,7 @@ public:
     LONG Locks() const { return m_lockFlags; }
     bool MirroredLeftRight() const { return m_mirrorLeftRight; }
     bool MirroredTopBottom() const { return m_mirrorTopBottom; }
-    const CAtlString& Link() const { return m_link; }
+    const CAtlString& Link() const { return m_links.GetLink(); }
     void SetRect(RectF rect) { m_rect = rect; }
 
     RectF lastClip;

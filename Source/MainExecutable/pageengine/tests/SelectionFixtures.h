@@ -116,7 +116,7 @@ inline Handles HandlesOf(IAnnotation4Base* object)
     auto* base = dynamic_cast<CAnnotationBase*>(object);
     PointF resize, rotate;
     RectF frame;
-    base->MakeResizeHandles(1.0f, resize, frame, rotate);
+    CAnnotationHandles(*base).MakeResizeHandles(1.0f, resize, frame, rotate);
     const PointF context = object->GetContextButtonLocation(1.0f);
     auto at = [](PointF p) { return tagPOINT{static_cast<LONG>(p.X), static_cast<LONG>(p.Y)}; };
     return Handles{at(resize), at(rotate), at(context),

@@ -29,7 +29,7 @@ protected:
     CComPtr<CoAnnotationPen> DrawStrokeOnFirstPage(const char16_t* link = u"")
     {
         const CComPtr<CoAnnotationPen> pen = StrokeAcrossPage();
-        pen->SetShortcutValue(CAtlString(link));
+        EXPECT_EQ(pen->PutProperty(CStringProp(PROP_LINK, CAtlString(link))), S_OK);
         CNotePageController* controller = document->GetPageListController()->GetPageController(document->Page(1));
         const tagANNOTATION_ID id = controller->AddToMasterList(pen);
         EXPECT_EQ(controller->AddToForeground(id, kTopOfPage), S_OK);

@@ -1,7 +1,7 @@
-// CAnnotationBase: the selection frame with its handles and context button,
-// the highlight, the link and sound badges and the pulse of a link.
-#include "annotations/AnnotationBase.h"
+#include "annotations/AnnotationSelectionPainter.h"
 
+#include "annotations/AnnotationBase.h"
+#include "annotations/AnnotationHandles.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/AnnotationTick.h"
 #include "drawing/KXBrush.h"
@@ -28,70 +28,72 @@ void DrawBadgeByKind(IAnnotationResource* host, KXGraphicsContext* context, tagL
 
 } // namespace
 
-HRESULT CAnnotationBase::DrawAnnotationSelectionStuff(KXGraphicsContext* context, float zoom, DWORD requestMask,
-                                                      bool highlighted)
+HRESULT CAnnotationSelectionPainter::DrawAnnotationSelectionStuff(KXGraphicsContext* context, float zoom,
+                                                                  DWORD requestMask, bool highlighted) const
 {
     if (context == nullptr)
         return E_POINTER;
     CMatrixRestore restore(context);
-    ApplySelectionDrawingMatrix(context);
+    m_object.Frame().ApplySelectionDrawingMatrix(context);
 
+    const LONG locks = m_object.m_lockFlags;
     KXSolidBrush white{Color(Color::White)};
     KXPen black(Color(Color::Black), 1.0f / zoom);
-    const BYTE frameAlpha = m_lockFlags == 0 && !m_cloner ? 255 : 64;
+    const BYTE frameAlpha = locks == 0 && !m_object.m_cloner ? 255 : 64;
     KXPen frame(Color(frameAlpha, 0, 0, highlighted ? 255 : 0), 1.0f / zoom);
     IgnoreResult(frame.SetDashStyle(DashStyleDash), kPaintingGoesOn);
 
+    const CAnnotationHandles handles(m_object);
     PointF resize;
     PointF rotation;
     RectF selection;
-    MakeResizeHandles(zoom, resize, selection, rotation);
+    handles.MakeResizeHandles(zoom, resize, selection, rotation);
     IgnoreResult(context->DrawRectangle(&frame, selection), kPaintingGoesOn);
-    if (!(m_lockFlags & LOCK_NO_RESIZE) && (requestMask & HITTEST_RESIZE)) {
+    if (!(locks & LOCK_NO_RESIZE) && (requestMask & HITTEST_RESIZE)) {
         IgnoreResult(context->FillEllipse(&white, Circle(resize, 14.0f / zoom)), kPaintingGoesOn);
         IgnoreResult(context->DrawEllipse(&black, Circle(resize, 14.0f / zoom)), kPaintingGoesOn);
     }
-    if (!(m_lockFlags & LOCK_NO_ROTATE) && (requestMask & HITTEST_ROTATE)) {
+    if (!(locks & LOCK_NO_ROTATE) && (requestMask & HITTEST_ROTATE)) {
         KXSolidBrush handle{Color(highlighted ? kGreen : ANNOTATION_HATCHCOLOR2)};
         IgnoreResult(context->DrawLine(&frame, rotation, PointF(selection.X + selection.Width / 2.0f, selection.Y)),
                      kPaintingGoesOn);
         IgnoreResult(context->FillEllipse(&handle, Circle(rotation, 16.0f / zoom)), kPaintingGoesOn);
         IgnoreResult(context->DrawEllipse(&black, Circle(rotation, 16.0f / zoom)), kPaintingGoesOn);
     }
-    if (IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON))
-        DrawDropdownButton(context, zoom, GetContextButtonLocation(zoom));
+    if (handles.IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON))
+        DrawDropdownButton(context, zoom, m_object.GetContextButtonLocation(zoom));
     return S_OK;
 }
 
-void CAnnotationBase::DrawDropdownButton(KXGraphicsContext* context, float zoom, PointF at)
+void CAnnotationSelectionPainter::DrawDropdownButton(KXGraphicsContext* context, float zoom, PointF at) const
 {
     if (context == nullptr || (at.X == kNoContextButton && at.Y == kNoContextButton))
         return;
-    IgnoreResult(context->GetTransform(&m_scratchMatrix), kPaintingGoesOn);
+    CMatrixRestore restore(context);
     // The button is drawn in screen pixels, whatever the zoom.
     IgnoreResult(context->ScaleTransform(1.0f / zoom, 1.0f / zoom), kPaintingGoesOn);
     const PointF topLeft(at.X * zoom - 8.0f, at.Y * zoom - 8.0f);
     const COLORREF face = GetSysColor(kButtonFaceColor);
-    const bool plain = m_lockFlags == 0 && !m_cloner;
-    DrawContextButton(context, Color(GetRValue(face), GetGValue(face), GetBValue(face)), topLeft, 16, plain);
+    const bool cloner = m_object.m_cloner;
+    const LONG locks = m_object.m_lockFlags;
+    DrawContextButton(context, Color(GetRValue(face), GetGValue(face), GetBValue(face)), topLeft, 16,
+                      locks == 0 && !cloner);
     if (pAnnotationResource_G != nullptr) {
         const RectF square(topLeft.X, topLeft.Y, 16.0f, 16.0f);
-        if (m_cloner)
+        if (cloner)
             pAnnotationResource_G->DrawClonerIcon(context, square);
-        else if (m_lockFlags != 0)
+        else if (locks != 0)
             pAnnotationResource_G->DrawLockIcon(context, square);
     }
-    IgnoreResult(context->SetTransform(&m_scratchMatrix), kPaintingGoesOn);
-    IgnoreResult(m_scratchMatrix.Reset(), kPaintingGoesOn);
 }
 
-HRESULT CAnnotationBase::DrawAnnotationHighlight(KXGraphicsContext* context, float zoom)
+HRESULT CAnnotationSelectionPainter::DrawAnnotationHighlight(KXGraphicsContext* context, float zoom) const
 {
     if (context == nullptr)
         return E_POINTER;
     CMatrixRestore restore(context);
-    ApplySelectionDrawingMatrix(context);
-    const RectF selection = SelectionRect(zoom);
+    m_object.Frame().ApplySelectionDrawingMatrix(context);
+    const RectF selection = CAnnotationHandles(m_object).SelectionRect(zoom);
     const std::pair<ARGB, float> strokes[] = {{0x1E0000FFu, 7.0f}, {0x320000FFu, 3.0f}, {0x460000FFu, 1.0f}};
     for (const auto& [color, width] : strokes) {
         KXPen pen(Color(color), width);
@@ -100,53 +102,58 @@ HRESULT CAnnotationBase::DrawAnnotationHighlight(KXGraphicsContext* context, flo
     return S_OK;
 }
 
-HRESULT CAnnotationBase::DrawLink(KXGraphicsContext* context, float zoom)
+HRESULT CAnnotationSelectionPainter::DrawLink(KXGraphicsContext* context, float zoom) const
 {
-    if (context == nullptr || pAnnotationResource_G == nullptr || !HasLinkBadge())
+    const CAnnotationLinks& links = m_object.GetLinks();
+    if (context == nullptr || pAnnotationResource_G == nullptr || !links.HasLinkBadge())
         return S_OK;
     CMatrixRestore restore(context);
-    ApplySelectionDrawingMatrix(context);
-    DrawBadgeByKind(pAnnotationResource_G, context, m_linkType, GetLinkLocation(zoom));
+    m_object.Frame().ApplySelectionDrawingMatrix(context);
+    DrawBadgeByKind(pAnnotationResource_G, context, links.GetLinkType(), m_object.GetLinkLocation(zoom));
     return S_OK;
 }
 
-HRESULT CAnnotationBase::DrawSound(KXGraphicsContext* context, float zoom)
+HRESULT CAnnotationSelectionPainter::DrawSound(KXGraphicsContext* context, float zoom) const
 {
-    if (context == nullptr || pAnnotationResource_G == nullptr || !HasSoundBadge())
+    if (context == nullptr || pAnnotationResource_G == nullptr || !m_object.GetLinks().HasSoundBadge())
         return S_OK;
     CMatrixRestore restore(context);
-    ApplySelectionDrawingMatrix(context);
-    pAnnotationResource_G->DrawSoundIcon(context, GetSoundLocation(zoom));
+    m_object.Frame().ApplySelectionDrawingMatrix(context);
+    pAnnotationResource_G->DrawSoundIcon(context, m_object.GetSoundLocation(zoom));
     return S_OK;
 }
 
-HRESULT CAnnotationBase::DrawAnnotationLinkAnimation(KXGraphicsContext* context, float zoom, DWORD startTick)
+HRESULT CAnnotationSelectionPainter::DrawAnnotationLinkAnimation(KXGraphicsContext* context, float zoom,
+                                                                 DWORD startTick) const
 {
     if (context == nullptr)
         return E_POINTER;
-    if (m_link.IsEmpty() && m_sound.IsEmpty())
+    const CAnnotationLinks& links = m_object.GetLinks();
+    const bool hasLink = !links.GetLink().IsEmpty();
+    const bool hasSound = !links.GetSound().IsEmpty();
+    if (!hasLink && !hasSound)
         return S_OK;
     CMatrixRestore restore(context);
-    ApplySelectionDrawingMatrix(context);
-    const RectF linkSquare = GetLinkLocation(zoom);
+    m_object.Frame().ApplySelectionDrawingMatrix(context);
+    const RectF linkSquare = m_object.GetLinkLocation(zoom);
     if (pAnnotationResource_G != nullptr) {
-        if (!m_link.IsEmpty())
-            DrawBadgeByKind(pAnnotationResource_G, context, m_linkType, linkSquare);
-        if (HasSoundBadge())
+        if (hasLink)
+            DrawBadgeByKind(pAnnotationResource_G, context, links.GetLinkType(), linkSquare);
+        if (links.HasSoundBadge())
             pAnnotationResource_G->DrawSoundIcon(context, linkSquare);
     }
     RectF pulse;
-    if (!m_link.IsEmpty() && m_linkLaunch == 0)
+    if (hasLink && links.GetLinkLaunch() == 0)
         pulse = linkSquare;
-    else if (!m_sound.IsEmpty() && m_soundLaunch == 0)
-        pulse = GetSoundLocation(zoom);
+    else if (hasSound && links.GetSoundLaunch() == 0)
+        pulse = m_object.GetSoundLocation(zoom);
     else
-        pulse = SelectionRect(zoom);
+        pulse = CAnnotationHandles(m_object).SelectionRect(zoom);
     DrawAnimation2(context, Color(kGreen), zoom, startTick, pulse);
     return S_OK;
 }
 
-int CAnnotationBase::LinkAnimationGrowth(DWORD elapsed)
+int CAnnotationSelectionPainter::LinkAnimationGrowth(DWORD elapsed)
 {
     const int t = static_cast<int>(std::min<DWORD>(elapsed, 100000u));
     if (t <= 624)
@@ -160,7 +167,8 @@ int CAnnotationBase::LinkAnimationGrowth(DWORD elapsed)
     return 0;
 }
 
-void CAnnotationBase::DrawAnimation2(KXGraphicsContext* context, Color color, float zoom, DWORD startTick, RectF rect)
+void CAnnotationSelectionPainter::DrawAnimation2(KXGraphicsContext* context, Color color, float zoom,
+                                                 DWORD startTick, RectF rect)
 {
     if (context == nullptr)
         return;

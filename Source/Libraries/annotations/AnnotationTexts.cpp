@@ -1,0 +1,79 @@
+#include "annotations/AnnotationTexts.h"
+
+#include "annotations/WorkingFolderTokens.h"
+
+namespace {
+
+HRESULT ReadUnlessEmpty(CAnnProp* property, const CAtlString& text)
+{
+    return text.IsEmpty() ? E_NOTIMPL : ReadInto<CStringProp>(property, text);
+}
+
+} // namespace
+
+bool CAnnotationTexts::Answers(PROPERTYID id)
+{
+    switch (id) {
+    case PROP_COMMENT:
+    case PROP_SNAP_HINT:
+    case PROP_FOREIGN_DATA:
+    case PROP_ONCLICK:
+    case PROP_ONMOUSEDOWN:
+    case PROP_ONMOUSEMOVE:
+    case PROP_ONMOUSEUP:
+    case PROP_METADATA_TOKEN:
+    case PROP_METADATA_PATH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+HRESULT CAnnotationTexts::GetProperty(CAnnProp* property, ITempFileManager* manager) const
+{
+    switch (property->m_id) {
+    case PROP_COMMENT:
+        return ReadUnlessEmpty(property, comment);
+    case PROP_SNAP_HINT:
+        return ReadUnlessEmpty(property, MakeWideStringFromUTF8String(snapHint));
+    case PROP_FOREIGN_DATA:
+        return ReadInto<CStringProp>(property, foreignData);
+    case PROP_ONCLICK:
+        return ReadUnlessEmpty(property, onClick);
+    case PROP_ONMOUSEDOWN:
+        return ReadUnlessEmpty(property, onMouseDown);
+    case PROP_ONMOUSEMOVE:
+        return ReadUnlessEmpty(property, onMouseMove);
+    case PROP_ONMOUSEUP:
+        return ReadUnlessEmpty(property, onMouseUp);
+    case PROP_METADATA_TOKEN:
+        return ReadInto<CStringProp>(property, metadataToken);
+    case PROP_METADATA_PATH:
+        if (metadataToken.IsEmpty() || manager == nullptr)
+            return E_NOTIMPL;
+        return ReadInto<CStringProp>(property, GetPathForToken(manager, metadataToken).GetFilePathString());
+    default:
+        return E_NOTIMPL;
+    }
+}
+
+HRESULT CAnnotationTexts::PutProperty(const CAnnProp& property)
+{
+    switch (property.m_id) {
+    case PROP_COMMENT:
+        return WriteFrom<CStringProp>(property, comment);
+    case PROP_SNAP_HINT: {
+        const CStringProp* text = AnnPropCast<CStringProp>(&property);
+        if (text == nullptr)
+            return E_INVALIDARG;
+        snapHint = MakeUTF8StringFromUnicodeString(text->m_value);
+        return S_OK;
+    }
+    case PROP_FOREIGN_DATA:
+        return WriteFrom<CStringProp>(property, foreignData);
+    case PROP_METADATA_TOKEN:
+        return WriteFrom<CStringProp>(property, metadataToken);
+    default:
+        return E_NOTIMPL;
+    }
+}
