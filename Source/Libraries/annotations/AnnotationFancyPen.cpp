@@ -532,7 +532,7 @@ void CoAnnotationFancyPen::RemoveStamp(UINT index, CRect& redraw)
 {
     if (index > 0)
         m_points[index - 1].connected = false;
-    AddEraserRedrawRect(index, redraw);
+    CInkEraser(*this).AddEraserRedrawRect(index, redraw);
     m_points.RemoveAt(index);
 }
 
@@ -560,7 +560,7 @@ HRESULT CoAnnotationFancyPen::EraseCircle(tagPOINT centre, int radius, CRect* di
     CRect redraw(0, 0, 0, 0);
     if (!m_points.IsEmpty()) {
         redraw = CRect(centre.x, centre.y, centre.x, centre.y);
-        SaveOriginalStateBeforeErase();
+        CInkEraser(*this).SaveOriginalStateBeforeErase();
         const PointF c = PageToStored(PointF(static_cast<float>(centre.x), static_cast<float>(centre.y)));
         const float r = m_rect.Width != 0.0f ? static_cast<float>(radius) * m_virtualFrame.Width / m_rect.Width
                                              : static_cast<float>(radius);
@@ -593,7 +593,7 @@ HRESULT CoAnnotationFancyPen::ErasePolygon(CAtlArray<PointF>& polygon, CRect* di
     CRect redraw(ClampToInt(polygon[0].X), ClampToInt(polygon[0].Y), ClampToInt(polygon[0].X),
                  ClampToInt(polygon[0].Y));
     if (!m_points.IsEmpty()) {
-        SaveOriginalStateBeforeErase();
+        CInkEraser(*this).SaveOriginalStateBeforeErase();
         PointF q[4];
         for (int k = 0; k < 4; ++k)
             q[k] = PageToStored(polygon[static_cast<UINT>(k)]);
@@ -628,7 +628,7 @@ HRESULT CoAnnotationFancyPen::EraseRegion(KXRegion& region, CRect* dirty)
         return CAnnotationInkbased::EraseRegion(region, dirty);
     CRect redraw(0, 0, 0, 0);
     if (!m_points.IsEmpty()) {
-        SaveOriginalStateBeforeErase();
+        CInkEraser(*this).SaveOriginalStateBeforeErase();
         for (UINT i = 0; i < m_points.GetCount();) {
             if (region.IsVisible(GetPoint(i, true, false)))
                 RemoveStamp(i, redraw);
@@ -636,7 +636,7 @@ HRESULT CoAnnotationFancyPen::EraseRegion(KXRegion& region, CRect* dirty)
                 ++i;
         }
         if (!redraw.IsRectEmpty()) {
-            PurgeEraserStrokes();
+            CInkEraser(*this).PurgeEraserStrokes();
             Grow(redraw, 2.0 * m_imageSize);
         }
     }
@@ -665,10 +665,10 @@ HRESULT CoAnnotationFancyPen::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writ
     KeepFirstFailure(hr, writer->WriteLongAttribute("pentype", m_penType));
     if (m_imageSize != 0)
         KeepFirstFailure(hr, writer->WriteLongAttribute("image_size", m_imageSize));
-    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, CInkXMLForm(*this).AddAttributes(mode, writer));
     if (static_cast<float>(m_strokeWidth) != w)
         KeepFirstFailure(hr, writer->WriteBOOLAttribute("need_regen", true));
-    KeepFirstFailure(hr, writer->WriteTextAttribute("points", FormatPointsText()));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("points", CInkXMLForm(*this).FormatPointsText()));
     if (FAILED(hr))
         return hr;
     for (UINT k = 0; k < m_inks.GetCount(); ++k)

@@ -170,5 +170,5 @@ CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray
 
 HRESULT CoAnnotationHilighter::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    return SaveInkElement(mode, writer, true);
+    return CInkXMLForm(*this).SaveInkElement(mode, writer, true);
 }

@@ -126,9 +126,9 @@ HRESULT CAnnotationInkbased::GetProperty(CAnnProp* property)
     case PROP_END_CAP:
         if (CLineCapProp* record = AnnPropCast<CLineCapProp>(property)) {
             if (property->m_id == PROP_START_CAP)
-                record->m_value = m_startErased ? LineCapNoAnchor : m_startCapKind;
+                record->m_value = m_erasing.startErased ? LineCapNoAnchor : m_startCapKind;
             else
-                record->m_value = m_endErased ? LineCapNoAnchor : m_endCapKind;
+                record->m_value = m_erasing.endErased ? LineCapNoAnchor : m_endCapKind;
             return S_OK;
         }
         return E_INVALIDARG;
@@ -391,110 +391,31 @@ HITTEST CAnnotationInkbased::HitTestBody(PointF point, float zoom, DWORD request
     return CAnnotationLinebased::HitTestBody(point, zoom, requestMask);
 }
 
-// ------------------------------------------------------------ XML
-
-const char* CAnnotationInkbased::FormatPointsText() const
-{
-    // One buffer per thread, grown to the longest stroke written so far:
-    // after the first page, writing ink allocates nothing.
-    thread_local std::string text;
-    text.clear();
-    const UINT count = m_points.GetCount();
-    // "-123456.7,-123456.7 " fits in 24 characters; longer numbers grow
-    // the buffer below.
-    text.reserve(static_cast<size_t>(count) * 24 + 1);
-    for (UINT i = 0; i < count; ++i) {
-        const PointF p = GetPoint(i, false, false);
-        AppendFixed(text, p.X, 1);
-        text.push_back(',');
-        AppendFixed(text, p.Y, 1);
-        text.push_back(' ');
-    }
-    return text.c_str();
-}
-
-HRESULT CAnnotationInkbased::WriteSinglePointEllipse(IORVELXMLWriter* writer)
-{
-    RectF selection = m_rect;
-    AdjustBoundingRectToSelectionRect(selection, 0.0f);
-    const float s = std::min(selection.Width, selection.Height);
-    HRESULT hr = writer->startElement("ellipse");
-    KeepFirstFailure(hr, writer->WriteFloatAttribute("cx", selection.X + s / 2.0f));
-    KeepFirstFailure(hr, writer->WriteFloatAttribute("cy", selection.Y + s / 2.0f));
-    KeepFirstFailure(hr, writer->WriteFloatAttribute("rx", s / 2.0f));
-    KeepFirstFailure(hr, writer->WriteFloatAttribute("ry", s / 2.0f));
-    KeepFirstFailure(hr, writer->WriteColorAttribute("fill", m_color));
-    KeepFirstFailure(hr, CAnnotationLinebased::AddAttributes(XSAVE_EXPORT, writer));
-    KeepFirstFailure(hr, writer->endElement("ellipse"));
-    return hr;
-}
-
-HRESULT CAnnotationInkbased::SaveInkElement(XSAVE mode, IORVELXMLWriter* writer, bool highlighter)
-{
-    HRESULT hr;
-    if (mode == XSAVE_EXPORT && m_points.GetCount() == 1) {
-        hr = WriteSinglePointEllipse(writer);
-    } else {
-        hr = writer->startElement("polyline");
-        KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
-        KeepFirstFailure(hr, writer->WriteTextAttribute("points", FormatPointsText()));
-        if (highlighter || m_dashStyle == DashStyleSolid) {
-            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", "round"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
-        }
-        if (highlighter)
-            KeepFirstFailure(hr, writer->WriteLongAttribute("hilighter", 1));
-        KeepFirstFailure(hr, AddAttributes(mode, writer));
-        KeepFirstFailure(hr, writer->endElement("polyline"));
-    }
-    if (FAILED(hr))
-        return hr;
-    return highlighter ? S_OK : WriteMarkersIfNeeded(mode, writer);
-}
-
-HRESULT CAnnotationInkbased::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
-{
-    if (writer == nullptr)
-        return E_POINTER;
-    const float g = GetMinRatio() * m_thicknessMultiplier;
-    if (g == 1.0f)
-        return CAnnotationLinebased::AddAttributes(mode, writer);
-    HRESULT hr = writer->WriteLongAttribute("OrigWidth", m_strokeWidth);
-    KeepFirstFailure(hr, writer->WriteFloatAttribute("thicknessMultiplier", g));
-    const LONG stored = m_strokeWidth;
-    const float width = GetAdjustedPenWidth();
-    m_strokeWidth = width >= 1.0f ? ClampToInt(width + 0.5f) : 1;
-    KeepFirstFailure(hr, CAnnotationLinebased::AddAttributes(mode, writer));
-    m_strokeWidth = stored;
-    return hr;
-}
+// ------------------------------------------------------------ XML and erasing
 
 HRESULT CAnnotationInkbased::LoadFromXML(TiXmlElement* element)
 {
-    IgnoreResult(CAnnotationLinebased::LoadFromXML(element),
-                 "an element that cannot be read leaves the object's defaults");
-    CAtlArray<PointF> points;
-    IgnoreResult(CXMLAnnotationHelper::GetPointsAttributeFromNode(element, points),
-                 "the out values keep their defaults when nothing is read");
-    float origWidth = 0.0f;
-    if (CXMLElementReader::GetFloatAttributeFromNode(element, "OrigWidth", &origWidth) == S_OK) {
-        if (CXMLElementReader::GetFloatAttributeFromNode(element, "thicknessMultiplier", &m_thicknessMultiplier) !=
-            S_OK)
-            m_thicknessMultiplier = origWidth != 0.0f ? static_cast<float>(m_strokeWidth) / origWidth : 1.0f;
-        m_strokeWidth = ClampToInt(origWidth);
-    }
-    // A multiplier that is no finite number (an "OrigWidth" of 0, damaged
-    // text) would make every width and rectangle meaningless.
-    if (!(m_thicknessMultiplier > 0.0f) || !std::isfinite(m_thicknessMultiplier))
-        m_thicknessMultiplier = 1.0f;
-    // Points that are no finite numbers cannot be drawn or measured.
-    UINT kept = 0;
-    for (UINT i = 0; i < points.GetCount(); ++i) {
-        if (std::isfinite(points[i].X) && std::isfinite(points[i].Y))
-            points[kept++] = points[i];
-    }
-    SetPointsFromBox(points.GetData(), kept);
-    return S_OK;
+    return CInkXMLForm(*this).LoadAttributes(element);
+}
+
+HRESULT CAnnotationInkbased::EraseCircle(tagPOINT centre, int radius, CRect* dirty)
+{
+    return CInkEraser(*this).EraseCircle(centre, radius, dirty);
+}
+
+HRESULT CAnnotationInkbased::ErasePolygon(CAtlArray<PointF>& polygon, CRect* dirty)
+{
+    return CInkEraser(*this).ErasePolygon(polygon, dirty);
+}
+
+HRESULT CAnnotationInkbased::EraseRegion(KXRegion& region, CRect* dirty)
+{
+    return CInkEraser(*this).EraseRegion(region, dirty);
+}
+
+HRESULT CAnnotationInkbased::RestoreFromErasing(bool* changed, CAnnotationArray& fragments)
+{
+    return CInkEraser(*this).RestoreFromErasing(changed, fragments);
 }
 
 HRESULT CAnnotationInkbased::LoadFromISF(LONG* data, int count, LONG flags, float scale, LONG reserved)

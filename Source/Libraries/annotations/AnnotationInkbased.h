@@ -2,11 +2,14 @@
 // calligraphic pens, highlighters). It keeps the stroke's points in a frame
 // of their own, mapped onto the bounding rectangle whenever they are used,
 // so that moving and sizing never touch the points. It grows a stroke point
-// by point through the smoothing filter, thins it at pen-up, hit-tests it,
-// cuts it with the erasers and hands out the remaining runs as new objects.
+// by point through the smoothing filter, thins it at pen-up and hit-tests
+// it. Its erasers (CInkEraser) cut it and hand out the remaining runs as new
+// objects; its XML is CInkXMLForm's.
 #pragma once
 
 #include "annotations/AnnotationLinebased.h"
+#include "annotations/InkEraser.h"
+#include "annotations/InkXMLForm.h"
 #include "annotations/MovingExpAverageFilter.h"
 #include "foundation/ComPtr.h"
 
@@ -123,25 +126,11 @@ public:
     float GetPenInflation() const;
     float GetThicknessMultiplier() const { return m_thicknessMultiplier; }
     const RectF& GetVirtualFrame() const { return m_virtualFrame; }
-    bool IsStartErased() const { return m_startErased; }
-    bool IsEndErased() const { return m_endErased; }
+    bool IsStartErased() const { return m_erasing.startErased; }
+    bool IsEndErased() const { return m_erasing.endErased; }
     bool IsCreating() const { return m_creating; }
 
-    // "OrigWidth" and "thicknessMultiplier" when the stroke is drawn at
-    // another width than its own, then the stroke attributes.
-    HRESULT AddAttributes(XSAVE mode, IORVELXMLWriter* writer);
-
 protected:
-    // The "points" text of the object points, "x,y " each with one decimal,
-    // in a buffer kept by the thread so that writing ink allocates nothing
-    // per point. Valid until the next call on the same thread.
-    const char* FormatPointsText() const;
-    // The element of a pen stroke or highlighter: a "polyline" of the object
-    // points, or in the export form an "ellipse" filled with the stroke
-    // colour for a one-point stroke. A highlighter's polyline is marked
-    // "hilighter" and always has round caps; it writes no markers.
-    HRESULT SaveInkElement(XSAVE mode, IORVELXMLWriter* writer, bool highlighter);
-    HRESULT WriteSinglePointEllipse(IORVELXMLWriter* writer);
     // The object points into the scratch array; returns its start.
     PointF* ObjectPoints();
 
@@ -152,27 +141,16 @@ protected:
     float m_thicknessMultiplier = 1.0f;
     CMovingExpAverageFilter m_filter;
     CAtlArray<tagPenPointF> m_points;
-    CAtlArray<tagPenPointF> m_preErasePoints;
     RectF m_virtualFrame = RectF(0.0f, 0.0f, 0.0f, 0.0f);
-    bool m_startErased = false;
-    bool m_endErased = false;
     bool m_creating = false;
+    CInkEraseState m_erasing;
     // Mapped points for one drawing call.
     CAtlArray<PointF> m_scratch;
 
-    // The erasers' shared steps, for kinds that remove whole points.
-    void SaveOriginalStateBeforeErase();
-    void AddEraserRedrawRect(UINT index, CRect& redraw) const;
-    void PurgeEraserStrokes();
-
 private:
+    // The parts that cut the stroke and write it; each is made for one call.
+    friend class CInkEraser;
+    friend class CInkXMLForm;
+
     void SetPointsFromBox(const PointF* points, UINT count);
-    void RemoveEntireSegment(UINT index);
-    void ReplaceSegmentStart(UINT index, PointF point);
-    void ReplaceSegmentEnd(UINT index, PointF point);
-    void SplitSegment(UINT index, PointF first, PointF second);
-    // The square of half-size k x ((W truncated) div 2 + 2) + extra about
-    // the page point of the point, k being 7 once the start was erased.
-    CRect EraseSquare(UINT index, int extra) const;
-    void EraseSinglePoint(CRect& redraw);
 };

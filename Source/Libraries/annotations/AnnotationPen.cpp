@@ -89,7 +89,7 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
         UINT e = s;
         while (e + 1 < count && m_points[e].connected)
             ++e;
-        const bool customStart = m_startCap != nullptr && s == 0 && !m_startErased;
+        const bool customStart = m_startCap != nullptr && s == 0 && !m_erasing.startErased;
         const bool customEnd = m_endCap != nullptr && !m_creating && e + 1 == count;
         CScaledCap startScale(customStart ? m_startCap.get() : nullptr, capFactor);
         CScaledCap endScale(customEnd ? m_endCap.get() : nullptr, capFactor);
@@ -110,7 +110,7 @@ HRESULT CoAnnotationPen::OfferToInkSink(IInkSink& sink, const KXGraphicsContext&
     const UINT count = m_points.GetCount();
     // A dot, dashes, markers and runs long enough to be thinned are drawn
     // by the context alone.
-    const bool customStart = m_startCap != nullptr && !m_startErased;
+    const bool customStart = m_startCap != nullptr && !m_erasing.startErased;
     const bool customEnd = m_endCap != nullptr && !m_creating;
     if (count < 2 || m_dashStyle != DashStyleSolid || customStart || customEnd)
         return S_FALSE;
@@ -219,7 +219,7 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
     // A start marker points along the stroke's first segment, which later
     // points leave as it is: it is drawn once, with the piece that starts
     // the stroke.
-    const bool startMarker = m_startCap != nullptr && !m_startErased && first <= 1;
+    const bool startMarker = m_startCap != nullptr && !m_erasing.startErased && first <= 1;
     // Dashes end square where a piece ends: a dashed piece starts a segment
     // early, so that the join at its first new point is drawn whole.
     const UINT from = dashed && first >= 2 ? first - 1 : first;
@@ -303,10 +303,10 @@ CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<Point
                  "a kind without the property keeps its own");
     IgnoreResult(piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio())),
                  "a kind without the property keeps its own");
-    if (withStartMarker && !m_startErased && m_startCapKind != LineCapNoAnchor)
+    if (withStartMarker && !m_erasing.startErased && m_startCapKind != LineCapNoAnchor)
         IgnoreResult(piece->PutProperty(CLineCapProp(PROP_START_CAP, m_startCapKind)),
                      "a kind without the property keeps its own");
-    if (withEndMarker && !m_endErased && m_endCapKind != LineCapNoAnchor)
+    if (withEndMarker && !m_erasing.endErased && m_endCapKind != LineCapNoAnchor)
         IgnoreResult(piece->PutProperty(CLineCapProp(PROP_END_CAP, m_endCapKind)),
                      "a kind without the property keeps its own");
     return piece;
@@ -314,5 +314,5 @@ CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<Point
 
 HRESULT CoAnnotationPen::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    return SaveInkElement(mode, writer, false);
+    return CInkXMLForm(*this).SaveInkElement(mode, writer, false);
 }

@@ -25,13 +25,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-float SquaredDistance(PointF a, PointF b)
-{
-    const float dx = a.X - b.X;
-    const float dy = a.Y - b.Y;
-    return dx * dx + dy * dy;
-}
-
 bool WithinReach(float distance, PointF p, PointF nearest, float* distanceSquared, PointF& snapPoint)
 {
     const float d2 = SquaredDistance(p, nearest);

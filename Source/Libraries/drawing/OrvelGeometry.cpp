@@ -11,13 +11,6 @@ constexpr float kTol = COrvelGeometry::kTolerance;
 // Stands for the data of an empty array, which answers as a polygon of no points.
 const PointF kNoPoint;
 
-float SquaredDistance(const PointF& a, const PointF& b)
-{
-    const float dx = a.X - b.X;
-    const float dy = a.Y - b.Y;
-    return dx * dx + dy * dy;
-}
-
 } // namespace
 
 bool COrvelGeometry::PointInEllipse(const PointF& p, float width, float height)

@@ -76,6 +76,13 @@ RectF Circle(PointF centre, float diameter)
     return RectF(centre.X - diameter / 2.0f, centre.Y - diameter / 2.0f, diameter, diameter);
 }
 
+float SquaredDistance(PointF a, PointF b)
+{
+    const float dx = a.X - b.X;
+    const float dy = a.Y - b.Y;
+    return dx * dx + dy * dy;
+}
+
 bool Inside(const RectF& rect, PointF p)
 {
     return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();

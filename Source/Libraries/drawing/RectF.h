@@ -78,3 +78,5 @@ RectF Inflated(const RectF& rect, float dx, float dy);
 RectF Circle(PointF centre, float diameter);
 // Left and top edges included, right and bottom not.
 bool Inside(const RectF& rect, PointF p);
+// The square of the distance between two points, in single precision.
+float SquaredDistance(PointF a, PointF b);
