@@ -1,64 +1,36 @@
 #include "converter/HighEfficiencyLegacyXMLParser.h"
 
-#include "converter/LegacyTextFix.h"
-#include "converter/PWFParser.h"
-#include "converter/PatternUtility.h"
-#include "foundation/Base64Conversions.h"
-#include "foundation/Check.h"
-#include "foundation/CompressedFile.h"
-#include "foundation/DirectoryManipulator.h"
-#include "foundation/FileManipulator.h"
-#include "foundation/FilePathText.h"
-#include "foundation/SubDirectory.h"
-#include "foundation/XMLElementReader.h"
-
 #include "Base/PrivateTempFolder.h"
-#include "annotations/AnnotationManipulator.h"
-#include "annotations/AnnotationResource.h"
 #include "annotations/XMLAnnotationHelper.h"
-#include "converter/MockDocumentParent.h"
-#include "drawing/GifCodec.h"
-#include "drawing/KXImage.h"
-#include "drawing/OrvelDrawImageHelper.h"
+#include "converter/ImportText.h"
+#include "converter/LegacyPreview.h"
+#include "converter/LegacyTextFix.h"
+#include "converter/PatternUtility.h"
+#include "foundation/Check.h"
+#include "foundation/FileManipulator.h"
 #include "foundation/ResultCodes.h"
-#include "foundation/WholeFile.h"
+#include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
-#include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PackageManifestFile.h"
-#include "libVantricaDocument/PageListModel.h"
-#include "libVantricaDocument/VantricaDocument.h"
 
 #include <tinyxml.h>
 
 #include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <set>
 
 namespace ZRK {
+
+using ImportText::A;
+using ImportText::S;
+using ImportText::Utf8;
 
 namespace {
 
 constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr const char* kXLinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr const char16_t* kSoundMarker = u";x-quelbrix-vantrica-sound=yes";
-constexpr const char* kDamagedFileShowsMissing = "an embedded file that cannot be decoded shows as a missing file";
-// The sides of the previews: a gallery item's fits this square, a
-// document's first page is drawn at the other.
-constexpr int kItemPreviewSize = 128;
-constexpr int kDocumentPreviewSize = 200;
-
-std::string S(const CAtlStringA& text)
-{
-    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
-CAtlStringA A(const std::string& text)
-{
-    return CAtlStringA(text.data(), static_cast<int>(text.size()));
-}
 
 bool EqualNoCase(const std::string& a, const char* b)
 {
@@ -75,11 +47,6 @@ CAtlString Wide(const std::string& utf8)
     return MakeWideStringFromUTF8String(A(utf8));
 }
 
-std::string Utf8(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text);
-}
-
 // Sets the attribute, replacing the value of one already there, so that a
 // tag never carries one name twice.
 void SetAttribute(CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values, const char* name,
@@ -93,16 +60,6 @@ void SetAttribute(CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values,
     }
     names.Add(CAtlStringA(name));
     values.Add(value);
-}
-
-// The file-name part of a name from a document, when it is one plain name.
-bool PlainFileNamePart(const CAtlString& name, CAtlString& part)
-{
-    CAtlString unified = name;
-    unified.Replace(u'\\', u'/');
-    const int slash = unified.ReverseFind(u'/');
-    part = slash >= 0 ? unified.Mid(slash + 1) : unified;
-    return IsPlainPathName(part);
 }
 
 // Writes the bytes as the file; the working folder is the import's own, so
@@ -135,62 +92,6 @@ std::string MovieIdentifier(const std::string& value)
     return between;
 }
 
-// Whether the GIF file holds two frames or more, as the picture loader would
-// find them; only the frames' delays are read, no pixels are kept, and the
-// file needs no ".gif" name (one being named has none yet).
-bool HasFrames(const COrvelFilePath& file)
-{
-    std::vector<BYTE> bytes;
-    std::vector<uint32_t> delays;
-    return WholeFile::ReadAtMost(FilePathText::ToUtf8(file), bytes, nMaxDecompressedFileSize_G) &&
-           KXImageCodecs::Gif::ReadAnimationDelays(bytes, delays);
-}
-
-} // namespace
-
-CAtlString GetImageFileType(const COrvelFilePath& file, CAtlString& mediaType)
-{
-    FILE* in = CFileManipulator::OpenFile(file, "rb");
-    if (in == nullptr)
-        return CAtlString();
-    unsigned char head[10] = {};
-    const size_t read = std::fread(head, 1, sizeof head, in);
-    std::fclose(in);
-    const auto at = [&](size_t from, const char* text) {
-        return read >= from + 3 && head[from] == text[0] && head[from + 1] == text[1] && head[from + 2] == text[2];
-    };
-    if (at(1, "PNG")) {
-        mediaType = u"image/png";
-        return u".png";
-    }
-    if (at(0, "GIF")) {
-        mediaType = u"image/gif";
-        if (HasFrames(file))
-            mediaType = u"image/gif;x-quelbrix-vantrica-animation=yes";
-        return u".gif";
-    }
-    if (at(0, "FLV")) {
-        mediaType = u"flv-application/octet-stream";
-        return u".flv";
-    }
-    mediaType = u"image/jpeg";
-    return u".jpeg";
-}
-
-namespace {
-
-// The picture renamed with the extension its bytes call for; the file as it
-// was when the kind is unknown or the rename fails.
-COrvelFilePath NamedByImageType(const COrvelFilePath& file, CAtlString& mediaType)
-{
-    const CAtlString extension = GetImageFileType(file, mediaType);
-    if (extension.IsEmpty())
-        return file;
-    COrvelFilePath named = file;
-    named.RenameFileExtension(extension);
-    return CFileManipulator::MoveFileTo(file, named) ? named : file;
-}
-
 } // namespace
 
 void CleanupPolygonPath(CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values)
@@ -210,8 +111,7 @@ CHighEfficiencyLegacyXMLParser::CHighEfficiencyLegacyXMLParser(
     const COrvelDirectoryPath& document, const COrvelDirectoryPath& images, const COrvelDirectoryPath& sounds,
     const COrvelDirectoryPath& videos, const COrvelDirectoryPath& attachments,
     const COrvelDirectoryPath& annotationMetadata, eLegacyFileType type)
-    : m_document(document), m_images(images), m_sounds(sounds), m_videos(videos), m_attachmentsFolder(attachments),
-      m_flash(SubDirectory(document, u"flash")), m_annotationMetadata(annotationMetadata), m_type(type)
+    : m_folders(document, images, sounds, videos, attachments, annotationMetadata), m_type(type)
 {}
 
 const char* CHighEfficiencyLegacyXMLParser::GetDefaultVideoPersistence()
@@ -263,59 +163,32 @@ HRESULT CHighEfficiencyLegacyXMLParser::ResolveResourceReferences(CAtlArray<CAtl
     for (size_t i = 0; i < names.GetCount(); ++i) {
         const std::string name = S(names[i]);
         if ((name == "href" || name == "xlink:href") && m_fancypenPath.empty()) {
-            ++m_imageCount;
-            const std::string value = S(values[i]);
-            const size_t mark = value.find("base64,");
-            if (mark != std::string::npos && mark > 0) {
-                CDirectoryManipulator::CreateDirectory(m_images);
-                CAtlString fileName;
-                fileName.Format(u"image%i", m_imageCount);
-                COrvelFilePath file = m_images.CreateFilePath(fileName);
-                const std::string data = value.substr(mark + 7);
-                IgnoreResult(decode64ToFile(file, data.data(), static_cast<DWORD>(data.size())),
-                             kDamagedFileShowsMissing);
-                file = NamedByImageType(file, m_mediaType);
-                const std::string relative = "images/" + Utf8(file.GetFileName());
+            const std::string relative = m_folders.TakeInlinePicture(S(values[i]), m_mediaType);
+            if (!relative.empty())
                 values[i] = A(relative);
-                m_resources[relative] = relative;
-            }
             break;
         }
         if (name == "mp3bytes") {
-            ++m_soundCount;
-            const std::string value = S(values[i]);
-            const size_t mark = value.find("base64,");
-            if (mark != std::string::npos && mark > 0) {
-                CDirectoryManipulator::CreateDirectory(m_sounds);
-                CAtlString fileName;
-                fileName.Format(u"sound%i.mp3", m_soundCount);
-                const COrvelFilePath file = m_sounds.CreateFilePath(fileName);
-                const std::string data = value.substr(mark + 7);
-                IgnoreResult(decode64ToFile(file, data.data(), static_cast<DWORD>(data.size())),
-                             kDamagedFileShowsMissing);
-                const std::string relative = "sounds/" + Utf8(fileName);
+            const std::string relative = m_folders.TakeInlineSound(S(values[i]));
+            if (!relative.empty()) {
                 names[i] = "xlink:href";
                 values[i] = A(relative);
-                m_resources[relative] = relative;
                 m_mediaType = u"audio/mp3;x-quelbrix-vantrica-sound=yes";
                 gainedSound = true;
             }
             continue;
         }
         if (name == "managedfiletoken" || name == "soundtoken") {
-            const auto found = m_resources.find(S(values[i]));
-            if (found == m_resources.end())
+            std::string relative;
+            if (!m_folders.Resolve(S(values[i]), relative))
                 return E_INVALIDARG;
-            values[i] = A(found->second);
+            values[i] = A(relative);
             names[i] = name == "soundtoken" ? "soundhref" : "xlink:href";
             AddSoundMarker();
         }
     }
-    if (gainedSound) {
-        CAtlStringA token;
-        token.Format("sounds/sound%i.mp3", m_soundCount);
-        SetAttribute(names, values, "soundtoken", token);
-    }
+    if (gainedSound)
+        SetAttribute(names, values, "soundtoken", m_folders.LastSoundToken());
     return S_OK;
 }
 
@@ -328,9 +201,9 @@ void CHighEfficiencyLegacyXMLParser::RewriteMovieReferences(const std::string& n
         if (attribute != "href" && attribute != "xlink:href")
             continue;
         const std::string old = S(values[i]);
-        const auto found = m_resources.find(old);
+        std::string relative;
         names[i] = "xlink:href";
-        values[i] = found == m_resources.end() ? CAtlStringA() : A(found->second);
+        values[i] = m_folders.Resolve(old, relative) ? A(relative) : CAtlStringA();
         identifier = MovieIdentifier(old);
     }
     for (size_t i = names.GetCount(); i-- > 0;) {
@@ -371,23 +244,23 @@ HRESULT CHighEfficiencyLegacyXMLParser::WritePageExtras(IORVELXMLWriter* writer,
 {
     HRESULT hr = S_OK;
     if (inPageArea && name == "flash") {
-        if (!m_helpLink.IsEmpty()) {
+        if (!m_moviePages.help.IsEmpty()) {
             hr = writer->startElement("help");
             if (SUCCEEDED(hr))
-                hr = writer->WriteTextAttributeW("xlink:href", m_helpLink);
+                hr = writer->WriteTextAttributeW("xlink:href", m_moviePages.help);
             if (SUCCEEDED(hr))
                 hr = writer->endElement("help");
         }
-        if (SUCCEEDED(hr) && !m_aboutLink.IsEmpty()) {
+        if (SUCCEEDED(hr) && !m_moviePages.about.IsEmpty()) {
             hr = writer->startElement("about");
             if (SUCCEEDED(hr))
-                hr = writer->WriteTextAttributeW("xlink:href", m_aboutLink);
+                hr = writer->WriteTextAttributeW("xlink:href", m_moviePages.about);
             if (SUCCEEDED(hr))
                 hr = writer->endElement("about");
         }
         // The block's object text holds its UTF-8 bytes one to a unit.
-        if (SUCCEEDED(hr) && !m_objectText.IsEmpty())
-            hr = writer->WriteElementContents(CAtlStringA(m_objectText).GetString());
+        if (SUCCEEDED(hr) && !m_moviePages.objectText.IsEmpty())
+            hr = writer->WriteElementContents(CAtlStringA(m_moviePages.objectText).GetString());
     } else if (inPageArea && name == "video") {
         hr = writer->startElement("persistence");
         if (SUCCEEDED(hr))
@@ -548,7 +421,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::EndElement(const CAtlStringA& pathA, con
         if (FAILED(hr))
             return hr;
         m_page.End();
-        return HandlePWFBlock(tree.RootElement());
+        return m_folders.UnpackMovieBlock(tree.RootElement(), m_moviePages);
     }
     if (name == "svg" && EqualNoCase(path, "/pwl/Whiteboard") && m_page.InUse())
         return ParseFilteredWhiteboardPage();
@@ -579,81 +452,10 @@ void CHighEfficiencyLegacyXMLParser::OutputRawText(const char* text)
         IgnoreResult(writer->WriteElementContents(text), kWriterKeepsFirstFailure);
 }
 
-bool CHighEfficiencyLegacyXMLParser::ShouldPutBase64IntoFile(const CAtlStringA& pathA, const CAtlStringA& elementA,
-                                                             const CAtlStringA& attributeA, COrvelFilePath* file)
+bool CHighEfficiencyLegacyXMLParser::ShouldPutBase64IntoFile(const CAtlStringA& path, const CAtlStringA& element,
+                                                             const CAtlStringA& attribute, COrvelFilePath* file)
 {
-    if (file == nullptr)
-        return false;
-    const std::string path = S(pathA);
-    const std::string element = S(elementA);
-    const std::string attribute = S(attributeA);
-    COrvelDirectoryPath folder;
-    CAtlString name;
-    if (path == "/pwl/files" && element == "att" && attribute == "data") {
-        folder = m_attachmentsFolder;
-        name.Format(u"attachment%i", ++m_attachmentCount);
-    } else if (path == "/pwl/defs" && attribute == "xlink:href" && element == "image") {
-        folder = m_images;
-        name.Format(u"image%i", ++m_imageCount);
-    } else if (path == "/pwl/defs" && attribute == "xlink:href" && element == "flv") {
-        folder = m_videos;
-        name.Format(u"video%i.flv", ++m_videoCount);
-    } else if (path == "/pwl/defs" && attribute == "xlink:href" && element == "mp3") {
-        folder = m_sounds;
-        name.Format(u"sound%i.mp3", ++m_soundCount);
-    } else {
-        return false;
-    }
-    CDirectoryManipulator::CreateDirectory(folder);
-    *file = folder.CreateFilePath(name);
-    return true;
-}
-
-HRESULT CHighEfficiencyLegacyXMLParser::StoreAttachment(const COrvelFilePath& file, CAtlArray<CAtlStringA>& names,
-                                                        CAtlArray<CAtlStringA>& values)
-{
-    m_pendingStoredName = Utf8(file.GetFileName());
-    CAtlString name;
-    bool found = false;
-    for (size_t i = 0; i < names.GetCount(); ++i) {
-        if (S(names[i]) == "Name") {
-            name = MakeWideStringFromUTF8String(values[i]);
-            found = true;
-        }
-    }
-    CAtlString plain;
-    // A name that is no plain file name leaves the file under its own.
-    if (!found || !PlainFileNamePart(name, plain))
-        return S_OK;
-    COrvelFilePath target = m_attachmentsFolder.CreateFilePath(plain);
-    if (target.FileExists()) {
-        const COrvelFilePath named(plain);
-        const CAtlString base = named.GetBaseFileName();
-        const CAtlString extension = named.GetFileExtension();
-        int& next = m_nextDuplicate[FilePathText::ToU16(plain)];
-        do {
-            CAtlString numbered;
-            numbered.Format(u"%s(%i)%s", base.GetString(), ++next, extension.GetString());
-            target = m_attachmentsFolder.CreateFilePath(numbered);
-        } while (!target.IsEmptyPath() && target.FileExists());
-    }
-    if (target.IsEmptyPath() || !CFileManipulator::MoveFileTo(file, target))
-        return S_OK;
-    m_pendingStoredName = Utf8(target.GetFileName());
-    return S_OK;
-}
-
-HRESULT CHighEfficiencyLegacyXMLParser::MapResource(const COrvelFilePath& file, const std::string& element,
-                                                    CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values)
-{
-    const COrvelFilePath stored =
-        element == "image" && file.GetFileExtension().IsEmpty() ? NamedByImageType(file, m_mediaType) : file;
-    const std::string relative =
-        Utf8(stored.GetDirectoryPath().GetLastDirectoryName()) + "/" + Utf8(stored.GetFileName());
-    for (size_t i = 0; i < names.GetCount(); ++i)
-        if (S(names[i]) == "id")
-            m_resources[S(values[i])] = relative;
-    return S_OK;
+    return file != nullptr && m_folders.FileForBase64(S(path), S(element), S(attribute), file);
 }
 
 HRESULT CHighEfficiencyLegacyXMLParser::HavePutBase64IntoFile(const COrvelFilePath& file, const CAtlStringA& pathA,
@@ -663,46 +465,19 @@ HRESULT CHighEfficiencyLegacyXMLParser::HavePutBase64IntoFile(const COrvelFilePa
 {
     const std::string path = S(pathA);
     const std::string element = S(elementA);
-    if (path == "/pwl/files" && element == "att")
-        return StoreAttachment(file, names, values);
-    if (path == "/pwl/defs" && (element == "image" || element == "flv" || element == "mp3"))
-        return MapResource(file, element, names, values);
-    return S_OK;
-}
-
-HRESULT CHighEfficiencyLegacyXMLParser::HandlePWFBlock(TiXmlElement* block)
-{
-    if (block == nullptr)
-        return E_FAIL;
-    TiXmlElement* flash = block->FirstChildElement("flash");
-    CAtlString movieName;
-    if (flash == nullptr || FAILED(CXMLElementReader::GetTextAttributeFromNodeW(flash, "xlink:href", movieName)))
-        return E_FAIL;
-    const bool video = movieName.Find(u".flv") >= 0;
-    COrvelDirectoryPath target;
-    if (video) {
-        target = m_videos;
-    } else {
-        CDirectoryManipulator::CreateDirectory(m_flash);
-        target = CDirectoryManipulator::CreateUniqueSubDirectory(m_flash, u"flash");
-        if (target.IsEmptyPath())
-            return E_FAIL;
+    if (path == "/pwl/files" && element == "att") {
+        const CAtlString* shown = nullptr;
+        CAtlString name;
+        for (size_t i = 0; i < names.GetCount(); ++i) {
+            if (S(names[i]) == "Name") {
+                name = MakeWideStringFromUTF8String(values[i]);
+                shown = &name;
+            }
+        }
+        m_pendingStoredName = m_folders.StoreAttachment(file, shown);
+    } else if (path == "/pwl/defs" && (element == "image" || element == "flv" || element == "mp3")) {
+        m_folders.MapResource(file, element, names, values, m_mediaType);
     }
-    m_helpLink.Empty();
-    m_aboutLink.Empty();
-    m_objectText.Empty();
-    COrvelFilePath movie;
-    CAtlString href, fragment;
-    const HRESULT hr = CPWFParser::UnpackPWFToFolder(block, m_document, target, movie, m_helpLink, m_aboutLink,
-                                                     m_objectText, href, fragment);
-    if (FAILED(hr))
-        return hr;
-    const std::string relative = video ? "videos/" + Utf8(movie.GetFileName())
-                                       : "flash/" + Utf8(target.GetLastDirectoryName()) + "/" +
-                                             Utf8(movie.GetFileName());
-    m_resources[Utf8(href)] = relative;
-    if (!fragment.IsEmpty())
-        m_resources[Utf8(fragment)] = relative;
     return S_OK;
 }
 
@@ -710,7 +485,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::ParseFilteredWhiteboardPage()
 {
     CAtlString name;
     name.Format(u"page%i.svg", m_pageCount++);
-    const COrvelFilePath file = m_document.CreateFilePath(name);
+    const COrvelFilePath file = m_folders.GetDocumentFolder().CreateFilePath(name);
     const CAtlStringA xml = m_page.writer->get_output();
     m_page.End();
     if (!WritePlainFile(file, xml))
@@ -781,15 +556,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateManifestAndMetadata(const COrvelFi
                                                                   const COrvelFilePath& metadata)
 {
     CAtlArray<COrvelFilePath> images, sounds, videos, objectMetadata, flash;
-    m_images.FindFilesInDirectory(u"*", images);
-    m_sounds.FindFilesInDirectory(u"*", sounds);
-    m_videos.FindFilesInDirectory(u"*", videos);
-    m_annotationMetadata.FindFilesInDirectory(u"*", objectMetadata);
-    m_flash.FindFilesInDirectory(u"*", flash);
-    CAtlArray<COrvelDirectoryPath> flashFolders;
-    m_flash.ListSubDirectories(u"*", flashFolders, true);
-    for (size_t i = 0; i < flashFolders.GetCount(); ++i)
-        flashFolders[i].FindFilesInDirectory(u"*", flash);
+    m_folders.ListPackageFiles(images, sounds, videos, objectMetadata, flash);
     CAtlArray<CAtlString> references, shownNames;
     for (const SaveAttachment& attachment : m_attachments) {
         references.Add(attachment.href);
@@ -807,100 +574,8 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateManifestAndMetadata(const COrvelFi
 
 HRESULT CHighEfficiencyLegacyXMLParser::CreateThumbnail(const COrvelFilePath& picture)
 {
-    return m_type == eLegacyGalleryItem ? CreateGalleryItemThumbnail(picture) : CreateDocumentThumbnail(picture);
-}
-
-HRESULT CHighEfficiencyLegacyXMLParser::CreateGalleryItemThumbnail(const COrvelFilePath& picture)
-{
-    CAtlArray<COrvelFilePath> images;
-    m_images.FindFilesInDirectory(u"*", images);
-    if (images.GetCount() == 1) {
-        KXImage* loaded = nullptr;
-        if (FAILED(OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&loaded, images[0])) || loaded == nullptr)
-            return E_FAIL;
-        const std::unique_ptr<KXImage> image(loaded);
-        return OrvelDrawImageHelper::ShrinkToFile(*image, picture, kItemPreviewSize, kItemPreviewSize) ? S_OK
-                                                                                                      : E_FAIL;
-    }
-    if (m_pages.GetCount() == 0)
-        return S_FALSE;
-    CAtlStringA text;
-    TiXmlDocument page;
-    if (FAILED(CFileManipulator::ReadAsciiFileIntoAsciiString(m_pages[0], text)) ||
-        FAILED(InitializeTiXmlDocumentFromText(&page, text.GetString())))
-        return E_FAIL;
-    TiXmlElement* first = CXMLElementReader::GetFirstNonEmptyChild(page.RootElement());
-    if (first == nullptr || m_mediaType.Find(u"flash") >= 0 || m_mediaType.Find(u"flv") >= 0)
-        return S_FALSE;
-    IAnnotation4Base* made = nullptr;
-    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLNode(first, nullptr, &made)) || made == nullptr)
-        return S_FALSE;
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    const std::unique_ptr<KXBitmap> drawn(CAnnotationManipulator::CreateImageForAnnotation(object, 0, 0, true));
-    if (drawn == nullptr)
-        return E_FAIL;
-    return OrvelDrawImageHelper::ShrinkToFile(*drawn, picture, kItemPreviewSize, kItemPreviewSize) ? S_OK : E_FAIL;
-}
-
-HRESULT CHighEfficiencyLegacyXMLParser::CreateDocumentThumbnail(const COrvelFilePath& picture)
-{
-    if (m_pages.GetCount() == 0)
-        return S_FALSE;
-    // The document deletes the folder it is opened on, so it gets a copy,
-    // made in a folder of this import's own.
-    const COrvelDirectoryPath copy = CreatePrivateWorkingFolder(u"PWLconversionThumbnail");
-    if (copy.IsEmptyPath())
-        return E_FAIL;
-    const CAutoDirectoryDestructor removeCopy(copy);
-    HRESULT hr = CopyForPreview(copy);
-    if (SUCCEEDED(hr)) {
-        CMockPlatformServicesForLibraries services;
-        IAnnotationResource* const savedServices = pAnnotationResource_G;
-        pAnnotationResource_G = &services;
-        CMockDocumentParent parent;
-        CVantricaDocument* document = OpenCrashRecoveryDocument(copy, CAtlString(), &parent, COrvelFilePath(),
-                                                                COrvelFilePath());
-        hr = E_FAIL;
-        if (document != nullptr) {
-            CPageListModel* pages = document->GetPageListModel();
-            if (pages != nullptr && pages->GetNumberOfPages() > 0) {
-                CNotePageModel* first = pages->GetPageModel(pages->GetIDFromIndex(0));
-                hr = first != nullptr
-                         ? first->Pictures().SaveToImage(picture, kDocumentPreviewSize, kDocumentPreviewSize, true)
-                         : E_FAIL;
-            } else {
-                hr = S_FALSE;
-            }
-            document->Delete();
-        }
-        pAnnotationResource_G = savedServices;
-    }
-    for (const char16_t* leftOver : {u"playingvideos", u"scratch", u"fixupscratch"})
-        CDirectoryManipulator::RemoveDirectory(SubDirectory(m_document, leftOver));
-    return hr;
-}
-
-HRESULT CHighEfficiencyLegacyXMLParser::CopyForPreview(const COrvelDirectoryPath& copy) const
-{
-    // Only the first page is drawn: the others stay behind, and the
-    // document, which passes over pages it cannot read, opens the one page.
-    // Opening them all would read, build and save every page again.
-    std::set<std::string> skipped;
-    for (size_t i = 1; i < m_pages.GetCount(); ++i)
-        skipped.insert(Utf8(m_pages[i].GetFileName()));
-    const std::filesystem::path from(m_document.GetDirectoryPathStringA().GetString());
-    const std::filesystem::path to(copy.GetDirectoryPathStringA().GetString());
-    std::error_code error;
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(from, error)) {
-        const std::string name = entry.path().filename().string();
-        if (skipped.count(name) != 0 || entry.is_symlink())
-            continue;
-        std::filesystem::copy(entry.path(), to / name, std::filesystem::copy_options::recursive, error);
-        if (error)
-            return E_FAIL;
-    }
-    return error ? E_FAIL : S_OK;
+    return CLegacyPreview(m_folders.GetDocumentFolder(), m_folders.GetImagesFolder(), m_pages, m_mediaType, m_type)
+        .CreateThumbnail(picture);
 }
 
 COrvelDirectoryPath CreatePrivateWorkingFolder(const CAtlString& prefix)

@@ -1,17 +1,14 @@
 // CHighEfficiencyLegacyXMLParser turns one 9.x document, as the streaming
 // reader reports it, into the unpacked folder of a current document package:
 // each page is captured as XML text while it is read and written out as
-// "page<n>.svg" at its end tag, base64 resources go straight from the input
-// into "images", "sounds", "videos" and "attachments", resource blocks are
-// unpacked into "videos" or a folder of "flash", and the pages' references
-// to resources are rewritten into paths inside the folder. At the end the
-// manifest, the metadata and the preview picture are written.
-//
-// Every name taken from the document (an attachment's "Name", a resource
-// block's movie) becomes a file name only as one plain name inside its
-// folder, so nothing the document says can reach outside the folder.
+// "page<n>.svg" at its end tag, and the pages' references to resources are
+// rewritten into paths inside the folder. The files it takes out of the
+// document (base64 resources, attachments, resource blocks) are its
+// CLegacyResourceFolders'. At the end the manifest, the metadata and the
+// preview picture (CLegacyPreview) are written.
 #pragma once
 
+#include "converter/LegacyResourceFolders.h"
 #include "converter/TinySAXNotifier.h"
 #include "foundation/AtlString.h"
 #include "foundation/ComPtr.h"
@@ -19,7 +16,6 @@
 #include "foundation/OrvelDirectoryPath.h"
 #include "libVantricaDocument/PrivateAttachmentInfo.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -103,16 +99,8 @@ private:
     HRESULT WritePageExtras(IORVELXMLWriter* writer, const std::string& name, bool inPageArea);
     HRESULT EndTextCapture();
     HRESULT EndPatternCapture();
-    HRESULT HandlePWFBlock(TiXmlElement* block);
     HRESULT ParseFilteredWhiteboardPage();
     HRESULT ParseFilteredAttachments();
-    HRESULT StoreAttachment(const COrvelFilePath& file, CAtlArray<CAtlStringA>& names,
-                            CAtlArray<CAtlStringA>& values);
-    HRESULT MapResource(const COrvelFilePath& file, const std::string& element, CAtlArray<CAtlStringA>& names,
-                        CAtlArray<CAtlStringA>& values);
-    HRESULT CreateGalleryItemThumbnail(const COrvelFilePath& picture);
-    HRESULT CreateDocumentThumbnail(const COrvelFilePath& picture);
-    HRESULT CopyForPreview(const COrvelDirectoryPath& copy) const;
     std::string PageAreaPrefix() const;
     void AddSoundMarker();
 
@@ -121,51 +109,30 @@ private:
     Capture m_pattern;
     int m_depth = 0; // elements open, the one being started or ended included
 
-    CAtlString m_helpLink;
-    CAtlString m_aboutLink;
-    CAtlString m_objectText;
+    // The help and about pages and object text of the last resource block,
+    // for the movie's page object.
+    tagMOVIE_PAGES m_moviePages;
 
     std::string m_fancypenPath;
     std::string m_backgroundPath;
 
     int m_pageCount = 0;
-    int m_videoCount = 0;
-    int m_soundCount = 0;
-    int m_imageCount = 0;
-    int m_attachmentCount = 0;
-
-    COrvelDirectoryPath m_document;
-    COrvelDirectoryPath m_images;
-    COrvelDirectoryPath m_sounds;
-    COrvelDirectoryPath m_videos;
-    COrvelDirectoryPath m_attachmentsFolder;
-    COrvelDirectoryPath m_flash;
-    COrvelDirectoryPath m_annotationMetadata;
+    CLegacyResourceFolders m_folders;
 
     eLegacyFileType m_type;
     CAtlString m_mediaType = u"image/xml+svg";
     CAtlString m_description;
 
-    // Resource identifier or relative path -> path relative to the folder.
-    std::map<std::string, std::string> m_resources;
     CAtlArray<COrvelFilePath> m_pages;
     std::vector<SaveAttachment> m_attachments;
     // The stored name of the attachment whose start tag is being read.
     std::string m_pendingStoredName;
-    // The next "(n)" to try for a name already taken, so that many
-    // attachments of one name stay cheap.
-    std::map<std::u16string, int> m_nextDuplicate;
 };
 
 // A new, empty folder of this process's own (mode 0700) inside its private
 // temporary folder, named from the prefix and six random characters; the
 // empty path when none could be made.
 COrvelDirectoryPath CreatePrivateWorkingFolder(const CAtlString& prefix);
-
-// The extension (".png", ".gif", ".flv", ".jpeg") of the picture file by
-// its first bytes, with its media type; empty, the media type left alone,
-// for a file that cannot be read.
-CAtlString GetImageFileType(const COrvelFilePath& file, CAtlString& mediaType);
 
 // Closes the outline of a "polygon": its first "path" attribute gets "z"
 // when it does not end in "z" or "Z".
