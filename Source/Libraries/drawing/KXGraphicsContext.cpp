@@ -1,10 +1,12 @@
 // The graphics context over Cairo: shapes, images, transforms, rendering
-// settings and clipping. Text lives in KXGraphicsContextText.cpp.
+// settings and clipping; strings are its KXTextPainter's.
 #include "drawing/KXGraphicsContext.h"
 
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsPath.h"
+#include "drawing/KXImagePainter.h"
 #include "drawing/KXPen.h"
+#include "drawing/KXTextPainter.h"
 #include "drawing/PenBrushAdapters.h"
 #include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
@@ -580,36 +582,6 @@ HRESULT KXGraphicsContext::DrawHighlighterForSinglePoint(const KXPen* pen, const
 
 // Images --------------------------------------------------------------------
 
-void KXGraphicsContext::PaintImage(KXImage* image, double x, double y, double width, double height)
-{
-    cairo_surface_t* surface = image->GetRawImage();
-    if (!surface)
-        return;
-    const int iw = cairo_image_surface_get_width(surface);
-    const int ih = cairo_image_surface_get_height(surface);
-    if (iw <= 0 || ih <= 0 || width == 0.0 || height == 0.0)
-        return;
-    cairo_save(m_context);
-    cairo_new_path(m_context);
-    cairo_rectangle(m_context, x, y, width, height);
-    cairo_clip(m_context);
-    cairo_translate(m_context, x, y);
-    cairo_scale(m_context, width / iw, height / ih);
-    cairo_set_source_surface(m_context, surface, 0, 0);
-    // A transform that cannot be inverted puts the context in an error state:
-    // it draws nothing, and asking it for its source would make a new
-    // pattern that nobody owns.
-    if (cairo_status(m_context) == CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_t* pattern = cairo_get_source(m_context);
-        // Pad so that scaled edges are not faded against the transparent outside.
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, m_state.imageFilter);
-        cairo_set_operator(m_context, m_state.paint.m_blend);
-        cairo_paint_with_alpha(m_context, m_state.paint.m_globalAlpha);
-    }
-    cairo_restore(m_context);
-}
-
 HRESULT KXGraphicsContext::DrawImage(KXImage* image, float x, float y, float width, float height)
 {
     if (!image)
@@ -619,7 +591,7 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, float x, float y, float wid
     m_state.paint.m_globalAlpha = 1.0;
     if (CurrentMachineOSXVersion() > 1)
         m_state.paint.m_blend = CAIRO_OPERATOR_OVER;
-    PaintImage(image, x, y, width, height);
+    Images().Paint(image, x, y, width, height);
     return S_OK;
 }
 
@@ -652,13 +624,13 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, int x, int y, int, int, int
     if (!m_context)
         return E_FAIL;
     if (x == 0 && y == 0) {
-        PaintImage(image, 0, 0, srcwidth, srcheight);
+        Images().Paint(image, 0, 0, srcwidth, srcheight);
         return S_OK;
     }
     IgnoreResult(SaveContext(), kPaintingGoesOn);
     IgnoreResult(SetClip(RectF(float(x), float(y), float(image->GetWidth()), float(image->GetHeight()))),
                  kPaintingGoesOn);
-    PaintImage(image, x, y, srcwidth, srcheight);
+    Images().Paint(image, x, y, srcwidth, srcheight);
     IgnoreResult(RestoreContext(), kPaintingGoesOn);
     return S_OK;
 }
@@ -673,10 +645,10 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, float sr
     if (srcx != 0.0f || srcy != 0.0f) {
         IgnoreResult(SaveContext(), kPaintingGoesOn);
         IgnoreResult(SetClip(RectF(srcx, srcy, float(image->GetWidth()), float(image->GetHeight()))), kPaintingGoesOn);
-        PaintImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+        Images().Paint(image, dest.X, dest.Y, dest.Width, dest.Height);
         IgnoreResult(RestoreContext(), kPaintingGoesOn);
     } else {
-        PaintImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+        Images().Paint(image, dest.X, dest.Y, dest.Width, dest.Height);
     }
     return S_OK;
 }
@@ -685,6 +657,68 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, int srcx
                                      eKXUnit unit, const KXImageAttributes* attributes)
 {
     return DrawImage(image, dest, float(srcx), float(srcy), float(srcwidth), float(srcheight), unit, attributes);
+}
+
+// Text ----------------------------------------------------------------------
+
+HRESULT KXGraphicsContext::GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font, const KXStringFormat*,
+                                              ATSTrapezoid* bounds) const
+{
+    return Text().GetATSUMeasurement(text, length, font, bounds);
+}
+
+HRESULT KXGraphicsContext::MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
+                                         const KXStringFormat*, RectF* bounds) const
+{
+    return Text().MeasureString(text, length, font, origin, bounds);
+}
+
+HRESULT KXGraphicsContext::MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
+                                         RectF* bounds) const
+{
+    return MeasureString(text, length, font, origin, nullptr, bounds);
+}
+
+HRESULT KXGraphicsContext::MeasureCharacterRanges(LPCWSTR text, int, const KXFont* font, const RectF&,
+                                                  const KXStringFormat* format, int count, KXRegion* regions) const
+{
+    return Text().MeasureCharacterRanges(text, font, format, count, regions);
+}
+
+HRESULT KXGraphicsContext::DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
+                                      const KXStringFormat* format, const KXBrush* brush)
+{
+    return DrawString(text, length, font, RectF(point.X, point.Y, 0.0f, 0.0f), format, brush);
+}
+
+HRESULT KXGraphicsContext::DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
+                                      const KXBrush* brush)
+{
+    return DrawString(text, length, font, RectF(point.X, point.Y, 0.0f, 0.0f), nullptr, brush);
+}
+
+HRESULT KXGraphicsContext::DrawString(LPCWSTR text, int length, const KXFont* font, const RectF& layoutRect,
+                                      const KXStringFormat* format, const KXBrush* brush)
+{
+    if (!KXTextPainter::FontUsable(font) || !brush || !text || KXTextPainter::TextLength(text) < length)
+        return E_INVALIDARG;
+    if (!m_context)
+        return E_FAIL;
+    IgnoreResult(SaveContext(), kPaintingGoesOn);
+    ApplyBrush(brush, PointF(layoutRect.X, layoutRect.Y), m_useNonROP2Highlighter);
+    const HRESULT hr = Text().DrawLayoutLines(text, KXTextPainter::TextLength(text), font, layoutRect, format);
+    IgnoreResult(RestoreContext(), kPaintingGoesOn);
+    return hr;
+}
+
+KXImagePainter KXGraphicsContext::Images() const
+{
+    return KXImagePainter(m_context, m_state.paint, m_state.imageFilter);
+}
+
+KXTextPainter KXGraphicsContext::Text() const
+{
+    return KXTextPainter(m_context, m_state.paint, m_state.smoothFonts);
 }
 
 // Double buffering and scoped transforms ------------------------------------

@@ -4,6 +4,9 @@
 // images, strings, a transform and a clip) and each one maps onto Cairo
 // calls on the cairo_t the context holds.
 //
+// Pictures are painted by its KXImagePainter and strings laid out and drawn
+// by its KXTextPainter.
+//
 // Cairo has a single source and no global alpha, while pens and brushes set
 // stroke and fill paint separately and carry a global alpha and a blend
 // mode; the context keeps that paint state itself and saves and restores it
@@ -37,6 +40,8 @@ class KXBrush;
 class KXGraphicsPath;
 class KXFont;
 class KXStringFormat;
+class KXImagePainter;
+class KXTextPainter;
 class KXMetaFile;
 class IInkSink;
 struct HWND__;
@@ -209,9 +214,10 @@ private:
     [[nodiscard]] HRESULT StrokeShape(const KXPen* pen, const PointF& origin, bool highlighterFlag, AddPath addPath);
     template <class AddPath>
     [[nodiscard]] HRESULT FillShape(const KXBrush* brush, const PointF& origin, bool highlighterFlag, AddPath addPath);
-    void PaintImage(KXImage* image, double x, double y, double width, double height);
-    [[nodiscard]] HRESULT DrawLayoutLines(LPCWSTR text, int textLength, const KXFont* font, const RectF& layoutRect,
-                                          const KXStringFormat* format);
+    // The parts that paint pictures and measure and draw strings, over this
+    // context's state.
+    KXImagePainter Images() const;
+    KXTextPainter Text() const;
 
     bool m_useNonROP2Highlighter = false;
     cairo_t* m_context = nullptr;
