@@ -31,11 +31,6 @@ inline int SafeStrlenA(LPCSTR psz)
     return CAtlStringBuffer<char>::SafeStrlen(psz);
 }
 
-inline int CheckedSum(int a, int b)
-{
-    return Buffer::CheckedSum(a, b);
-}
-
 inline LPCWSTR AsWide(const uint16_t* p)
 {
     return UnitCast::AsChar16(p);
@@ -426,16 +421,7 @@ void CAtlString::TrimRight(LPCSTR pszTargets)
 
 int CAtlString::Remove(WCHAR chRemove)
 {
-    CopyBeforeWrite();
-    CAtlStringData* pData = GetData();
-    LPWSTR pEnd = m_pchData + pData->nDataLength;
-    LPWSTR pNewEnd = std::remove(m_pchData, pEnd, chRemove);
-    const int nCount = static_cast<int>(pEnd - pNewEnd);
-    if (nCount > 0) {
-        *pNewEnd = 0;
-        pData->nDataLength -= nCount;
-    }
-    return nCount;
+    return Buffer::RemoveUnits(m_pchData, chRemove);
 }
 
 int CAtlString::Remove(uint16_t chRemove)
@@ -445,18 +431,7 @@ int CAtlString::Remove(uint16_t chRemove)
 
 int CAtlString::Replace(WCHAR chOld, WCHAR chNew)
 {
-    if (chOld == chNew)
-        return 0;
-    CopyBeforeWrite();
-    int nCount = 0;
-    LPWSTR pEnd = m_pchData + GetData()->nDataLength;
-    for (LPWSTR p = m_pchData; p < pEnd; ++p) {
-        if (*p == chOld) {
-            *p = chNew;
-            ++nCount;
-        }
-    }
-    return nCount;
+    return Buffer::ReplaceUnits(m_pchData, chOld, chNew);
 }
 
 int CAtlString::Replace(uint16_t chOld, uint16_t chNew)
@@ -514,39 +489,13 @@ int CAtlString::Replace(const uint16_t* pszOld, const uint16_t* pszNew)
 
 int CAtlString::Delete(int nIndex, int nCount)
 {
-    nIndex = std::max(nIndex, 0);
-    const int nLen = GetData()->nDataLength;
-    if (nCount > 0 && nIndex < nLen) {
-        // A count reaching past the end deletes up to the end.
-        nCount = std::min(nCount, nLen - nIndex);
-        CopyBeforeWrite();
-        CopyUnits(m_pchData + nIndex, m_pchData + nIndex + nCount, nLen - (nIndex + nCount) + 1);
-        GetData()->nDataLength = nLen - nCount;
-    }
-    return nLen;
+    return Buffer::DeleteUnits(m_pchData, nIndex, nCount);
 }
 
-void CAtlString::InsertUnits(int nIndex, LPCWSTR pch, int nCount)
-{
-    CopyBeforeWrite();
-    CAtlStringData* pData = GetData();
-    const int nLen = pData->nDataLength;
-    nIndex = std::clamp(nIndex, 0, nLen);
-    const int nNewLen = CheckedSum(nLen, nCount);
-    if (nNewLen > pData->nAllocLength) {
-        AllocBuffer(nNewLen);
-        CopyUnits(m_pchData, pData->data(), nLen + 1);
-        Release(pData);
-    }
-    CopyUnits(m_pchData + nIndex + nCount, m_pchData + nIndex, nLen - nIndex + 1);
-    CopyUnits(m_pchData + nIndex, pch, nCount);
-    GetData()->nDataLength = nNewLen;
-}
 
 int CAtlString::Insert(int nIndex, WCHAR ch)
 {
-    InsertUnits(nIndex, &ch, 1);
-    return GetData()->nDataLength;
+    return Buffer::InsertUnits(m_pchData, nIndex, &ch, 1);
 }
 
 int CAtlString::Insert(int nIndex, uint16_t ch)
@@ -557,12 +506,7 @@ int CAtlString::Insert(int nIndex, uint16_t ch)
 int CAtlString::Insert(int nIndex, LPCWSTR psz)
 {
     const int nInsertLen = SafeStrlen(psz);
-    if (nInsertLen > 0) {
-        // The text may lie inside this string's own buffer.
-        const CAtlString copy(psz, nInsertLen);
-        InsertUnits(nIndex, copy.m_pchData, nInsertLen);
-    }
-    return GetData()->nDataLength;
+    return nInsertLen > 0 ? Buffer::InsertUnits(m_pchData, nIndex, psz, nInsertLen) : GetData()->nDataLength;
 }
 
 int CAtlString::Insert(int nIndex, const uint16_t* psz)
@@ -572,8 +516,7 @@ int CAtlString::Insert(int nIndex, const uint16_t* psz)
 
 void CAtlString::MakeReverse()
 {
-    CopyBeforeWrite();
-    std::reverse(m_pchData, m_pchData + SafeStrlen(m_pchData));
+    Buffer::Reverse(m_pchData);
 }
 
 // ---------------------------------------------------------------------------

@@ -286,7 +286,6 @@ private:
     int FindOneOfSet(LPCWSTR pszSet, int nSetLen) const;
     void TrimLeftSet(LPCWSTR pszSet, int nSetLen);
     void TrimRightSet(LPCWSTR pszSet, int nSetLen);
-    void InsertUnits(int nIndex, LPCWSTR pch, int nCount);
     int ReplaceText(LPCWSTR pszOld, LPCWSTR pszNew);
     static CAtlString Concat(int nLen1, LPCWSTR psz1, int nLen2, LPCWSTR psz2);
 

@@ -140,11 +140,6 @@ private:
     std::u16string m_set;
 };
 
-bool Aliases(const char* p, const char* pBegin, const char* pEnd)
-{
-    return p != nullptr && std::less_equal<const char*>()(pBegin, p) && std::less<const char*>()(p, pEnd);
-}
-
 } // namespace
 
 CAtlStringAData* _afxDataANil = Buffer::NilData();
@@ -436,36 +431,17 @@ void CAtlStringA::MakeUpper()
 
 void CAtlStringA::MakeReverse()
 {
-    const size_t nLen = std::strlen(m_pchData);
-    CopyBeforeWrite();
-    std::reverse(m_pchData, m_pchData + nLen);
+    Buffer::Reverse(m_pchData);
 }
 
 int CAtlStringA::Remove(char chRemove)
 {
-    CopyBeforeWrite();
-    const int nLen = GetLength();
-    char* pEnd = std::remove(m_pchData, m_pchData + nLen, chRemove);
-    const int nRemoved = static_cast<int>(m_pchData + nLen - pEnd);
-    *pEnd = '\0';
-    GetData()->nDataLength = nLen - nRemoved;
-    return nRemoved;
+    return Buffer::RemoveUnits(m_pchData, chRemove);
 }
 
 int CAtlStringA::Replace(char chOld, char chNew)
 {
-    if (chOld == chNew)
-        return 0;
-    CopyBeforeWrite();
-    int nCount = 0;
-    const int nLen = GetLength();
-    for (int i = 0; i < nLen; ++i) {
-        if (m_pchData[i] == chOld) {
-            m_pchData[i] = chNew;
-            ++nCount;
-        }
-    }
-    return nCount;
+    return Buffer::ReplaceUnits(m_pchData, chOld, chNew);
 }
 
 int CAtlStringA::Replace(const char* pszOld, const char* pszNew)
@@ -499,56 +475,20 @@ int CAtlStringA::Replace(const char* pszOld, const char* pszNew)
 
 int CAtlStringA::Delete(int nIndex, int nCount)
 {
-    nIndex = std::max(nIndex, 0);
-    const int nLen = GetLength();
-    if (nCount >= 1 && nIndex < nLen) {
-        // A count that runs past the end deletes up to the end rather than
-        // moving bytes from beyond the buffer.
-        nCount = std::min(nCount, nLen - nIndex);
-        CopyBeforeWrite();
-        std::memmove(m_pchData + nIndex, m_pchData + nIndex + nCount, static_cast<size_t>(nLen - nIndex - nCount) + 1);
-        GetData()->nDataLength = nLen - nCount;
-    }
-    return nLen;
+    return Buffer::DeleteUnits(m_pchData, nIndex, nCount);
 }
 
 int CAtlStringA::Insert(int nIndex, char ch)
 {
-    return InsertBytes(nIndex, &ch, 1);
+    return Buffer::InsertUnits(m_pchData, nIndex, &ch, 1);
 }
 
 int CAtlStringA::Insert(int nIndex, const char* psz)
 {
     const int nInsert = SafeStrlen(psz);
-    if (nInsert == 0)
-        return GetLength();
-    // Text taken from this very string is copied first: growing or shifting
-    // the buffer would otherwise move it under our feet.
-    CAtlStringAData* pData = GetData();
-    if (Aliases(psz, pData->data(), pData->data() + pData->nAllocLength + 1)) {
-        const std::string own(psz, static_cast<size_t>(nInsert));
-        return InsertBytes(nIndex, own.data(), nInsert);
-    }
-    return InsertBytes(nIndex, psz, nInsert);
+    return nInsert > 0 ? Buffer::InsertUnits(m_pchData, nIndex, psz, nInsert) : GetLength();
 }
 
-int CAtlStringA::InsertBytes(int nIndex, const char* pch, int nInsert)
-{
-    CopyBeforeWrite();
-    const int nLen = GetLength();
-    nIndex = std::clamp(nIndex, 0, nLen);
-    const int nNewLen = CheckedSum(nLen, nInsert);
-    if (nNewLen > GetData()->nAllocLength) {
-        CAtlStringAData* pOld = GetData();
-        AllocBuffer(nNewLen);
-        std::memcpy(m_pchData, pOld->data(), static_cast<size_t>(nLen) + 1);
-        Release(pOld);
-    }
-    std::memmove(m_pchData + nIndex + nInsert, m_pchData + nIndex, static_cast<size_t>(nLen - nIndex) + 1);
-    std::memcpy(m_pchData + nIndex, pch, static_cast<size_t>(nInsert));
-    GetData()->nDataLength = nNewLen;
-    return nNewLen;
-}
 
 // ---------------------------------------------------------------------------
 // Concatenation

@@ -195,7 +195,6 @@ public:
 
 private:
     void AppendFormatList(const char* pszFormat, va_list args);
-    int InsertBytes(int nIndex, const char* pch, int nInsert);
 
     char* m_pchData;
 };

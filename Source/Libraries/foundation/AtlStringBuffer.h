@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -236,6 +237,94 @@ public:
             SetLength(p, static_cast<int>(pLast - p));
         else if (afterZero == eTextAfterZero::Cut && pEnd - p != DataOf(p)->nDataLength)
             SetLength(p, static_cast<int>(pEnd - p));
+    }
+
+    // Removes every unit equal to ch; gives how many went.
+    static int RemoveUnits(TUnit*& p, TUnit ch)
+    {
+        CopyBeforeWrite(p);
+        Data* pData = DataOf(p);
+        TUnit* pEnd = p + pData->nDataLength;
+        TUnit* pNewEnd = std::remove(p, pEnd, ch);
+        const int nCount = static_cast<int>(pEnd - pNewEnd);
+        if (nCount > 0) {
+            *pNewEnd = 0;
+            pData->nDataLength -= nCount;
+        }
+        return nCount;
+    }
+
+    // Replaces every unit equal to chOld; the same unit for both changes
+    // nothing (and does not unshare).
+    static int ReplaceUnits(TUnit*& p, TUnit chOld, TUnit chNew)
+    {
+        if (chOld == chNew)
+            return 0;
+        CopyBeforeWrite(p);
+        int nCount = 0;
+        TUnit* pEnd = p + DataOf(p)->nDataLength;
+        for (TUnit* q = p; q < pEnd; ++q) {
+            if (*q == chOld) {
+                *q = chNew;
+                ++nCount;
+            }
+        }
+        return nCount;
+    }
+
+    // Deletes nCount units from nIndex (a negative index counts as 0; a
+    // count reaching past the end deletes up to the end); gives the length
+    // before.
+    static int DeleteUnits(TUnit*& p, int nIndex, int nCount)
+    {
+        nIndex = std::max(nIndex, 0);
+        const int nLen = DataOf(p)->nDataLength;
+        if (nCount > 0 && nIndex < nLen) {
+            nCount = std::min(nCount, nLen - nIndex);
+            CopyBeforeWrite(p);
+            CopyUnits(p + nIndex, p + nIndex + nCount, nLen - (nIndex + nCount) + 1);
+            DataOf(p)->nDataLength = nLen - nCount;
+        }
+        return nLen;
+    }
+
+    // Inserts nCount units at nIndex (clamped to the text), growing the
+    // buffer to exactly the new length when it has no room; gives the new
+    // length. The units may lie inside this string's own buffer.
+    static int InsertUnits(TUnit*& p, int nIndex, const TUnit* pch, int nCount)
+    {
+        Data* pData = DataOf(p);
+        // Pointers into different blocks are ordered with std::less, which
+        // gives a total order where the built-in comparison gives none.
+        const std::less<const TUnit*> before;
+        if (!before(pch, pData->data()) && before(pch, pData->data() + pData->nAllocLength + 1)) {
+            // Growing or shifting the buffer would move the text under our
+            // feet: it is copied first.
+            const std::basic_string<TUnit> own(pch, static_cast<size_t>(nCount));
+            return InsertUnits(p, nIndex, own.data(), nCount);
+        }
+        CopyBeforeWrite(p);
+        pData = DataOf(p);
+        const int nLen = pData->nDataLength;
+        nIndex = std::clamp(nIndex, 0, nLen);
+        const int nNewLen = CheckedSum(nLen, nCount);
+        if (nNewLen > pData->nAllocLength) {
+            Allocate(p, nNewLen);
+            CopyUnits(p, pData->data(), nLen + 1);
+            Release(pData);
+        }
+        CopyUnits(p + nIndex + nCount, p + nIndex, nLen - nIndex + 1);
+        CopyUnits(p + nIndex, pch, nCount);
+        DataOf(p)->nDataLength = nNewLen;
+        return nNewLen;
+    }
+
+    // Reverses the units up to the first zero unit.
+    static void Reverse(TUnit*& p)
+    {
+        const int nLen = SafeStrlen(p);
+        CopyBeforeWrite(p);
+        std::reverse(p, p + nLen);
     }
 
     // Sets the length and terminator; the empty buffer already holds both.
