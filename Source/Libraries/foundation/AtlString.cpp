@@ -323,11 +323,11 @@ void CAtlString::Trim()
 }
 void CAtlString::TrimLeft(WCHAR chTarget)
 {
-    Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget));
+    Edits::TrimLeftWhile(m_pchData, Edits::Is(chTarget));
 }
 void CAtlString::TrimRight(WCHAR chTarget)
 {
-    Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Cut);
+    Edits::TrimRightWhile(m_pchData, Edits::Is(chTarget), Edits::eTextAfterZero::Cut);
 }
 
 void CAtlString::TrimLeft(uint16_t chTarget)
@@ -421,7 +421,7 @@ void CAtlString::TrimRight(LPCSTR pszTargets)
 
 int CAtlString::Remove(WCHAR chRemove)
 {
-    return Buffer::RemoveUnits(m_pchData, chRemove);
+    return Edits::RemoveUnits(m_pchData, chRemove);
 }
 
 int CAtlString::Remove(uint16_t chRemove)
@@ -431,7 +431,7 @@ int CAtlString::Remove(uint16_t chRemove)
 
 int CAtlString::Replace(WCHAR chOld, WCHAR chNew)
 {
-    return Buffer::ReplaceUnits(m_pchData, chOld, chNew);
+    return Edits::ReplaceUnits(m_pchData, chOld, chNew);
 }
 
 int CAtlString::Replace(uint16_t chOld, uint16_t chNew)
@@ -489,13 +489,13 @@ int CAtlString::Replace(const uint16_t* pszOld, const uint16_t* pszNew)
 
 int CAtlString::Delete(int nIndex, int nCount)
 {
-    return Buffer::DeleteUnits(m_pchData, nIndex, nCount);
+    return Edits::DeleteUnits(m_pchData, nIndex, nCount);
 }
 
 
 int CAtlString::Insert(int nIndex, WCHAR ch)
 {
-    return Buffer::InsertUnits(m_pchData, nIndex, &ch, 1);
+    return Edits::InsertUnits(m_pchData, nIndex, &ch, 1);
 }
 
 int CAtlString::Insert(int nIndex, uint16_t ch)
@@ -506,7 +506,7 @@ int CAtlString::Insert(int nIndex, uint16_t ch)
 int CAtlString::Insert(int nIndex, LPCWSTR psz)
 {
     const int nInsertLen = SafeStrlen(psz);
-    return nInsertLen > 0 ? Buffer::InsertUnits(m_pchData, nIndex, psz, nInsertLen) : GetData()->nDataLength;
+    return nInsertLen > 0 ? Edits::InsertUnits(m_pchData, nIndex, psz, nInsertLen) : GetData()->nDataLength;
 }
 
 int CAtlString::Insert(int nIndex, const uint16_t* psz)
@@ -516,7 +516,7 @@ int CAtlString::Insert(int nIndex, const uint16_t* psz)
 
 void CAtlString::MakeReverse()
 {
-    Buffer::Reverse(m_pchData);
+    Edits::Reverse(m_pchData);
 }
 
 // ---------------------------------------------------------------------------

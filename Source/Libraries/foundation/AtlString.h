@@ -16,6 +16,7 @@
 
 #include "Base/UnitCast.h"
 #include "foundation/AtlStringBuffer.h"
+#include "foundation/AtlStringEdits.h"
 #include "foundation/WinTypes.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ class CAtlString
 {
     // The copy-on-write core shared with CAtlStringA.
     using Buffer = CAtlStringBuffer<WCHAR>;
+    using Edits = CAtlStringEdits<WCHAR>;
 
 public:
     // Construction and destruction
@@ -157,8 +159,8 @@ public:
     int ReverseFind(char ch) const;
 
     // Modification
-    void TrimLeft() { Buffer::TrimLeftWhile(m_pchData, Buffer::IsSpace); }
-    void TrimRight() { Buffer::TrimRightWhile(m_pchData, Buffer::IsSpace, Buffer::eTextAfterZero::Cut); }
+    void TrimLeft() { Edits::TrimLeftWhile(m_pchData, Edits::IsSpace); }
+    void TrimRight() { Edits::TrimRightWhile(m_pchData, Edits::IsSpace, Edits::eTextAfterZero::Cut); }
     void Trim();
     void TrimLeft(WCHAR chTarget);
     void TrimLeft(uint16_t chTarget);

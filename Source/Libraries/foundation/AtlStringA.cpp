@@ -369,11 +369,11 @@ void CAtlStringA::Trim()
 }
 void CAtlStringA::TrimLeft(char chTarget)
 {
-    Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget));
+    Edits::TrimLeftWhile(m_pchData, Edits::Is(chTarget));
 }
 void CAtlStringA::TrimRight(char chTarget)
 {
-    Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Keep);
+    Edits::TrimRightWhile(m_pchData, Edits::Is(chTarget), Edits::eTextAfterZero::Keep);
 }
 
 // The set trims read the string and the set as Mac Roman text. Each byte
@@ -382,7 +382,7 @@ void CAtlStringA::TrimLeft(const char* pszTargets)
 {
     if (pszTargets == nullptr || *pszTargets == '\0')
         return;
-    Buffer::TrimLeftWhile(m_pchData, CMacRomanSet(pszTargets));
+    Edits::TrimLeftWhile(m_pchData, CMacRomanSet(pszTargets));
 }
 
 void CAtlStringA::TrimRight(const char* pszTargets)
@@ -431,17 +431,17 @@ void CAtlStringA::MakeUpper()
 
 void CAtlStringA::MakeReverse()
 {
-    Buffer::Reverse(m_pchData);
+    Edits::Reverse(m_pchData);
 }
 
 int CAtlStringA::Remove(char chRemove)
 {
-    return Buffer::RemoveUnits(m_pchData, chRemove);
+    return Edits::RemoveUnits(m_pchData, chRemove);
 }
 
 int CAtlStringA::Replace(char chOld, char chNew)
 {
-    return Buffer::ReplaceUnits(m_pchData, chOld, chNew);
+    return Edits::ReplaceUnits(m_pchData, chOld, chNew);
 }
 
 int CAtlStringA::Replace(const char* pszOld, const char* pszNew)
@@ -475,18 +475,18 @@ int CAtlStringA::Replace(const char* pszOld, const char* pszNew)
 
 int CAtlStringA::Delete(int nIndex, int nCount)
 {
-    return Buffer::DeleteUnits(m_pchData, nIndex, nCount);
+    return Edits::DeleteUnits(m_pchData, nIndex, nCount);
 }
 
 int CAtlStringA::Insert(int nIndex, char ch)
 {
-    return Buffer::InsertUnits(m_pchData, nIndex, &ch, 1);
+    return Edits::InsertUnits(m_pchData, nIndex, &ch, 1);
 }
 
 int CAtlStringA::Insert(int nIndex, const char* psz)
 {
     const int nInsert = SafeStrlen(psz);
-    return nInsert > 0 ? Buffer::InsertUnits(m_pchData, nIndex, psz, nInsert) : GetLength();
+    return nInsert > 0 ? Edits::InsertUnits(m_pchData, nIndex, psz, nInsert) : GetLength();
 }
 
 

@@ -13,6 +13,7 @@
 
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringBuffer.h"
+#include "foundation/AtlStringEdits.h"
 #include "foundation/WinTypes.h"
 
 #include <cstdarg>
@@ -29,6 +30,7 @@ class CAtlStringA
 {
     // The copy-on-write core shared with CAtlString.
     using Buffer = CAtlStringBuffer<char>;
+    using Edits = CAtlStringEdits<char>;
 
 public:
     CAtlStringA();
@@ -106,8 +108,8 @@ public:
     int ReverseFind(char ch) const;
 
     // Modification.
-    void TrimLeft() { Buffer::TrimLeftWhile(m_pchData, Buffer::IsSpace); }
-    void TrimRight() { Buffer::TrimRightWhile(m_pchData, Buffer::IsSpace, Buffer::eTextAfterZero::Keep); }
+    void TrimLeft() { Edits::TrimLeftWhile(m_pchData, Edits::IsSpace); }
+    void TrimRight() { Edits::TrimRightWhile(m_pchData, Edits::IsSpace, Edits::eTextAfterZero::Keep); }
     void Trim();
     void TrimLeft(char chTarget);
     void TrimRight(char chTarget);
