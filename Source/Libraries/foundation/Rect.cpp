@@ -180,54 +180,32 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(quotient);
 }
 
-CPoint::CPoint(DWORD packed)
+template <typename TSelf, typename TRecord, LONG TRecord::*TFirst, LONG TRecord::*TSecond>
+CIntPair<TSelf, TRecord, TFirst, TSecond>::CIntPair(DWORD packed)
 {
-    x = LowWordSigned(packed);
-    y = HighWordSigned(packed);
+    Set(LowWordSigned(packed), HighWordSigned(packed));
 }
 
-CSize CPoint::operator-(tagPOINT p) const
-{
-    return CSize(x - p.x, y - p.y);
-}
-
-CRect CPoint::operator+(const tagRECT* r) const
+template <typename TSelf, typename TRecord, LONG TRecord::*TFirst, LONG TRecord::*TSecond>
+CRect CIntPair<TSelf, TRecord, TFirst, TSecond>::operator+(const tagRECT* r) const
 {
     CRect moved(r);
     if (r)
-        moved.OffsetRect(x, y);
+        moved.OffsetRect(First(), Second());
     return moved;
 }
 
-CRect CPoint::operator-(const tagRECT* r) const
+template <typename TSelf, typename TRecord, LONG TRecord::*TFirst, LONG TRecord::*TSecond>
+CRect CIntPair<TSelf, TRecord, TFirst, TSecond>::operator-(const tagRECT* r) const
 {
     CRect moved(r);
     if (r)
-        moved.OffsetRect(-x, -y);
+        moved.OffsetRect(-First(), -Second());
     return moved;
 }
 
-CSize::CSize(DWORD packed)
-{
-    cx = LowWordSigned(packed);
-    cy = HighWordSigned(packed);
-}
-
-CRect CSize::operator+(const tagRECT* r) const
-{
-    CRect moved(r);
-    if (r)
-        moved.OffsetRect(cx, cy);
-    return moved;
-}
-
-CRect CSize::operator-(const tagRECT* r) const
-{
-    CRect moved(r);
-    if (r)
-        moved.OffsetRect(-cx, -cy);
-    return moved;
-}
+template class CIntPair<CPoint, tagPOINT, &tagPOINT::x, &tagPOINT::y>;
+template class CIntPair<CSize, tagSIZE, &tagSIZE::cx, &tagSIZE::cy>;
 
 CRect::CRect(tagPOINT topLeft, tagPOINT bottomRight)
 {

@@ -52,120 +52,78 @@ int MulDiv(int a, int b, int c);
 
 class CSize;
 class CRect;
+class CPoint;
 
-class CPoint : public tagPOINT
+// What CPoint and CSize share: a pair of ints made from either record (or
+// packed into one word, low 16 bits first, each sign-extended), moved by
+// either and compared with the record it extends.
+template <typename TSelf, typename TRecord, LONG TRecord::*TFirst, LONG TRecord::*TSecond>
+class CIntPair : public TRecord
 {
 public:
-    CPoint() {}
-    CPoint(int initX, int initY)
-    {
-        x = initX;
-        y = initY;
-    }
-    CPoint(tagPOINT p)
-    {
-        x = p.x;
-        y = p.y;
-    }
-    CPoint(tagSIZE s)
-    {
-        x = s.cx;
-        y = s.cy;
-    }
-    // Low 16 bits are x, high 16 bits y, each sign-extended.
-    explicit CPoint(DWORD packed);
+    CIntPair() {}
+    CIntPair(int first, int second) { Set(first, second); }
+    CIntPair(tagPOINT p) { Set(p.x, p.y); }
+    CIntPair(tagSIZE s) { Set(s.cx, s.cy); }
+    explicit CIntPair(DWORD packed);
 
-    void SetPoint(int newX, int newY)
-    {
-        x = newX;
-        y = newY;
-    }
-    void Offset(int dx, int dy)
-    {
-        x += dx;
-        y += dy;
-    }
-    void Offset(tagPOINT p) { Offset(p.x, p.y); }
-    void Offset(tagSIZE s) { Offset(s.cx, s.cy); }
-
-    bool operator==(tagPOINT p) const { return x == p.x && y == p.y; }
-    bool operator!=(tagPOINT p) const { return !(*this == p); }
-    // Two points compare through this one, which C++20 can also use
+    bool operator==(TRecord r) const { return First() == r.*TFirst && Second() == r.*TSecond; }
+    bool operator!=(TRecord r) const { return !(*this == r); }
+    // Two of a kind compare through this one, which C++20 can also use
     // reversed without doubt.
-    bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
-    void operator+=(tagSIZE s) { Offset(s); }
-    void operator-=(tagSIZE s) { Offset(-s.cx, -s.cy); }
-    void operator+=(tagPOINT p) { Offset(p); }
-    void operator-=(tagPOINT p) { Offset(-p.x, -p.y); }
+    bool operator==(const TSelf& r) const { return First() == r.*TFirst && Second() == r.*TSecond; }
+    void operator+=(tagSIZE s) { Move(s.cx, s.cy); }
+    void operator-=(tagSIZE s) { Move(-s.cx, -s.cy); }
+    void operator+=(tagPOINT p) { Move(p.x, p.y); }
+    void operator-=(tagPOINT p) { Move(-p.x, -p.y); }
 
-    CPoint operator-() const { return CPoint(-x, -y); }
-    CPoint operator+(tagSIZE s) const { return CPoint(x + s.cx, y + s.cy); }
-    CPoint operator-(tagSIZE s) const { return CPoint(x - s.cx, y - s.cy); }
-    CPoint operator+(tagPOINT p) const { return CPoint(x + p.x, y + p.y); }
-    CSize operator-(tagPOINT p) const;
+    TSelf operator-() const { return TSelf(-First(), -Second()); }
+    TSelf operator+(tagSIZE s) const { return TSelf(First() + s.cx, Second() + s.cy); }
+    TSelf operator-(tagSIZE s) const { return TSelf(First() - s.cx, Second() - s.cy); }
+    CPoint operator+(tagPOINT p) const;
+    // A rectangle moved by the pair (the other way for "-"); a null one
+    // stays as CRect makes it.
     CRect operator+(const tagRECT* r) const;
     CRect operator-(const tagRECT* r) const;
+
+protected:
+    LONG First() const { return this->*TFirst; }
+    LONG Second() const { return this->*TSecond; }
+    void Set(int first, int second)
+    {
+        this->*TFirst = first;
+        this->*TSecond = second;
+    }
+    void Move(int first, int second)
+    {
+        this->*TFirst += first;
+        this->*TSecond += second;
+    }
 };
 
-class CSize : public tagSIZE
+class CPoint : public CIntPair<CPoint, tagPOINT, &tagPOINT::x, &tagPOINT::y>
 {
 public:
-    CSize() {}
-    CSize(int initCX, int initCY)
-    {
-        cx = initCX;
-        cy = initCY;
-    }
-    CSize(tagSIZE s)
-    {
-        cx = s.cx;
-        cy = s.cy;
-    }
-    CSize(tagPOINT p)
-    {
-        cx = p.x;
-        cy = p.y;
-    }
-    // Low 16 bits are cx, high 16 bits cy, each sign-extended.
-    explicit CSize(DWORD packed);
+    using CIntPair::CIntPair;
 
-    void SetSize(int newCX, int newCY)
-    {
-        cx = newCX;
-        cy = newCY;
-    }
+    void SetPoint(int newX, int newY) { Set(newX, newY); }
+    void Offset(int dx, int dy) { Move(dx, dy); }
+    void Offset(tagPOINT p) { Move(p.x, p.y); }
+    void Offset(tagSIZE s) { Move(s.cx, s.cy); }
 
-    bool operator==(tagSIZE s) const { return cx == s.cx && cy == s.cy; }
-    bool operator!=(tagSIZE s) const { return !(*this == s); }
-    bool operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
-    void operator+=(tagSIZE s)
-    {
-        cx += s.cx;
-        cy += s.cy;
-    }
-    void operator-=(tagSIZE s)
-    {
-        cx -= s.cx;
-        cy -= s.cy;
-    }
-    void operator+=(tagPOINT p)
-    {
-        cx += p.x;
-        cy += p.y;
-    }
-    void operator-=(tagPOINT p)
-    {
-        cx -= p.x;
-        cy -= p.y;
-    }
+    using CIntPair::operator-;
+    CSize operator-(tagPOINT p) const;
+};
 
-    CSize operator-() const { return CSize(-cx, -cy); }
-    CSize operator+(tagSIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
-    CSize operator-(tagSIZE s) const { return CSize(cx - s.cx, cy - s.cy); }
-    CPoint operator+(tagPOINT p) const { return CPoint(cx + p.x, cy + p.y); }
-    CPoint operator-(tagPOINT p) const { return CPoint(cx - p.x, cy - p.y); }
-    CRect operator+(const tagRECT* r) const;
-    CRect operator-(const tagRECT* r) const;
+class CSize : public CIntPair<CSize, tagSIZE, &tagSIZE::cx, &tagSIZE::cy>
+{
+public:
+    using CIntPair::CIntPair;
+
+    void SetSize(int newCX, int newCY) { Set(newCX, newCY); }
+
+    using CIntPair::operator-;
+    CPoint operator-(tagPOINT p) const;
 };
 
 class CRect : public tagRECT
@@ -323,3 +281,19 @@ public:
 
 static_assert(sizeof(tagRECT) == 16 && sizeof(CRect) == 16, "CRect adds no field");
 static_assert(sizeof(CPoint) == 8 && sizeof(CSize) == 8, "CPoint and CSize add no field");
+
+template <typename TSelf, typename TRecord, LONG TRecord::*TFirst, LONG TRecord::*TSecond>
+CPoint CIntPair<TSelf, TRecord, TFirst, TSecond>::operator+(tagPOINT p) const
+{
+    return CPoint(First() + p.x, Second() + p.y);
+}
+
+inline CSize CPoint::operator-(tagPOINT p) const
+{
+    return CSize(x - p.x, y - p.y);
+}
+
+inline CPoint CSize::operator-(tagPOINT p) const
+{
+    return CPoint(cx - p.x, cy - p.y);
+}
