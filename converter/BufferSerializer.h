@@ -7,7 +7,7 @@
 // write does, so that no caller can overrun the buffer.
 #pragma once
 
-#include "converter/Serializer.h"
+#include "converter/LegacySerializer.h"
 
 namespace ZRK {
 

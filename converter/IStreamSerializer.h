@@ -4,7 +4,7 @@
 // (catch CException*, take the code with COleException::Process, Delete()).
 #pragma once
 
-#include "converter/Serializer.h"
+#include "converter/LegacySerializer.h"
 #include "foundation/Stream.h"
 
 namespace ZRK {

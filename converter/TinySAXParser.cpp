@@ -1,8 +1,8 @@
 #include "converter/TinySAXParser.h"
 
+#include "Base/Utf8Text.h"
 #include "converter/Base64FileWriter.h"
 #include "foundation/Base64.h"
-#include "foundation/Utf8Text.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
 #include "converter/Version95Utility.h"
 
+#include "Base/Utf8Text.h"
 #include "converter/TinySAXParser.h"
 #include "foundation/Check.h"
 #include "foundation/ComPtr.h"
@@ -7,7 +8,6 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/SubDirectory.h"
-#include "foundation/Utf8Text.h"
 #include "foundation/WholeFile.h"
 #include "foundation/WideCString.h"
 #include "foundation/ZipHelper.h"

@@ -2,8 +2,8 @@
 // under a target's name, fuzz_<target> (a link to it), and fuzzes that
 // target's entry function: one link of the whole engine instead of one per
 // target.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include <cstdio>
 #include <cstdlib>

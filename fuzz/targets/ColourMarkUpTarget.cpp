@@ -4,8 +4,8 @@
 // Outcome: always Accepted; every text splits into at least one run.
 #include "targets/FuzzTargets.h"
 
+#include "Base/Utf8Text.h"
 #include "foundation/ColourMarkUp.h"
-#include "foundation/Utf8Text.h"
 
 #include <string>
 #include <string_view>

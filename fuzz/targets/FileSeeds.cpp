@@ -1,6 +1,6 @@
 // Seeds of the readers that take XML text, compressed files and archives.
 #include "foundation/Check.h"
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
 #include "foundation/CompressedFile.h"

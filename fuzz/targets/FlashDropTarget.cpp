@@ -9,9 +9,9 @@
 //
 // Outcome: Accepted when the drop text of some kind was made, Rejected
 // when none was (bytes that are no archive are refused unread).
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/PictureBudget.h"
-#include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "activecontent/AnnotationFlash.h"

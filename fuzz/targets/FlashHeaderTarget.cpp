@@ -3,8 +3,8 @@
 //
 // Outcome: Accepted when the header could be read whole, Rejected when the
 // file was too short or its compressed body did not inflate.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "foundation/FlashFileHeader.h"
 

@@ -8,8 +8,8 @@
 // decided for an unreadable format, a Flash movie without backdrop, a
 // linked sound only with the sound parameter, and the same answer for the
 // same text read twice.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"

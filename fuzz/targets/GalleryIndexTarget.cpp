@@ -7,9 +7,9 @@
 // Outcome: Accepted when the index was read and the sub-folder brought in.
 // Either way every item lies in the collection's folder and the items' and
 // folders' creation times follow each other in reading order.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/GalleryCollection.h"
-#include "targets/ScratchFolder.h"
 
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FilePathText.h"

@@ -3,7 +3,7 @@
 // their pictures by the picture encoder, packed by the archive writer; a
 // page item, and items of one pen stroke, text and picture, made whole by
 // the gallery item writer.
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
 #include "annotations/AnnotationFactory.h"

@@ -7,9 +7,9 @@
 // Outcome: Accepted when an object or a page was made, Rejected otherwise.
 // Whatever the archive holds, nothing is written outside the document's
 // folder, and every media file an imported object names lies inside it.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/PictureBudget.h"
-#include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "annotations/AnnProp.h"

@@ -15,9 +15,9 @@
 //
 // Outcome: Accepted when the clipboard text was read (or the item was
 // written), Rejected otherwise.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/PictureBudget.h"
-#include "targets/ScratchFolder.h"
 
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/ZipHelper.h"

@@ -1,7 +1,7 @@
 // Seeds of the internet-shortcut target: a ".url" file as our own link-file
 // writer makes it, the same with Windows line ends and other keys, and
 // ".desktop" entries of type Link and Application.
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
 #include "foundation/FileManipulator.h"

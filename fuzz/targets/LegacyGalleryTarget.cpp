@@ -8,8 +8,8 @@
 // item's page has a size; a collection's documents all lie in one working
 // folder of the conversion's own, outside the scratch folder, with their
 // gallery item names beside them.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "converter/GalleryUtility.h"
 #include "foundation/CompressedFile.h"

@@ -2,7 +2,7 @@
 // over, whose content is a page written by the page-file writer (a picture
 // and a shape), with and without the "defs" that list the picture as a
 // resource of the movie's folder, and one with its CDATA marks in braces.
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
 #include "annotations/IAnnotation4Base.h"

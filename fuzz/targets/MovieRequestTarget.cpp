@@ -9,8 +9,8 @@
 // leads to that file, hold bytes that must never reach the item), every
 // member of the item stays inside its folder, and an address is only
 // accepted for a file of the movie's folder.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"

@@ -1,6 +1,6 @@
 // Seeds of the package and manifest targets: a document saved by the
 // package writer, and manifests as the manifest writer makes them.
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
 #include "foundation/WholeFile.h"

@@ -6,9 +6,9 @@
 //
 // Outcome: Accepted when the document opened with at least one page,
 // Rejected when the opening failed or nothing could be read.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/PictureBudget.h"
-#include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "foundation/CompressedFile.h"

@@ -8,8 +8,8 @@
 // refused it. A refused text changes neither the stream's tool nor the
 // active stream; a taken one always leaves the stream a tool and makes the
 // stream active, or the mouse's stream when the tool is the selection tool.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "annotations/AnnProp.h"
 #include "drawing/KXImage.h"

@@ -9,9 +9,9 @@
 //
 // Outcome: Accepted when either decoder made a picture, Rejected when both
 // refused the bytes.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/PictureBudget.h"
-#include "targets/ScratchFolder.h"
 
 #include "drawing/ImageCodecs.h"
 

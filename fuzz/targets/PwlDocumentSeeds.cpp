@@ -4,12 +4,12 @@
 // three file forms: UTF-8, UTF-16 in either byte order with its mark, and
 // compressed by the compressed-file writer.
 #include "foundation/Check.h"
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
+#include "Base/Utf8Text.h"
 #include "foundation/Base64Conversions.h"
 #include "foundation/ORVELXMLWriter.h"
-#include "foundation/Utf8Text.h"
 
 #include <fstream>
 #include <iterator>

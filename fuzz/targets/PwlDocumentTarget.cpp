@@ -15,8 +15,8 @@
 // page an accepted import wrote reads back as XML whose names
 // namespace-aware readers take.
 #include "foundation/Check.h"
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "converter/PWFParser.h"
 #include "converter/PatternUtility.h"

@@ -17,9 +17,9 @@
 // never runs after a newer one; the other movie's side hears nothing.
 //
 // Outcome: always Accepted.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/TextUnits.h"
-#include "targets/ScratchFolder.h"
 
 #include "activecontent/TestSupport/MovieDouble.h"
 #include "activecontent/TestSupport/MovieFlashContainer.h"

@@ -16,8 +16,8 @@
 // Rejected otherwise. Every kind holds at least its minimum of variants,
 // and a file the settings wrote reads back with the same pens,
 // highlighters, straight lines and fonts.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "foundation/XMLElementReader.h"
 #include "pageengine/DefaultToolSettings.h"

@@ -1,7 +1,7 @@
 // Seeds of the toolbox file target: the files the settings write, with the
 // built-in variants and with customised ones, whole and cut into one file per
 // menu (the shapes two to a file), which fit the fuzzer's input size.
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
 #include "annotations/AnnotationLinebased.h"

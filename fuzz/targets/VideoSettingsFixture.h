@@ -2,7 +2,7 @@
 // scratch folder: what the video settings target and its seeds run on.
 #pragma once
 
-#include "targets/ScratchFolder.h"
+#include "targets/FuzzScratch.h"
 
 #include "libVantricaDocument/TempFileManager.h"
 

@@ -6,8 +6,8 @@
 // makes parses, ends with the one "contentPath" naming the video, and its
 // folder holds only the player, a skin taken from the player folder and the
 // settings file; a failure leaves no folder behind.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 #include "targets/VideoSettingsFixture.h"
 
 #include "foundation/XMLElementReader.h"

@@ -5,8 +5,8 @@
 //
 // Outcome: Accepted when the whole archive was extracted, Rejected when the
 // helper refused it or one of its members.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "foundation/CompressedFile.h"

@@ -6,9 +6,9 @@
 // Outcome: Accepted when the conversion succeeded (a bitmap that is no
 // picture is left out and does not count); the document it wrote
 // must then read back as XML.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/PictureBudget.h"
-#include "targets/ScratchFolder.h"
 
 #include "converter/ZRKdoc.h"
 

@@ -4,7 +4,7 @@
 // deinterlaced, with 56 kbit/s stereo sound at 22 050 Hz.
 #include "AudioTranscoder/FfmpegEncoder.h"
 
-#include "AudioTranscoder/ExecutablePath.h"
+#include "AudioTranscoder/TranscoderPath.h"
 #include "AudioTranscoder/TranscoderBuild.h"
 
 #include "foundation/Check.h"

@@ -1,10 +1,10 @@
 #include "activecontent/FlashEvent.h"
 
+#include "Base/Utf8Text.h"
 #include "activecontent/ComponentConstants.h"
 #include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
-#include "foundation/Utf8Text.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>

@@ -1,13 +1,13 @@
 // Text objects made, re-wrapped and re-formatted through a layout view.
 #include "annotations/TextHelper.h"
 
+#include "Base/Utf8Text.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextShape.h"
 #include "drawing/RichEditBridge.h"
 #include "drawing/RichTextRTF.h"
 #include "foundation/Check.h"
 #include "foundation/FilePathText.h"
-#include "foundation/Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Font descriptions to and from the editor's character format record.
 #include "drawing/CharFormat2.h"
 
+#include "Base/Utf8Text.h"
 #include "drawing/TextProperties.h"
 #include "foundation/Check.h"
-#include "foundation/Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>

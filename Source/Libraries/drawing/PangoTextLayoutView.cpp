@@ -1,10 +1,10 @@
 // The engine's text layout view: each paragraph is one Pango layout (so
 // each keeps its own alignment), stacked top to bottom. Pango counts UTF-8
 // bytes; every index crossing this file's boundary is a UTF-16 unit.
+#include "Base/Utf8Text.h"
 #include "drawing/KXFont.h"
 #include "drawing/TextLayoutView.h"
 #include "foundation/Check.h"
-#include "foundation/Utf8Text.h"
 
 #include <pango/pangocairo.h>
 

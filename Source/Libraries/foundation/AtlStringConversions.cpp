@@ -2,10 +2,10 @@
 // CAtlStringA that take or give a CAtlString, and the UTF-8 conversions
 // between the two. Widening and narrowing between the strings is byte for
 // unit; only the UTF-8 functions decode and encode.
+#include "Base/Utf8Text.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
 #include "foundation/CodePages.h"
-#include "foundation/Utf8Text.h"
 
 #include <climits>
 #include <new>

@@ -1,9 +1,9 @@
 #include "foundation/ResourceManagerMac.h"
 
+#include "Base/Utf8Text.h"
 #include "foundation/ColourMarkUp.h"
 #include "foundation/ExecutablePath.h"
 #include "foundation/FilePathText.h"
-#include "foundation/Utf8Text.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include "foundation/Check.h"
 #include "foundation/ResultCodes.h"
-#include "foundation/TextConversion.h"
+#include "foundation/WinTextConversion.h"
 
 #include <cmath>
 #include <cstring>

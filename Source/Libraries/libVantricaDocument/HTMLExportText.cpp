@@ -1,6 +1,6 @@
 #include "libVantricaDocument/HTMLExportText.h"
 
-#include "foundation/Utf8Text.h"
+#include "Base/Utf8Text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "foundation/Collation.h"
 #include "foundation/AtlString.h"
-#include "foundation/TextConversion.h"
+#include "foundation/WinTextConversion.h"
 #include "foundation/WideCString.h"
 
 #include "ComparisonCase.h"

@@ -1,7 +1,7 @@
 #include "gallery/model/GalleryCollections.h"
 
 #include "foundation/SystemCalls.h"
-#include "foundation/TextConversion.h"
+#include "foundation/WinTextConversion.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
 #include "gallery/display/GalleryDisplayResources.h"

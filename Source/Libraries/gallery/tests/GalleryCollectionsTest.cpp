@@ -4,7 +4,7 @@
 #include "GalleryTree.h"
 #include "TestSupport/ProcessGuards.h"
 #include "foundation/SystemCalls.h"
-#include "foundation/TextConversion.h"
+#include "foundation/WinTextConversion.h"
 
 #include <gtest/gtest.h>
 

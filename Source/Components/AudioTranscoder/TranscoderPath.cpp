@@ -1,11 +1,13 @@
-// The running program's path on Linux comes from the kernel's link
-// "/proc/self/exe", resolved like any other path.
-#include "AudioTranscoder/ExecutablePath.h"
+// The running program's path comes from the foundation's one reader of it;
+// this gives it in the buffer-and-size form the transcoder's callers use.
+#include "AudioTranscoder/TranscoderPath.h"
 
-#include <climits>
+#include "foundation/ExecutablePath.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,13 +27,13 @@ int MyGetExecutablePath(char* buffer, uint32_t* size)
     if (size == nullptr)
         FailNullArgument("size", __LINE__);
 
-    char resolved[PATH_MAX];
-    if (realpath("/proc/self/exe", resolved) == nullptr)
+    const std::string path = GetExecutablePath();
+    if (path.empty())
         return -1;
-    const uint32_t needed = static_cast<uint32_t>(strlen(resolved)) + 1;
+    const uint32_t needed = static_cast<uint32_t>(path.size()) + 1;
     const bool fits = *size >= needed;
     if (fits)
-        memcpy(buffer, resolved, needed);
+        memcpy(buffer, path.c_str(), needed);
     *size = needed;
     return fits ? 0 : -1;
 }

@@ -1,4 +1,4 @@
-#include "foundation/TextConversion.h"
+#include "foundation/WinTextConversion.h"
 
 #include <gtest/gtest.h>
 

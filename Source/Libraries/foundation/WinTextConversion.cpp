@@ -1,5 +1,5 @@
 // ASCII conversions, comparisons and small Win32 helpers.
-#include "foundation/TextConversion.h"
+#include "foundation/WinTextConversion.h"
 #include "foundation/Collation.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "AudioTranscoder/ExecutablePath.h"
+#include "AudioTranscoder/TranscoderPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "converter/Serializer.h"
+#include "converter/LegacySerializer.h"
 
 #include "converter/BigEndian.h"
 
