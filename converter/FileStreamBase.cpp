@@ -15,19 +15,6 @@ HRESULT CFileStreamBase::QueryInterface(REFIID, void** ppvObject)
     return E_NOINTERFACE;
 }
 
-ULONG CFileStreamBase::AddRef()
-{
-    return ++m_cRef;
-}
-
-ULONG CFileStreamBase::Release()
-{
-    const ULONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 HRESULT CFileStreamBase::Read(void*, ULONG, ULONG*)
 {
     return S_OK;

@@ -10,7 +10,7 @@
 
 namespace ZRK {
 
-class CFileStreamBase : public IStream
+class CFileStreamBase : public TRefCounted<IStream>
 {
 public:
     CFileStreamBase(const CFileStreamBase&) = delete;
@@ -21,8 +21,6 @@ public:
     bool IsOpened() const { return m_hFile != INVALID_HANDLE_VALUE; }
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -42,9 +40,6 @@ protected:
     ~CFileStreamBase() override;
 
     HANDLE m_hFile;
-
-private:
-    ULONG m_cRef = 1;
 };
 
 } // namespace ZRK

@@ -165,27 +165,6 @@ CCompoundFileStorage::~CCompoundFileStorage()
     g_object_unref(m_pInfile);
 }
 
-HRESULT CCompoundFileStorage::QueryInterface(REFIID, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CCompoundFileStorage::AddRef()
-{
-    return ++m_cRef;
-}
-
-ULONG CCompoundFileStorage::Release()
-{
-    const ULONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 void* CCompoundFileStorage::FindChild(LPCOLESTR pwcsName, bool& bStorage) const
 {
     bStorage = false;
@@ -291,8 +270,8 @@ HRESULT CCompoundFileStorage::CopyInto(IStorage* pDestination, int depth, ULONGL
             IStorage* target = nullptr;
             hr = pDestination->CreateStorage(name.c_str(), kNewMode, 0, 0, &target);
             if (SUCCEEDED(hr)) {
+                // Lives on the stack for the copy; nobody counts it.
                 CCompoundFileStorage inner(m_file, GSF_INFILE(child));
-                inner.m_cRef = 0;
                 g_object_ref(child);
                 hr = inner.CopyInto(target, depth + 1, nBytesLeft);
                 target->Release();

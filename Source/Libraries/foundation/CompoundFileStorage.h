@@ -16,7 +16,7 @@
 
 struct _GsfInfile;
 
-class CCompoundFileStorage : public IStorage
+class CCompoundFileStorage : public CStorageBase
 {
 public:
     // Opens the file read-only. S_OK and a storage holding one reference;
@@ -31,10 +31,6 @@ public:
 
     CCompoundFileStorage(const CCompoundFileStorage&) = delete;
     CCompoundFileStorage& operator=(const CCompoundFileStorage&) = delete;
-
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // STG_E_ACCESSDENIED: the file is never written.
     [[nodiscard]] HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
@@ -60,5 +56,4 @@ private:
 
     std::shared_ptr<File> m_file;
     _GsfInfile* m_pInfile;
-    ULONG m_cRef = 1;
 };

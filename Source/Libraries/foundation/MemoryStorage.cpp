@@ -13,7 +13,7 @@ constexpr int kMostNestedStorages = 32;
 
 // A stream on bytes that its storage keeps: reads, writes that grow it, and
 // moves within it.
-class CMemoryStorageStream : public IStream
+class CMemoryStorageStream : public TRefCounted<IStream>
 {
 public:
     explicit CMemoryStorageStream(CMemoryStorage::Bytes bytes) : m_bytes(std::move(bytes)) {}
@@ -23,14 +23,6 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override
     {
         return StreamQueryInterface(this, riid, ppvObject);
-    }
-    ULONG AddRef() override { return ++m_cRef; }
-    ULONG Release() override
-    {
-        const ULONG count = --m_cRef;
-        if (count == 0)
-            delete this;
-        return count;
     }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
@@ -148,7 +140,6 @@ private:
 
     CMemoryStorage::Bytes m_bytes;
     ULONGLONG m_nPosition = 0;
-    ULONG m_cRef = 1;
 };
 
 } // namespace
@@ -159,27 +150,6 @@ CMemoryStorage::~CMemoryStorage()
         if (element.pStorage != nullptr)
             element.pStorage->Release();
     }
-}
-
-HRESULT CMemoryStorage::QueryInterface(REFIID, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CMemoryStorage::AddRef()
-{
-    return ++m_cRef;
-}
-
-ULONG CMemoryStorage::Release()
-{
-    const ULONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 CMemoryStorage::Element* CMemoryStorage::Find(LPCOLESTR pwcsName)

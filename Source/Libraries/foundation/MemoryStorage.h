@@ -10,17 +10,13 @@
 #include <string>
 #include <vector>
 
-class CMemoryStorage : public IStorage
+class CMemoryStorage : public CStorageBase
 {
 public:
     // A new, empty storage holding one reference.
     static CMemoryStorage* Create() { return new CMemoryStorage; }
     CMemoryStorage(const CMemoryStorage&) = delete;
     CMemoryStorage& operator=(const CMemoryStorage&) = delete;
-
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     [[nodiscard]] HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
                                        IStream** ppstm) override;
@@ -53,5 +49,4 @@ private:
     [[nodiscard]] HRESULT CopyInto(IStorage* pDestination, int depth);
 
     std::vector<Element> m_elements;
-    ULONG m_cRef = 1;
 };

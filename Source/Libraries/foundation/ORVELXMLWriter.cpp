@@ -24,7 +24,7 @@ namespace {
 // get_output and at release, so that a point of ink costs a few copies
 // instead of a dozen virtual stream writes. A failed hand-over is reported by
 // the call that caused it and by every call after it.
-class CMyWriter : public IORVELXMLWriter
+class CMyWriter : public TRefCounted<IORVELXMLWriter>
 {
 public:
     ~CMyWriter() override
@@ -35,14 +35,6 @@ public:
     }
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return static_cast<ULONG>(++m_cRef); }
-    ULONG Release() override
-    {
-        const LONG count = --m_cRef;
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
 
     HRESULT OutputXMLHeader() override { return Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"); }
     HRESULT OutputSVGBlockForExport(const char* text) override { return WriteRaw(text); }
@@ -237,7 +229,6 @@ private:
         return hr;
     }
 
-    LONG m_cRef = 1;
     IStream* m_pStream = nullptr;
     bool m_bStartTagOpen = false;
     std::unique_ptr<char[]> m_block{new char[kBlockSize]};

@@ -104,11 +104,3 @@ bool CReadableCompressedStreamOnFile::IsCompressedFile()
     return m_bCompressed;
 }
 
-HRESULT CReadableCompressedStreamOnFile::Write(const void*, ULONG, ULONG*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableCompressedStreamOnFile::SetSize(ULARGE_INTEGER)
-{
-    return E_NOTIMPL;
-}

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class CReadableCompressedStreamOnFile : public TRefCountedStream<ICompressedStream>
+class CReadableCompressedStreamOnFile : public TReadOnlyStream<ICompressedStream>
 {
 public:
     CReadableCompressedStreamOnFile(const COrvelFilePath& path, ULONGLONG startPosition);
@@ -22,11 +22,8 @@ public:
 
     bool IsReady() const { return m_bReady; }
 
-
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
-    [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
     [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
     [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
                                  ULARGE_INTEGER* pcbWritten) override;
     [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;

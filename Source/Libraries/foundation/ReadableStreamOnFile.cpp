@@ -57,22 +57,11 @@ HRESULT CReadableStreamOnFile::Read(void* pv, ULONG cb, ULONG* pcbRead)
     return got > 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CReadableStreamOnFile::Write(const void*, ULONG, ULONG*)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CReadableStreamOnFile::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
 {
-    LONGLONG target = 0;
-    if (!SeekTarget(dlibMove, dwOrigin, m_nPosition, m_nFileSize, target))
-        return STG_E_INVALIDFUNCTION;
-    if (target < 0 || static_cast<ULONGLONG>(target) > m_nFileSize) {
-        // Parked past the end, so that later reads read nothing.
-        m_nPosition = m_nFileSize + 1;
-        return STG_E_INVALIDFUNCTION;
-    }
-    m_nPosition = static_cast<ULONGLONG>(target);
+    const HRESULT hr = SeekWithin(dlibMove, dwOrigin, m_nFileSize, m_nPosition);
+    if (FAILED(hr))
+        return hr;
     if (plibNewPosition != nullptr)
         plibNewPosition->QuadPart = m_nPosition;
     bool positioned = false;
@@ -84,11 +73,6 @@ HRESULT CReadableStreamOnFile::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULAR
     if (plibNewPosition != nullptr)
         plibNewPosition->QuadPart = static_cast<ULONGLONG>(::ftello(file.get()));
     return S_OK;
-}
-
-HRESULT CReadableStreamOnFile::SetSize(ULARGE_INTEGER)
-{
-    return E_NOTIMPL;
 }
 
 HRESULT CReadableStreamOnFile::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER*, ULARGE_INTEGER* pcbWritten)
@@ -120,19 +104,7 @@ HRESULT CReadableStreamOnFile::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_I
 
 HRESULT CReadableStreamOnFile::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
 {
-    if (pstatstg == nullptr)
-        return E_INVALIDARG;
-    *pstatstg = STATSTG{};
-    pstatstg->type = STGTY_STREAM;
-    pstatstg->cbSize.QuadPart = m_nFileSize;
-    pstatstg->clsid = GUID_NULL;
-    if ((grfStatFlag & STATFLAG_NONAME) == 0) {
-        auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof(OLECHAR)));
-        if (name != nullptr)
-            name[0] = 0;
-        pstatstg->pwcsName = name;
-    }
-    return S_OK;
+    return StatOfStream(pstatstg, grfStatFlag, m_nFileSize);
 }
 
 HRESULT CReadableStreamOnFile::Clone(IStream** ppstm)

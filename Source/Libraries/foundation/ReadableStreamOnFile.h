@@ -8,7 +8,7 @@
 
 #include <string>
 
-class CReadableStreamOnFile : public TRefCountedStream<IStream>
+class CReadableStreamOnFile : public TReadOnlyStream<IStream>
 {
 public:
     // path is the file's UTF-8 path.
@@ -17,11 +17,8 @@ public:
 
     bool IsOpened() const { return m_bOpened; }
 
-
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
-    [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
     [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
     [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
                                  ULARGE_INTEGER* pcbWritten) override;
     [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;

@@ -24,30 +24,14 @@ HRESULT CReadableStreamOnMemory::Read(void* pv, ULONG cb, ULONG* pcbRead)
     return got > 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CReadableStreamOnMemory::Write(const void*, ULONG, ULONG*)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CReadableStreamOnMemory::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
 {
-    LONGLONG target = 0;
-    if (!SeekTarget(dlibMove, dwOrigin, m_nPosition, Size(), target))
-        return STG_E_INVALIDFUNCTION;
-    if (target < 0 || static_cast<ULONGLONG>(target) > Size()) {
-        // Parked past the end, so that later reads read nothing.
-        m_nPosition = Size() + 1;
-        return STG_E_INVALIDFUNCTION;
-    }
-    m_nPosition = static_cast<ULONGLONG>(target);
+    const HRESULT hr = SeekWithin(dlibMove, dwOrigin, Size(), m_nPosition);
+    if (FAILED(hr))
+        return hr;
     if (plibNewPosition != nullptr)
         plibNewPosition->QuadPart = m_nPosition;
     return S_OK;
-}
-
-HRESULT CReadableStreamOnMemory::SetSize(ULARGE_INTEGER)
-{
-    return E_NOTIMPL;
 }
 
 HRESULT CReadableStreamOnMemory::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER*, ULARGE_INTEGER* pcbWritten)
@@ -78,19 +62,7 @@ HRESULT CReadableStreamOnMemory::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE
 
 HRESULT CReadableStreamOnMemory::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
 {
-    if (pstatstg == nullptr)
-        return E_INVALIDARG;
-    *pstatstg = STATSTG{};
-    pstatstg->type = STGTY_STREAM;
-    pstatstg->cbSize.QuadPart = Size();
-    pstatstg->clsid = GUID_NULL;
-    if ((grfStatFlag & STATFLAG_NONAME) == 0) {
-        auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof(OLECHAR)));
-        if (name != nullptr)
-            name[0] = 0;
-        pstatstg->pwcsName = name;
-    }
-    return S_OK;
+    return StatOfStream(pstatstg, grfStatFlag, Size());
 }
 
 HRESULT CReadableStreamOnMemory::Clone(IStream** ppstm)

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class CReadableStreamOnMemory : public TRefCountedStream<IStream>
+class CReadableStreamOnMemory : public TReadOnlyStream<IStream>
 {
 public:
     using Bytes = std::shared_ptr<const std::vector<BYTE>>;
@@ -18,11 +18,8 @@ public:
     CReadableStreamOnMemory(const CReadableStreamOnMemory&) = delete;
     CReadableStreamOnMemory& operator=(const CReadableStreamOnMemory&) = delete;
 
-
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
-    [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
     [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
     [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
                                  ULARGE_INTEGER* pcbWritten) override;
     [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;

@@ -8,22 +8,38 @@
 #include "foundation/Stream.h"
 
 template <class Interface>
-class TRefCountedStream : public TUntransactedStream<Interface>
+class TRefCountedStream : public TRefCounted<TUntransactedStream<Interface>>
 {
 public:
     [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override
     {
         return StreamQueryInterface(this, riid, ppvObject);
     }
-    ULONG AddRef() override { return static_cast<ULONG>(++m_cRef); }
-    ULONG Release() override
-    {
-        const LONG count = --m_cRef;
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
+};
 
-private:
-    LONG m_cRef = 1;
+// The base of the streams that are only written: they refuse to read, seek,
+// size, copy, describe or clone themselves unless they say otherwise.
+template <class Interface>
+class TWriteOnlyStream : public TRefCountedStream<Interface>
+{
+public:
+    [[nodiscard]] HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
+    {
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+};
+
+// The base of the streams that are only read: they refuse writes and a new
+// size.
+template <class Interface>
+class TReadOnlyStream : public TRefCountedStream<Interface>
+{
+public:
+    [[nodiscard]] HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
 };

@@ -58,6 +58,20 @@ struct IStorage : public IUnknown
                                          IStorage* pstgDest) = 0;
 };
 
+// The base of this program's storages: counted like every heap object, and
+// answering no interface (their users hold them as IStorage only).
+class CStorageBase : public TRefCounted<IStorage>
+{
+public:
+    [[nodiscard]] HRESULT QueryInterface(REFIID, void** ppvObject) override
+    {
+        if (ppvObject == nullptr)
+            return E_POINTER;
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+};
+
 // Whether two element names are the same for a compound file: equal after
 // each unit is upper-cased.
 bool StorageNamesEqual(LPCOLESTR first, LPCOLESTR second);

@@ -89,6 +89,36 @@ void CoTaskMemFree(void* pv)
     std::free(pv);
 }
 
+HRESULT SeekWithin(LARGE_INTEGER move, DWORD origin, ULONGLONG size, ULONGLONG& position)
+{
+    LONGLONG target = 0;
+    if (!SeekTarget(move, origin, position, size, target))
+        return STG_E_INVALIDFUNCTION;
+    if (target < 0 || static_cast<ULONGLONG>(target) > size) {
+        position = size + 1;
+        return STG_E_INVALIDFUNCTION;
+    }
+    position = static_cast<ULONGLONG>(target);
+    return S_OK;
+}
+
+HRESULT StatOfStream(STATSTG* pstatstg, DWORD grfStatFlag, ULONGLONG size)
+{
+    if (pstatstg == nullptr)
+        return E_INVALIDARG;
+    *pstatstg = STATSTG{};
+    pstatstg->type = STGTY_STREAM;
+    pstatstg->cbSize.QuadPart = size;
+    pstatstg->clsid = GUID_NULL;
+    if ((grfStatFlag & STATFLAG_NONAME) == 0) {
+        auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof(OLECHAR)));
+        if (name != nullptr)
+            name[0] = 0;
+        pstatstg->pwcsName = name;
+    }
+    return S_OK;
+}
+
 ULONGLONG StreamBytesLeft(IStream* stream)
 {
     STATSTG stat = {};

@@ -129,8 +129,17 @@ public:
 // type holds lands before the start (-1), which every stream refuses.
 [[nodiscard]] bool SeekTarget(LARGE_INTEGER move, DWORD origin, ULONGLONG position, ULONGLONG size, LONGLONG& target);
 
+// A read-only stream's Seek over size bytes: the new position, or
+// STG_E_INVALIDFUNCTION for an unknown origin or a place outside the bytes,
+// which parks the position past the end so that later reads read nothing.
+[[nodiscard]] HRESULT SeekWithin(LARGE_INTEGER move, DWORD origin, ULONGLONG size, ULONGLONG& position);
+
 // What the stream holds from its current position on; 0 when it cannot say.
 ULONGLONG StreamBytesLeft(IStream* stream);
+// What a read-only stream of size bytes tells of itself: a stream without a
+// class, with an empty name unless STATFLAG_NONAME asks for none (the caller
+// frees it with CoTaskMemFree). E_INVALIDARG without a record.
+[[nodiscard]] HRESULT StatOfStream(STATSTG* pstatstg, DWORD grfStatFlag, ULONGLONG size);
 
 // Structured storage (compound files): see Storage.h.
 struct IStorage;

@@ -14,6 +14,29 @@ public:
     virtual ULONG Release() = 0;
 };
 
+// The reference count of a heap object behind a COM-style interface: the
+// object starts with its maker's one reference and deletes itself at the
+// last Release. The count is a plain integer: one thread at a time.
+template <class Interface>
+class TRefCounted : public Interface
+{
+public:
+    ULONG AddRef() override { return ++m_cRef; }
+    ULONG Release() override
+    {
+        const ULONG count = --m_cRef;
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+protected:
+    ULONG ReferenceCount() const { return m_cRef; }
+
+private:
+    ULONG m_cRef = 1;
+};
+
 // Adds a reference to lp (when not null), releases the slot's old pointer
 // (when not null) and stores lp; returns lp. The new reference is taken
 // first so that assigning a pointer to the slot that already holds it is safe.

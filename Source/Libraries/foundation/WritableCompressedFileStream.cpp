@@ -123,27 +123,3 @@ HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pc
     return S_OK;
 }
 
-HRESULT CWritableCompressedFileStream::Read(void*, ULONG, ULONG*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::SetSize(ULARGE_INTEGER)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::Stat(STATSTG*, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::Clone(IStream**)
-{
-    return E_NOTIMPL;
-}

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class CWritableCompressedFileStream : public TRefCountedStream<IStream>
+class CWritableCompressedFileStream : public TWriteOnlyStream<IStream>
 {
 public:
     CWritableCompressedFileStream(const COrvelFilePath& target, ULONGLONG startPosition);
@@ -32,15 +32,7 @@ public:
     // one is left to hear the answer.
     [[nodiscard]] HRESULT Close();
 
-
-    [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
-    [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
-    [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                                 ULARGE_INTEGER* pcbWritten) override;
-    [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
-    [[nodiscard]] HRESULT Clone(IStream** ppstm) override;
 
     // Input is gathered up to this size before zlib sees it, and output
     // leaves for the file in pieces of this size.

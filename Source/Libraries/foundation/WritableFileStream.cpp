@@ -69,19 +69,3 @@ HRESULT CWritableFileStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE
     return S_OK;
 }
 
-HRESULT CWritableFileStream::SetSize(ULARGE_INTEGER)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableFileStream::Stat(STATSTG*, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableFileStream::Clone(IStream**)
-{
-    return E_NOTIMPL;
-}

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-class CWritableFileStream : public TRefCountedStream<IStream>
+class CWritableFileStream : public TWriteOnlyStream<IStream>
 {
 public:
     // path is the file's UTF-8 path; check IsOpened() afterwards.
@@ -19,15 +19,9 @@ public:
     // whether every byte reached it. Later writes fail.
     [[nodiscard]] HRESULT Close();
 
-
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
     [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
-    [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                                 ULARGE_INTEGER* pcbWritten) override;
-    [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
-    [[nodiscard]] HRESULT Clone(IStream** ppstm) override;
 
 private:
     FILE* m_file = nullptr;

@@ -93,27 +93,3 @@ CAtlStringA CWriteableBufferStream::DetachText()
     return text;
 }
 
-HRESULT CWriteableBufferStream::Read(void*, ULONG, ULONG*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::SetSize(ULARGE_INTEGER)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::Stat(STATSTG*, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::Clone(IStream**)
-{
-    return E_NOTIMPL;
-}

@@ -4,7 +4,7 @@
 
 #include "foundation/RefCountedStream.h"
 
-class CWriteableBufferStream : public TRefCountedStream<IStreamOnBuffer>
+class CWriteableBufferStream : public TWriteOnlyStream<IStreamOnBuffer>
 {
 public:
     CWriteableBufferStream() = default;
@@ -12,15 +12,7 @@ public:
     CWriteableBufferStream(const CWriteableBufferStream&) = delete;
     CWriteableBufferStream& operator=(const CWriteableBufferStream&) = delete;
 
-
-    [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
-    [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
-    [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                                 ULARGE_INTEGER* pcbWritten) override;
-    [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
-    [[nodiscard]] HRESULT Clone(IStream** ppstm) override;
 
     ULONG GetSize() override;
     BYTE* DetachBufferPointer() override;

@@ -3,22 +3,13 @@
 // stream does not take over.
 #pragma once
 
-#include "foundation/Stream.h"
+#include "foundation/RefCountedStream.h"
 
-class CTestStream : public TUntransactedStream<IStream>
+class CTestStream : public TRefCountedStream<IStream>
 {
 public:
-    ULONG References() const { return m_cRef; }
+    ULONG References() const { return ReferenceCount(); }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return StreamQueryInterface(this, riid, ppv); }
-    ULONG AddRef() override { return ++m_cRef; }
-    ULONG Release() override
-    {
-        const ULONG count = --m_cRef;
-        if (count == 0)
-            delete this;
-        return count;
-    }
     HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
@@ -29,7 +20,4 @@ public:
 
 protected:
     virtual ~CTestStream() = default;
-
-private:
-    ULONG m_cRef = 1;
 };
