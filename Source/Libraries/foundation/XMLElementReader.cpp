@@ -36,16 +36,38 @@ const char* NumberStart(const char* text)
 }
 
 // The value of an attribute that is there and not empty; E_INVALIDARG or E_FAIL.
-HRESULT NonEmptyValue(TiXmlElement* element, const char* name, const char** value)
+// The attribute's text, which may be empty; E_INVALIDARG without an
+// element or without the attribute.
+HRESULT PresentValue(TiXmlElement* element, const char* name, const char** value)
 {
     if (element == nullptr)
         return E_INVALIDARG;
     const char* text = element->Attribute(name);
     if (text == nullptr)
         return E_INVALIDARG;
-    if (*text == 0)
-        return E_FAIL;
     *value = text;
+    return S_OK;
+}
+
+// The same, and E_FAIL for an empty text.
+HRESULT NonEmptyValue(TiXmlElement* element, const char* name, const char** value)
+{
+    const HRESULT hr = PresentValue(element, name, value);
+    if (SUCCEEDED(hr) && **value == 0)
+        return E_FAIL;
+    return hr;
+}
+
+// A non-empty attribute read through convert into *value (when given).
+template <typename T, typename Convert>
+HRESULT ReadNonEmpty(TiXmlElement* element, const char* name, T* value, Convert convert)
+{
+    const char* text = nullptr;
+    const HRESULT hr = NonEmptyValue(element, name, &text);
+    if (FAILED(hr))
+        return hr;
+    if (value != nullptr)
+        *value = convert(text);
     return S_OK;
 }
 
@@ -376,45 +398,28 @@ TiXmlElement* CXMLElementReader::GetNamedChildNode(TiXmlElement* element, const 
 
 HRESULT CXMLElementReader::GetTextAttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value)
 {
-    if (element == nullptr)
-        return E_INVALIDARG;
-    const char* text = element->Attribute(name);
-    if (text == nullptr)
-        return E_INVALIDARG;
-    value = text;
-    return S_OK;
+    const char* text = nullptr;
+    const HRESULT hr = PresentValue(element, name, &text);
+    if (SUCCEEDED(hr))
+        value = text;
+    return hr;
 }
 
 HRESULT CXMLElementReader::GetTextAttributeFromNodeW(TiXmlElement* element, const char* name, CAtlString& value)
 {
-    const char* text = nullptr;
-    const HRESULT hr = NonEmptyValue(element, name, &text);
-    if (FAILED(hr))
-        return hr;
-    value = MakeWideStringFromUTF8String(CAtlStringA(text));
-    return S_OK;
+    return ReadNonEmpty(element, name, &value,
+                        [](const char* text) { return MakeWideStringFromUTF8String(CAtlStringA(text)); });
 }
 
 HRESULT CXMLElementReader::GetFloatAttributeFromNode(TiXmlElement* element, const char* name, float* value)
 {
-    const char* text = nullptr;
-    const HRESULT hr = NonEmptyValue(element, name, &text);
-    if (FAILED(hr))
-        return hr;
-    if (value != nullptr)
-        *value = static_cast<float>(ReadCLocaleDouble(text));
-    return S_OK;
+    return ReadNonEmpty(element, name, value,
+                        [](const char* text) { return static_cast<float>(ReadCLocaleDouble(text)); });
 }
 
 HRESULT CXMLElementReader::GetLongAttributeFromNode(TiXmlElement* element, const char* name, LONG* value)
 {
-    const char* text = nullptr;
-    const HRESULT hr = NonEmptyValue(element, name, &text);
-    if (FAILED(hr))
-        return hr;
-    if (value != nullptr)
-        *value = ReadCLocaleLong(text);
-    return S_OK;
+    return ReadNonEmpty(element, name, value, [](const char* text) { return ReadCLocaleLong(text); });
 }
 
 HRESULT CXMLElementReader::GetBOOLAttributeFromNode(TiXmlElement* element, const char* name, bool* value)
@@ -460,11 +465,9 @@ HRESULT CXMLElementReader::GetColorAttributeFromNode(TiXmlElement* element, cons
 
 HRESULT CXMLElementReader::GetBase64AttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value)
 {
-    if (element == nullptr)
-        return E_INVALIDARG;
-    const char* text = element->Attribute(name);
-    if (text == nullptr)
-        return E_INVALIDARG;
+    const char* text = nullptr;
+    if (const HRESULT hr = PresentValue(element, name, &text); FAILED(hr))
+        return hr;
     static const char kPrefix[] = "data:;base64,";
     if (std::strstr(text, kPrefix) == nullptr)
         return E_FAIL;
@@ -477,11 +480,9 @@ HRESULT CXMLElementReader::GetBase64AttributeFromNode(TiXmlElement* element, con
 
 HRESULT CXMLElementReader::GetBase64FlashDataFromNode(TiXmlElement* element, const char* name, CAtlStringA& value)
 {
-    if (element == nullptr)
-        return E_INVALIDARG;
-    const char* text = element->Attribute(name);
-    if (text == nullptr)
-        return E_INVALIDARG;
+    const char* text = nullptr;
+    if (const HRESULT hr = PresentValue(element, name, &text); FAILED(hr))
+        return hr;
     value = text;
     static const char kPrefix[] = "data:application/x-shockwave-flash;base64,";
     const size_t prefixLength = sizeof kPrefix - 1;
@@ -496,11 +497,9 @@ HRESULT CXMLElementReader::GetBase64FlashDataFromNode(TiXmlElement* element, con
 HRESULT CXMLElementReader::GetCommaSeperatedArrayAttribute(TiXmlElement* element, const char* name,
                                                            CAtlArray<CAtlStringA>& values)
 {
-    if (element == nullptr)
-        return E_INVALIDARG;
-    const char* text = element->Attribute(name);
-    if (text == nullptr)
-        return E_INVALIDARG;
+    const char* text = nullptr;
+    if (const HRESULT hr = PresentValue(element, name, &text); FAILED(hr))
+        return hr;
     values.RemoveAll();
     for (const char* start = text;;) {
         const char* comma = std::strchr(start, ',');
