@@ -295,13 +295,25 @@ LONG WritePreferenceString(LONG root, CAtlString keyPath, CAtlString valueName, 
     return WriteValue(root, keyPath, valueName, string.Get(), domain);
 }
 
-LONG DeletePreference(LONG root, CAtlString keyPath, CAtlString valueName, CAtlString domain)
+namespace {
+
+// What removing an entry answers when its key path leads to no dictionary,
+// and whether the entry itself must be there.
+struct tagREMOVAL
 {
-    const Units path = Normalise(ToUnits(keyPath));
+    LONG whenPathMissing;
+    bool entryMustExist;
+};
+
+// Removes the entry `name` from the dictionary the key path leads to (or
+// from the domain itself for an empty path); kPreferencePathMissing when
+// the entry must exist and does not, E_FAIL when the domain cannot be
+// locked.
+LONG RemoveEntry(LONG root, const Units& path, const Units& name, const CAtlString& domain, tagREMOVAL rule)
+{
     const LONG effectiveRoot = EffectiveRoot(root, path);
     const std::vector<Units> components = Components(path);
     const ScopedDomain store(domain, effectiveRoot);
-    const Units name = ToUnits(valueName);
 
     CFPreferencesScopeLock lock(store.Domain(), store.GetScope().user, store.GetScope().host);
     if (components.empty()) {
@@ -313,52 +325,37 @@ LONG DeletePreference(LONG root, CAtlString keyPath, CAtlString valueName, CAtlS
 
     CFHolder<CFTypeRef> top = store.Copy(components[0]);
     if (!IsDictionary(top.Get()))
-        return kPreferenceKeyMissing;
+        return rule.whenPathMissing;
     std::vector<DictionaryHolder> levels;
     if (!CopyLevels(top.Get(), components, levels))
-        return kPreferenceKeyMissing;
+        return rule.whenPathMissing;
+    CFHolder<CFStringRef> nameString(CFStringCreateFromUnits(name));
+    if (rule.entryMustExist && !CFDictionaryContainsKey(levels.back().Get(), nameString.Get()))
+        return kPreferencePathMissing;
     if (!lock.IsLocked())
         return E_FAIL;
-    Relink(components, levels);
-    CFHolder<CFStringRef> nameString(CFStringCreateFromUnits(name));
     CFDictionaryRemoveValue(levels.back().Get(), nameString.Get());
+    Relink(components, levels);
     store.Set(components[0], levels.front().Get());
     return store.Synchronize();
 }
 
+} // namespace
+
+LONG DeletePreference(LONG root, CAtlString keyPath, CAtlString valueName, CAtlString domain)
+{
+    return RemoveEntry(root, Normalise(ToUnits(keyPath)), ToUnits(valueName), domain,
+                       tagREMOVAL{kPreferenceKeyMissing, false});
+}
+
 LONG RecursivePreferenceDelete(LONG root, CAtlString keyPath, CAtlString domain)
 {
+    // The key is the last component of the path, removed from its parent.
     const Units path = Normalise(ToUnits(keyPath));
     const size_t split = path.rfind(u'\\');
     const Units parent = split == Units::npos ? Units() : path.substr(0, split);
     const Units last = split == Units::npos ? path : path.substr(split + 1);
-    const LONG effectiveRoot = EffectiveRoot(root, parent);
-    const std::vector<Units> components = Components(parent);
-    const ScopedDomain store(domain, effectiveRoot);
-
-    CFPreferencesScopeLock lock(store.Domain(), store.GetScope().user, store.GetScope().host);
-    if (components.empty()) {
-        if (!lock.IsLocked())
-            return E_FAIL;
-        store.Set(last, nullptr);
-        return store.Synchronize();
-    }
-
-    CFHolder<CFTypeRef> top = store.Copy(components[0]);
-    if (!IsDictionary(top.Get()))
-        return S_OK;
-    std::vector<DictionaryHolder> levels;
-    if (!CopyLevels(top.Get(), components, levels))
-        return S_OK;
-    CFHolder<CFStringRef> lastString(CFStringCreateFromUnits(last));
-    if (!CFDictionaryContainsKey(levels.back().Get(), lastString.Get()))
-        return kPreferencePathMissing;
-    if (!lock.IsLocked())
-        return E_FAIL;
-    CFDictionaryRemoveValue(levels.back().Get(), lastString.Get());
-    Relink(components, levels);
-    store.Set(components[0], levels.front().Get());
-    return store.Synchronize();
+    return RemoveEntry(root, parent, last, domain, tagREMOVAL{S_OK, true});
 }
 
 std::vector<CAtlString> ListPreferenceNames(LONG root, CAtlString keyPath, CAtlString domain)
