@@ -20,6 +20,7 @@
 #include "foundation/AtlHeap.h"
 #include "foundation/AtlNodePool.h"
 #include "foundation/ElementTraits.h"
+#include "foundation/HashChains.h"
 #include "foundation/WinTypes.h"
 
 #include <cstddef>
@@ -120,15 +121,9 @@ public:
     // memory can be had, std::bad_alloc is thrown and the map is unchanged.
     V& operator[](KINARGTYPE key)
     {
-        UINT iBin;
-        UINT nHash;
-        CNode* pPrev;
-        CNode* pNode = GetNode(key, iBin, nHash, pPrev);
-        if (!pNode) {
-            pNode = CreateNode(key, iBin, nHash);
-            if (!pNode)
-                throw std::bad_alloc();
-        }
+        CNode* pNode = FindOrCreateNode(key);
+        if (!pNode)
+            throw std::bad_alloc();
         return pNode->m_value;
     }
 
@@ -136,15 +131,9 @@ public:
     // missing and no node memory can be had.
     POSITION SetAt(KINARGTYPE key, VINARGTYPE value)
     {
-        UINT iBin;
-        UINT nHash;
-        CNode* pPrev;
-        CNode* pNode = GetNode(key, iBin, nHash, pPrev);
-        if (!pNode) {
-            pNode = CreateNode(key, iBin, nHash);
-            if (!pNode)
-                return nullptr;
-        }
+        CNode* pNode = FindOrCreateNode(key);
+        if (!pNode)
+            return nullptr;
         pNode->m_value = value;
         return pNode;
     }
@@ -273,20 +262,22 @@ public:
             return;
         }
         CNode** ppNewBins = new CNode*[nBins]();
-        for (UINT iBin = 0; iBin < m_nBins; iBin++) {
-            CNode* pNode = m_ppBins[iBin];
-            while (pNode) {
-                CNode* pNext = pNode->m_pNext;
-                const UINT iNewBin = pNode->m_nHash % nBins;
-                pNode->m_pNext = ppNewBins[iNewBin];
-                ppNewBins[iNewBin] = pNode;
-                pNode = pNext;
-            }
-        }
+        MoveHashChains<CNode, &CNode::m_pNext, &CNode::m_nHash>(m_ppBins, m_nBins, ppNewBins, nBins);
         delete[] m_ppBins;
         m_ppBins = ppNewBins;
         m_nBins = nBins;
         UpdateRehashThresholds();
+    }
+
+    // The node of the key, made with a default value when missing; null when
+    // no node memory can be had.
+    CNode* FindOrCreateNode(KINARGTYPE key)
+    {
+        UINT iBin;
+        UINT nHash;
+        CNode* pPrev;
+        CNode* pNode = GetNode(key, iBin, nHash, pPrev);
+        return pNode ? pNode : CreateNode(key, iBin, nHash);
     }
 
     // The node of the key or null. The bin and hash are handed back in any

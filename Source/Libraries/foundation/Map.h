@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/ElementTraits.h"
+#include "foundation/HashChains.h"
 #include "foundation/Plex.h"
 #include "foundation/WinTypes.h"
 
@@ -123,16 +124,8 @@ public:
             nHashSize = 1;
         CAssoc** pNewTable = (bAllocNow || m_nCount > 0) ? new CAssoc*[nHashSize]() : nullptr;
         if (m_pHashTable) {
-            for (UINT iBucket = 0; iBucket < m_nHashTableSize; iBucket++) {
-                CAssoc* pAssoc = m_pHashTable[iBucket];
-                while (pAssoc) {
-                    CAssoc* pNext = pAssoc->pNext;
-                    const UINT iNewBucket = pAssoc->nHashValue % nHashSize;
-                    pAssoc->pNext = pNewTable[iNewBucket];
-                    pNewTable[iNewBucket] = pAssoc;
-                    pAssoc = pNext;
-                }
-            }
+            MoveHashChains<CAssoc, &CAssoc::pNext, &CAssoc::nHashValue>(m_pHashTable, m_nHashTableSize, pNewTable,
+                                                                        nHashSize);
             delete[] m_pHashTable;
         }
         m_pHashTable = pNewTable;
