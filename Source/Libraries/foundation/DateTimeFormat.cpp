@@ -1,5 +1,6 @@
 // Date and time pictures through ICU and strftime.
 #include "foundation/DateTimeFormat.h"
+#include "foundation/LocaleEnvironment.h"
 #include "Base/UnitCast.h"
 
 #include "Base/Utf8Text.h"
@@ -28,17 +29,8 @@ std::u16string PictureOrDefault(LPCWSTR picture, bool isTime)
 
 std::string UserLocale()
 {
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || value[0] == '\0')
-            continue;
-        std::string code(value);
-        code = code.substr(0, code.find_first_of(".@"));
-        if (code.empty() || code == "C" || code == "POSIX")
-            break;
-        return code;
-    }
-    return kSystemLocale;
+    const std::string code = LocaleCodeFromEnvironment("LC_TIME");
+    return code.empty() ? std::string(kSystemLocale) : code;
 }
 
 // The record's fields taken as local time, with the time-zone fields of now.

@@ -1,5 +1,6 @@
 // The interface language from the user's locale.
 #include "foundation/GUILang.h"
+#include "foundation/LocaleEnvironment.h"
 
 #include <unicode/uloc.h>
 
@@ -90,19 +91,9 @@ CMacGUILangSettings* CMacGUILangSettings::GetInstance()
 
 CAtlString CMacGUILangSettings::ReadUserLocaleCode()
 {
-    // The first of these that is set decides, as for the C library's
-    // message catalogues.
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || value[0] == '\0')
-            continue;
-        std::string code(value);
-        code = code.substr(0, code.find_first_of(".@"));
-        if (code.empty() || code == "C" || code == "POSIX")
-            break;
-        return CAtlString(code.c_str());
-    }
-    return CAtlString(u"en_US");
+    // As for the C library's message catalogues.
+    const std::string code = LocaleCodeFromEnvironment("LC_MESSAGES");
+    return code.empty() ? CAtlString(u"en_US") : CAtlString(code.c_str());
 }
 
 void CMacGUILangSettings::RefreshCurrentUILanguageCache()
