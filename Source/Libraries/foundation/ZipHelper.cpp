@@ -570,18 +570,29 @@ bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath&
     return allExtracted;
 }
 
+namespace {
+
+// The whole member of that name; false when the archive or the member
+// cannot be read, or the member is no plain file.
+bool ReadNamedMember(const CZipSource& zip, const CAtlString& name, std::vector<BYTE>& bytes)
+{
+    ArchivePtr archive = OpenForReading(zip);
+    if (!archive)
+        return false;
+    const zip_int64_t index = FindReadableMember(archive.get(), name);
+    return index >= 0 && ReadMember(archive.get(), index, bytes);
+}
+
+} // namespace
+
 bool CZipHelper::UnzipToMemory(const CZipSource& zip, const CAtlString& name, BYTE** buffer, DWORD* size)
 {
     if (buffer == nullptr || size == nullptr)
         return false;
     *buffer = nullptr;
     *size = 0;
-    ArchivePtr archive = OpenForReading(zip);
-    if (!archive)
-        return false;
-    const zip_int64_t index = FindReadableMember(archive.get(), name);
     std::vector<BYTE> bytes;
-    if (index < 0 || !ReadMember(archive.get(), index, bytes) || bytes.size() > 0xFFFFFFFFu)
+    if (!ReadNamedMember(zip, name, bytes) || bytes.size() > 0xFFFFFFFFu)
         return false;
     auto* copy = static_cast<BYTE*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
     if (copy == nullptr)
@@ -595,14 +606,8 @@ bool CZipHelper::UnzipToMemory(const CZipSource& zip, const CAtlString& name, BY
 
 bool CZipHelper::GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer, DWORD size)
 {
-    if (buffer == nullptr)
-        return false;
-    ArchivePtr archive = OpenForReading(zip);
-    if (!archive)
-        return false;
-    const zip_int64_t index = FindReadableMember(archive.get(), name);
     std::vector<BYTE> bytes;
-    if (index < 0 || !ReadMember(archive.get(), index, bytes))
+    if (buffer == nullptr || !ReadNamedMember(zip, name, bytes))
         return false;
     const size_t copied = std::min<size_t>(size, bytes.size());
     if (copied > 0)
