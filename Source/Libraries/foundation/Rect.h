@@ -69,9 +69,12 @@ public:
 
     bool operator==(TRecord r) const { return First() == r.*TFirst && Second() == r.*TSecond; }
     bool operator!=(TRecord r) const { return !(*this == r); }
-    // Two of a kind compare through this one, which C++20 can also use
-    // reversed without doubt.
-    bool operator==(const TSelf& r) const { return First() == r.*TFirst && Second() == r.*TSecond; }
+    // Two of a kind compare through this one: being symmetric, it is the
+    // same call reversed, so C++20 finds no doubt between the two.
+    friend bool operator==(const TSelf& a, const TSelf& b)
+    {
+        return a.*TFirst == b.*TFirst && a.*TSecond == b.*TSecond;
+    }
     void operator+=(tagSIZE s) { Move(s.cx, s.cy); }
     void operator-=(tagSIZE s) { Move(-s.cx, -s.cy); }
     void operator+=(tagPOINT p) { Move(p.x, p.y); }
