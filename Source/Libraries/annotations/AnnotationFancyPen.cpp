@@ -255,11 +255,9 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
 {
     if (context == nullptr)
         return E_POINTER;
-    if (!flag && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
+    if (HasNothingToDraw(clip, flag))
         return S_OK;
     const UINT count = m_points.GetCount();
-    if (count == 0)
-        return S_OK;
     CMatrixRestore restore(context);
     Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     const PointF* points = ObjectPoints();

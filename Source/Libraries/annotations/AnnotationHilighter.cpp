@@ -79,9 +79,7 @@ HRESULT CoAnnotationHilighter::DrawAnnotation(KXGraphicsContext* context, RectF 
 {
     if (context == nullptr)
         return E_POINTER;
-    if (!flag && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
-        return S_OK;
-    if (m_points.IsEmpty())
+    if (HasNothingToDraw(clip, flag))
         return S_OK;
     CMatrixRestore restore(context);
     Frame().ApplyInteriorDrawingMatrix(context, nullptr);
@@ -156,16 +154,7 @@ InkPictureBlend CoAnnotationHilighter::GetNewestSegmentsBlend(const KXGraphicsCo
 
 CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray<PointF>& points, bool, bool)
 {
-    CComPtr<IAnnotation4Base> piece = CreateAnnotationObject(ANNOTATION_HILIGHTER, m_pTempFileManager);
-    if (!piece)
-        return piece;
-    IgnoreResult(piece->InitializeAnnotationFromVectorList(points), "a stroke without points stays empty");
-    IgnoreResult(piece->PutProperty(CColorProp(PROP_COLOR, m_color)), "a kind without the property keeps its own");
-    IgnoreResult(piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth)),
-                 "a kind without the property keeps its own");
-    IgnoreResult(piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio())),
-                 "a kind without the property keeps its own");
-    return piece;
+    return MakeMatchingStroke(ANNOTATION_HILIGHTER, points);
 }
 
 HRESULT CoAnnotationHilighter::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)

@@ -1,6 +1,7 @@
 #include "annotations/AnnotationInkbased.h"
 
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationFactory.h"
 #include "annotations/GraphicsPathCommand.h"
 #include "annotations/InkPoints.h"
 #include "annotations/PointBounds.h"
@@ -325,6 +326,26 @@ HRESULT CAnnotationInkbased::GetNewestSegmentPoints(UINT first, std::vector<Poin
     for (UINT i = from; i < count; ++i)
         points.push_back(GetPoint(i, false, false));
     return S_OK;
+}
+
+bool CAnnotationInkbased::HasNothingToDraw(RectF clip, bool drawRegardless)
+{
+    if (!drawRegardless && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
+        return true;
+    return m_points.IsEmpty();
+}
+
+CComPtr<IAnnotation4Base> CAnnotationInkbased::MakeMatchingStroke(ANNOTATION_TYPE kind, CAtlArray<PointF>& points)
+{
+    CComPtr<IAnnotation4Base> piece = CreateAnnotationObject(kind, m_pTempFileManager);
+    if (!piece)
+        return piece;
+    constexpr const char* kKeepsItsOwn = "a kind without the property keeps its own";
+    IgnoreResult(piece->InitializeAnnotationFromVectorList(points), "a stroke without points stays empty");
+    IgnoreResult(piece->PutProperty(CColorProp(PROP_COLOR, m_color)), kKeepsItsOwn);
+    IgnoreResult(piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth)), kKeepsItsOwn);
+    IgnoreResult(piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio())), kKeepsItsOwn);
+    return piece;
 }
 
 HRESULT CAnnotationInkbased::DrawToPDF(void*, const CAtlString&, DWORD)

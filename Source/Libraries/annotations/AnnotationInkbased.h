@@ -131,6 +131,12 @@ public:
     bool IsCreating() const { return m_creating; }
 
 protected:
+    // Whether a drawing call has nothing to draw: no points, or (unless the
+    // caller draws regardless) nothing of the object in the clip.
+    bool HasNothingToDraw(RectF clip, bool drawRegardless);
+    // A new object of the kind over the page points, with this stroke's
+    // colour, width and drawn width; the kind adds what else it keeps.
+    CComPtr<IAnnotation4Base> MakeMatchingStroke(ANNOTATION_TYPE kind, CAtlArray<PointF>& points);
     // The object points into the scratch array; returns its start.
     PointF* ObjectPoints();
 

@@ -50,11 +50,9 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
 {
     if (context == nullptr)
         return E_POINTER;
-    if (!flag && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
+    if (HasNothingToDraw(clip, flag))
         return S_OK;
     const UINT count = m_points.GetCount();
-    if (count == 0)
-        return S_OK;
     CMatrixRestore restore(context);
     Frame().ApplyInteriorDrawingMatrix(context, nullptr);
     const bool outline = !flag && m_alpha == 255 && m_dashStyle == DashStyleSolid;
@@ -291,17 +289,11 @@ HRESULT CoAnnotationPen::DrawStartOfRun(KXGraphicsContext* context, const PointF
 CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
                                                                  bool withEndMarker)
 {
-    CComPtr<IAnnotation4Base> piece = CreateAnnotationObject(GetAnnotationType(), m_pTempFileManager);
+    CComPtr<IAnnotation4Base> piece = MakeMatchingStroke(GetAnnotationType(), points);
     if (!piece)
         return piece;
-    IgnoreResult(piece->InitializeAnnotationFromVectorList(points), "a stroke without points stays empty");
-    IgnoreResult(piece->PutProperty(CColorProp(PROP_COLOR, m_color)), "a kind without the property keeps its own");
-    IgnoreResult(piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth)),
-                 "a kind without the property keeps its own");
     IgnoreResult(piece->PutProperty(CLongProp(PROP_ALPHA, m_alpha)), "a kind without the property keeps its own");
     IgnoreResult(piece->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle)),
-                 "a kind without the property keeps its own");
-    IgnoreResult(piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio())),
                  "a kind without the property keeps its own");
     if (withStartMarker && !m_erasing.startErased && m_startCapKind != LineCapNoAnchor)
         IgnoreResult(piece->PutProperty(CLineCapProp(PROP_START_CAP, m_startCapKind)),
