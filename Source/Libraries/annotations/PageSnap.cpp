@@ -184,66 +184,37 @@ void CPointSnap::DebugShowSnapTo(KXGraphicsContext* context)
     DrawDebugName(context, PointF(m_x, m_y));
 }
 
-CHLineSnap::CHLineSnap(const char* names, float x1, float x2, float y, float distance)
-    : CSnap(names, distance), m_x1(x1), m_x2(x2), m_y(y)
+CAxisLineSnap::CAxisLineSnap(const char* names, bool horizontal, float from, float to, float at, float distance)
+    : CSnap(names, distance), m_horizontal(horizontal), m_from(from), m_to(to), m_at(at)
 {}
 
-bool CHLineSnap::IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint)
+bool CAxisLineSnap::IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint)
 {
-    return WithinReach(m_distance, p, PointF(std::min(m_x2, std::max(p.X, m_x1)), m_y), distanceSquared, snapPoint);
+    const float along = m_horizontal ? p.X : p.Y;
+    return WithinReach(m_distance, p, PointAlong(std::min(m_to, std::max(along, m_from))), distanceSquared,
+                       snapPoint);
 }
 
-HRESULT CHLineSnap::SaveToXML(IORVELXMLWriter* writer)
+HRESULT CAxisLineSnap::SaveToXML(IORVELXMLWriter* writer)
 {
-    HRESULT hr = writer->startElement("snaplinex");
+    // The two ends along the axis, then the place across it.
+    const char* const names[] = {m_horizontal ? "x1" : "y1", m_horizontal ? "x2" : "y2", m_horizontal ? "y" : "x"};
+    const float values[] = {m_from, m_to, m_at};
+    const char* element = m_horizontal ? "snaplinex" : "snapliney";
+    HRESULT hr = writer->startElement(element);
     if (SUCCEEDED(hr))
         hr = WriteCommonAttributes(writer);
+    for (int i = 0; i < 3 && SUCCEEDED(hr); ++i)
+        hr = writer->WriteFloatAttribute(names[i], values[i]);
     if (SUCCEEDED(hr))
-        hr = writer->WriteFloatAttribute("x1", m_x1);
-    if (SUCCEEDED(hr))
-        hr = writer->WriteFloatAttribute("x2", m_x2);
-    if (SUCCEEDED(hr))
-        hr = writer->WriteFloatAttribute("y", m_y);
-    if (SUCCEEDED(hr))
-        hr = writer->endElement("snaplinex");
+        hr = writer->endElement(element);
     return hr;
 }
 
-void CHLineSnap::DebugShowSnapTo(KXGraphicsContext* context)
+void CAxisLineSnap::DebugShowSnapTo(KXGraphicsContext* context)
 {
-    ShowDebugPen(context, PointF(m_x1, m_y), PointF(m_x2, m_y), false);
-    DrawDebugName(context, PointF((m_x1 + m_x2) / 2.0f, m_y));
-}
-
-CVLineSnap::CVLineSnap(const char* names, float x, float y1, float y2, float distance)
-    : CSnap(names, distance), m_x(x), m_y1(y1), m_y2(y2)
-{}
-
-bool CVLineSnap::IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint)
-{
-    return WithinReach(m_distance, p, PointF(m_x, std::min(m_y2, std::max(p.Y, m_y1))), distanceSquared, snapPoint);
-}
-
-HRESULT CVLineSnap::SaveToXML(IORVELXMLWriter* writer)
-{
-    HRESULT hr = writer->startElement("snapliney");
-    if (SUCCEEDED(hr))
-        hr = WriteCommonAttributes(writer);
-    if (SUCCEEDED(hr))
-        hr = writer->WriteFloatAttribute("y1", m_y1);
-    if (SUCCEEDED(hr))
-        hr = writer->WriteFloatAttribute("y2", m_y2);
-    if (SUCCEEDED(hr))
-        hr = writer->WriteFloatAttribute("x", m_x);
-    if (SUCCEEDED(hr))
-        hr = writer->endElement("snapliney");
-    return hr;
-}
-
-void CVLineSnap::DebugShowSnapTo(KXGraphicsContext* context)
-{
-    ShowDebugPen(context, PointF(m_x, m_y1), PointF(m_x, m_y2), false);
-    DrawDebugName(context, PointF(m_x, (m_y1 + m_y2) / 2.0f));
+    ShowDebugPen(context, PointAlong(m_from), PointAlong(m_to), false);
+    DrawDebugName(context, PointAlong((m_from + m_to) / 2.0f));
 }
 
 CPageSnap::~CPageSnap()

@@ -72,34 +72,43 @@ private:
     float m_y;
 };
 
-// The segment from (x1, y) to (x2, y).
-class CHLineSnap : public CSnap
+// A segment parallel to one axis: from `from` to `to` along it, at `at`
+// across it.
+class CAxisLineSnap : public CSnap
 {
 public:
-    CHLineSnap(const char* names, float x1, float x2, float y, float distance);
     bool IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint) override;
     HRESULT SaveToXML(IORVELXMLWriter* writer) override;
     void DebugShowSnapTo(KXGraphicsContext* context) override;
 
+protected:
+    CAxisLineSnap(const char* names, bool horizontal, float from, float to, float at, float distance);
+
 private:
-    float m_x1;
-    float m_x2;
-    float m_y;
+    PointF PointAlong(float along) const { return m_horizontal ? PointF(along, m_at) : PointF(m_at, along); }
+
+    bool m_horizontal;
+    float m_from;
+    float m_to;
+    float m_at;
+};
+
+// The segment from (x1, y) to (x2, y).
+class CHLineSnap : public CAxisLineSnap
+{
+public:
+    CHLineSnap(const char* names, float x1, float x2, float y, float distance)
+        : CAxisLineSnap(names, true, x1, x2, y, distance)
+    {}
 };
 
 // The segment from (x, y1) to (x, y2).
-class CVLineSnap : public CSnap
+class CVLineSnap : public CAxisLineSnap
 {
 public:
-    CVLineSnap(const char* names, float x, float y1, float y2, float distance);
-    bool IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint) override;
-    HRESULT SaveToXML(IORVELXMLWriter* writer) override;
-    void DebugShowSnapTo(KXGraphicsContext* context) override;
-
-private:
-    float m_x;
-    float m_y1;
-    float m_y2;
+    CVLineSnap(const char* names, float x, float y1, float y2, float distance)
+        : CAxisLineSnap(names, false, y1, y2, x, distance)
+    {}
 };
 
 class CPageSnap
