@@ -166,117 +166,143 @@ void CPenInk::ResetTransform()
         IgnoreResult(m_pen->SetBrush(m_textureBrush.get()), kPaintingGoesOn);
 }
 
+namespace {
+
+// The export form of a plain pen ink: the template drawn as a stroke along
+// the points, its width grown by the pen's.
+HRESULT ExportPenTemplate(IAnnotation4Base* copy, IORVELXMLWriter* writer, const CAtlArray<PointF>& points,
+                          float width)
+{
+    if (points.GetCount() < 2)
+        return S_OK;
+    CAtlArray<PointF> list;
+    list.Copy(points);
+    IgnoreResult(copy->InitializeAnnotationFromVectorList(list), "a stroke without points stays empty");
+    CLongProp stroke(PROP_LINE_WIDTH, 0);
+    IgnoreResult(copy->GetProperty(&stroke), "an object without the property leaves the value as it was set");
+    // A width read from a file may be anything: the sum is made in double
+    // and clamped, never overflowed.
+    const LONG sum = ClampToInt<LONG>(std::trunc(static_cast<double>(width)) + stroke.m_value);
+    IgnoreResult(copy->PutProperty(CLongProp(PROP_LINE_WIDTH, sum)), "a kind without the property keeps its own");
+    return copy->SaveToXML(XSAVE_EXPORT, writer, 0);
+}
+
+// The export form of a stamp ink: the template defined once at the size of
+// the stamp and used, centred, at every point.
+HRESULT ExportStamps(IAnnotation4Base* copy, IORVELXMLWriter* writer, const std::string& id,
+                     const CAtlArray<PointF>& points, float width)
+{
+    const float half = width / 2.0f;
+    IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, width, width), "a kind without a frame of its own ignores it");
+    HRESULT hr = writer->startElement("defs");
+    KeepFirstFailure(hr, writer->startElement("g"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("class", "group"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("id", id.c_str()));
+    KeepFirstFailure(hr, copy->SaveToXML(XSAVE_EXPORT, writer, 0));
+    KeepFirstFailure(hr, writer->endElement("g"));
+    KeepFirstFailure(hr, writer->endElement("defs"));
+    const std::string href = "#" + id;
+    for (UINT i = 0; i < points.GetCount() && SUCCEEDED(hr); ++i) {
+        std::string transform = "translate(";
+        AppendFixed(transform, points[i].X - half, 2);
+        transform.push_back(',');
+        AppendFixed(transform, points[i].Y - half, 2);
+        transform.push_back(')');
+        hr = writer->startElement("use");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("xlink:href", href.c_str()));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("transform", transform.c_str()));
+        KeepFirstFailure(hr, writer->endElement("use"));
+    }
+    return hr;
+}
+
+// The export form of an image ink: the template as a pattern of the drawn
+// tile's side, stroked along the points.
+HRESULT ExportImageInk(IAnnotation4Base* copy, IORVELXMLWriter* writer, const std::string& id, LONG side,
+                       const CAtlArray<PointF>& points, float width)
+{
+    const float t = static_cast<float>(side);
+    IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, t, t), "a kind without a frame of its own ignores it");
+    HRESULT hr = writer->startElement("defs");
+    KeepFirstFailure(hr, writer->startElement("pattern"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("id", id.c_str()));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("patternUnits", "userSpaceOnUse"));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("x", 0));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("y", 0));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("width", side));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("height", side));
+    KeepFirstFailure(hr, copy->SaveToXML(XSAVE_EXPORT, writer, 0));
+    KeepFirstFailure(hr, writer->endElement("pattern"));
+    KeepFirstFailure(hr, writer->endElement("defs"));
+    std::string text;
+    for (UINT i = 0; i < points.GetCount(); ++i) {
+        AppendFixed(text, points[i].X, 1);
+        text.push_back(',');
+        AppendFixed(text, points[i].Y, 1);
+        text.push_back(' ');
+    }
+    const std::string stroke = "url(#" + id + ")";
+    KeepFirstFailure(hr, writer->startElement("polyline"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("points", text.c_str()));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", "round"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("stroke", stroke.c_str()));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
+    // At least 1, also for a pen whose scaled width is no number.
+    KeepFirstFailure(hr,
+                     writer->WriteLongAttribute("stroke-width", ClampToInt<LONG>(std::fmax(width - 3.0f, 1.0f))));
+    KeepFirstFailure(hr, writer->endElement("polyline"));
+    return hr;
+}
+
+} // namespace
+
 HRESULT CPenInk::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG order, const CAtlArray<PointF>* points,
                            float width)
 {
     if (writer == nullptr)
         return E_POINTER;
-    if (mode != XSAVE_EXPORT) {
-        HRESULT hr = writer->startElement("g");
-        KeepFirstFailure(hr, writer->WriteTextAttribute("class", "penink"));
-        KeepFirstFailure(hr, writer->WriteLongAttribute("inkstyle", m_inkStyle));
-        KeepFirstFailure(hr, writer->WriteLongAttribute("order", order));
-        if (m_tiledSize != 0)
-            KeepFirstFailure(hr, writer->WriteLongAttribute("tiled_size", m_tiledSize));
-        // A template that cannot write itself ends the ink with its error,
-        // but the elements opened are still closed, so that the page stays
-        // well-formed and the pen can go on with its next ink.
-        for (UINT k = 0; k < m_templates.GetCount() && SUCCEEDED(hr); ++k) {
-            if (m_inkStyle == kStampInk) {
-                hr = writer->startElement("g");
-                KeepFirstFailure(hr, writer->WriteTextAttribute("class", "imageink"));
-                KeepFirstFailure(hr, writer->WriteLongAttribute("anno_num", static_cast<LONG>(k)));
-                KeepFirstFailure(hr, m_templates[k]->SaveToXML(mode, writer, 0));
-                KeepFirstFailure(hr, writer->endElement("g"));
-            } else {
-                hr = m_templates[k]->SaveToXML(mode, writer, 0);
-            }
-        }
-        KeepFirstFailure(hr, writer->endElement("g"));
-        return hr;
-    }
-
-    const float s = width;
-    const float h = s / 2.0f;
-    const UINT count = points != nullptr ? points->GetCount() : 0;
+    if (mode != XSAVE_EXPORT)
+        return SaveOwnForm(mode, writer, order);
+    const CAtlArray<PointF> none;
+    const CAtlArray<PointF>& along = points != nullptr ? *points : none;
     HRESULT hr = S_OK;
     for (UINT k = 0; k < m_templates.GetCount() && SUCCEEDED(hr); ++k) {
         CComPtr<IAnnotation4Base> copy = CAnnotationManipulator::CloneAnnotation(m_templates[k], nullptr);
         if (!copy)
             continue;
-        if (m_inkStyle == kPenInk) {
-            if (count < 2)
-                continue;
-            CAtlArray<PointF> list;
-            list.Copy(*points);
-            IgnoreResult(copy->InitializeAnnotationFromVectorList(list), "a stroke without points stays empty");
-            CLongProp stroke(PROP_LINE_WIDTH, 0);
-            IgnoreResult(copy->GetProperty(&stroke), "an object without the property leaves the value as it was set");
-            // A width read from a file may be anything: the sum is made
-            // in double and clamped, never overflowed.
-            const LONG sum = ClampToInt<LONG>(std::trunc(static_cast<double>(width)) + stroke.m_value);
-            IgnoreResult(copy->PutProperty(CLongProp(PROP_LINE_WIDTH, sum)),
-                         "a kind without the property keeps its own");
-            hr = copy->SaveToXML(XSAVE_EXPORT, writer, 0);
-        } else if (m_inkStyle == kStampInk) {
-            IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, s, s), "a kind without a frame of its own ignores it");
-            const std::string id = PictureId(order, m_idCounter++);
-            hr = writer->startElement("defs");
-            KeepFirstFailure(hr, writer->startElement("g"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("class", "group"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("id", id.c_str()));
-            KeepFirstFailure(hr, copy->SaveToXML(XSAVE_EXPORT, writer, 0));
+        if (m_inkStyle == kPenInk)
+            hr = ExportPenTemplate(copy, writer, along, width);
+        else if (m_inkStyle == kStampInk)
+            hr = ExportStamps(copy, writer, PictureId(order, m_idCounter++), along, width);
+        else if (m_inkStyle == kImageInk)
+            hr = ExportImageInk(copy, writer, PictureId(order, m_idCounter++), TileSide(m_tiledSize), along, width);
+    }
+    return hr;
+}
+
+HRESULT CPenInk::SaveOwnForm(XSAVE mode, IORVELXMLWriter* writer, LONG order)
+{
+    HRESULT hr = writer->startElement("g");
+    KeepFirstFailure(hr, writer->WriteTextAttribute("class", "penink"));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("inkstyle", m_inkStyle));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("order", order));
+    if (m_tiledSize != 0)
+        KeepFirstFailure(hr, writer->WriteLongAttribute("tiled_size", m_tiledSize));
+    // A template that cannot write itself ends the ink with its error, but
+    // the elements opened are still closed, so that the page stays
+    // well-formed and the pen can go on with its next ink.
+    for (UINT k = 0; k < m_templates.GetCount() && SUCCEEDED(hr); ++k) {
+        if (m_inkStyle == kStampInk) {
+            hr = writer->startElement("g");
+            KeepFirstFailure(hr, writer->WriteTextAttribute("class", "imageink"));
+            KeepFirstFailure(hr, writer->WriteLongAttribute("anno_num", static_cast<LONG>(k)));
+            KeepFirstFailure(hr, m_templates[k]->SaveToXML(mode, writer, 0));
             KeepFirstFailure(hr, writer->endElement("g"));
-            KeepFirstFailure(hr, writer->endElement("defs"));
-            const std::string href = "#" + id;
-            for (UINT i = 0; i < count && SUCCEEDED(hr); ++i) {
-                std::string transform = "translate(";
-                AppendFixed(transform, (*points)[i].X - h, 2);
-                transform.push_back(',');
-                AppendFixed(transform, (*points)[i].Y - h, 2);
-                transform.push_back(')');
-                hr = writer->startElement("use");
-                KeepFirstFailure(hr, writer->WriteTextAttribute("xlink:href", href.c_str()));
-                KeepFirstFailure(hr, writer->WriteTextAttribute("transform", transform.c_str()));
-                KeepFirstFailure(hr, writer->endElement("use"));
-            }
-        } else if (m_inkStyle == kImageInk) {
-            // The pattern has the side the drawn tile has: a pattern of side
-            // 0 would hide the ink from every reader of the export.
-            const LONG side = TileSide(m_tiledSize);
-            const float t = static_cast<float>(side);
-            IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, t, t), "a kind without a frame of its own ignores it");
-            const std::string id = PictureId(order, m_idCounter++);
-            hr = writer->startElement("defs");
-            KeepFirstFailure(hr, writer->startElement("pattern"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("id", id.c_str()));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("patternUnits", "userSpaceOnUse"));
-            KeepFirstFailure(hr, writer->WriteLongAttribute("x", 0));
-            KeepFirstFailure(hr, writer->WriteLongAttribute("y", 0));
-            KeepFirstFailure(hr, writer->WriteLongAttribute("width", side));
-            KeepFirstFailure(hr, writer->WriteLongAttribute("height", side));
-            KeepFirstFailure(hr, copy->SaveToXML(XSAVE_EXPORT, writer, 0));
-            KeepFirstFailure(hr, writer->endElement("pattern"));
-            KeepFirstFailure(hr, writer->endElement("defs"));
-            std::string text;
-            for (UINT i = 0; i < count; ++i) {
-                AppendFixed(text, (*points)[i].X, 1);
-                text.push_back(',');
-                AppendFixed(text, (*points)[i].Y, 1);
-                text.push_back(' ');
-            }
-            const std::string stroke = "url(#" + id + ")";
-            KeepFirstFailure(hr, writer->startElement("polyline"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("points", text.c_str()));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", "round"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke", stroke.c_str()));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
-            // At least 1, also for a pen whose scaled width is no number.
-            KeepFirstFailure(
-                hr, writer->WriteLongAttribute("stroke-width", ClampToInt<LONG>(std::fmax(width - 3.0f, 1.0f))));
-            KeepFirstFailure(hr, writer->endElement("polyline"));
+        } else {
+            hr = m_templates[k]->SaveToXML(mode, writer, 0);
         }
     }
+    KeepFirstFailure(hr, writer->endElement("g"));
     return hr;
 }

@@ -56,6 +56,8 @@ public:
     KXTextureBrush* GetTextureBrush() const { return m_textureBrush.get(); }
 
 private:
+    [[nodiscard]] HRESULT SaveOwnForm(XSAVE mode, IORVELXMLWriter* writer, LONG order);
+
     LONG m_refCount = 1;
     float m_stampSize = 1.0f;
     std::unique_ptr<KXPen> m_pen;
