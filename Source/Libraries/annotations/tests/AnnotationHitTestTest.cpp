@@ -1,6 +1,6 @@
 #include "TestAnnotation.h"
 #include "annotations/AnnotationResource.h"
-#include "annotations/AnnotationTick.h"
+#include "annotations/TestSupport/FakeAnnotationTick.h"
 #include "drawing/KXGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -297,11 +297,9 @@ protected:
         m_cairo = cairo_create(m_surface);
         m_context = std::make_unique<KXGraphicsContext>(m_cairo);
         pAnnotationResource_G = &m_host;
-        SetAnnotationTickSource(&Now);
     }
     void TearDown() override
     {
-        SetAnnotationTickSource(nullptr);
         pAnnotationResource_G = nullptr;
         m_context.reset();
         cairo_destroy(m_cairo);
@@ -315,9 +313,7 @@ protected:
             cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
         return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
     }
-    static DWORD Now() { return s_now; }
-
-    static inline DWORD s_now = 0;
+    CFakeAnnotationTick m_tick;
     RecordingHost m_host;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cairo = nullptr;
@@ -372,7 +368,7 @@ TEST_F(Drawing, LinkPulseGrowsWithTime)
 {
     CComPtr<CTestAnnotation> object = Square(u"http://example.org", 0);
     object->SetRect(RectF(100, 100, 100, 100));
-    s_now = 10700;
+    m_tick.Set(10700);
     ASSERT_EQ(object->DrawAnnotationLinkAnimation(m_context.get(), 1.0f, 10000), S_OK);
     // The link badge (100, 182, 18, 18) grown by 11 units.
     EXPECT_GT(Alpha(90, 190), 0);

@@ -1,6 +1,6 @@
 #include "annotations/ManagedTempFile.h"
 
-#include "annotations/AnnotationTick.h"
+#include "annotations/TestSupport/FakeAnnotationTick.h"
 #include "annotations/TestSupport/PictureFiles.h"
 #include "drawing/DecodedPictureBudget.h"
 #include "drawing/ImageCodecs.h"
@@ -13,29 +13,22 @@
 
 namespace {
 
-DWORD g_tick = 0;
-DWORD FakeTick()
-{
-    return g_tick;
-}
-
 class ManagedTempFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_tick = 1000;
-        SetAnnotationTickSource(&FakeTick);
+        tick.Set(1000);
     }
     void TearDown() override
     {
-        SetAnnotationTickSource(nullptr);
         CDecodedPictureBudget::Instance().SetLimit(CDecodedPictureBudget::kDefaultLimitBytes);
     }
 
     COrvelFilePath Path(const std::string& name) const { return COrvelFilePath(CAtlString(folder.U16(name).c_str())); }
 
     ScratchFolder folder;
+    CFakeAnnotationTick tick;
 };
 
 TEST_F(ManagedTempFileTest, AnimatedPictureGivesItsFramesAndDelays)
@@ -95,7 +88,7 @@ TEST_F(ManagedTempFileTest, FlushedPictureReloadsOnDemandAndKeepsItsThumbnail)
     ASSERT_NE(thumbnail, nullptr);
     entry.FlushImage();
     EXPECT_FALSE(entry.IsImageLoaded());
-    g_tick = 5000;
+    tick.Set(5000);
     KXImage* reloaded = entry.GetImage();
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetWidth(), 16u);
