@@ -79,6 +79,14 @@ void DeleteAll(CAtlArray<T*>& items)
     items.RemoveAll();
 }
 
+// A copy of each owned item, appended to to.
+template <typename T>
+void CloneAll(const CAtlArray<T*>& from, CAtlArray<T*>& to)
+{
+    for (size_t i = 0; i < from.GetCount(); ++i)
+        to.Add(from[i]->Clone());
+}
+
 } // namespace
 
 // CFontInfo -----------------------------------------------------------------
@@ -197,8 +205,7 @@ CSpanLines::~CSpanLines()
 CSpanLines* CSpanLines::Clone() const
 {
     CSpanLines* copy = new CSpanLines;
-    for (size_t i = 0; i < m_spans.GetCount(); ++i)
-        copy->m_spans.Add(m_spans[i]->Clone());
+    CloneAll(m_spans, copy->m_spans);
     return copy;
 }
 
@@ -337,8 +344,7 @@ CParagraph* CParagraph::Clone() const
     CParagraph* copy = new CParagraph;
     copy->m_justification = m_justification;
     copy->m_bullet = m_bullet;
-    for (size_t i = 0; i < m_lines.GetCount(); ++i)
-        copy->m_lines.Add(m_lines[i]->Clone());
+    CloneAll(m_lines, copy->m_lines);
     return copy;
 }
 
@@ -414,8 +420,7 @@ CTextProperties::~CTextProperties()
 CTextProperties* CTextProperties::Clone() const
 {
     CTextProperties* copy = new CTextProperties;
-    for (size_t i = 0; i < m_paragraphs.GetCount(); ++i)
-        copy->m_paragraphs.Add(m_paragraphs[i]->Clone());
+    CloneAll(m_paragraphs, copy->m_paragraphs);
     copy->m_width = m_width;
     copy->m_height = m_height;
     copy->m_fixedWidth = m_fixedWidth;
