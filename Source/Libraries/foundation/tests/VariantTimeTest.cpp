@@ -54,45 +54,36 @@ TEST(VariantTime, SystemTimeToVariantTimeRejectsBadFields)
     EXPECT_TRUE(SystemTimeToVariantTime(&leap, &date));
 }
 
-TEST(VariantTime, VariantTimeToSystemTimeSplitsFields)
+struct SplitCase
 {
-    _SYSTEMTIME st{};
-    ASSERT_TRUE(VariantTimeToSystemTime(2.75, &st));
-    EXPECT_EQ(1900, st.wYear);
-    EXPECT_EQ(1, st.wMonth);
-    EXPECT_EQ(1, st.wDay);
-    EXPECT_EQ(18, st.wHour);
-    EXPECT_EQ(0, st.wMinute);
-    EXPECT_EQ(0, st.wSecond);
-    EXPECT_EQ(2, st.wDayOfWeek); // Monday
+    const char* name;
+    DATE date;
+    int year, month, day, hour, minute, second;
+    int dayOfWeek; // 1 Sunday to 7 Saturday; 0: not checked
+};
 
-    ASSERT_TRUE(VariantTimeToSystemTime(0.0, &st));
-    EXPECT_EQ(1899, st.wYear);
-    EXPECT_EQ(12, st.wMonth);
-    EXPECT_EQ(30, st.wDay);
-    EXPECT_EQ(7, st.wDayOfWeek); // Saturday
-}
-
-TEST(VariantTime, VariantTimeToSystemTimeRoundsToTheSecond)
+TEST(VariantTime, VariantTimeToSystemTimeSplitsTheFields)
 {
-    _SYSTEMTIME st{};
-    ASSERT_TRUE(VariantTimeToSystemTime(0.999999, &st));
-    EXPECT_EQ(1899, st.wYear);
-    EXPECT_EQ(12, st.wMonth);
-    EXPECT_EQ(31, st.wDay);
-    EXPECT_EQ(0, st.wHour);
-    EXPECT_EQ(0, st.wMinute);
-    EXPECT_EQ(0, st.wSecond);
-}
-
-TEST(VariantTime, NegativeDatesCountTheTimeForwards)
-{
-    _SYSTEMTIME st{};
-    ASSERT_TRUE(VariantTimeToSystemTime(-1.25, &st));
-    EXPECT_EQ(1899, st.wYear);
-    EXPECT_EQ(12, st.wMonth);
-    EXPECT_EQ(29, st.wDay);
-    EXPECT_EQ(6, st.wHour);
+    const SplitCase cases[] = {
+        {"a Monday evening", 2.75, 1900, 1, 1, 18, 0, 0, 2},
+        {"the zero date", 0.0, 1899, 12, 30, 0, 0, 0, 7},
+        {"rounded to the second", 0.999999, 1899, 12, 31, 0, 0, 0, 1},
+        {"negative dates count the time forwards", -1.25, 1899, 12, 29, 6, 0, 0, 6},
+        {"the first day there is", -657434.0, 100, 1, 1, 0, 0, 0, 0},
+    };
+    for (const SplitCase& c : cases) {
+        _SYSTEMTIME st{};
+        ASSERT_TRUE(VariantTimeToSystemTime(c.date, &st)) << c.name;
+        EXPECT_EQ(c.year, st.wYear) << c.name;
+        EXPECT_EQ(c.month, st.wMonth) << c.name;
+        EXPECT_EQ(c.day, st.wDay) << c.name;
+        EXPECT_EQ(c.hour, st.wHour) << c.name;
+        EXPECT_EQ(c.minute, st.wMinute) << c.name;
+        EXPECT_EQ(c.second, st.wSecond) << c.name;
+        if (c.dayOfWeek != 0) {
+            EXPECT_EQ(c.dayOfWeek, st.wDayOfWeek) << c.name;
+        }
+    }
 }
 
 TEST(VariantTime, VariantTimeToSystemTimeRejectsOutOfRange)
@@ -100,10 +91,6 @@ TEST(VariantTime, VariantTimeToSystemTimeRejectsOutOfRange)
     _SYSTEMTIME st{};
     EXPECT_FALSE(VariantTimeToSystemTime(2958466.0, &st));
     EXPECT_FALSE(VariantTimeToSystemTime(-657435.0, &st));
-    EXPECT_TRUE(VariantTimeToSystemTime(-657434.0, &st));
-    EXPECT_EQ(100, st.wYear);
-    EXPECT_EQ(1, st.wMonth);
-    EXPECT_EQ(1, st.wDay);
 }
 
 TEST(VariantTime, RoundTripsEveryDayOfSomeYears)
