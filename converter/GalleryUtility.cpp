@@ -280,25 +280,33 @@ bool CGalleryUtility::ConvertToTemplateSVG(TiXmlElement* svg, CAtlStringA& out)
     return true;
 }
 
+namespace {
+
+// ' width="W" height="H' without the closing quote, which the caller writes
+// with what follows.
+void AppendSize(CAtlStringA& out, const CAtlStringA& width, const CAtlStringA& height)
+{
+    AppendText(out, "width=\"");
+    out += width;
+    AppendText(out, "\" height=\"");
+    out += height;
+}
+
+} // namespace
+
 void CGalleryUtility::GetProtectedLayer(CAtlStringA& out, const CAtlStringA& content, const CAtlStringA& width,
                                         const CAtlStringA& height)
 {
     AppendText(out, "<g class=\"protected\">");
     AppendText(out, "<defs>");
     AppendText(out, "<pattern id=\"TopLeftPattern\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" ");
-    AppendText(out, "width=\"");
-    out += width;
-    AppendText(out, "\" height=\"");
-    out += height;
+    AppendSize(out, width, height);
     AppendText(out, "\">");
     out += content;
     AppendText(out, "</pattern>");
     AppendText(out, "</defs>");
     AppendText(out, "<rect fill=\"url(#TopLeftPattern)\" stroke=\"none\" x=\"0\" y=\"0\" ");
-    AppendText(out, "width=\"");
-    out += width;
-    AppendText(out, "\" height=\"");
-    out += height;
+    AppendSize(out, width, height);
     AppendText(out, "\" />");
     AppendText(out, "</g>");
 }
