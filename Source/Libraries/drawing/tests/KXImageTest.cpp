@@ -3,6 +3,7 @@
 #include "drawing/ImageCodecs.h"
 #include "drawing/TestSupport/AnimatedGif.h"
 #include "foundation/FilePathText.h"
+#include "TestSupport/CommandOutput.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
@@ -111,21 +112,12 @@ uint32_t PixelAt(cairo_surface_t* s, int x, int y)
 
 std::string FileType(const std::string& path)
 {
-    const std::string command = "file -b '" + path + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return std::string();
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    pclose(pipe);
-    return out;
+    return CommandOutput("file -b '" + path + "' 2>/dev/null").value_or(std::string());
 }
 
 bool HaveFileTool()
 {
-    return std::system("command -v file >/dev/null 2>&1") == 0;
+    return HaveTool("file");
 }
 
 class KXImageTest : public ::testing::Test
@@ -484,23 +476,15 @@ namespace {
 
 bool HaveConvert()
 {
-    return std::system("command -v convert >/dev/null 2>&1") == 0;
+    return HaveTool("convert");
 }
 
 // The 8-bit RGBA pixels of a file as ImageMagick reads them.
 std::vector<unsigned char> ReadWithConvert(const std::string& path)
 {
-    const std::string command = "convert '" + path + "' -depth 8 rgba:- 2>/dev/null";
-    std::vector<unsigned char> pixels;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return pixels;
-    unsigned char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        pixels.insert(pixels.end(), buffer, buffer + n);
-    pclose(pipe);
-    return pixels;
+    const std::string bytes =
+        CommandOutput("convert '" + path + "' -depth 8 rgba:- 2>/dev/null").value_or(std::string());
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 bool RunConvert(const std::string& arguments)

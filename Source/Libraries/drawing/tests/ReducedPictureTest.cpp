@@ -11,6 +11,7 @@
 #include "drawing/TestSupport/JpegPictures.h"
 #include "drawing/TestSupport/PngPictures.h"
 #include "foundation/FilePathText.h"
+#include "TestSupport/CommandOutput.h"
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST_F(ReducedPictureTest, EveryKindOfFileComesReduced)
 
 TEST_F(ReducedPictureTest, AnInterlacedPngIsDecodedWholeAndReduced)
 {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+    if (!HaveTool("convert"))
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string png = Quarters("quarters.png", CLSID_ImagePNG);
     const std::string interlaced = m_scratch.U8("interlaced.png");
@@ -217,7 +218,7 @@ TEST_F(ReducedPictureTest, AnInterlacedPngIsDecodedWholeAndReduced)
 // by row, gives at its own size exactly the pixels gdk-pixbuf gives.
 TEST_F(ReducedPictureTest, EveryKindOfPngReadsAsTheWholeDecoderReadsIt)
 {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+    if (!HaveTool("convert"))
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string source = "-size 37x23 gradient:'rgba(255,40,0,0.2)'-'rgba(0,90,255,1)' ";
     const std::string keyed = "-size 37x23 xc:white -fill '#3060c0' -draw 'rectangle 5,5 20,15' -transparent white ";

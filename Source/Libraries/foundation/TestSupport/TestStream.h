@@ -5,6 +5,8 @@
 
 #include "foundation/RefCountedStream.h"
 
+#include <string>
+
 class CTestStream : public TRefCountedStream<IStream>
 {
 public:
@@ -21,3 +23,15 @@ public:
 protected:
     virtual ~CTestStream() = default;
 };
+
+// Everything the stream reads from where it stands, in pieces, up to the
+// first read that fails or brings nothing.
+inline std::string ReadWholeStream(IStream* stream)
+{
+    std::string bytes;
+    char piece[1000];
+    ULONG got = 0;
+    while (SUCCEEDED(stream->Read(piece, sizeof piece, &got)) && got > 0)
+        bytes.append(piece, got);
+    return bytes;
+}

@@ -2,6 +2,7 @@
 #include "foundation/MemoryStorage.h"
 #include "foundation/Storage.h"
 #include "foundation/TestSupport/CompoundFileWriter.h"
+#include "foundation/TestSupport/TestStream.h"
 
 #include "TestSupport/ScratchFolder.h"
 
@@ -24,22 +25,12 @@ std::string Pattern(size_t size)
     return bytes;
 }
 
-std::string ReadAll(IStream* stream)
-{
-    std::string bytes;
-    char piece[1000];
-    ULONG got = 0;
-    while (SUCCEEDED(stream->Read(piece, sizeof piece, &got)) && got > 0)
-        bytes.append(piece, got);
-    return bytes;
-}
-
 std::string StreamOf(IStorage* storage, const char16_t* name)
 {
     IStream* stream = nullptr;
     if (FAILED(storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)))
         return "<none>";
-    std::string bytes = ReadAll(stream);
+    std::string bytes = ReadWholeStream(stream);
     stream->Release();
     return bytes;
 }

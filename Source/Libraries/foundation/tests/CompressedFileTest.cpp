@@ -6,6 +6,7 @@
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/TestSupport/ScratchPaths.h"
+#include "foundation/TestSupport/TestStream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -32,16 +33,6 @@ std::string Compressed(const std::string& plain)
               Z_OK);
     packed.resize(size);
     return packed;
-}
-
-std::string ReadAll(ICompressedStream* stream)
-{
-    std::string bytes;
-    char chunk[1000];
-    ULONG got = 0;
-    while (stream->Read(chunk, sizeof chunk, &got) == S_OK)
-        bytes.append(chunk, got);
-    return bytes;
 }
 
 std::string RandomBytes(size_t count, unsigned seed)
@@ -105,7 +96,7 @@ TEST(CompressedFile, PlainFileReadsThroughTheSameCall)
     ICompressedStream* stream = nullptr;
     ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "plain.xml")), S_OK);
     EXPECT_FALSE(stream->IsCompressedFile());
-    EXPECT_EQ(ReadAll(stream), "<a>plain</a>");
+    EXPECT_EQ(ReadWholeStream(stream), "<a>plain</a>");
     stream->Release();
 }
 
@@ -118,7 +109,7 @@ TEST(CompressedFile, EmptyFileIsReadAsAnEmptyPlainFile)
     ICompressedStream* stream = nullptr;
     ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "empty")), S_OK);
     EXPECT_FALSE(stream->IsCompressedFile());
-    EXPECT_EQ(ReadAll(stream), "");
+    EXPECT_EQ(ReadWholeStream(stream), "");
     stream->Release();
 }
 
@@ -137,7 +128,7 @@ TEST(CompressedFile, LargeRandomDataRoundTrips)
     ICompressedStream* stream = nullptr;
     ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "random")), S_OK);
     EXPECT_TRUE(stream->IsCompressedFile());
-    EXPECT_EQ(ReadAll(stream), bytes);
+    EXPECT_EQ(ReadWholeStream(stream), bytes);
     stream->Release();
 }
 
@@ -352,8 +343,8 @@ TEST(CompressedFile, BytesInMemoryReadAsTheSameFile)
 
         IStream* clone = nullptr;
         ASSERT_EQ(fromMemory->Clone(&clone), S_OK);
-        EXPECT_EQ(ReadAll(fromMemory), c.content) << c.name;
-        EXPECT_EQ(ReadAll(fromFile), c.content) << c.name;
+        EXPECT_EQ(ReadWholeStream(fromMemory), c.content) << c.name;
+        EXPECT_EQ(ReadWholeStream(fromFile), c.content) << c.name;
         std::string again;
         char chunk[700];
         ULONG got = 0;
@@ -419,7 +410,7 @@ TEST(CompressedFile, EveryPieceSizeGivesTheBytesOfCompress2)
 
         ICompressedStream* reader = nullptr;
         ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&reader, PathIn(folder, name)), S_OK);
-        EXPECT_EQ(ReadAll(reader), plain) << "pieces of " << piece;
+        EXPECT_EQ(ReadWholeStream(reader), plain) << "pieces of " << piece;
         reader->Release();
         if (python) {
             const std::string command =

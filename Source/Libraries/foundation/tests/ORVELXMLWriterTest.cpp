@@ -7,6 +7,8 @@
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/TestSupport/ScratchPaths.h"
 #include "foundation/WinFile.h"
+#include "foundation/TestSupport/TestStream.h"
+#include "TestSupport/CommandOutput.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -54,22 +56,6 @@ void WriteWorkedExample(IORVELXMLWriter* writer)
 const char kWorkedExample[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><svg width=\"800\">"
                               "<text x=\"1.50\" fill=\"#ff0000\">a&lt;b &amp; c</text><g/></svg>";
 
-bool ToolAvailable(const char* tool)
-{
-    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-std::string ReadAll(ICompressedStream* stream)
-{
-    std::string bytes;
-    char chunk[1000];
-    ULONG got = 0;
-    while (stream->Read(chunk, sizeof chunk, &got) == S_OK)
-        bytes.append(chunk, got);
-    return bytes;
-}
-
 } // namespace
 
 TEST(ORVELXMLWriter, WritesTheWorkedExampleByteForByte)
@@ -81,7 +67,7 @@ TEST(ORVELXMLWriter, WritesTheWorkedExampleByteForByte)
 
 TEST(ORVELXMLWriter, FileOutputIsWellFormedForXmllint)
 {
-    if (!ToolAvailable("xmllint"))
+    if (!HaveTool("xmllint"))
         GTEST_SKIP() << "xmllint is not installed";
     ScratchFolder folder;
     IORVELXMLWriter* writer = nullptr;
@@ -425,7 +411,7 @@ TEST(ORVELXMLWriter, CompressedFileReadsBackIdenticalAndIsAZlibStreamForPython)
     ICompressedStream* stream = nullptr;
     ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, path), S_OK);
     EXPECT_TRUE(stream->IsCompressedFile());
-    EXPECT_EQ(ReadAll(stream), expected);
+    EXPECT_EQ(ReadWholeStream(stream), expected);
     stream->Release();
 
     folder.Write("expected.xml", expected);
@@ -582,7 +568,7 @@ TEST(ORVELXMLWriter, GatheredOutputMatchesCallByCallOutputOnEveryWriter)
         packed->Release();
         ICompressedStream* stream = nullptr;
         ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "packed.xml")), S_OK);
-        EXPECT_EQ(ReadAll(stream), reference.Output()) << "seed " << seed;
+        EXPECT_EQ(ReadWholeStream(stream), reference.Output()) << "seed " << seed;
         stream->Release();
     }
 }
