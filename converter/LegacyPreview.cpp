@@ -55,8 +55,7 @@ HRESULT CLegacyPreview::CreateGalleryItemThumbnail(const COrvelFilePath& picture
         if (FAILED(OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&loaded, images[0])) || loaded == nullptr)
             return E_FAIL;
         const std::unique_ptr<KXImage> image(loaded);
-        return OrvelDrawImageHelper::ShrinkToFile(*image, picture, kItemPreviewSize, kItemPreviewSize) ? S_OK
-                                                                                                      : E_FAIL;
+        return OrvelDrawImageHelper::ShrinkToFile(*image, picture, kItemPreviewSize, kItemPreviewSize) ? S_OK : E_FAIL;
     }
     if (m_pages.GetCount() == 0)
         return S_FALSE;
@@ -95,8 +94,8 @@ HRESULT CLegacyPreview::CreateDocumentThumbnail(const COrvelFilePath& picture) c
         IAnnotationResource* const savedServices = pAnnotationResource_G;
         pAnnotationResource_G = &services;
         CMockDocumentParent parent;
-        CVantricaDocument* document = OpenCrashRecoveryDocument(copy, CAtlString(), &parent, COrvelFilePath(),
-                                                                COrvelFilePath());
+        CVantricaDocument* document =
+            OpenCrashRecoveryDocument(copy, CAtlString(), &parent, COrvelFilePath(), COrvelFilePath());
         hr = E_FAIL;
         if (document != nullptr) {
             CPageListModel* pages = document->GetPageListModel();

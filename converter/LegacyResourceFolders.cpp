@@ -244,9 +244,9 @@ HRESULT CLegacyResourceFolders::UnpackMovieBlock(TiXmlElement* block, tagMOVIE_P
                                                      pages.objectText, href, fragment);
     if (FAILED(hr))
         return hr;
-    const std::string relative = video ? "videos/" + Utf8(movie.GetFileName())
-                                       : "flash/" + Utf8(target.GetLastDirectoryName()) + "/" +
-                                             Utf8(movie.GetFileName());
+    const std::string relative = video
+                                     ? "videos/" + Utf8(movie.GetFileName())
+                                     : "flash/" + Utf8(target.GetLastDirectoryName()) + "/" + Utf8(movie.GetFileName());
     m_resources[Utf8(href)] = relative;
     if (!fragment.IsEmpty())
         m_resources[Utf8(fragment)] = relative;

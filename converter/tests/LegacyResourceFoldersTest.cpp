@@ -26,8 +26,8 @@ protected:
     }
 
     ScratchFolder scratch;
-    CLegacyResourceFolders folders{Folder(), Folder("images"), Folder("sounds"), Folder("videos"),
-                                   Folder("attachments"), Folder("annotationmetadata")};
+    CLegacyResourceFolders folders{Folder(),         Folder("images"),      Folder("sounds"),
+                                   Folder("videos"), Folder("attachments"), Folder("annotationmetadata")};
 };
 
 struct Base64Case
@@ -65,10 +65,8 @@ TEST_F(ResourceFolders, AttachmentsKeepPlainNamesAndNumberTheTakenOnes)
         const char16_t* name; // null: the element has no "Name"
         const char* stored;
     } cases[] = {
-        {u"report.pdf", "report.pdf"},
-        {u"C:\\docs\\report.pdf", "report(1).pdf"},
-        {u"report.pdf", "report(2).pdf"},
-        {u"..", "attachment4"},
+        {u"report.pdf", "report.pdf"},    {u"C:\\docs\\report.pdf", "report(1).pdf"},
+        {u"report.pdf", "report(2).pdf"}, {u"..", "attachment4"},
         {nullptr, "attachment5"},
     };
     for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 // deinterlaced, with 56 kbit/s stereo sound at 22 050 Hz.
 #include "AudioTranscoder/FfmpegEncoder.h"
 
-#include "AudioTranscoder/TranscoderPath.h"
 #include "AudioTranscoder/TranscoderBuild.h"
+#include "AudioTranscoder/TranscoderPath.h"
 
 #include "foundation/Check.h"
 #include "foundation/FilePathText.h"

@@ -73,7 +73,8 @@ HRESULT CFlashWindowFrame::Draw(KXGraphicsContext* context, const tagFLASHFRAMEO
     object.object->Frame().ApplyInteriorDrawingMatrix(context, &clip);
     if (object.cloner || ((object.lockFlags & LOCK_NO_MOVE) == 0 && (requestMask & HITTEST_CONTEXT_BUTTON) != 0))
         DrawMoveRect(context, object, zoom);
-    if (CAnnotationHandles(*object.object).IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON) != 0) {
+    if (CAnnotationHandles(*object.object).IsBigEnoughForRecognition(zoom) &&
+        (requestMask & HITTEST_CONTEXT_BUTTON) != 0) {
         PointF at = object.object->GetContextButtonLocation(zoom);
         if (!IsNoButton(at) && MayMove(object)) {
             at.Y -= TitleBarShift(object);

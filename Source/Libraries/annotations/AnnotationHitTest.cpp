@@ -138,8 +138,7 @@ HITTEST CAnnotationHitTester::DoHitTest(const RectF& object, const RectF& test)
     return HitTestCheckForPartialSelection(intersection, object);
 }
 
-HITTEST CAnnotationHitTester::HitTestCheckForZeroDimension(RectF& intersection, const RectF& object,
-                                                           const RectF& test)
+HITTEST CAnnotationHitTester::HitTestCheckForZeroDimension(RectF& intersection, const RectF& object, const RectF& test)
 {
     if ((object.Width == 0.0f) == (object.Height == 0.0f))
         return HITTEST_NONE;

@@ -84,5 +84,6 @@ HRESULT CoAnnotationMetafile::LoadFromXML(TiXmlElement* element)
 
 HRESULT CoAnnotationMetafile::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    return SaveCompoundElement(mode, writer, "metafile", [&] { return CAnnotationXMLForm(*this).AddAttributes(mode, writer); });
+    return SaveCompoundElement(mode, writer, "metafile",
+                               [&] { return CAnnotationXMLForm(*this).AddAttributes(mode, writer); });
 }

@@ -93,9 +93,9 @@ float CAnnotationResizer::CalculateProportionalResize(RectF& rect, PointF point,
     return std::hypot(rect.GetRight() - point.X, rect.GetBottom() - point.Y);
 }
 
-HRESULT CAnnotationResizer::ResizeAnnotationAsPartOfGroup(float oldLeft, float oldTop, float oldRight,
-                                                          float oldBottom, float newLeft, float newTop, float newRight,
-                                                          float newBottom, float groupRotation) const
+HRESULT CAnnotationResizer::ResizeAnnotationAsPartOfGroup(float oldLeft, float oldTop, float oldRight, float oldBottom,
+                                                          float newLeft, float newTop, float newRight, float newBottom,
+                                                          float groupRotation) const
 {
     // A group without extent on an axis has no scale on it: keep the size.
     const float sx = oldRight != oldLeft ? (newRight - newLeft) / (oldRight - oldLeft) : 1.0f;

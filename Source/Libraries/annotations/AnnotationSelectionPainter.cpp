@@ -167,8 +167,8 @@ int CAnnotationSelectionPainter::LinkAnimationGrowth(DWORD elapsed)
     return 0;
 }
 
-void CAnnotationSelectionPainter::DrawAnimation2(KXGraphicsContext* context, Color color, float zoom,
-                                                 DWORD startTick, RectF rect)
+void CAnnotationSelectionPainter::DrawAnimation2(KXGraphicsContext* context, Color color, float zoom, DWORD startTick,
+                                                 RectF rect)
 {
     if (context == nullptr)
         return;

@@ -22,8 +22,7 @@ public:
     // proportions (a zero side counts as 1) and its top-left corner, and
     // end becomes its bottom-right corner. A drag: the rectangle spanned by
     // start and end.
-    HRESULT StampAnnotationOrUpdateBoundingRect(RectF& rect, const PointF& start, PointF& end,
-                                                float stampSize) const;
+    HRESULT StampAnnotationOrUpdateBoundingRect(RectF& rect, const PointF& start, PointF& end, float stampSize) const;
 
 private:
     DWORD m_creationTick = 0;

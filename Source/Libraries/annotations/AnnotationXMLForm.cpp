@@ -52,7 +52,8 @@ HRESULT CAnnotationXMLForm::AddAttributes(XSAVE mode, IORVELXMLWriter* writer) c
     const ANNOTATION_TYPE kind = m_object.GetAnnotationType();
     const CAtlStringA transform = m_object.Frame().FormatTransform();
     if (kind == ANNOTATION_METAFILE)
-        KeepFirstFailure(hr, writer->WriteTextAttribute(mode == XSAVE_EXPORT ? "transform" : "pwl_transform", transform));
+        KeepFirstFailure(hr,
+                         writer->WriteTextAttribute(mode == XSAVE_EXPORT ? "transform" : "pwl_transform", transform));
     else if (kind != ANNOTATION_TEXT)
         KeepFirstFailure(hr, writer->WriteTextAttribute("transform", transform));
     if (m_object.m_alpha != 255)

@@ -124,7 +124,8 @@ void CInkEraser::AddEraserRedrawRect(UINT index, CRect& redraw) const
 CRect CInkEraser::EraseSquare(UINT index, int extra) const
 {
     const int64_t k = m_ink.m_erasing.startErased ? 7 : 1;
-    return SquareAbout(m_ink.GetPoint(index, true, false), k * (ClampToInt(m_ink.GetAdjustedPenWidth()) / 2 + 2) + extra);
+    return SquareAbout(m_ink.GetPoint(index, true, false),
+                       k * (ClampToInt(m_ink.GetAdjustedPenWidth()) / 2 + 2) + extra);
 }
 
 void CInkEraser::PurgeEraserStrokes() const

@@ -191,8 +191,7 @@ CAxisLineSnap::CAxisLineSnap(const char* names, bool horizontal, float from, flo
 bool CAxisLineSnap::IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint)
 {
     const float along = m_horizontal ? p.X : p.Y;
-    return WithinReach(m_distance, p, PointAlong(std::min(m_to, std::max(along, m_from))), distanceSquared,
-                       snapPoint);
+    return WithinReach(m_distance, p, PointAlong(std::min(m_to, std::max(along, m_from))), distanceSquared, snapPoint);
 }
 
 HRESULT CAxisLineSnap::SaveToXML(IORVELXMLWriter* writer)

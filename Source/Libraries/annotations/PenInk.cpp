@@ -170,8 +170,7 @@ namespace {
 
 // The export form of a plain pen ink: the template drawn as a stroke along
 // the points, its width grown by the pen's.
-HRESULT ExportPenTemplate(IAnnotation4Base* copy, IORVELXMLWriter* writer, const CAtlArray<PointF>& points,
-                          float width)
+HRESULT ExportPenTemplate(IAnnotation4Base* copy, IORVELXMLWriter* writer, const CAtlArray<PointF>& points, float width)
 {
     if (points.GetCount() < 2)
         return S_OK;
@@ -249,8 +248,7 @@ HRESULT ExportImageInk(IAnnotation4Base* copy, IORVELXMLWriter* writer, const st
     KeepFirstFailure(hr, writer->WriteTextAttribute("stroke", stroke.c_str()));
     KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
     // At least 1, also for a pen whose scaled width is no number.
-    KeepFirstFailure(hr,
-                     writer->WriteLongAttribute("stroke-width", ClampToInt<LONG>(std::fmax(width - 3.0f, 1.0f))));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("stroke-width", ClampToInt<LONG>(std::fmax(width - 3.0f, 1.0f))));
     KeepFirstFailure(hr, writer->endElement("polyline"));
     return hr;
 }

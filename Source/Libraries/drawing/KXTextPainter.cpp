@@ -217,8 +217,8 @@ HRESULT KXTextPainter::MeasureString(LPCWSTR text, int length, const KXFont* fon
     return S_OK;
 }
 
-HRESULT KXTextPainter::MeasureCharacterRanges(LPCWSTR text, const KXFont* font, const KXStringFormat* format,
-                                              int count, KXRegion* regions) const
+HRESULT KXTextPainter::MeasureCharacterRanges(LPCWSTR text, const KXFont* font, const KXStringFormat* format, int count,
+                                              KXRegion* regions) const
 {
     if (!format || (count > 0 && !regions) || !text)
         return E_INVALIDARG;

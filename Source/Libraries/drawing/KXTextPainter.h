@@ -17,8 +17,7 @@ public:
     {}
 
     // The bounds of the laid-out text, y growing downwards from the baseline.
-    [[nodiscard]] HRESULT GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font,
-                                             ATSTrapezoid* bounds) const;
+    [[nodiscard]] HRESULT GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font, ATSTrapezoid* bounds) const;
     [[nodiscard]] HRESULT MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
                                         RectF* bounds) const;
     // Each range of the format measured alone, from x = 0.

@@ -492,7 +492,6 @@ int CAtlString::Delete(int nIndex, int nCount)
     return Edits::DeleteUnits(m_pchData, nIndex, nCount);
 }
 
-
 int CAtlString::Insert(int nIndex, WCHAR ch)
 {
     return Edits::InsertUnits(m_pchData, nIndex, &ch, 1);

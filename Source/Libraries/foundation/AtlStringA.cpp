@@ -489,7 +489,6 @@ int CAtlStringA::Insert(int nIndex, const char* psz)
     return nInsert > 0 ? Edits::InsertUnits(m_pchData, nIndex, psz, nInsert) : GetLength();
 }
 
-
 // ---------------------------------------------------------------------------
 // Concatenation
 

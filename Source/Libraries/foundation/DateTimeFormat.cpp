@@ -1,7 +1,7 @@
 // Date and time pictures through ICU and strftime.
 #include "foundation/DateTimeFormat.h"
-#include "foundation/LocaleEnvironment.h"
 #include "Base/UnitCast.h"
+#include "foundation/LocaleEnvironment.h"
 
 #include "Base/Utf8Text.h"
 #include "foundation/FilePathText.h"

@@ -103,4 +103,3 @@ bool CReadableCompressedStreamOnFile::IsCompressedFile()
 {
     return m_bCompressed;
 }
-

@@ -122,4 +122,3 @@ HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pc
         *pcbWritten = cb;
     return S_OK;
 }
-

@@ -68,4 +68,3 @@ HRESULT CWritableFileStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE
     }
     return S_OK;
 }
-

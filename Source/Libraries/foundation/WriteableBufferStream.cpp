@@ -92,4 +92,3 @@ CAtlStringA CWriteableBufferStream::DetachText()
     m_nSize = 0;
     return text;
 }
-

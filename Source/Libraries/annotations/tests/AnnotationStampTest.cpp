@@ -25,12 +25,11 @@ TEST(Stamping, ClickOrDragByTimeAndDistance)
         {"too slow", RectF(100, 200, 40, 20), 250, PointF(102, 202), RectF(100, 200, 2, 2), PointF(102, 202)},
         {"too slow by one", RectF(100, 200, 40, 20), 201, PointF(101, 201), RectF(100, 200, 1, 1), PointF(101, 201)},
         {"too far", RectF(100, 200, 40, 20), 150, PointF(104, 201), RectF(100, 200, 4, 1), PointF(104, 201)},
-        {"dragged up and left", RectF(100, 200, 40, 20), 150, PointF(90, 195), RectF(90, 195, 10, 5),
-         PointF(90, 195)},
+        {"dragged up and left", RectF(100, 200, 40, 20), 150, PointF(90, 195), RectF(90, 195, 10, 5), PointF(90, 195)},
         {"a zero side counts as one", RectF(100, 200, 0, 0), 0, PointF(100, 200), RectF(100, 200, 64, 64),
          PointF(164, 264)},
-        {"a tall object keeps its proportions", RectF(100, 200, 20, 40), 0, PointF(100, 200),
-         RectF(100, 200, 32, 64), PointF(132, 264)},
+        {"a tall object keeps its proportions", RectF(100, 200, 20, 40), 0, PointF(100, 200), RectF(100, 200, 32, 64),
+         PointF(132, 264)},
     };
     for (const StampCase& c : cases) {
         CFakeAnnotationTick tick(1000);

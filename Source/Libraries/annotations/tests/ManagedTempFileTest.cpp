@@ -16,14 +16,8 @@ namespace {
 class ManagedTempFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        tick.Set(1000);
-    }
-    void TearDown() override
-    {
-        CDecodedPictureBudget::Instance().SetLimit(CDecodedPictureBudget::kDefaultLimitBytes);
-    }
+    void SetUp() override { tick.Set(1000); }
+    void TearDown() override { CDecodedPictureBudget::Instance().SetLimit(CDecodedPictureBudget::kDefaultLimitBytes); }
 
     COrvelFilePath Path(const std::string& name) const { return COrvelFilePath(CAtlString(folder.U16(name).c_str())); }
 

@@ -1,9 +1,9 @@
 #include "drawing/KXImage.h"
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "drawing/ImageCodecs.h"
 #include "drawing/TestSupport/AnimatedGif.h"
 #include "foundation/FilePathText.h"
-#include "TestSupport/CommandOutput.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>

@@ -3,6 +3,7 @@
 // picture of a PNG file rather than for its whole.
 #include "drawing/ReducedPicture.h"
 
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "drawing/ImageCodecs.h"
 #include "drawing/KXBrush.h"
@@ -11,7 +12,6 @@
 #include "drawing/TestSupport/JpegPictures.h"
 #include "drawing/TestSupport/PngPictures.h"
 #include "foundation/FilePathText.h"
-#include "TestSupport/CommandOutput.h"
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "foundation/Collation.h"
 #include "foundation/AtlString.h"
-#include "foundation/WinTextConversion.h"
 #include "foundation/WideCString.h"
+#include "foundation/WinTextConversion.h"
 
 #include "ComparisonCase.h"
 

@@ -4,11 +4,11 @@
 #include "foundation/StreamFactory.h"
 #include "foundation/XMLElementReader.h"
 
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/TestSupport/ScratchPaths.h"
-#include "foundation/WinFile.h"
 #include "foundation/TestSupport/TestStream.h"
-#include "TestSupport/CommandOutput.h"
+#include "foundation/WinFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
