@@ -684,7 +684,7 @@ TEST_F(PDFStreamingTest, EachSheetLeavesBeforeTheNextPageIsDrawn)
         CComPtr<IAnnotation4Base> last;
         last.Attach(new CDrawnShape([&] { sheetsOut.push_back(CountOccurrences(received, "/Type /Page ")); }));
         ASSERT_EQ(last->put_RawPosition(10, 10, 20, 20), S_OK);
-        ASSERT_EQ(Page(i)->AddToForeground(Page(i)->AddToMasterList(last), 0xFFFFFFFFu), S_OK);
+        ASSERT_EQ(Page(i)->Objects().AddToForeground(Page(i)->Objects().AddToMasterList(last), 0xFFFFFFFFu), S_OK);
     }
     const PDFPageJoiner::ByteWriter write = [&received](const char* bytes, size_t count) {
         received.append(bytes, count);
