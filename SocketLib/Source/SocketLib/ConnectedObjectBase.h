@@ -6,6 +6,8 @@
 #include "SocketLib/CriticalSection.h"
 #include "SocketLib/MessagingInterfaces.h"
 
+#include <atomic>
+
 class CConnectedObjectBase : public ConnectedObjectIntf
 {
 public:
@@ -19,6 +21,11 @@ public:
                                  uint32_t timeoutMs) override;
     void OnConnected() override {}
     void OnDisconnected() override {}
+    bool IsReceiveBacklogged() override { return m_bReceiveBacklogged.load(); }
+    // A subclass that queues what it receives says when its queue is full
+    // and when it has room again; after it has room, the connection's
+    // reader must be told (CConnectionManager::ResumeReading).
+    void SetReceiveBacklogged(bool backlogged) { m_bReceiveBacklogged.store(backlogged); }
 
 protected:
     CConnectedObjectBase() = default;
@@ -27,4 +34,5 @@ protected:
     COrvelPointer<MessagingSocketIntf> m_socket;
     COutgoingMessageQueueIntf* m_pOutgoing = nullptr;
     CIncomingMessageQueueIntf* m_pIncoming = nullptr;
+    std::atomic<bool> m_bReceiveBacklogged{false};
 };

@@ -59,25 +59,40 @@ bool CConnectionManager::DoHandshakeStringsMatch(const unsigned char* a, const u
 bool CConnectionManager::ConnectClientObject(ConnectedObjectIntf* object, const char* host, unsigned short port,
                                              const unsigned char* handshake, bool noDelay)
 {
+    return ConnectClientObjectWithin(object, host, port, handshake, noDelay, SocketLibSettings::GetHandshakeTimeoutMs(),
+                                     nullptr) == eConnectResult::Connected;
+}
+
+eConnectResult CConnectionManager::ConnectClientObjectWithin(ConnectedObjectIntf* object, const char* host,
+                                                             unsigned short port, const unsigned char* handshake,
+                                                             bool noDelay, uint32_t handshakeWaitMs, CWaitEvent* abort)
+{
     COrvelPointer<ConnectedObjectIntf> hold(object);
     // Without an identifier the peer cannot be checked: refuse.
     if (!object || !handshake)
-        return false;
+        return eConnectResult::NoConnection;
     COrvelPointer<MessagingSocketIntf> socket;
     CMessagingSocket::CreateClient(&socket, host, port, AF_INET, SOCK_STREAM, IPPROTO_TCP, noDelay);
     if (!socket)
-        return false;
+        return eConnectResult::NoConnection;
     unsigned char received[HANDSHAKE_SIZE];
-    if (!socket->ReadFully(reinterpret_cast<char*>(received), HANDSHAKE_SIZE,
-                           SocketLibSettings::GetHandshakeTimeoutMs())) {
+    switch (socket->ReadFullyUnless(reinterpret_cast<char*>(received), HANDSHAKE_SIZE, handshakeWaitMs, abort)) {
+    case eReadResult::Complete:
+        break;
+    case eReadResult::Aborted:
+        return eConnectResult::Aborted;
+    case eReadResult::TimedOut:
         LogError("CConnectionManager::ConnectClientObject: Client timed out waiting for server handshake string.");
-        return false;
+        return eConnectResult::HandshakeTimedOut;
+    case eReadResult::Failed:
+        LogError("CConnectionManager::ConnectClientObject: Client timed out waiting for server handshake string.");
+        return eConnectResult::HandshakeFailed;
     }
     if (!DoHandshakeStringsMatch(received, handshake)) {
         LogError("CConnectionManager::ConnectClientObject: Handshake strings do not match.");
-        return false;
+        return eConnectResult::HandshakeFailed;
     }
-    return AddConnection(object, socket);
+    return AddConnection(object, socket) ? eConnectResult::Connected : eConnectResult::NotAdded;
 }
 
 bool CConnectionManager::AddConnection(ConnectedObjectIntf* object, MessagingSocketIntf* socket)
@@ -128,6 +143,13 @@ void CConnectionManager::RemoveConnection(ConnectedObjectIntf* object)
     for (auto it = idle; it != m_ioThreads.end(); ++it)
         delete *it;
     m_ioThreads.erase(idle, m_ioThreads.end());
+}
+
+void CConnectionManager::ResumeReading()
+{
+    CCriticalSectionProtectScope scope(&m_lock);
+    for (CSocketIOThread* thread : m_ioThreads)
+        thread->WakeToResumeReading();
 }
 
 int CConnectionManager::GetNumberOfIOThreads()

@@ -11,6 +11,17 @@
 
 class CIncomingMessageQueue;
 class CSocketIOThread;
+class CWaitEvent;
+
+// How a connection attempt ended.
+enum class eConnectResult {
+    Connected,
+    NoConnection,      // no socket, or the connect failed
+    HandshakeTimedOut, // the service did not send its identifier in time
+    HandshakeFailed,   // it sent another one, or closed the connection
+    Aborted,           // the abort event was set during the wait
+    NotAdded           // the I/O thread refused the socket
+};
 
 class CConnectionManager
 {
@@ -26,8 +37,17 @@ public:
     // nothing but the identifier is read before it has matched.
     bool ConnectClientObject(ConnectedObjectIntf* object, const char* host, unsigned short port,
                              const unsigned char* handshake, bool noDelay);
+    // The same with a wait for the identifier of the caller's choosing,
+    // ended at once when the abort event (none: never) is set.
+    eConnectResult ConnectClientObjectWithin(ConnectedObjectIntf* object, const char* host, unsigned short port,
+                                             const unsigned char* handshake, bool noDelay, uint32_t handshakeWaitMs,
+                                             CWaitEvent* abort);
     bool AddConnection(ConnectedObjectIntf* object, MessagingSocketIntf* socket);
     void RemoveConnection(ConnectedObjectIntf* object);
+    // Any thread: a receiver has room again (the incoming queue, or an
+    // object that said it was backlogged): the sockets that stopped reading
+    // for it go on.
+    void ResumeReading();
 
     static bool DoHandshakeStringsMatch(const unsigned char* a, const unsigned char* b);
 

@@ -76,8 +76,29 @@ void CIncomingMessageQueue::Queue(CMsgQueueEventIntf* event)
     // batch needs to wake the thread.
     const bool wasEmpty = m_events.empty();
     m_events.push_back(event);
+    m_queuedBytes += event->QueuedBytes();
+    if (m_events.size() >= BACKLOG_EVENTS || m_queuedBytes >= BACKLOG_BYTES)
+        m_bBacklogged.store(true);
     if (wasEmpty)
         m_queueEvent.Set();
+}
+
+CMsgQueueEventIntf* CIncomingMessageQueue::TakeNext(bool* resume)
+{
+    CCriticalSectionProtectScope scope(&m_queueLock);
+    *resume = false;
+    if (m_events.empty()) {
+        m_queueEvent.Reset();
+        return nullptr;
+    }
+    CMsgQueueEventIntf* event = m_events.front();
+    m_events.pop_front();
+    m_queuedBytes -= event->QueuedBytes();
+    if (m_bBacklogged.load() && m_events.size() <= BACKLOG_EVENTS / 4 && m_queuedBytes <= BACKLOG_BYTES / 4) {
+        m_bBacklogged.store(false);
+        *resume = true;
+    }
+    return event;
 }
 
 void CIncomingMessageQueue::OnReceivedMessage(ConnectedObjectIntf* object, MessageBufferIntf* body)
@@ -108,17 +129,12 @@ void* CIncomingMessageQueue::Run()
 {
     tagLINUX_EVENT_HANDLE* handles[2] = {GetStopEvent()->GetNativeEvent(), m_queueEvent.GetNativeEvent()};
     while (WaitForEvents(handles, 2, INFINITE_WAIT) == 1) {
-        while (true) {
-            CMsgQueueEventIntf* event = nullptr;
-            {
-                CCriticalSectionProtectScope scope(&m_queueLock);
-                if (m_events.empty()) {
-                    m_queueEvent.Reset();
-                    break;
-                }
-                event = m_events.front();
-                m_events.pop_front();
-            }
+        bool resume = false;
+        while (CMsgQueueEventIntf* event = TakeNext(&resume)) {
+            // Outside the queue's lock: waking the readers takes the
+            // manager's.
+            if (resume && m_pManager)
+                m_pManager->ResumeReading();
             event->Process();
             delete event;
         }

@@ -7,6 +7,8 @@
 #include "SocketLib/MessagingInterfaces.h"
 #include "SocketLib/ThreadBase.h"
 
+#include <atomic>
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -22,20 +24,24 @@ public:
     // Called instead of Process for an event still queued when the queue
     // goes away.
     virtual void Abandon() {}
+    // The received bytes the event holds.
+    virtual size_t QueuedBytes() const { return 0; }
 };
 
 class CIncomingDataEvent : public CMsgQueueEventIntf
 {
 public:
     CIncomingDataEvent(ConnectedObjectIntf* object, MessageBufferIntf* body, MonitoredRequestList* requests)
-        : m_object(object), m_body(body), m_pRequests(requests)
+        : m_object(object), m_body(body), m_pRequests(requests), m_bytes(body ? body->GetBufferSize() : 0)
     {}
     void Process() override;
+    size_t QueuedBytes() const override { return m_bytes; }
 
 private:
     COrvelPointer<ConnectedObjectIntf> m_object;
     COrvelPointer<MessageBufferIntf> m_body;
     MonitoredRequestList* m_pRequests;
+    size_t m_bytes;
 };
 
 class CConnectionClosedEvent : public CMsgQueueEventIntf
@@ -82,6 +88,13 @@ private:
 class CIncomingMessageQueue : public CThreadBase, public CIncomingMessageQueueIntf
 {
 public:
+    // From this many events, or this many received bytes, waiting to be
+    // delivered, the sockets stop reading until the thread has delivered
+    // them down to a quarter: a peer that sends faster than its objects take
+    // what it sends is held back instead of filling memory.
+    static constexpr size_t BACKLOG_EVENTS = 1024;
+    static constexpr size_t BACKLOG_BYTES = 8u * 1024u * 1024u;
+
     explicit CIncomingMessageQueue(CConnectionManager* manager) : m_pManager(manager) {}
     ~CIncomingMessageQueue() override;
 
@@ -90,6 +103,7 @@ public:
     void OnDisconnected(ConnectedObjectIntf* object) override;
     void MonitorBlockingRequest(MessageIntf* message) override;
     void ClearBlockingRequest(MessageIntf* message) override;
+    bool IsBacklogged() override { return m_bBacklogged.load(); }
 
     // Requests waiting for a response; read only on the queue thread (or
     // by tests once it is idle).
@@ -97,10 +111,15 @@ public:
 
 private:
     void Queue(CMsgQueueEventIntf* event);
+    // The next event, or none when the queue is empty; *resume tells that
+    // taking it ended a backlog.
+    CMsgQueueEventIntf* TakeNext(bool* resume);
 
     CConnectionManager* m_pManager;
     CSCriticalSection m_queueLock;
     std::deque<CMsgQueueEventIntf*> m_events;
+    size_t m_queuedBytes = 0;
+    std::atomic<bool> m_bBacklogged{false};
     MonitoredRequestList m_monitored;
     CWaitEvent m_queueEvent{false};
 };

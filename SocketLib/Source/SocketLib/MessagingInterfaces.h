@@ -10,9 +10,13 @@
 #include <cstdint>
 
 class CSocketEvent;
+class CWaitEvent;
 class ConnectedObjectIntf;
 class CIncomingMessageQueueIntf;
 class COutgoingMessageQueueIntf;
+
+// How a wait for a whole run of bytes ended.
+enum class eReadResult { Complete, TimedOut, Aborted, Failed };
 
 class MessagingSocketIntf : public virtual ObjectIntf
 {
@@ -21,7 +25,13 @@ public:
     virtual void SetEventQueue(CIncomingMessageQueueIntf* queue) = 0;
     virtual CSocketEvent* GetSocketEvent() = 0;
     virtual int GetNativeSocket() = 0;
+    // Hands every complete frame received on, until the socket has no more
+    // or a receiver is full: then the socket stops reading (the peer is held
+    // back by the kernel) until ResumeReading finds room again.
     virtual void ReadMoreData() = 0;
+    // The I/O thread, when a receiver may have room again: a reader that
+    // stopped goes on when it has; otherwise nothing happens.
+    virtual void ResumeReading() = 0;
     // Queues a frame body behind the pending output without writing.
     virtual void QueueOutput(MessageBufferIntf* body) = 0;
     // Queues whole frames (each its length, then its body) behind the
@@ -32,6 +42,8 @@ public:
     virtual void SendMoreData(MessageBufferIntf* body) = 0;
     virtual void OnClosed() = 0;
     virtual bool ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs) = 0;
+    // The same, ended at once when the abort event is set (none: never).
+    virtual eReadResult ReadFullyUnless(char* buffer, uint32_t length, uint32_t timeoutMs, CWaitEvent* abort) = 0;
     virtual bool WriteFully(const char* buffer, uint32_t length, uint32_t timeoutMs) = 0;
     ~MessagingSocketIntf() override = default;
 };
@@ -52,6 +64,8 @@ public:
     virtual void OnDisconnected(ConnectedObjectIntf* object) = 0;
     virtual void MonitorBlockingRequest(MessageIntf* message) = 0;
     virtual void ClearBlockingRequest(MessageIntf* message) = 0;
+    // Holds so much not yet delivered that sockets should stop reading.
+    virtual bool IsBacklogged() { return false; }
 
 protected:
     virtual ~CIncomingMessageQueueIntf() = default;
@@ -68,6 +82,9 @@ public:
     virtual void TransmitBlockingMessage(MessageIntf* request, COrvelPointer<MessageBufferIntf>* response,
                                          uint32_t timeoutMs) = 0;
     virtual void OnMessageReceived(MessageBufferIntf* body) = 0;
+    // Has so much received and not yet handled that its socket should stop
+    // reading; asked by the I/O thread before each frame.
+    virtual bool IsReceiveBacklogged() = 0;
     ~ConnectedObjectIntf() override = default;
     virtual void OnConnected() = 0;
     virtual void OnDisconnected() = 0;

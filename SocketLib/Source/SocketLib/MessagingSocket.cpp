@@ -97,20 +97,57 @@ COrvelPointer<ConnectedObjectIntf> CMessagingSocket::ConnectedObject()
     return m_connectedObject;
 }
 
+bool CMessagingSocket::IsReceiverFull(ConnectedObjectIntf* object)
+{
+    return (m_pEventQueue && m_pEventQueue->IsBacklogged()) || (object && object->IsReceiveBacklogged());
+}
+
+bool CMessagingSocket::PauseReading(ConnectedObjectIntf* object)
+{
+    CSocketEvent* event = GetSocketEvent();
+    if (!event)
+        return false;
+    m_bReadPaused.store(true);
+    event->SetReadInterest(false);
+    // A receiver that made room between the question and the pause told
+    // the I/O thread before the pause was set: reading goes on here.
+    if (IsReceiverFull(object))
+        return true;
+    m_bReadPaused.store(false);
+    event->SetReadInterest(true);
+    return false;
+}
+
 void CMessagingSocket::ReadMoreData()
 {
-    if (!m_reader)
+    if (!m_reader || m_bReadPaused.load())
         return;
-    while (m_reader->Process(m_pReadAhead.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
+    COrvelPointer<ConnectedObjectIntf> object = ConnectedObject();
+    // Asked before each frame: what the socket holds waits in the kernel,
+    // whose full buffer then holds the peer back.
+    while (!(IsReceiverFull(object) && PauseReading(object)) &&
+           m_reader->Process(m_pReadAhead.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
         if (!m_reader->HasMessageBeenProcessed())
             continue;
         COrvelPointer<MessageBufferIntf> body;
         m_reader->GetMessageBuffer(&body);
         m_reader->Reset();
-        COrvelPointer<ConnectedObjectIntf> object = ConnectedObject();
+        object = ConnectedObject();
         if (m_pEventQueue && body && object)
             m_pEventQueue->OnReceivedMessage(object, body);
     }
+}
+
+void CMessagingSocket::ResumeReading()
+{
+    if (!m_bReadPaused.load() || IsReceiverFull(ConnectedObject()))
+        return;
+    m_bReadPaused.store(false);
+    if (CSocketEvent* event = GetSocketEvent())
+        event->SetReadInterest(true);
+    // Frames already in the read-ahead buffer raise no readiness of the
+    // socket: they are read now.
+    ReadMoreData();
 }
 
 void CMessagingSocket::QueueOutput(MessageBufferIntf* body)
@@ -151,46 +188,57 @@ void CMessagingSocket::OnClosed()
     m_connectedObject = nullptr;
 }
 
-bool CMessagingSocket::WaitFor(unsigned char eventBit, uint32_t timeoutMs)
+eReadResult CMessagingSocket::WaitFor(unsigned char eventBit, uint32_t timeoutMs, CWaitEvent* abort)
 {
     CSocketEvent* event = GetSocketEvent();
     if (!event || !event->GetNativeEvent())
-        return false;
+        return eReadResult::Failed;
     // A private handle that waits for this readiness alone: the socket's own
     // interest may include writability, which would wake a reader at once.
     uint32_t interest = (eventBit == CSocketEvent::READ_EVENT) ? (POLLIN | POLLPRI) : POLLOUT;
     tagLINUX_EVENT_HANDLE handle{event->GetNativeEvent()->descriptor, interest, 0, 0};
-    tagLINUX_EVENT_HANDLE* handles[1] = {&handle};
+    tagLINUX_EVENT_HANDLE* handles[2] = {&handle, abort ? abort->GetNativeEvent() : nullptr};
     while (true) {
-        if (CThreadBase::WaitForEvents(handles, 1, timeoutMs) != 0)
-            return false;
+        const int result = CThreadBase::WaitForEvents(handles, abort ? 2 : 1, timeoutMs);
+        if (result == 1)
+            return eReadResult::Aborted;
+        if (result == CThreadBase::WAIT_TIMEOUT)
+            return eReadResult::TimedOut;
+        if (result != 0)
+            return eReadResult::Failed;
         uint16_t ready = handle.signalled;
         handle.signalled = 0;
         if (ready & interest)
-            return true;
+            return eReadResult::Complete;
     }
 }
 
 bool CMessagingSocket::ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs)
 {
+    return ReadFullyUnless(buffer, length, timeoutMs, nullptr) == eReadResult::Complete;
+}
+
+eReadResult CMessagingSocket::ReadFullyUnless(char* buffer, uint32_t length, uint32_t timeoutMs, CWaitEvent* abort)
+{
     if (!GetSocketEvent() || !GetSocketEvent()->GetNativeEvent())
-        return false;
+        return eReadResult::Failed;
     uint32_t done = 0;
     while (done < length) {
-        if (!WaitFor(CSocketEvent::READ_EVENT, timeoutMs))
-            return false;
+        const eReadResult waited = WaitFor(CSocketEvent::READ_EVENT, timeoutMs, abort);
+        if (waited != eReadResult::Complete)
+            return waited;
         int result = m_pSocket->Read(buffer + done, static_cast<int>(length - done));
         if (result < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 continue;
             LogError("CMessagingSocket::ReadFully: Error reading from socket.");
-            return false;
+            return eReadResult::Failed;
         }
         if (result == 0)
-            return false;
+            return eReadResult::Failed;
         done += static_cast<uint32_t>(result);
     }
-    return true;
+    return eReadResult::Complete;
 }
 
 bool CMessagingSocket::WriteFully(const char* buffer, uint32_t length, uint32_t timeoutMs)
@@ -202,7 +250,7 @@ bool CMessagingSocket::WriteFully(const char* buffer, uint32_t length, uint32_t 
         int result = m_pSocket->Write(buffer + done, static_cast<int>(length - done));
         if (result < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                if (!WaitFor(CSocketEvent::WRITE_EVENT, timeoutMs))
+                if (WaitFor(CSocketEvent::WRITE_EVENT, timeoutMs) != eReadResult::Complete)
                     return false;
                 continue;
             }

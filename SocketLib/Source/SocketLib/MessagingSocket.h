@@ -6,6 +6,7 @@
 #include "SocketLib/MessagingInterfaces.h"
 #include "SocketLib/Sockets.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -43,18 +44,25 @@ public:
     CSocketEvent* GetSocketEvent() override;
     int GetNativeSocket() override;
     void ReadMoreData() override;
+    void ResumeReading() override;
     void QueueOutput(MessageBufferIntf* body) override;
     void QueueFrames(const char* frames, size_t size) override;
     void SendMoreData(MessageBufferIntf* body) override;
     void OnClosed() override;
     bool ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs) override;
+    eReadResult ReadFullyUnless(char* buffer, uint32_t length, uint32_t timeoutMs, CWaitEvent* abort) override;
     bool WriteFully(const char* buffer, uint32_t length, uint32_t timeoutMs) override;
 
 private:
-    // Waits for one kind of readiness alone; false on time-out, failure,
-    // error or closing.
-    bool WaitFor(unsigned char eventBit, uint32_t timeoutMs);
+    // Waits for one kind of readiness alone, or for the abort event when
+    // one is given.
+    eReadResult WaitFor(unsigned char eventBit, uint32_t timeoutMs, CWaitEvent* abort = nullptr);
     COrvelPointer<ConnectedObjectIntf> ConnectedObject();
+    // Whether the incoming queue or the object can take no more for now.
+    bool IsReceiverFull(ConnectedObjectIntf* object);
+    // Stops reading until ResumeReading; false when the receiver had room
+    // again meanwhile, so reading goes on.
+    bool PauseReading(ConnectedObjectIntf* object);
 
     std::unique_ptr<CSocketBase> m_pSocket;
     CIncomingMessageQueueIntf* m_pEventQueue = nullptr;
@@ -66,4 +74,6 @@ private:
     COrvelPointer<MessageBufferProcessorIntf> m_reader;
     // Holds the pending output: the frame being written and those behind it.
     COrvelPointer<CMessageBufferWriter> m_writer;
+    // The I/O thread's: reading stopped because a receiver was full.
+    std::atomic<bool> m_bReadPaused{false};
 };

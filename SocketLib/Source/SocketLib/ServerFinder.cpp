@@ -6,6 +6,7 @@
 #include "SocketLib/Serializer.h"
 #include "SocketLib/SocketLibSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 void CFindServerPortCallbackHandler::OnServerPortFound(unsigned short port)
@@ -52,22 +53,53 @@ int CServerFinder::SendQueryPacket()
     return result;
 }
 
+unsigned short CServerFinder::ParseReply(const char* data, size_t size, const unsigned char* identifier)
+{
+    // The finder's own queries come back through the group and are dropped
+    // by their size.
+    if (!data || size != static_cast<size_t>(SERVER_QUERY_RESPONSE_MESSAGE_SIZE))
+        return 0;
+    CReadCursor cursor(data, size);
+    if (CSerializer::DeserializeLong(cursor) != SERVER_QUERY_RESPONSE_MESSAGE_ID)
+        return 0;
+    const char* received = cursor.Take(IDENTIFIER_SIZE);
+    if (!CConnectionManager::DoHandshakeStringsMatch(reinterpret_cast<const unsigned char*>(received), identifier))
+        return 0;
+    return static_cast<unsigned short>(CSerializer::DeserializeShort(cursor));
+}
+
 unsigned short CServerFinder::ReadReply()
 {
     char buffer[RECEIVE_BUFFER_SIZE];
     sockaddr_in sender{};
     int size = m_pSocket->ReadFrom(buffer, sizeof(buffer), &sender);
-    // Only the service on this machine may answer; the finder's own queries
-    // come back through the group and are dropped by their size.
-    if (size != SERVER_QUERY_RESPONSE_MESSAGE_SIZE || !CSocketBase::IsLoopbackAddress(sender.sin_addr.s_addr))
+    // Only the service on this machine may answer.
+    if (size <= 0 || !CSocketBase::IsLoopbackAddress(sender.sin_addr.s_addr))
         return 0;
-    CReadCursor cursor(buffer, static_cast<size_t>(size));
-    if (CSerializer::DeserializeLong(cursor) != SERVER_QUERY_RESPONSE_MESSAGE_ID)
-        return 0;
-    const char* identifier = cursor.Take(IDENTIFIER_SIZE);
-    if (!CConnectionManager::DoHandshakeStringsMatch(reinterpret_cast<const unsigned char*>(identifier), m_identifier))
-        return 0;
-    return static_cast<unsigned short>(CSerializer::DeserializeShort(cursor));
+    return ParseReply(buffer, static_cast<size_t>(size), m_identifier);
+}
+
+void CServerFinder::QueryWhileListening(int count, uint32_t intervalMs)
+{
+    m_queriesLeft = count;
+    m_queryIntervalMs = intervalMs;
+    m_nextQuery = std::chrono::steady_clock::now();
+}
+
+uint32_t CServerFinder::WaitBeforeNextQuery()
+{
+    if (m_queriesLeft <= 0)
+        return INFINITE_WAIT;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= m_nextQuery) {
+        SendQueryPacket();
+        --m_queriesLeft;
+        m_nextQuery = now + std::chrono::milliseconds(m_queryIntervalMs);
+        if (m_queriesLeft <= 0)
+            return INFINITE_WAIT;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextQuery - now).count();
+    return static_cast<uint32_t>(std::max<int64_t>(left, 0));
 }
 
 void* CServerFinder::Run()
@@ -75,7 +107,7 @@ void* CServerFinder::Run()
     tagLINUX_EVENT_HANDLE* handles[2] = {GetStopEvent()->GetNativeEvent(),
                                          m_pSocket->GetSocketEvent()->GetNativeEvent()};
     while (true) {
-        int result = WaitForEvents(handles, 2, INFINITE_WAIT);
+        int result = WaitForEvents(handles, 2, WaitBeforeNextQuery());
         if (result == 0)
             break;
         if (result != 1)

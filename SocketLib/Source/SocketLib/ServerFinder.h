@@ -11,6 +11,8 @@
 #include "SocketLib/ThreadBase.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +52,15 @@ public:
     ~CServerFinder() override;
 
     int SendQueryPacket();
+    // Before Start: the thread sends the query `count` times, `intervalMs`
+    // apart, while it listens; then it goes on listening (without it, it
+    // only listens). Replies are taken whether they answer a query or not.
+    void QueryWhileListening(int count, uint32_t intervalMs);
     void* Run() override;
+
+    // The port a reply datagram names, or 0 unless it is a reply (exactly
+    // the reply's size, its id) carrying the identifier.
+    static unsigned short ParseReply(const char* data, size_t size, const unsigned char* identifier);
 
     // The service's port, or 0 when none answered within the time-out.
     static unsigned short FindServerPort(const char* host, const unsigned char* identifier, uint32_t timeoutMs);
@@ -58,12 +68,18 @@ public:
 private:
     // The port of an acceptable reply, or 0.
     unsigned short ReadReply();
+    // How long the thread may wait before its next query is due.
+    uint32_t WaitBeforeNextQuery();
 
     std::unique_ptr<CMulticastSocket> m_pSocket;
     std::string m_host;
     unsigned char m_identifier[IDENTIFIER_SIZE];
     std::unique_ptr<char[]> m_pQuery;
     CServerFinderCallbackIntf* m_pCallback;
+    // The thread's own once started.
+    int m_queriesLeft = 0;
+    uint32_t m_queryIntervalMs = 0;
+    std::chrono::steady_clock::time_point m_nextQuery;
 };
 
 class CWinServerFinderCallbackIntf

@@ -240,6 +240,16 @@ void CSocketIOThread::ServeSendQueue()
         m_sendQueueEvent.Set();
 }
 
+void CSocketIOThread::ResumeReading(MessagingSocketIntf* socket)
+{
+    try {
+        socket->ResumeReading();
+    } catch (CExceptionBase& error) {
+        error.PrintDebugTrace();
+        RemoveSocket(socket);
+    }
+}
+
 void CSocketIOThread::ServeSocket(MessagingSocketIntf* socket)
 {
     CSocketEvent* event = socket->GetSocketEvent();
@@ -287,6 +297,10 @@ void* CSocketIOThread::Run()
             break;
         if (result == 1) {
             TakeSnapshot(handles, snapshot.data(), &slotsInUse);
+            // The same event says that a receiver has room again.
+            for (uint32_t i = 3; i < slotsInUse; ++i)
+                if (const COrvelPointer<MessagingSocketIntf>& socket = snapshot[i - 3])
+                    ResumeReading(socket);
             continue;
         }
         if (result == 2) {

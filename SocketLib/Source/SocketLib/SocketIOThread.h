@@ -76,6 +76,9 @@ public:
     // reports its connection closed; the destructor does the same.
     void CloseAllSockets();
     bool AddSocket(MessagingSocketIntf* socket);
+    // Any thread: a receiver has room again; sockets that stopped reading
+    // for it go on.
+    void WakeToResumeReading() { m_socketsChanged.Set(); }
     bool RemoveSocket(MessagingSocketIntf* socket);
     bool IsContained(MessagingSocketIntf* socket);
     int GetNumberOfSockets();
@@ -87,6 +90,7 @@ private:
                       uint32_t* slotsInUse);
     void ServeSendQueue();
     void ServeSocket(MessagingSocketIntf* socket);
+    void ResumeReading(MessagingSocketIntf* socket);
 
     // The manager that owns the thread; kept for its owner, not read here.
     [[maybe_unused]] CConnectionManager* m_pManager;

@@ -62,6 +62,11 @@ uint16_t ReportedConditions(const tagLINUX_EVENT_HANDLE& handle, short revents)
             ready |= POLLIN;
         else if (interest & POLLOUT)
             ready |= POLLOUT;
+        else
+            // A socket that waits for neither (its reader stopped for a full
+            // receiver) would be reported again at once, forever: the
+            // condition itself is reported, and ends the connection.
+            ready |= static_cast<uint16_t>(revents) & (POLLHUP | POLLERR);
     }
     return ready;
 }

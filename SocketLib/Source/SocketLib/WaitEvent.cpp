@@ -121,3 +121,14 @@ void CSocketEvent::SetWriteInterest(bool on)
     else
         m_pHandle->interest.fetch_and(~static_cast<uint32_t>(POLLOUT), std::memory_order_relaxed);
 }
+
+void CSocketEvent::SetReadInterest(bool on)
+{
+    if (!m_pHandle)
+        return;
+    constexpr uint32_t kRead = POLLIN | POLLPRI;
+    if (on)
+        m_pHandle->interest.fetch_or(kRead, std::memory_order_relaxed);
+    else
+        m_pHandle->interest.fetch_and(~kRead, std::memory_order_relaxed);
+}

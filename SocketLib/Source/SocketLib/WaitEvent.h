@@ -67,6 +67,9 @@ public:
 
     // Turns waiting for writability on or off.
     void SetWriteInterest(bool on);
+    // Turns waiting for data on or off: a reader whose receiver is full
+    // leaves the data with the kernel, which holds the peer back.
+    void SetReadInterest(bool on);
 
 private:
     int m_socket = -1;

@@ -28,8 +28,11 @@ Commands:
 
 Options of serve:
   --identifier HEX        the 16-byte service identifier (32 hex digits)
-  --handshake MODE        ok (default), none (send nothing), wrong (16 other
-                          bytes), partial (8 bytes, then close)
+  --handshake MODE[,MODE...]
+                          ok (default), none (send nothing), wrong (16 other
+                          bytes), partial (8 bytes, then close); given as a
+                          list, connection N takes the Nth mode (the last
+                          one for every later connection)
   --script FILE           one action per line (see run_script); given
                           several times, connection N runs the Nth script
                           (the last one runs for every later connection)
@@ -333,14 +336,29 @@ def contact_frames(count):
     return b"".join(frames)
 
 
+def stroke_frames(stroke, moves, pointer):
+    """One pen stroke of window-relative contacts (message 118) of a pointer:
+    a down, moves moves and an up; x is the stroke's number, y the contact's
+    number within it (0 the down, moves + 1 the up); window 1 at the
+    origin, 100 x 100."""
+    frames = []
+    for contact in range(moves + 2):
+        action = 1 if contact == 0 else (3 if contact == moves + 1 else 2)
+        content = struct.pack("<10i", stroke, contact, 0, pointer, action, 1, 0, 0, 100, 100)
+        frames.append(frame(encode_body(118, 1, 0, content)))
+    return b"".join(frames)
+
+
 def run_script(conn, lines, frames, service):
     """Actions: send HEXBODY | sendraw HEX | batch HEXBODY... |
-    contacts COUNT | sendbig ID SIZE | sleep MS | await N |
+    contacts COUNT | strokes COUNT MOVES POINTER | sendbig ID SIZE |
+    sleep MS | await N |
     reply RESPONSE_ID [CONTENT_HEX] | replyafter MS RESPONSE_ID |
     replyboards RESPONSE_ID [SPEC...] | close | announce.
 
     Actions after close still run (announce, sleep). contacts sends the
-    contact moves of contact_frames. await counts this connection's frames;
+    contact moves of contact_frames, strokes COUNT strokes of stroke_frames
+    (numbered from 0) as fast as the connection takes them, then logs SENT. await counts this connection's frames;
     the reply actions answer its oldest blocking request not yet answered
     (replyboards with the board-settings list of the specs, see
     board_records). announce sends the discovery reply to the group every
@@ -384,6 +402,10 @@ def run_script(conn, lines, frames, service):
             frames.send(b"".join(frame(binascii.unhexlify(w)) for w in words[1:]))
         elif action == "contacts":
             frames.send(contact_frames(int(words[1])))
+        elif action == "strokes":
+            for stroke in range(int(words[1])):
+                frames.send(stroke_frames(stroke, int(words[2]), int(words[3])))
+            frames.write("SENT")
         elif action == "sendbig":
             frames.send(frame(big_body(int(words[1]), int(words[2]))))
         elif action == "sleep":
@@ -414,14 +436,20 @@ def run_script(conn, lines, frames, service):
     return not closed
 
 
+def handshake_mode(args, number):
+    modes = args.handshake.split(",")
+    return modes[min(number, len(modes)) - 1]
+
+
 def serve_connection(conn, service, number):
     args = service.args
     frames = Frames(service.log, number, conn, service.auto_replies)
-    if args.handshake == "ok":
+    handshake = handshake_mode(args, number)
+    if handshake == "ok":
         conn.sendall(service.identifier)
-    elif args.handshake == "wrong":
+    elif handshake == "wrong":
         conn.sendall(bytes((b ^ 0xFF) for b in service.identifier))
-    elif args.handshake == "partial":
+    elif handshake == "partial":
         conn.sendall(service.identifier[:8])
         conn.shutdown(socket.SHUT_RDWR)
         conn.close()
@@ -536,7 +564,7 @@ def watch_parent(parent, lifetime):
 def command_serve(argv):
     parser = argparse.ArgumentParser(prog="serve")
     parser.add_argument("--identifier", required=True)
-    parser.add_argument("--handshake", default="ok", choices=["ok", "none", "wrong", "partial"])
+    parser.add_argument("--handshake", default="ok")
     parser.add_argument("--script", action="append", default=[])
     parser.add_argument("--log")
     parser.add_argument("--read-delay", type=int, default=0)
@@ -547,6 +575,9 @@ def command_serve(argv):
     parser.add_argument("--lifetime", type=float, default=120.0)
     parser.add_argument("--auto-reply", action="append", default=[])
     args = parser.parse_args(argv)
+    for mode in args.handshake.split(","):
+        if mode not in ("ok", "none", "wrong", "partial"):
+            parser.error("unknown handshake mode " + mode)
     threading.Thread(target=watch_parent, args=(os.getppid(), args.lifetime), daemon=True).start()
 
     identifier = binascii.unhexlify(args.identifier)

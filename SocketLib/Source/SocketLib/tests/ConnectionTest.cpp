@@ -2,7 +2,9 @@
 // both directions, disconnection and blocking requests.
 #include "SocketLib/ConnectionManager.h"
 #include "SocketLib/ErrorLog.h"
+#include "SocketLib/IncomingMessageQueue.h"
 #include "SocketLib/Messages.h"
+#include "SocketLib/MessagingSocket.h"
 #include "SocketLib/SocketLibSettings.h"
 
 #include "SocketLib/TestSupport/SocketLibTestSupport.h"
@@ -385,4 +387,126 @@ TEST_F(ConnectionTest, EachConnectionRunsItsOwnScriptAndIsNamedInTheLog)
     EXPECT_EQ(LoggedHex(m_fake.ConnectionLines(1, "FRAME")[0]), "010000000101000000");
     EXPECT_EQ(LoggedHex(m_fake.ConnectionLines(2, "FRAME")[0]), "010000000102000000");
     m_manager->RemoveConnection(second);
+}
+
+// How a connection attempt ends, by what the service does with it.
+TEST_F(ConnectionTest, AttemptsTellATimedOutGreetingFromAFailedOne)
+{
+    struct Case
+    {
+        const char* handshake;
+        eConnectResult result;
+    };
+    const Case cases[] = {
+        {"ok", eConnectResult::Connected},
+        {"none", eConnectResult::HandshakeTimedOut},
+        {"wrong", eConnectResult::HandshakeFailed},
+        {"partial", eConnectResult::HandshakeFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handshake);
+        CFakeBoardService fake;
+        ASSERT_TRUE(fake.Start(kIdentifier, {}, {"--handshake", c.handshake}));
+        COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+        EXPECT_EQ(m_manager->ConnectClientObjectWithin(object, "127.0.0.1", fake.Port(), kIdentifier, true, 200, nullptr),
+                  c.result);
+        m_manager->RemoveConnection(object);
+    }
+    // Nothing listens: no connection.
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    CLoopbackListener listener;
+    const uint16_t port = listener.Port();
+    {
+        CLoopbackListener closed;
+    }
+    EXPECT_NE(m_manager->ConnectClientObjectWithin(object, "127.0.0.1", port, kIdentifier, true, 200, nullptr),
+              eConnectResult::Connected);
+}
+
+// The abort event ends the wait for the greeting however long it could
+// still last.
+TEST_F(ConnectionTest, AbortEndsTheWaitForTheGreeting)
+{
+    ASSERT_TRUE(StartFake({}, {"--handshake", "none"}));
+    CWaitEvent abort(false);
+    std::thread stopper([&] {
+        if (m_fake.WaitForLog("ACCEPTED", 1, std::chrono::seconds(10)))
+            abort.Set();
+    });
+    m_object = new CTestConnectedObject();
+    EXPECT_EQ(m_manager->ConnectClientObjectWithin(m_object, "127.0.0.1", m_fake.Port(), kIdentifier, true, 600000,
+                                                   &abort),
+              eConnectResult::Aborted);
+    stopper.join();
+    EXPECT_EQ(m_manager->GetNumberOfIOThreads(), 0);
+    EXPECT_TRUE(m_fake.WaitForLog("PEER-CLOSED", 1, std::chrono::seconds(5)));
+}
+
+namespace {
+// An object whose queue is full once it has received `capacity` frames,
+// until the test empties it.
+class CFillingObject : public CTestConnectedObject
+{
+public:
+    explicit CFillingObject(size_t capacity) : m_capacity(capacity) {}
+    void OnMessageReceived(MessageBufferIntf* body) override
+    {
+        CTestConnectedObject::OnMessageReceived(body);
+        if (++m_held >= m_capacity)
+            SetReceiveBacklogged(true);
+    }
+    void Empty()
+    {
+        m_held = 0;
+        SetReceiveBacklogged(false);
+    }
+
+private:
+    size_t m_capacity;
+    std::atomic<size_t> m_held{0};
+};
+} // namespace
+
+// An object that cannot take more stops its socket's reading: the frames
+// wait with the kernel (which holds the service back), not in memory, and
+// all of them follow in order once it has room again.
+TEST_F(ConnectionTest, FullObjectHoldsTheServiceBackUntilItHasRoom)
+{
+    constexpr size_t kCapacity = 1000;
+    constexpr int kMoves = 100000;
+    ASSERT_TRUE(StartFake({"await 1", "strokes 1 " + std::to_string(kMoves) + " 7"}));
+    COrvelPointer<CFillingObject> object(new CFillingObject(kCapacity));
+    m_object = object.get();
+    ASSERT_TRUE(m_manager->ConnectClientObject(object, "127.0.0.1", m_fake.Port(), kIdentifier, true));
+    MessagePtr registration;
+    CRegistrationMessage::Create(&registration, 1);
+    object->TransmitMessage(registration);
+    ASSERT_TRUE(WaitUntil([&] { return object->FrameCount() >= kCapacity; }, std::chrono::seconds(30)));
+    // What was read before the reader stopped still arrives: no more than
+    // the incoming queue's backlog and one read-ahead buffer.
+    const size_t bound = kCapacity + CIncomingMessageQueue::BACKLOG_EVENTS + CReadAheadSocket::READ_AHEAD_SIZE / 49;
+    EXPECT_FALSE(WaitUntil([&] { return object->FrameCount() > bound; }, std::chrono::milliseconds(500)))
+        << object->FrameCount();
+
+    object->Empty();
+    m_manager->ResumeReading();
+    const size_t all = static_cast<size_t>(kMoves) + 2;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            object->Empty();
+            m_manager->ResumeReading();
+            return object->FrameCount() >= all;
+        },
+        std::chrono::seconds(60)))
+        << object->FrameCount();
+    EXPECT_TRUE(m_fake.WaitForLog("SENT", 1, std::chrono::seconds(10)));
+    const std::vector<std::string> frames = object->Frames();
+    ASSERT_EQ(frames.size(), all);
+    // Each frame's y (its place in the stroke) follows the one before.
+    for (size_t i = 0; i < frames.size(); i += 997) {
+        int32_t y = 0;
+        ASSERT_GE(frames[i].size(), 5u + 8u);
+        std::memcpy(&y, frames[i].data() + 5 + 4, 4);
+        EXPECT_EQ(y, static_cast<int32_t>(i)) << i;
+    }
 }

@@ -257,3 +257,55 @@ TEST(DatagramSocketTest, SendsOnlyToThisMachineOrTheGroup)
     EXPECT_EQ(socket.SendTo("192.0.2.1", 9, &byte, 1), -1);
     EXPECT_EQ(socket.SendTo("name.that.does.not.resolve.invalid", 9, &byte, 1), -1);
 }
+
+// A finder told to query sends its queries while it listens, then goes on
+// listening: a service that stays silent through them is still found when
+// it announces itself.
+TEST_F(DiscoveryTest, QueryingFinderAsksThenListensOn)
+{
+    if (!NeedPython())
+        GTEST_SKIP() << "python3 not found: the fake board service cannot run";
+    CFakeBoardService fake;
+    ASSERT_TRUE(fake.Start(kDiscoveryIdentifier, {},
+                           {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent"}));
+    CRecordingCallback callback;
+    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, &callback);
+    finder.QueryWhileListening(3, 20);
+    finder.Start();
+    ASSERT_TRUE(fake.WaitForLog("QUERY", 3, std::chrono::seconds(10)));
+    EXPECT_TRUE(callback.Ports().empty());
+    SendToGroup(DiscoveryReply(101, kDiscoveryIdentifier, 4444));
+    ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
+    finder.Join();
+    EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{4444});
+    EXPECT_EQ(fake.LogLinesWithPrefix("QUERY").size(), 3u);
+}
+
+TEST(DiscoveryReplyTest, OnlyAnExactReplyNamesAPort)
+{
+    unsigned char other[16];
+    std::memcpy(other, kDiscoveryIdentifier, 16);
+    other[15] ^= 0x80;
+    struct Case
+    {
+        const char* name;
+        std::vector<char> datagram;
+        unsigned short port;
+    };
+    std::vector<char> truncated = DiscoveryReply(101, kDiscoveryIdentifier, 7000);
+    truncated.pop_back();
+    const Case cases[] = {
+        {"a reply", DiscoveryReply(101, kDiscoveryIdentifier, 7000), 7000},
+        {"the highest port", DiscoveryReply(101, kDiscoveryIdentifier, 65535), 65535},
+        {"port 0", DiscoveryReply(101, kDiscoveryIdentifier, 0), 0},
+        {"a byte too many", DiscoveryReply(101, kDiscoveryIdentifier, 7000, 1), 0},
+        {"a byte short", truncated, 0},
+        {"the query's id", DiscoveryReply(100, kDiscoveryIdentifier, 7000), 0},
+        {"another identifier", DiscoveryReply(101, other, 7000), 0},
+        {"nothing", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CServerFinder::ParseReply(c.datagram.data(), c.datagram.size(), kDiscoveryIdentifier), c.port);
+    }
+}

@@ -121,3 +121,32 @@ TEST(IncomingMessageQueueTest, PendingEventsAreDeletedUnprocessedWhenTheQueueGoe
     EXPECT_EQ(body->GetReferenceCount(), 1);
     EXPECT_EQ(object->GetReferenceCount(), 1);
 }
+
+// Events that pile up faster than the thread delivers them make the queue
+// ask its sockets to stop reading, until it has delivered most of them.
+TEST(IncomingMessageQueueTest, UndeliveredEventsMakeItBackloggedUntilDelivered)
+{
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    MessagePtr message;
+    CIntMessage::Create(&message, 5, 1);
+    COrvelPointer<MessageBufferIntf> body = BodyOf(message);
+    CIncomingMessageQueue queue(nullptr);
+    // Not started: nothing is delivered yet.
+    for (size_t i = 0; i + 1 < CIncomingMessageQueue::BACKLOG_EVENTS; ++i)
+        queue.OnReceivedMessage(object, body);
+    EXPECT_FALSE(queue.IsBacklogged());
+    queue.OnReceivedMessage(object, body);
+    EXPECT_TRUE(queue.IsBacklogged());
+    queue.Start();
+    EXPECT_TRUE(WaitUntil([&] { return object->FrameCount() == CIncomingMessageQueue::BACKLOG_EVENTS; },
+                          std::chrono::seconds(10)));
+    EXPECT_FALSE(queue.IsBacklogged());
+
+    // Large bodies count by their bytes.
+    queue.Stop();
+    queue.Join();
+    COrvelPointer<MessageBufferIntf> large;
+    CMessageBuffer::Create(&large, static_cast<uint32_t>(CIncomingMessageQueue::BACKLOG_BYTES), nullptr);
+    queue.OnReceivedMessage(object, large);
+    EXPECT_TRUE(queue.IsBacklogged());
+}

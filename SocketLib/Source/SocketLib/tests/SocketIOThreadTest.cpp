@@ -416,6 +416,7 @@ public:
     CSocketEvent* GetSocketEvent() override { return nullptr; }
     int GetNativeSocket() override { return -1; }
     void ReadMoreData() override {}
+    void ResumeReading() override {}
     void QueueOutput(MessageBufferIntf* body) override
     {
         if (body)
@@ -439,6 +440,7 @@ public:
     }
     void OnClosed() override {}
     bool ReadFully(char*, uint32_t, uint32_t) override { return false; }
+    eReadResult ReadFullyUnless(char*, uint32_t, uint32_t, CWaitEvent*) override { return eReadResult::Failed; }
     bool WriteFully(const char*, uint32_t, uint32_t) override { return false; }
     std::atomic<int> m_queued{0};
     std::atomic<int> m_sent{0};
