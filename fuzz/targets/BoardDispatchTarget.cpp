@@ -10,18 +10,13 @@
 #include "board/KDSDKRequestSender.h"
 #include "board/TestSupport/BoardTestSupport.h"
 
-#include "SocketLib/SocketLibSettings.h"
-#include "SocketLib/TestSupport/SocketLibTestSupport.h"
-
 namespace {
-// One client for the whole run, unconnected: discovery on a private port
-// gives up at once, and its blocking requests come back at once.
+// One client for the whole run, unconnected: it never starts a search, and
+// its blocking requests come back at once.
 struct DispatchFixture
 {
     DispatchFixture()
     {
-        SocketLibSettings::SetDiscoveryPort(SocketLibTest::FreeUdpPort());
-        SocketLibSettings::SetFindServerTimeoutMs(0);
         client = new CKDSDKInternal(CKDSDKInternal::APPLICATION_CLIENT_KIND);
         client->SetKDSDK2EventHandler(&handler);
     }

@@ -26,6 +26,11 @@ void CKDSDK2::SetEventHandler(CKDSDK2EventHandler* handler)
     m_pClient->SetKDSDK2EventHandler(handler);
 }
 
+void CKDSDK2::KDSDKStartSearch()
+{
+    m_pClient->StartSearch();
+}
+
 void CKDSDK2::KDSDKAttach(CKDSDKWnd& wnd, bool attach)
 {
     m_pClient->AttachHWND(wnd, attach);

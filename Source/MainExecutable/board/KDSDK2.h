@@ -17,13 +17,15 @@ class CKDSDK2
 {
 public:
     // true: a private client; false: the shared one. Either way the client
-    // searches for the service and connects before the constructor returns.
+    // searches for the service only once KDSDKStartSearch asks it to.
     explicit CKDSDK2(bool ownInstance);
     virtual ~CKDSDK2();
     CKDSDK2(const CKDSDK2&) = delete;
     CKDSDK2& operator=(const CKDSDK2&) = delete;
 
     void SetEventHandler(CKDSDK2EventHandler* handler);
+    // The search for the service and the connection, in the background.
+    void KDSDKStartSearch();
     // The document window attaches with false.
     void KDSDKAttach(CKDSDKWnd& wnd, bool attach);
     void KDSDKDetachWnd(CKDSDKWnd& wnd);

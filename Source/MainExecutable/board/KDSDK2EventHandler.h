@@ -11,7 +11,7 @@
 //   dispatch every queued message at once on the calling thread.
 // - Every other operation is called during KDSDKProcessData (or that
 //   immediate dispatch), on its thread, one message at a time, in arrival
-//   order.
+//   order; OnMessageQueuedAt comes first for each message.
 // - Texts belong to the decoded message and are valid only during the call;
 //   a handler that keeps one copies it.
 // - Each text message calls the wide operation and then the 8-bit one with
@@ -59,6 +59,10 @@ public:
     virtual void OnClear(int32_t) {}
     // New board settings have arrived.
     virtual void OnKDSDKBoardStatusChange() {}
+    // The moment the message about to be processed was queued: nanoseconds
+    // of the monotonic clock (std::chrono::steady_clock since its epoch). A
+    // move that took an earlier move's place in the queue brings its own.
+    virtual void OnMessageQueuedAt(uint64_t /*monotonicNs*/) {}
     // A message has been queued (see above).
     virtual int OnMessageReceived() { return 0; }
 };

@@ -10,17 +10,22 @@
 #include "SocketLib/Sockets.h"
 
 #include <algorithm>
+#include <chrono>
 
 // The service built for this program answers with the same 16 bytes.
 const unsigned char KDSDKGUID[16] = {0x8E, 0x2B, 0x51, 0xC4, 0x6A, 0x1D, 0x4F, 0x93,
                                      0xB0, 0x7C, 0x2E, 0x65, 0xD9, 0x14, 0xA3, 0x58};
 
-// A background finder that tells when its thread is done reporting, so that
-// a stopped finder is freed only once joining it cannot wait.
-class CKDSDKServerFinder : public CServerFinder
+// A background finder that reports to its client with its own stop event,
+// so that stopping it also ends a connection attempt it makes, and tells
+// when its thread is done, so that a stopped finder is freed only once
+// joining it cannot wait.
+class CKDSDKServerFinder : public CServerFinder, private CServerFinderCallbackIntf
 {
 public:
-    using CServerFinder::CServerFinder;
+    CKDSDKServerFinder(const char* host, CKDSDKInternal* owner)
+        : CServerFinder(host, KDSDKGUID, this), m_pOwner(owner)
+    {}
     // The thread must end before this object's own part goes.
     ~CKDSDKServerFinder() override
     {
@@ -37,6 +42,9 @@ public:
     bool HasFinished() const { return m_bFinished.load(); }
 
 private:
+    void OnServerPortFound(unsigned short port) override { m_pOwner->OnServiceFound(port, GetStopEvent()); }
+
+    CKDSDKInternal* m_pOwner;
     std::atomic<bool> m_bFinished{false};
 };
 
@@ -83,25 +91,25 @@ CKDSDKInternal::CKDSDKInternal(int32_t clientKind)
     m_pDispatch = std::make_unique<CKDSDKMessageDispatch>(*this);
     CKDSDKClientObject::Create(&m_clientObject, this, clientKind);
     m_pSender = std::make_unique<CKDSDKRequestSender>(m_clientObject);
+    // A full queue stops the connection's reader: the service is held back
+    // by the kernel until the main thread has taken the queue down.
+    auto* object = static_cast<CKDSDKClientObject*>(m_clientObject.get());
+    m_queue.SetBacklogObserver([object](bool backlogged) { object->SetReceiveBacklogged(backlogged); });
 
     CCriticalSectionProtectScope scope(&CSCM_G);
     if (!pConnManager_G)
         pConnManager_G = new CConnectionManager();
     ++iCMRefCount_G;
     m_pConnectionManager = pConnManager_G;
+}
 
-    unsigned short port =
-        CServerFinder::FindServerPort(kServiceHost, KDSDKGUID, SocketLibSettings::GetFindServerTimeoutMs());
-    if (port != 0 && !BoardServiceOwner::IsTrusted(port))
-        port = 0;
-    if (port != 0) {
-        // A service that fails the connection or its handshake leaves the
-        // client unconnected for good: nothing is searched for after it.
-        m_pConnectionManager->ConnectClientObject(m_clientObject, kServiceHost, port, KDSDKGUID, true);
-        return;
-    }
+void CKDSDKInternal::StartSearch()
+{
     CCriticalSectionProtectScope finder(&m_finderLock);
-    StartBackgroundFinder();
+    if (m_bSearchStarted)
+        return;
+    m_bSearchStarted = true;
+    StartBackgroundFinder(SocketLibSettings::FIND_SERVER_ATTEMPTS);
 }
 
 CKDSDKInternal::~CKDSDKInternal()
@@ -152,17 +160,19 @@ void CKDSDKInternal::SetKDSDK2EventHandler(CKDSDK2EventHandler* handler)
 
 void CKDSDKInternal::OnMessageReceived(MessageBufferIntf* buffer)
 {
-    m_receivedMessages.fetch_add(1);
     QueueData(buffer);
     CKDSDK2EventHandler* handler = m_pEventHandler.load();
-    if (handler && handler->OnMessageReceived() != 0)
-        return;
-    ProcessData(-1);
+    if (!handler || handler->OnMessageReceived() == 0)
+        ProcessData(-1);
+    // Counted once handed on (or processed here).
+    m_receivedMessages.fetch_add(1);
 }
 
 void CKDSDKInternal::QueueData(MessageBufferIntf* buffer)
 {
-    m_queue.QueueData(buffer);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const uint64_t queuedAt = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    m_queue.QueueData(buffer, CKDSDKMessageDispatch::ContactOf(buffer), queuedAt);
 }
 
 int CKDSDKInternal::ProcessData(int count)
@@ -170,12 +180,18 @@ int CKDSDKInternal::ProcessData(int count)
     int result = 0;
     while (count != 0) {
         COrvelPointer<MessageBufferIntf> buffer;
-        if (!m_queue.Take(&buffer, &result)) {
+        uint64_t queuedAt = 0;
+        bool drained = false;
+        if (!m_queue.Take(&buffer, &queuedAt, &result, &drained)) {
             result = 0;
             break;
         }
+        if (drained)
+            m_pConnectionManager->ResumeReading();
         if (count > 0)
             --count;
+        if (CKDSDK2EventHandler* handler = m_pEventHandler.load())
+            handler->OnMessageQueuedAt(queuedAt);
         m_pDispatch->Dispatch(buffer);
     }
     return result;
@@ -183,21 +199,36 @@ int CKDSDKInternal::ProcessData(int count)
 
 void CKDSDKInternal::OnServerPortFound(unsigned short port)
 {
+    OnServiceFound(port, nullptr);
+}
+
+void CKDSDKInternal::OnServiceFound(unsigned short port, CWaitEvent* abort)
+{
     if (port != 0 && !BoardServiceOwner::IsTrusted(port)) {
         KeepWaiting();
         return;
     }
     // A connection that fails leaves the client unconnected for good, as a
     // finder that reports no port does.
-    ConnectToServer(port);
+    ConnectToServer(port, abort);
 }
 
 bool CKDSDKInternal::ConnectToServer(unsigned short port)
 {
+    return ConnectToServer(port, nullptr);
+}
+
+bool CKDSDKInternal::ConnectToServer(unsigned short port, CWaitEvent* abort)
+{
     if (!m_pConnectionManager || port == 0)
         return false;
-    if (!m_pConnectionManager->ConnectClientObject(m_clientObject, kServiceHost, port, KDSDKGUID, true))
+    if (!ConnectWithPatience(port, abort))
         return false;
+    // A first connection before anything was told to the service has
+    // nothing to tell again: the status is asked for when first needed.
+    const bool first = !m_bConnectedBefore.exchange(true);
+    if (first && m_windows.GetRecords().empty() && !m_bToolXML.load())
+        return true;
     // The service knows nothing of this client's windows yet: the
     // re-registration goes the way of the service's messages, so that it
     // runs on the thread that handles them.
@@ -207,6 +238,23 @@ bool CKDSDKInternal::ConnectToServer(unsigned short port)
     reregister->Serialize(&buffer);
     OnMessageReceived(buffer);
     return true;
+}
+
+bool CKDSDKInternal::ConnectWithPatience(unsigned short port, CWaitEvent* abort)
+{
+    const uint32_t longest = std::max<uint32_t>(SocketLibSettings::GetHandshakeTimeoutMs(), 1);
+    uint32_t wait = std::min(FIRST_HANDSHAKE_WAIT_MS, longest);
+    while (true) {
+        const eConnectResult result = m_pConnectionManager->ConnectClientObjectWithin(m_clientObject, kServiceHost,
+                                                                                      port, KDSDKGUID, true, wait, abort);
+        if (result == eConnectResult::Connected)
+            return true;
+        // Only a greeting that did not come in time is waited for again: a
+        // wrong one, a refused connection or a stop ends the attempts.
+        if (result != eConnectResult::HandshakeTimedOut || wait >= longest || m_bShuttingDown.load())
+            return false;
+        wait = std::min(wait * 2, longest);
+    }
 }
 
 void CKDSDKInternal::OnDisconnected()
@@ -219,15 +267,18 @@ void CKDSDKInternal::KeepWaiting()
 {
     CCriticalSectionProtectScope scope(&m_finderLock);
     RetireBackgroundFinder();
-    StartBackgroundFinder();
+    // It listens for the service's announcement; it does not ask.
+    StartBackgroundFinder(0);
 }
 
-void CKDSDKInternal::StartBackgroundFinder()
+void CKDSDKInternal::StartBackgroundFinder(int queries)
 {
     if (m_bShuttingDown.load() || !m_bMulticast.load())
         return;
     try {
-        auto finder = std::make_unique<CKDSDKServerFinder>(kServiceHost, KDSDKGUID, this);
+        auto finder = std::make_unique<CKDSDKServerFinder>(kServiceHost, this);
+        const uint32_t budget = SocketLibSettings::GetFindServerTimeoutMs();
+        finder->QueryWhileListening(queries, budget / SocketLibSettings::FIND_SERVER_ATTEMPTS);
         finder->Start();
         m_pFinder = finder.release();
     } catch (CExceptionBase& error) {

@@ -1,18 +1,21 @@
 // The main program's client of the board's service program, which runs
-// beside it on the same machine. It finds the service's TCP port by
-// discovery on the loopback interface, connects through the process-wide
-// connection manager, finds the service again in the background when the
-// connection drops, queues every message the service sends and has the
-// application's handler hand each one to the main thread, where it is
-// decoded and dispatched. It keeps what the application asks about: the
-// windows registered with the service, the last reported board settings
-// and whether such a report has arrived.
+// beside it on the same machine. Once asked to (StartSearch), it finds the
+// service's TCP port by discovery on the loopback interface and connects
+// through the process-wide connection manager, all on a thread of its own,
+// so that no service, however slow or silent, holds up the thread that
+// asked; it finds the service again in the background when the connection
+// drops. It queues every message the service sends (a bounded queue, see
+// KDSDKMessageQueue.h) and has the application's handler hand the queue to
+// the main thread, where each message is decoded and dispatched. It keeps
+// what the application asks about: the windows registered with the
+// service, the last reported board settings and whether such a report has
+// arrived.
 //
-// Threads that enter a client: the main thread (construction, requests,
-// KDSDKProcessData, destruction); the incoming-message thread (received
-// messages and the connection loss, through the client object); a
-// background finder's thread (a port found, the connection it makes and the
-// re-registration message it queues).
+// Threads that enter a client: the main thread (construction, the start of
+// the search, requests, KDSDKProcessData, destruction); the
+// incoming-message thread (received messages and the connection loss,
+// through the client object); a finder's thread (a port found, the
+// connection it makes and the re-registration message it queues).
 #pragma once
 
 #include "board/KDSDK2EventHandler.h"
@@ -54,15 +57,26 @@ public:
     static CKDSDKInternal* CreateSingleInstance(int32_t clientKind);
     static void ReleaseSingleInstance();
 
-    // Runs the start-up search and, when the service answers, connects
-    // before it returns: up to the discovery budget, and the handshake's
-    // time-out when a port is found.
+    // The first wait for the service's 16-byte greeting on a new
+    // connection: short, so that a service that answers discovery but not
+    // the connection costs little; each attempt after a wait that ran out
+    // waits twice as long, up to the protocol's time-out, after which the
+    // client gives up.
+    static constexpr uint32_t FIRST_HANDSHAKE_WAIT_MS = 300;
+
+    // Searches for nothing yet: StartSearch does.
     explicit CKDSDKInternal(int32_t clientKind);
     ~CKDSDKInternal() override;
     CKDSDKInternal(const CKDSDKInternal&) = delete;
     CKDSDKInternal& operator=(const CKDSDKInternal&) = delete;
 
     void SetKDSDK2EventHandler(CKDSDK2EventHandler* handler);
+
+    // Starts the search for the service on a finder's thread and returns at
+    // once: the finder sends the discovery query a few times within the
+    // discovery budget, then listens for the service's announcement; the
+    // connection is made on its thread. Later calls do nothing.
+    void StartSearch();
 
     // Received messages and the client's own re-registration: queued, then
     // handed off through the event handler (the contract is told in
@@ -79,9 +93,16 @@ public:
     // finder kinds; the other platform's finder is inert here).
     void OnServerPortFound(unsigned short port) override;
     void OnWinServerPortFound(unsigned short port) { OnServerPortFound(port); }
-    // Connects to the service at the port and queues the re-registration;
-    // false without a connection manager, for port 0 or a failed connection.
+    // Connects to the service at the port and queues the re-registration
+    // (not after a first connection while no window is listed and no tool
+    // descriptions were asked for: there is nothing to tell again); false
+    // without a connection manager, for port 0 or a failed connection.
+    // A wait for the greeting that runs out is tried again, longer; the
+    // abort event (none: never) ends the attempts at once.
     bool ConnectToServer(unsigned short port);
+    bool ConnectToServer(unsigned short port, CWaitEvent* abort);
+    // A finder's report on its thread, with the finder's stop event.
+    void OnServiceFound(unsigned short port, CWaitEvent* abort);
     // The connection dropped (delivery thread): search again.
     void OnDisconnected();
 
@@ -113,6 +134,8 @@ public:
     CKDSDKWnd GetPrimaryWindow() const { return m_windows.GetPrimary(); }
     bool GetToolXMLFlag() const { return m_bToolXML.load(); }
     size_t GetQueuedMessageCount() const { return m_queue.GetCount(); }
+    bool IsQueueBacklogged() const { return m_queue.IsBacklogged(); }
+    uint64_t GetMergedMoveCount() const { return m_queue.GetMergedCount(); }
     bool IsConnected() { return m_clientObject->IsConnected(); }
 
 private:
@@ -123,10 +146,12 @@ private:
     // tool-description request and registers every listed window again.
     void ReregisterWithServer();
 
-    // Starts a background finder unless discovery was given up or the
-    // client is going; a finder that cannot start gives discovery up for
-    // good. Finder lock held.
-    void StartBackgroundFinder();
+    // Starts a background finder, sending that many queries, unless
+    // discovery was given up or the client is going; a finder that cannot
+    // start gives discovery up for good. Finder lock held.
+    void StartBackgroundFinder(int queries);
+    // Connects, trying again after a greeting that came too late.
+    bool ConnectWithPatience(unsigned short port, CWaitEvent* abort);
     // Stops the running finder without waiting for it (it may be the
     // calling thread) and frees the stopped ones whose threads have ended.
     // Finder lock held.
@@ -150,6 +175,8 @@ private:
     CKDSDKBoardStatus m_boardStatus;
     std::atomic<bool> m_bShuttingDown{false};
     std::atomic<bool> m_bMulticast{true};
+    bool m_bSearchStarted = false;
+    std::atomic<bool> m_bConnectedBefore{false};
     CKDSDKWindowList m_windows;
     CKDSDKMessageQueue m_queue;
     CSCriticalSection m_finderLock;

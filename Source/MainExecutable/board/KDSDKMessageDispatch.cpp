@@ -169,6 +169,31 @@ CKDSDKMessageDispatch::CKDSDKMessageDispatch(CKDSDKInternal& client) : m_client(
     CreateJumpTable();
 }
 
+tagQUEUED_CONTACT CKDSDKMessageDispatch::ContactOf(MessageBufferIntf* buffer)
+{
+    tagQUEUED_CONTACT queued;
+    const int32_t id = CMessageUtils::DecodeMessageID(buffer);
+    if (id != Id::ON_XY && id != Id::ON_XY_NON_PROJECTED && id != Id::ON_XY_TO_WINDOW)
+        return queued;
+    // The contact's five integers lead the window contact's ten too.
+    Contact c;
+    if (id == Id::ON_XY_TO_WINDOW) {
+        MessagePtr message = Decode(&Make10VariableInts, id, buffer);
+        if (!message)
+            return queued;
+        static_cast<CVariableIntMessage*>(message.get())
+            ->GetVariableIntData(10, &c.x, &c.y, &c.z, &c.pointerId, &c.action, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr);
+    } else if (!DecodeContact(id, buffer, &c)) {
+        return queued;
+    }
+    queued.bMove = c.action == ACTION_MOVE || c.action == ACTION_HOVER;
+    queued.messageId = id;
+    queued.pointerId = c.pointerId;
+    queued.action = c.action;
+    return queued;
+}
+
 void CKDSDKMessageDispatch::Dispatch(MessageBufferIntf* buffer)
 {
     const int32_t id = CMessageUtils::DecodeMessageID(buffer);

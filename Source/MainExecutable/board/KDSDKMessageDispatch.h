@@ -12,6 +12,8 @@
 // twice, for the wide-text call and then for the 8-bit one.
 #pragma once
 
+#include "board/KDSDKMessageQueue.h"
+
 #include "SocketLib/MessageBuffer.h"
 #include "SocketLib/MessageConstants.h"
 #include "SocketLib/Messages.h"
@@ -34,6 +36,10 @@ public:
 
     // Hands the message to the handler of its id, if it has one.
     void Dispatch(MessageBufferIntf* buffer);
+
+    // Whether the message is a pen contact's move or hover that decodes,
+    // and of which contact: what the queue merges.
+    static tagQUEUED_CONTACT ContactOf(MessageBufferIntf* buffer);
 
 private:
     using MessageHandler = void (CKDSDKMessageDispatch::*)(int32_t id, MessageBufferIntf* buffer);

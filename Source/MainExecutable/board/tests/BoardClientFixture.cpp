@@ -71,12 +71,22 @@ bool BoardClientTest::StartService(const std::vector<std::vector<std::string>>& 
     return m_fake.StartWithScripts(KDSDKGUID, scripts, all);
 }
 
-void BoardClientTest::MakeClient(std::chrono::milliseconds* elapsed)
+void BoardClientTest::MakeClient()
 {
-    const auto start = std::chrono::steady_clock::now();
     m_client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
-    if (elapsed)
-        *elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    m_client->StartSearch();
+}
+
+bool BoardClientTest::MakeConnectedClient()
+{
+    MakeClient();
+    return WaitUntil([&] { return m_client->IsConnected(); }, kPatience);
+}
+
+bool BoardClientTest::ConnectClient(CKDSDKInternal* client)
+{
+    client->StartSearch();
+    return WaitUntil([&] { return client->IsConnected(); }, kPatience);
 }
 
 bool BoardClientTest::Announce()

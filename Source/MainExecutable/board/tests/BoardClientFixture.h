@@ -52,8 +52,12 @@ protected:
     // Starts m_fake with one script per connection and ServiceOptions.
     bool StartService(const std::vector<std::vector<std::string>>& scripts,
                       const std::vector<std::string>& options = {}, bool answerFlush = true);
-    // Makes m_client; its time in *elapsed when asked.
-    void MakeClient(std::chrono::milliseconds* elapsed = nullptr);
+    // Makes m_client and starts its search.
+    void MakeClient();
+    // The same, then waits until it is connected.
+    bool MakeConnectedClient();
+    // Starts the client's search and waits until it is connected.
+    static bool ConnectClient(CKDSDKInternal* client);
     // The service's announcement, sent by the test itself.
     bool Announce();
     std::vector<LoggedFrame> FramesOf(int connection) const;

@@ -80,6 +80,8 @@ TEST_F(BoardClientTest, FacadeForwardsToItsClient)
 {
     ASSERT_TRUE(StartService({{"replyboards 17 v4=5 v4=0", "reply 23 03000000"}}));
     CKDSDK2 facade(true);
+    facade.KDSDKStartSearch();
+    ASSERT_TRUE(WaitUntil([&] { return facade.GetKDSDKInternal()->IsConnected(); }, kPatience));
     CKDSDKWnd wnd;
     wnd.SetWindowRect(1.0f, 2.0f, 3.0f, 4.0f);
     facade.KDSDKAttach(wnd, false);

@@ -44,85 +44,83 @@ int ConnectionsSeen(const SocketLibTest::CFakeBoardService& fake)
 }
 } // namespace
 
-// How each behaviour of the service at start-up leaves the client.
-TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
+// How each behaviour of the service leaves a client that has started its
+// search: the search and the connection run on the client's own thread, so
+// the test's thread (the program's main thread) goes on at once whatever
+// the service does.
+TEST_F(BoardClientTest, SearchFollowsTheServiceBehaviour)
 {
-    enum class Timing { WithinBudget, WholeBudget, HandshakeTimeOut };
+    enum class Outcome { Connected, GivenUp, Waiting };
     struct Case
     {
         const char* name;
-        bool serviceRunning;
         std::vector<std::string> options;
         bool stranger; // the listener belongs to another user
-        bool connected;
-        bool finderWaits;
-        Timing timing;
+        Outcome outcome;
+        // Connections the service sees before the outcome is settled.
+        int connections;
     };
     const Case cases[] = {
-        {"answering", true, {}, false, true, false, Timing::WithinBudget},
-        {"not running", false, {}, false, false, true, Timing::WholeBudget},
-        {"wrong handshake", true, {"--handshake", "wrong"}, false, false, false, Timing::WithinBudget},
-        {"partial handshake", true, {"--handshake", "partial"}, false, false, false, Timing::WithinBudget},
-        {"missing handshake", true, {"--handshake", "none"}, false, false, false, Timing::HandshakeTimeOut},
-        {"another user's listener", true, {}, true, false, true, Timing::WithinBudget},
+        {"answering", {}, false, Outcome::Connected, 1},
+        {"greeting only a second connection", {"--handshake", "none,ok"}, false, Outcome::Connected, 2},
+        {"greeting only a third connection", {"--handshake", "none,none,ok"}, false, Outcome::Connected, 3},
+        {"silent on discovery", {"--discovery-reply", "silent"}, false, Outcome::Waiting, 0},
+        {"wrong handshake", {"--handshake", "wrong"}, false, Outcome::GivenUp, 1},
+        {"partial handshake", {"--handshake", "partial"}, false, Outcome::GivenUp, 1},
+        {"another user's listener", {}, true, Outcome::Waiting, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SocketLibTest::CFakeBoardService fake;
         std::vector<std::string> options = ServiceOptions();
         options.insert(options.end(), c.options.begin(), c.options.end());
-        if (c.serviceRunning) {
-            ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
-        }
+        ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
         CFixedOwnerLookup owners(c.stranger ? StrangerUid() : geteuid());
         CMainThreadQueue mainThread;
         CRecordingEventHandler handler(&mainThread);
         const int threadsBefore = ThreadCount();
 
-        const auto start = std::chrono::steady_clock::now();
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
         client->SetKDSDK2EventHandler(&handler);
+        // Made, the client has asked nothing yet: only the delivery thread
+        // runs.
+        EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+        client->StartSearch();
 
-        EXPECT_EQ(client->IsConnected(), c.connected);
-        switch (c.timing) {
-        case Timing::WithinBudget:
-            // Without waiting for the handshake's time-out.
-            EXPECT_LT(elapsed, std::chrono::milliseconds(kHandshakeMs));
+        switch (c.outcome) {
+        case Outcome::Connected:
+            ASSERT_TRUE(WaitUntil([&] { return client->IsConnected(); }, kPatience));
+            EXPECT_EQ(static_cast<int>(fake.LogLinesWithPrefix("ACCEPTED").size()), c.connections);
+            ASSERT_TRUE(WaitUntil([&] { return !fake.ConnectionLines(c.connections, "FRAME").empty(); }, kPatience));
+            EXPECT_EQ(ParseFrames(fake.ConnectionLines(c.connections, "FRAME")).front().hex, kRegistrationHex);
+            // The finder's thread ends with its report; the connection's
+            // I/O thread runs.
+            EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore + 2; }, kPatience)) << ThreadCount();
             break;
-        case Timing::WholeBudget:
-            EXPECT_GE(elapsed, std::chrono::milliseconds(kFindBudgetMs - 20));
-            EXPECT_LT(elapsed, std::chrono::milliseconds(kFindBudgetMs) + 2s);
+        case Outcome::GivenUp:
+            // The connection is closed and no search goes on.
+            ASSERT_TRUE(WaitUntil(
+                [&] { return fake.LogLinesWithPrefix("CLOSED").size() + fake.LogLinesWithPrefix("PEER-CLOSED").size() > 0; },
+                kPatience));
+            EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore + 1; }, kPatience)) << ThreadCount();
+            EXPECT_FALSE(client->IsConnected());
             break;
-        case Timing::HandshakeTimeOut:
-            EXPECT_GE(elapsed, std::chrono::milliseconds(kHandshakeMs - 20));
-            EXPECT_LT(elapsed, std::chrono::milliseconds(kFindBudgetMs + kHandshakeMs) + 2s);
+        case Outcome::Waiting:
+            // The finder asked (or was answered by a stranger) and listens on.
+            if (c.stranger)
+                EXPECT_TRUE(WaitUntil([&] { return owners.Lookups() >= 1; }, kPatience));
+            else
+                EXPECT_TRUE(fake.WaitForLog("QUERY", SocketLibSettings::FIND_SERVER_ATTEMPTS, kPatience));
+            EXPECT_FALSE(client->IsConnected());
+            EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore + 2; }, kPatience)) << ThreadCount();
             break;
         }
-        // The connection manager's delivery thread, the connection's I/O
-        // thread, a waiting finder.
-        const int expectedThreads = threadsBefore + 1 + (c.connected ? 1 : 0) + (c.finderWaits ? 1 : 0);
-        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == expectedThreads; }, 2s))
-            << ThreadCount() << " threads instead of " << expectedThreads;
-        if (c.connected) {
-            ASSERT_TRUE(WaitUntil([&] { return !fake.ConnectionLines(1, "FRAME").empty(); }, kPatience));
-            const std::vector<LoggedFrame> frames = ParseFrames(fake.ConnectionLines(1, "FRAME"));
-            EXPECT_EQ(frames.front().hex, kRegistrationHex);
-        } else {
-            EXPECT_TRUE(fake.LogLinesWithPrefix("FRAME").empty());
-        }
-        // The connection made at start queues no re-registration.
+        // A connection made by the search queues no re-registration while
+        // nothing was told to the service.
         EXPECT_EQ(mainThread.HandOffs(), 0);
-        if (c.stranger) {
-            EXPECT_GE(owners.Lookups(), 1);
-        }
 
         // A later announcement of the service.
-        if (!c.serviceRunning) {
-            ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
-        }
-        const int connectionsBefore = c.serviceRunning && !c.stranger ? 1 : 0;
-        EXPECT_TRUE(WaitUntil([&] { return ConnectionsSeen(fake) == connectionsBefore; }, kPatience));
+        const int connectionsBefore = ConnectionsSeen(fake);
         auto announce = [&] {
             return SocketLibTest::SendToDiscoveryGroup(m_discoveryPort,
                                                        SocketLibTest::DiscoveryReply(101, KDSDKGUID, fake.Port()));
@@ -138,18 +136,41 @@ TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
             owners.SetOwner(geteuid());
         }
         ASSERT_TRUE(announce());
-        if (c.finderWaits) {
+        if (c.outcome == Outcome::Waiting) {
             EXPECT_TRUE(WaitUntil([&] { return client->IsConnected(); }, kPatience));
             EXPECT_TRUE(WaitUntil([&] { return !fake.ConnectionLines(1, "FRAME").empty(); }, kPatience));
             EXPECT_EQ(ParseFrames(fake.ConnectionLines(1, "FRAME")).front().hex, kRegistrationHex);
-            EXPECT_TRUE(mainThread.WaitForPending(1, kPatience));
         } else {
             std::this_thread::sleep_for(300ms);
             EXPECT_EQ(ConnectionsSeen(fake), connectionsBefore);
-            EXPECT_EQ(client->IsConnected(), c.connected);
+            EXPECT_EQ(client->IsConnected(), c.outcome == Outcome::Connected);
         }
         client.reset();
+        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, kPatience)) << ThreadCount();
     }
+}
+
+// A service that answers the search but keeps a new connection silent:
+// each attempt waits longer for the greeting, the thread that started the
+// search never waits for it, and the client's end stops an attempt at once.
+TEST_F(BoardClientTest, SilentConnectionsAreTriedAgainWithoutHoldingTheCaller)
+{
+    SocketLibSettings::SetHandshakeTimeoutMs(60000);
+    ASSERT_TRUE(StartService({}, {"--handshake", "none"}));
+    const int threadsBefore = ThreadCount();
+    MakeClient();
+    // The caller goes on while the client waits for the greeting, and the
+    // client tries again once its first, short wait has run out.
+    ASSERT_TRUE(m_fake.WaitForLog("ACCEPTED", 2, kPatience));
+    ASSERT_TRUE(WaitUntil([&] { return m_fake.ConnectionLines(1, "PEER-CLOSED").size() == 1; }, kPatience));
+    EXPECT_FALSE(m_client->IsConnected());
+    EXPECT_EQ(m_client->GetConnectedBoardCount(), 0);
+    // The end stops the attempt under way: every connection is closed and
+    // no thread is left.
+    m_client.reset();
+    const size_t attempts = m_fake.LogLinesWithPrefix("ACCEPTED").size();
+    EXPECT_TRUE(WaitUntil([&] { return m_fake.LogLinesWithPrefix("PEER-CLOSED").size() == attempts; }, kPatience));
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, kPatience)) << ThreadCount();
 }
 
 TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
@@ -160,9 +181,8 @@ TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
     ASSERT_TRUE(StartService({{"replyboards 17 v4=0", "await 5", "close", "announce"},
                               {"replyboards 17 v4=0", "await 6", "close", "announce"},
                               {"replyboards 17 v4=0"}}));
-    MakeClient();
+    ASSERT_TRUE(MakeConnectedClient());
     m_client->SetKDSDK2EventHandler(&m_handler);
-    ASSERT_TRUE(m_client->IsConnected());
 
     CKDSDKWnd first, second;
     first.SetWindowRect(10.5f, 20.25f, 300.0f, 200.75f);
@@ -174,8 +194,9 @@ TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
     EXPECT_EQ(IdsOf(FramesOf(1)), (std::vector<int>{1, 16, 14, 14, 27}));
     // The service drops the connection as soon as the fifth frame is in, so
     // the re-registration may already be on its way here: that the
-    // connection made at start handed nothing to the main thread shows in
-    // the single hand-off counted after the reconnection.
+    // search's first connection, made before anything was told to the
+    // service, handed nothing to the main thread shows in the single
+    // hand-off counted after the reconnection.
 
     // The message reaches the main thread once; nothing is sent before the
     // main thread takes it.
@@ -197,7 +218,7 @@ TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
     EXPECT_TRUE(m_client->IsBoardStatusKnown());
     EXPECT_EQ(m_handler.CountOf("OnKDSDKBoardStatusChange"), 2u);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(m_mainThread.HandOffs(), 1) << "the connection made at start handed something over too";
+    EXPECT_EQ(m_mainThread.HandOffs(), 1) << "the first connection handed something over too";
 
     // With the tool descriptions turned off, the next re-registration
     // leaves their request out.
@@ -214,7 +235,7 @@ TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
 TEST_F(BoardClientTest, LossForgetsTheBoardsAndKeepsTheWindows)
 {
     ASSERT_TRUE(StartService({{"replyboards 17 v4=0 v4=1", "await 4", "close"}}));
-    MakeClient();
+    ASSERT_TRUE(MakeConnectedClient());
     m_client->SetKDSDK2EventHandler(&m_handler);
     CKDSDKWnd wnd;
     wnd.SetWindowRect(1.0f, 2.0f, 3.0f, 4.0f);
@@ -246,8 +267,7 @@ TEST_F(BoardClientTest, DestructionFlushesAndLeavesNoThreadOrDescriptor)
     ASSERT_TRUE(StartService({{"replyafter 300 9"}}, {}, false));
     const int threadsBefore = ThreadCount();
     const int descriptorsBefore = DescriptorCount();
-    MakeClient();
-    ASSERT_TRUE(m_client->IsConnected());
+    ASSERT_TRUE(MakeConnectedClient());
     ASSERT_TRUE(WaitForFrames(1, 1));
 
     const auto start = std::chrono::steady_clock::now();

@@ -94,7 +94,7 @@ protected:
         m_facade = std::make_unique<CKDSDK2>(true);
         m_advanced = std::make_unique<CKDSDK2Advanced>(m_facade.get());
         m_facade->SetEventHandler(&m_handler);
-        ASSERT_TRUE(m_facade->GetKDSDKInternal()->IsConnected());
+        ASSERT_TRUE(ConnectClient(m_facade->GetKDSDKInternal()));
         // The primary window, with fractional and negative origins.
         m_window.SetWindowRect(10.7f, -20.9f, 800.0f, 600.0f);
         m_facade->KDSDKAttach(m_window, false);
@@ -335,6 +335,7 @@ TEST_F(BoardDispatchTest, SettingsReportThatDoesNotDecodeOnlyMakesTheStatusKnown
     CKDSDK2 facade(true);
     facade.SetEventHandler(&m_handler);
     CKDSDKInternal* client = facade.GetKDSDKInternal();
+    ASSERT_TRUE(ConnectClient(client));
     auto drainUntil = [&](size_t count) {
         return WaitUntil(
             [&] {
@@ -407,6 +408,7 @@ TEST_F(BoardClientTest, EachHandOffTakesOneMessageInArrivalOrder)
     CKDSDK2 facade(true);
     CKDSDK2Advanced advanced(&facade);
     facade.SetEventHandler(&m_handler);
+    ASSERT_TRUE(ConnectClient(facade.GetKDSDKInternal()));
     ASSERT_TRUE(m_mainThread.WaitForPending(5, kPatience));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(m_mainThread.Pending(), 5);
@@ -428,6 +430,7 @@ TEST_F(BoardClientTest, HandlerThatAnswersZeroGetsEveryMessageAtOnceOnTheDeliver
     CRecordingEventHandler handler; // no main thread: it answers 0
     CKDSDK2 facade(true);
     facade.SetEventHandler(&handler);
+    ASSERT_TRUE(ConnectClient(facade.GetKDSDKInternal()));
     ASSERT_TRUE(handler.WaitForCalls(3, kPatience));
     const std::vector<RecordedCall> calls = handler.Calls();
     EXPECT_EQ(handler.CallTexts(), (std::vector<std::string>{MarkerCall(1), MarkerCall(2), MarkerCall(3)}));
@@ -445,8 +448,10 @@ TEST_F(BoardClientTest, MessageBeforeAnyHandlerReachesNoOne)
     // The first contact comes at once; the second after the test's frame.
     ASSERT_TRUE(StartService({{"send " + bodies[0], "await 2", "send " + bodies[1]}}));
     CKDSDK2 facade(true);
-    ASSERT_TRUE(WaitUntil([&] { return facade.GetKDSDKInternal()->GetQueuedMessageCount() == 0; }, kPatience));
-    std::this_thread::sleep_for(200ms);
+    CKDSDKInternal* client = facade.GetKDSDKInternal();
+    ASSERT_TRUE(ConnectClient(client));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return client->GetReceivedMessageCount() == 1 && client->GetQueuedMessageCount() == 0; }, kPatience));
     facade.SetEventHandler(&m_handler);
     CKDSDKWnd wnd;
     facade.KDSDKWindowHasFocus(wnd, true);
@@ -456,36 +461,41 @@ TEST_F(BoardClientTest, MessageBeforeAnyHandlerReachesNoOne)
     EXPECT_EQ(facade.GetKDSDKInternal()->GetQueuedMessageCount(), 0u);
 }
 
-TEST_F(BoardClientTest, ContactsQueuedWhileTheMainThreadPausesAllArriveInOrder)
+// A pen's moves that come while the main thread is busy: the queue stops
+// growing once it is long enough to merge, each later move taking the place
+// of the pen's latest queued one, so the main thread gets the first moves
+// in order and then the latest position.
+TEST_F(BoardClientTest, ContactsQueuedWhileTheMainThreadPausesStayBoundedAndEndAtTheLatest)
 {
     constexpr int kContacts = 100000;
-    // The body of one window contact of the fake: ten integers.
-    constexpr size_t kBodyBytes = 5 + 40;
+    constexpr size_t kKept = CKDSDKMessageQueue::MERGE_LENGTH;
     // The contacts come after the test's own frame.
     ASSERT_TRUE(StartService({{"await 2", "contacts " + std::to_string(kContacts)}}));
     CKDSDK2 facade(true);
     facade.SetEventHandler(&m_handler);
     CKDSDKInternal* client = facade.GetKDSDKInternal();
+    ASSERT_TRUE(ConnectClient(client));
     const size_t before = AllocatedBytes();
     CKDSDKWnd wnd;
     facade.KDSDKWindowHasFocus(wnd, true);
-    // The main thread is busy for two seconds; the delivery thread queues.
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(m_mainThread.WaitForPending(kContacts, 60s)) << m_mainThread.Pending();
-    EXPECT_EQ(client->GetQueuedMessageCount(), static_cast<size_t>(kContacts));
+    // The main thread takes nothing until every contact has been received.
+    ASSERT_TRUE(WaitUntil([&] { return client->GetReceivedMessageCount() == static_cast<uint64_t>(kContacts); }, 60s))
+        << client->GetReceivedMessageCount();
+    EXPECT_EQ(client->GetQueuedMessageCount(), kKept);
+    EXPECT_EQ(client->GetMergedMoveCount(), static_cast<uint64_t>(kContacts) - kKept);
+    EXPECT_FALSE(client->IsQueueBacklogged());
     const size_t queued = AllocatedBytes() - std::min(before, AllocatedBytes());
-    EXPECT_LE(queued, 4 * kContacts * kBodyBytes) << queued << " bytes for " << kContacts << " messages";
+    EXPECT_LE(queued, 1000000u) << queued << " bytes for " << kContacts << " messages";
 
-    EXPECT_EQ(m_mainThread.Drain(client), kContacts);
+    m_mainThread.Drain(client);
     const std::vector<std::string> calls = m_handler.CallTexts();
-    ASSERT_EQ(calls.size(), static_cast<size_t>(kContacts));
-    bool inOrder = true;
-    for (int i = 0; i < kContacts && inOrder; ++i) {
-        const std::string expected =
-            "OnXYMove(" + std::to_string(i) + "," + std::to_string(-i) + "," + std::to_string(i % 7) + ",257)";
-        inOrder = calls[static_cast<size_t>(i)] == expected;
-        EXPECT_TRUE(inOrder) << "call " << i << ": " << calls[static_cast<size_t>(i)];
-    }
+    ASSERT_EQ(calls.size(), kKept);
+    auto move = [](int i) {
+        return "OnXYMove(" + std::to_string(i) + "," + std::to_string(-i) + "," + std::to_string(i % 7) + ",257)";
+    };
+    for (size_t i = 0; i + 1 < kKept; ++i)
+        EXPECT_EQ(calls[i], move(static_cast<int>(i))) << "call " << i;
+    EXPECT_EQ(calls.back(), move(kContacts - 1));
     EXPECT_EQ(client->GetQueuedMessageCount(), 0u);
 }
 
@@ -519,6 +529,7 @@ TEST_F(BoardClientTest, HostileTextsAndRandomFramesLeaveTheClientWorking)
     CKDSDK2 facade(true);
     facade.SetEventHandler(&m_handler);
     CKDSDKInternal* client = facade.GetKDSDKInternal();
+    ASSERT_TRUE(ConnectClient(client));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil(
         [&] {

@@ -34,9 +34,8 @@ std::vector<std::string> Encode(int id, std::vector<std::string> items)
 TEST_F(BoardClientTest, RequestsReachTheServiceAsItsEncoderWritesThem)
 {
     ASSERT_TRUE(StartService({{"replyboards 17 v4=0"}}));
-    MakeClient();
+    ASSERT_TRUE(MakeConnectedClient());
     m_client->SetKDSDK2EventHandler(&m_handler);
-    ASSERT_TRUE(m_client->IsConnected());
 
     CKDSDKWnd wnd, moved, other;
     wnd.SetWindowRect(100.7f, 200.2f, 640.9f, 480.5f);
@@ -168,7 +167,9 @@ TEST_F(BoardClientTest, BlockingRequestsTakeWhatTheServiceAnswers)
         CRecordingEventHandler handler;
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
         client->SetKDSDK2EventHandler(&handler);
-        ASSERT_EQ(client->IsConnected(), c.serviceRunning);
+        if (c.serviceRunning) {
+            ASSERT_TRUE(ConnectClient(client.get()));
+        }
         std::chrono::steady_clock::duration last{};
         for (int i = 0; i < c.requests; ++i) {
             const auto start = std::chrono::steady_clock::now();
@@ -216,6 +217,9 @@ TEST_F(BoardClientTest, CurrentBoardIsTheAnswersIntegerOrZero)
             ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, ServiceOptions()));
         }
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
+        if (c.serviceRunning) {
+            ASSERT_TRUE(ConnectClient(client.get()));
+        }
         EXPECT_EQ(client->GetCurrentBoard(), c.board);
         if (c.serviceRunning) {
             const std::vector<LoggedFrame> frames = ParseFrames(fake.ConnectionLines(1, "FRAME"));
@@ -247,6 +251,7 @@ TEST_F(BoardClientTest, TheShortCurrentBoardQuestionSaysWhetherAnAnswerCame)
         SocketLibTest::CFakeBoardService fake;
         ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, ServiceOptions()));
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
+        ASSERT_TRUE(ConnectClient(client.get()));
         bool answered = !c.answered;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(client->GetCurrentBoard(100, &answered), c.board);
