@@ -1,7 +1,6 @@
 #include "app/AppBoardLink.h"
 
 #include "foundation/Check.h"
-#include "shell/BoardMessageHandOff.h"
 
 CAppBoardLink::~CAppBoardLink() = default;
 
@@ -18,6 +17,12 @@ void CAppBoardLink::create(IAppObjectFactory& factory)
         m_board->KDSDKSendXMLToolChanges(true);
     }
     m_boardToTool = factory.CreateBoardToTool(m_board.get());
+}
+
+void CAppBoardLink::startSearch()
+{
+    if (m_board != nullptr)
+        m_board->StartSearch();
 }
 
 void CAppBoardLink::free()
@@ -38,15 +43,15 @@ bool CAppBoardLink::isBoardAttached() const
 
 void CAppBoardLink::handlePortMessage(const tagPORTMESSAGE& message)
 {
-    ProcessBoardMessageNotice(message, m_advanced.get());
+    if (m_port != nullptr)
+        m_wakeUps.Handle(message, m_advanced.get(), *m_port);
 }
 
 bool CAppBoardLink::OnMessageReceived()
 {
     // The port is made before the board client and freed after it, so it is
-    // there whenever the client's threads run. A note the port refuses
-    // leaves its message queued for the next one.
+    // there whenever the client's threads run.
     if (m_port != nullptr)
-        IgnoreResult(PostBoardMessageNotice(*m_port), "a message not posted waits for the next note");
+        IgnoreResult(m_wakeUps.Post(*m_port), "a port refused at termination takes nothing more");
     return true;
 }

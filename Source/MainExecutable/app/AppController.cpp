@@ -133,6 +133,10 @@ void AppController::openFiles(const QStringList& paths)
 
 void AppController::applicationDidFinishLaunching()
 {
+    // The documents given at launch have their windows now: the board's
+    // service is looked for behind them, and its pens arrive a moment
+    // later.
+    m_board.startSearch();
     if (m_bMinimized) {
         // The program starts hidden: its windows start minimised, and this
         // launch shows no open panel and checks for no updates.

@@ -67,6 +67,9 @@ class IBoardClient
 public:
     virtual ~IBoardClient() = default;
     virtual void SetEventHandler(IBoardEventHandler* handler) = 0;
+    // Searches for the service and connects in the background; returns at
+    // once.
+    virtual void StartSearch() = 0;
     // Asks the service to report pen-tray tool changes as page-object text.
     virtual void KDSDKSendXMLToolChanges(bool send) = 0;
     virtual bool KDSDKIsABoardConnected() = 0;

@@ -11,8 +11,8 @@
 #include "shell/KDSDK2EventHandlerImpl.h"
 
 // The shared board client through its facade. Made on the main thread; the
-// client searches for the service and connects before the constructor
-// returns.
+// client searches for the service and connects in the background once
+// asked to.
 class CBoardClient : public IBoardClient, public IKDSDKClient
 {
 public:
@@ -21,6 +21,7 @@ public:
     // IBoardClient. The handler (not owned) is also where the windows'
     // event targets go; it outlives the client.
     void SetEventHandler(IBoardEventHandler* handler) override;
+    void StartSearch() override { m_facade.KDSDKStartSearch(); }
     void KDSDKSendXMLToolChanges(bool send) override { m_facade.KDSDKSendXMLToolChanges(send); }
     bool KDSDKIsABoardConnected() override { return m_facade.KDSDKIsABoardConnected(); }
     IKDSDKClient* WindowClient() override { return this; }

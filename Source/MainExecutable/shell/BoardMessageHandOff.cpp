@@ -3,35 +3,36 @@
 #include "foundation/Check.h"
 #include "shell/EventClock.h"
 
-CBoardMessageHandOff::CBoardMessageHandOff() : m_port(this)
-{}
-
-bool PostBoardMessageNotice(CMainLoopPort& port)
+bool CBoardWakeUps::Post(CMainLoopPort& port)
 {
-    const tagPORTMESSAGE message{kKDSDKNewDataMessage, GetAbsoluteClock()};
-    for (int attempt = 0; attempt < kMaxPortSendAttempts; ++attempt) {
-        if (port.sendMessage(message))
-            return true;
-    }
-    return false;
+    if (m_bPending.exchange(true))
+        return true;
+    return port.sendMessage({kKDSDKNewDataMessage, GetAbsoluteClock()});
 }
 
-void ProcessBoardMessageNotice(const tagPORTMESSAGE& message, IBoardMessageProcessor* processor)
+void CBoardWakeUps::Handle(const tagPORTMESSAGE& message, IBoardMessageProcessor* processor, CMainLoopPort& port)
 {
     if (message.msgid != kKDSDKNewDataMessage)
         return;
-    LastProcessDataTimestamp = message.data;
-    if (processor != nullptr)
-        processor->KDSDKProcessData(1);
+    // Cleared before the queue is looked at: a message queued from now on
+    // either is taken below or sends a wake-up of its own.
+    m_bPending.store(false);
+    if (processor == nullptr)
+        return;
+    if (processor->KDSDKProcessData(kBoardMessagesPerTurn) > 0)
+        IgnoreResult(Post(port), "a port refused at termination takes nothing more");
 }
+
+CBoardMessageHandOff::CBoardMessageHandOff() : m_port(this)
+{}
 
 bool CBoardMessageHandOff::OnMessageReceived()
 {
-    IgnoreResult(PostBoardMessageNotice(m_port), "a message not posted waits in the client's queue for a later one");
+    IgnoreResult(m_wakeUps.Post(m_port), "a port refused at termination takes nothing more");
     return true;
 }
 
 void CBoardMessageHandOff::handlePortMessage(const tagPORTMESSAGE& message)
 {
-    ProcessBoardMessageNotice(message, m_pProcessor);
+    m_wakeUps.Handle(message, m_pProcessor, m_port);
 }

@@ -1,14 +1,15 @@
-// The clock of board events. The board hand-off stamps each message with the
-// monotonic clock when the board connection queues it; while the main thread
-// processes that message, LastProcessDataTimestamp holds the stamp, so that
-// the page view can tell how old a pen event is.
+// The clock of board events. The board connection stamps each message with
+// the monotonic clock when it queues it; while the main thread processes
+// that message, LastProcessDataTimestamp holds the stamp (the board event
+// handler sets it), so that the page view can tell how old a pen event is.
 #pragma once
 
 #include "foundation/WinTypes.h"
 
 #include <cstdint>
 
-// Nanoseconds of the monotonic clock (time since the host started).
+// Nanoseconds of the monotonic clock (std::chrono::steady_clock since its
+// epoch: the host's start), the clock of the board connection's stamps.
 uint64_t GetAbsoluteClock();
 
 // The stamp of the board message the main thread is processing.

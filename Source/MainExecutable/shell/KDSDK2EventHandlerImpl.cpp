@@ -1,5 +1,7 @@
 #include "shell/KDSDK2EventHandlerImpl.h"
 
+#include "shell/EventClock.h"
+
 void CKDSDK2EventHandlerImpl::OnXYDown(int32_t x, int32_t y, int32_t z, int32_t pointerId)
 {
     if (m_pTarget != nullptr)
@@ -76,6 +78,12 @@ void CKDSDK2EventHandlerImpl::OnKDSDKBoardStatusChange()
 {
     if (m_pTarget != nullptr)
         m_pTarget->OnKDSDKBoardStatusChange();
+}
+
+void CKDSDK2EventHandlerImpl::OnMessageQueuedAt(uint64_t monotonicNs)
+{
+    // Both are the monotonic clock's nanoseconds.
+    LastProcessDataTimestamp = monotonicNs;
 }
 
 int CKDSDK2EventHandlerImpl::OnMessageReceived()

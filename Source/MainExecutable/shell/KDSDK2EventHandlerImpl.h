@@ -63,6 +63,8 @@ public:
     void OnPrevious(int32_t board) override;
     void OnClear(int32_t board) override;
     void OnKDSDKBoardStatusChange() override;
+    // Sets LastProcessDataTimestamp, from which the view tells a move's age.
+    void OnMessageQueuedAt(uint64_t monotonicNs) override;
     // The client's delivery thread.
     int OnMessageReceived() override;
 

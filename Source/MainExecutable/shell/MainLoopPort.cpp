@@ -27,6 +27,12 @@ bool CMainLoopPort::isValid() const
     return m_bValid;
 }
 
+size_t CMainLoopPort::waitingMessages() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_messages.size();
+}
+
 void CMainLoopPort::PostDeliveryLocked()
 {
     if (m_bDeliveryPosted || m_messages.empty())

@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -43,6 +44,8 @@ public:
     // Drops the waiting messages and refuses every later one.
     void invalidate();
     bool isValid() const;
+    // The messages sent and not yet handed to the delegate.
+    size_t waitingMessages() const;
 
 private:
     // Asks the event loop for one delivery; called with m_lock held.

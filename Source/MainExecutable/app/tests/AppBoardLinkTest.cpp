@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using BoardLog = std::vector<std::string>;
@@ -59,14 +61,26 @@ TEST(AppBoardLinkTest, TheBoardIsAttachedWhileTheClientSaysSo)
     EXPECT_FALSE(link.isBoardAttached());
 }
 
-TEST(AppBoardLinkTest, EachBoardPortMessageProcessesOneQueuedMessage)
+TEST(AppBoardLinkTest, TheSearchStartsOnlyWhenAskedFor)
+{
+    CRecordingAppObjects objects;
+    CAppBoardLink link;
+    link.startSearch(); // nothing made yet: nothing to ask
+    link.create(objects);
+    EXPECT_EQ(std::count(objects.log.begin(), objects.log.end(), "board searches"), 0);
+    link.startSearch();
+    EXPECT_EQ(objects.log.back(), "board searches");
+    link.free();
+}
+
+TEST(AppBoardLinkTest, EachBoardWakeUpProcessesATurnOfQueuedMessages)
 {
     CRecordingAppObjects objects;
     CAppBoardLink link;
     link.create(objects);
     objects.log.clear();
     link.handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
-    EXPECT_EQ(objects.log, (BoardLog{"board processes 1"}));
+    EXPECT_EQ(objects.log, (BoardLog{"board processes " + std::to_string(kBoardMessagesPerTurn)}));
     // Messages of other kinds are not the board's.
     objects.log.clear();
     link.handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage + 1, 7});

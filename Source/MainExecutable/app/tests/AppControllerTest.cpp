@@ -272,7 +272,8 @@ TEST_F(AppControllerTest, MinimizeStartsMinimisedWithoutPanelRecoveryOrUpdateChe
     app.applicationDidFinishLaunching();
     EXPECT_EQ(prompts.openPanels, 0);
     EXPECT_TRUE(prompts.alerts.isEmpty());
-    EXPECT_TRUE(objects.log.empty());
+    // The board is looked for all the same.
+    EXPECT_EQ(objects.log, Log{"board searches"});
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(app.isMinimized());
     ASSERT_EQ(app.documentController()->documents().size(), 1u);
@@ -312,8 +313,10 @@ TEST_P(StartupPanelTest, OpensExactlyOneChosenFile)
     EXPECT_EQ(prompts.openPanels, 1);
     EXPECT_EQ(quits, GetParam().terminates ? 1 : 0);
     EXPECT_EQ(app.documentController()->documents().size(), GetParam().terminates ? 0u : 1u);
-    // The silent update check runs only in a launch that goes on.
-    EXPECT_EQ(objects.log, GetParam().terminates ? Log{} : Log{"check for updates"});
+    // The board is looked for once the launch has its first window (the
+    // panel); the silent update check runs only in a launch that goes on.
+    EXPECT_EQ(objects.log, GetParam().terminates ? Log{"board searches"}
+                                                 : (Log{"board searches", "check for updates"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, StartupPanelTest,
@@ -328,7 +331,7 @@ TEST_F(AppControllerTest, NewFromTheStartupPanelMakesAnUntitledLessonThatAsksWhe
     app.applicationDidFinishLaunching();
     EXPECT_EQ(prompts.openPanels, 1);
     EXPECT_EQ(quits, 0);
-    EXPECT_EQ(objects.log, Log{"check for updates"});
+    EXPECT_EQ(objects.log, (Log{"board searches", "check for updates"}));
     ASSERT_EQ(app.documentController()->documents().size(), 1u);
     CMacOSXVantricaDocument* document = app.documentController()->documents()[0];
     EXPECT_TRUE(document->fileName().isEmpty());

@@ -63,6 +63,7 @@ public:
         {
             m_owner.log.push_back(send ? "board sends tool changes" : "board sends no tool changes");
         }
+        void StartSearch() override { m_owner.log.push_back("board searches"); }
         bool KDSDKIsABoardConnected() override { return m_owner.boardConnected; }
         IKDSDKClient* WindowClient() override { return m_owner.windowsTalkToBoard ? &m_owner.windowBoard : nullptr; }
         CRecordingAppObjects& m_owner;

@@ -3,11 +3,13 @@
 // a thread of its own, as the real one does.
 #include "shell/BoardMessageHandOff.h"
 #include "shell/EventClock.h"
+#include "shell/KDSDK2EventHandlerImpl.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,6 @@ namespace {
 struct Processed
 {
     int id;
-    uint64_t stamp;
-    DWORD age;
-    uint64_t ageFromStamp;
     std::thread::id thread;
 };
 
@@ -34,32 +33,20 @@ class CFakeBoardClient : public IBoardMessageProcessor
 public:
     explicit CFakeBoardClient(KDSDK2PortMessageLoopbackProtocol& application) : m_application(application) {}
 
-    // The clock just before and just after the application was told.
-    struct Posting
-    {
-        uint64_t before;
-        uint64_t after;
-    };
-
-    Posting Receive(int id)
+    void Receive(int id)
     {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_queue.push_back(id);
         }
-        Posting posting{GetAbsoluteClock(), 0};
         EXPECT_TRUE(m_application.OnMessageReceived());
-        posting.after = GetAbsoluteClock();
-        return posting;
     }
 
     int KDSDKProcessData(int count) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         for (int taken = 0; (count < 0 || taken < count) && !m_queue.empty(); ++taken) {
-            const uint64_t now = GetAbsoluteClock();
-            m_processed.push_back({m_queue.front(), LastProcessDataTimestamp, GetEventAgeInMilliseconds(),
-                                   (now - LastProcessDataTimestamp) / 1000000, std::this_thread::get_id()});
+            m_processed.push_back({m_queue.front(), std::this_thread::get_id()});
             m_queue.erase(m_queue.begin());
         }
         return static_cast<int>(m_queue.size());
@@ -84,16 +71,14 @@ class BoardMessageHandOffTest : public testing::Test
 protected:
     BoardMessageHandOffTest() : m_client(m_handOff) { m_handOff.SetProcessor(&m_client); }
 
-    // Three messages from the board connection's delivery thread.
-    std::vector<CFakeBoardClient::Posting> ReceiveThreeOnAnotherThread()
+    // Messages 1 to count from the board connection's delivery thread.
+    void ReceiveOnAnotherThread(int count)
     {
-        std::vector<CFakeBoardClient::Posting> postings;
         std::thread delivery([&] {
-            for (int id = 1; id <= 3; ++id)
-                postings.push_back(m_client.Receive(id));
+            for (int id = 1; id <= count; ++id)
+                m_client.Receive(id);
         });
         delivery.join();
-        return postings;
     }
 
     // One turn of the event loop.
@@ -108,26 +93,56 @@ protected:
     CFakeBoardClient m_client;
 };
 
-TEST_F(BoardMessageHandOffTest, MessagesArriveInOrderOnePerTurnWithTheirPostingClock)
+TEST_F(BoardMessageHandOffTest, MessagesShareOneWakeUpAndArriveInOrderOnTheMainThread)
 {
-    const auto postings = ReceiveThreeOnAnotherThread();
+    ReceiveOnAnotherThread(3);
     EXPECT_EQ(m_client.processedCount(), 0u);
+    // However many messages came, the port holds one wake-up.
+    EXPECT_EQ(m_handOff.GetPort().waitingMessages(), 1u);
 
-    for (size_t turn = 1; turn <= 3; ++turn) {
-        Turn();
-        EXPECT_EQ(m_client.processedCount(), turn);
-    }
-    Turns(3);
+    Turn();
     const auto processed = m_client.processed();
     ASSERT_EQ(processed.size(), 3u);
     for (size_t i = 0; i < processed.size(); ++i) {
         EXPECT_EQ(processed[i].id, static_cast<int>(i) + 1);
         EXPECT_EQ(processed[i].thread, std::this_thread::get_id());
-        // Stamped when it was posted, and its age is measured from then.
-        EXPECT_GE(processed[i].stamp, postings[i].before);
-        EXPECT_LE(processed[i].stamp, postings[i].after);
-        EXPECT_EQ(processed[i].age, processed[i].ageFromStamp);
     }
+    EXPECT_EQ(m_handOff.GetPort().waitingMessages(), 0u);
+    // A message after the turn wakes the main thread again.
+    m_client.Receive(4);
+    EXPECT_EQ(m_handOff.GetPort().waitingMessages(), 1u);
+    Turn();
+    EXPECT_EQ(m_client.processedCount(), 4u);
+}
+
+// A flood of messages is taken a turn at a time, so the main loop's other
+// work goes on between the turns.
+TEST_F(BoardMessageHandOffTest, AFloodIsTakenATurnAtATimeBetweenTheLoopsOtherWork)
+{
+    const int count = 3 * kBoardMessagesPerTurn + 5;
+    ReceiveOnAnotherThread(count);
+    EXPECT_EQ(m_handOff.GetPort().waitingMessages(), 1u);
+    size_t processedWhenOtherWorkRan = 0;
+    QTimer::singleShot(0, [&] { processedWhenOtherWorkRan = m_client.processedCount(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.processedCount() == static_cast<size_t>(count); }, 5000));
+    EXPECT_GT(processedWhenOtherWorkRan, 0u);
+    EXPECT_LT(processedWhenOtherWorkRan, static_cast<size_t>(count));
+    EXPECT_EQ(processedWhenOtherWorkRan % kBoardMessagesPerTurn, 0u);
+    const auto processed = m_client.processed();
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(processed[static_cast<size_t>(i)].id, i + 1);
+    EXPECT_EQ(m_handOff.GetPort().waitingMessages(), 0u);
+}
+
+// The board event handler sets the clock the page view measures a move's
+// age from to the moment the client queued the message.
+TEST(BoardEventClock, TheHandlerSetsTheStampOfTheMessageBeingProcessed)
+{
+    CKDSDK2EventHandlerImpl handler(nullptr);
+    const uint64_t queuedAt = GetAbsoluteClock() - 250ull * 1000000ull;
+    handler.OnMessageQueuedAt(queuedAt);
+    EXPECT_EQ(LastProcessDataTimestamp, queuedAt);
+    EXPECT_GE(GetEventAgeInMilliseconds(), 250u);
 }
 
 TEST_F(BoardMessageHandOffTest, ModalDialogHoldsMessagesUntilItCloses)
@@ -135,7 +150,7 @@ TEST_F(BoardMessageHandOffTest, ModalDialogHoldsMessagesUntilItCloses)
     QDialog dialog;
     dialog.setModal(true);
     dialog.show();
-    ReceiveThreeOnAnotherThread();
+    ReceiveOnAnotherThread(3);
     Turns(10);
     EXPECT_EQ(m_client.processedCount(), 0u);
 
@@ -187,16 +202,22 @@ TEST_F(BoardMessageHandOffTest, WindowModalSheetLetsMessagesThrough)
 
 TEST_F(BoardMessageHandOffTest, PortMessageWithAnotherIdChangesNothing)
 {
-    LastProcessDataTimestamp = 77;
     m_client.Receive(1);
     Turns(3);
     ASSERT_EQ(m_client.processedCount(), 1u);
-    const uint64_t stamp = LastProcessDataTimestamp;
 
+    // Message 2 waits with the client, its wake-up spent without a processor.
+    m_handOff.SetProcessor(nullptr);
+    m_client.Receive(2);
+    Turns(3);
+    m_handOff.SetProcessor(&m_client);
     ASSERT_TRUE(m_handOff.GetPort().sendMessage({kKDSDKNewDataMessage + 1, 12345}));
     Turns(3);
     EXPECT_EQ(m_client.processedCount(), 1u);
-    EXPECT_EQ(LastProcessDataTimestamp, stamp);
+    // The board's next wake-up takes it.
+    m_client.Receive(3);
+    Turns(3);
+    EXPECT_EQ(m_client.processedCount(), 3u);
 }
 
 TEST_F(BoardMessageHandOffTest, WithoutAProcessorMessagesStayWithTheClient)
@@ -205,13 +226,14 @@ TEST_F(BoardMessageHandOffTest, WithoutAProcessorMessagesStayWithTheClient)
     m_client.Receive(1);
     Turns(3);
     EXPECT_EQ(m_client.processedCount(), 0u);
-    // The next port message takes the oldest queued message.
+    // The next message's wake-up takes what waited, in order.
     m_handOff.SetProcessor(&m_client);
     m_client.Receive(2);
     Turns(3);
     const auto processed = m_client.processed();
-    ASSERT_EQ(processed.size(), 1u);
+    ASSERT_EQ(processed.size(), 2u);
     EXPECT_EQ(processed[0].id, 1);
+    EXPECT_EQ(processed[1].id, 2);
 }
 
 TEST_F(BoardMessageHandOffTest, InvalidatedPortDropsWaitingAndLaterMessages)
