@@ -47,6 +47,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"pasted_content", &FuzzPastedContent},
         {"zrk_document", &FuzzZrkDocument},
         {"board_dispatch", &FuzzBoardDispatch},
+        {"discovery_reply", &FuzzDiscoveryReply},
         {"gallery_text", &FuzzGalleryText},
         {"gallery_search", &FuzzGallerySearch},
         {"gallery_manifest", &FuzzGalleryManifest},

@@ -54,6 +54,7 @@ FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size);
 FuzzOutcome FuzzAttachmentEntries(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzBoardDispatch(const uint8_t* data, size_t size);
+FuzzOutcome FuzzDiscoveryReply(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGallerySearch(const uint8_t* data, size_t size);
 FuzzOutcome FuzzUpdateFeed(const uint8_t* data, size_t size);

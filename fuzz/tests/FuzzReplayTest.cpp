@@ -228,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"zrk_document", "groups_nested_deep.zrk"},
         BrokenInput{"zrk_document", "page_list_beyond_stream.zrk"},
         BrokenInput{"zrk_document", "bitmap_beyond_stream.zrk"},
-        BrokenInput{"gallery_index", "unreadable_index.xml"}),
+        BrokenInput{"gallery_index", "unreadable_index.xml"}, BrokenInput{"discovery_reply", "own_query.dgram"},
+        BrokenInput{"discovery_reply", "byte_too_many.dgram"}, BrokenInput{"discovery_reply", "other_identifier.dgram"},
+        BrokenInput{"discovery_reply", "port_zero.dgram"}, BrokenInput{"discovery_reply", "wrong_id.dgram"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)
