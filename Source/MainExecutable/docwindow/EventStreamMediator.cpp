@@ -103,20 +103,107 @@ void CAbstractStreamMediationState::hideMouseCursor()
         m_mediator.services().cursor->HideMouseCursor();
 }
 
-void CAbstractStreamMediationState::observeOrdinaryMouse(eStreamObservation observation)
+// ------------------------------------------------------------ the table
+
+namespace {
+
+// What a state does with an input, in this order: its answer for the
+// input (drop it, use it, or leave the answer as the previous input set
+// it), whether it shows the cursor, and a step.
+enum class eAnswer : uint8_t { Keep, Drop, Use };
+enum class eStep : uint8_t
 {
-    use();
-    if (observation != eStreamObservation::MouseUp)
-        revealMouseCursor();
+    None,
+    // The initial state's hit test: the test first, then use, or drop and
+    // hand the view to the board.
+    UseForSelectionElseBoard,
+    // The board drives the view unless the selection tool is current.
+    BoardUnlessSelection,
+    SelectionActive,
+    PenLevelUp,
+    PenLevelDown,
+    SelectionLevelUp,
+    SelectionLevelDown,
+};
+struct tagMEDIATION_RULE
+{
+    eAnswer answer;
+    bool revealCursor;
+    eStep step;
+};
+
+constexpr tagMEDIATION_RULE kDrop{eAnswer::Drop, false, eStep::None};
+constexpr tagMEDIATION_RULE kUse{eAnswer::Use, false, eStep::None};
+constexpr tagMEDIATION_RULE kUseRevealing{eAnswer::Use, true, eStep::None};
+
+// The rows of the two inputs that are not the page view's reports, which
+// come first in their own order.
+constexpr size_t kMenuTrackingEntryRow = static_cast<size_t>(eStreamObservation::SelectionToolDown) + 1;
+constexpr size_t kMenuTrackingExitRow = kMenuTrackingEntryRow + 1;
+
+// One row per input, one column per state: initial, board active,
+// selection active.
+constexpr tagMEDIATION_RULE kRules[kMenuTrackingExitRow + 1][3] = {
+    // HitTest
+    {{eAnswer::Keep, false, eStep::UseForSelectionElseBoard}, kDrop, kUse},
+    // SDKMouseDown
+    {kUse, kDrop, {eAnswer::Use, false, eStep::SelectionLevelUp}},
+    // SDKMouseUp
+    {kUse, kDrop, {eAnswer::Use, false, eStep::SelectionLevelDown}},
+    // SDKMouseDrag
+    {kUse, kDrop, kUse},
+    // SDKMouseMoved
+    {{eAnswer::Drop, false, eStep::BoardUnlessSelection}, {eAnswer::Keep, false, eStep::None}, kUse},
+    // SDKDown
+    {kDrop, {eAnswer::Use, false, eStep::PenLevelUp}, kDrop},
+    // SDKUp
+    {kDrop, {eAnswer::Use, false, eStep::PenLevelDown}, kDrop},
+    // SDKMove
+    {kDrop, kUse, kDrop},
+    // MouseDown
+    {kUseRevealing, kUseRevealing, kUseRevealing},
+    // MouseMoved
+    {{eAnswer::Drop, true, eStep::BoardUnlessSelection}, kUseRevealing, kUseRevealing},
+    // MouseDrag
+    {kUseRevealing, kUseRevealing, kUseRevealing},
+    // MouseUp
+    {kUse, kUse, kUse},
+    // SelectionToolDown
+    {kDrop, {eAnswer::Drop, true, eStep::SelectionActive}, kDrop},
+    // MenuTrackingEntry
+    {kDrop, {eAnswer::Use, true, eStep::SelectionActive}, {eAnswer::Use, false, eStep::SelectionLevelUp}},
+    // MenuTrackingExit
+    {kDrop, kUse, {eAnswer::Use, false, eStep::SelectionLevelDown}},
+};
+
+} // namespace
+
+void CAbstractStreamMediationState::observe(eStreamObservation observation)
+{
+    Answer(static_cast<size_t>(observation));
 }
 
-// ------------------------------------------------------------ initial state
-
-void CInitialStreamMediationState::observe(eStreamObservation observation)
+void CAbstractStreamMediationState::observeMenuTrackingEntry()
 {
-    switch (observation) {
-    case eStreamObservation::HitTest:
-        // The test comes first, the answer after it.
+    Answer(kMenuTrackingEntryRow);
+}
+
+void CAbstractStreamMediationState::observeMenuTrackingExit()
+{
+    Answer(kMenuTrackingExitRow);
+}
+
+void CAbstractStreamMediationState::Answer(size_t row)
+{
+    const tagMEDIATION_RULE& rule = kRules[row][static_cast<size_t>(m_column)];
+    if (rule.answer != eAnswer::Keep)
+        setShouldSuppressLastEvent(rule.answer == eAnswer::Drop);
+    if (rule.revealCursor)
+        revealMouseCursor();
+    switch (rule.step) {
+    case eStep::None:
+        break;
+    case eStep::UseForSelectionElseBoard:
         if (isSelectionToolActiveOnAnyBoard()) {
             use();
         } else {
@@ -124,30 +211,24 @@ void CInitialStreamMediationState::observe(eStreamObservation observation)
             m_mediator.pushState(m_mediator.boardActiveState());
         }
         break;
-    case eStreamObservation::SDKMouseDown:
-    case eStreamObservation::SDKMouseUp:
-    case eStreamObservation::SDKMouseDrag:
-    case eStreamObservation::MouseUp:
-        use();
-        break;
-    case eStreamObservation::MouseDown:
-    case eStreamObservation::MouseDrag:
-        observeOrdinaryMouse(observation);
-        break;
-    case eStreamObservation::MouseMoved:
-    case eStreamObservation::SDKMouseMoved:
-        // The answer (and the cursor) first, the test after.
-        drop();
-        if (observation == eStreamObservation::MouseMoved)
-            revealMouseCursor();
+    case eStep::BoardUnlessSelection:
         if (!isSelectionToolActiveOnAnyBoard())
             m_mediator.pushState(m_mediator.boardActiveState());
         break;
-    case eStreamObservation::SelectionToolDown:
-    case eStreamObservation::SDKDown:
-    case eStreamObservation::SDKUp:
-    case eStreamObservation::SDKMove:
-        drop();
+    case eStep::SelectionActive:
+        m_mediator.setState(m_mediator.selectionActiveState());
+        break;
+    case eStep::PenLevelUp:
+        m_mediator.boardActiveState()->incrementPenActivityLevel();
+        break;
+    case eStep::PenLevelDown:
+        m_mediator.boardActiveState()->decrementPenActivityLevel();
+        break;
+    case eStep::SelectionLevelUp:
+        m_mediator.selectionActiveState()->incrementSelectionActivityLevel();
+        break;
+    case eStep::SelectionLevelDown:
+        m_mediator.selectionActiveState()->decrementSelectionActivityLevel();
         break;
     }
 }
@@ -156,54 +237,10 @@ void CInitialStreamMediationState::observe(eStreamObservation observation)
 
 CBoardActiveStreamMediationState::CBoardActiveStreamMediationState(IEventStreamMediationWindow& window,
                                                                    EventStreamMediator& mediator)
-    : CAbstractStreamMediationState(window, mediator, "board active")
+    : CAbstractStreamMediationState(window, mediator, "board active", eColumn::BoardActive)
 {}
 
 CBoardActiveStreamMediationState::~CBoardActiveStreamMediationState() = default;
-
-void CBoardActiveStreamMediationState::observe(eStreamObservation observation)
-{
-    switch (observation) {
-    case eStreamObservation::SelectionToolDown:
-        drop();
-        revealMouseCursor();
-        m_mediator.setState(m_mediator.selectionActiveState());
-        break;
-    case eStreamObservation::HitTest:
-    case eStreamObservation::SDKMouseDown:
-    case eStreamObservation::SDKMouseUp:
-    case eStreamObservation::SDKMouseDrag:
-        drop();
-        break;
-    case eStreamObservation::SDKMouseMoved:
-        // Leaves the answer as the previous input set it.
-        break;
-    case eStreamObservation::SDKDown:
-        use();
-        incrementPenActivityLevel();
-        break;
-    case eStreamObservation::SDKUp:
-        use();
-        decrementPenActivityLevel();
-        break;
-    case eStreamObservation::SDKMove:
-        use();
-        break;
-    case eStreamObservation::MouseDown:
-    case eStreamObservation::MouseMoved:
-    case eStreamObservation::MouseUp:
-    case eStreamObservation::MouseDrag:
-        observeOrdinaryMouse(observation);
-        break;
-    }
-}
-
-void CBoardActiveStreamMediationState::observeMenuTrackingEntry()
-{
-    use();
-    revealMouseCursor();
-    m_mediator.setState(m_mediator.selectionActiveState());
-}
 
 void CBoardActiveStreamMediationState::switchToExpectedEventType()
 {
@@ -258,49 +295,6 @@ void CBoardActiveStreamMediationState::resumePreviousState()
 }
 
 // --------------------------------------------------- selection-active state
-
-void CSelectionActiveStreamMediationState::observe(eStreamObservation observation)
-{
-    switch (observation) {
-    case eStreamObservation::SelectionToolDown:
-    case eStreamObservation::SDKDown:
-    case eStreamObservation::SDKUp:
-    case eStreamObservation::SDKMove:
-        drop();
-        break;
-    case eStreamObservation::HitTest:
-    case eStreamObservation::SDKMouseDrag:
-    case eStreamObservation::SDKMouseMoved:
-        use();
-        break;
-    case eStreamObservation::SDKMouseDown:
-        use();
-        incrementSelectionActivityLevel();
-        break;
-    case eStreamObservation::SDKMouseUp:
-        use();
-        decrementSelectionActivityLevel();
-        break;
-    case eStreamObservation::MouseDown:
-    case eStreamObservation::MouseMoved:
-    case eStreamObservation::MouseUp:
-    case eStreamObservation::MouseDrag:
-        observeOrdinaryMouse(observation);
-        break;
-    }
-}
-
-void CSelectionActiveStreamMediationState::observeMenuTrackingEntry()
-{
-    use();
-    incrementSelectionActivityLevel();
-}
-
-void CSelectionActiveStreamMediationState::observeMenuTrackingExit()
-{
-    use();
-    decrementSelectionActivityLevel();
-}
 
 void CSelectionActiveStreamMediationState::resetEventStreamMediatorState()
 {

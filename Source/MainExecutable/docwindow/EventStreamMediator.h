@@ -42,17 +42,21 @@ class EventStreamMediator;
 class CAbstractStreamMediationState
 {
 public:
+    // The state's column of the mediator's table of inputs.
+    enum class eColumn { Initial, BoardActive, SelectionActive };
+
     CAbstractStreamMediationState(IEventStreamMediationWindow& parentDocument, EventStreamMediator& mediator,
-                                  const char* name)
-        : m_parentDocument(parentDocument), m_mediator(mediator), m_name(name)
+                                  const char* name, eColumn column)
+        : m_parentDocument(parentDocument), m_mediator(mediator), m_name(name), m_column(column)
     {}
     virtual ~CAbstractStreamMediationState() = default;
     CAbstractStreamMediationState(const CAbstractStreamMediationState&) = delete;
     CAbstractStreamMediationState& operator=(const CAbstractStreamMediationState&) = delete;
 
-    virtual void observe(eStreamObservation observation) = 0;
-    virtual void observeMenuTrackingEntry() = 0;
-    virtual void observeMenuTrackingExit() = 0;
+    // Each answers the input as the mediator's table says for this state.
+    void observe(eStreamObservation observation);
+    void observeMenuTrackingEntry();
+    void observeMenuTrackingExit();
     // What entering the state does, and what leaving it does.
     virtual void switchToExpectedEventType() = 0;
     virtual void departingActions() {}
@@ -67,31 +71,31 @@ public:
     void revealMouseCursor();
     void hideMouseCursor();
     const char* name() const { return m_name; }
+    eColumn column() const { return m_column; }
 
 protected:
     void drop() { setShouldSuppressLastEvent(true); }
     void use() { setShouldSuppressLastEvent(false); }
-    // The answer every state gives to an ordinary mouse event.
-    void observeOrdinaryMouse(eStreamObservation observation);
 
     IEventStreamMediationWindow& m_parentDocument;
     EventStreamMediator& m_mediator;
 
 private:
     void SendMouseEvents(KDSDK_MOUSE_EVENT_FLAG mode);
+    // The table's row: the page view's reports, then the start and the end
+    // of menu tracking.
+    void Answer(size_t row);
 
     const char* m_name;
+    eColumn m_column;
 };
 
 class CInitialStreamMediationState : public CAbstractStreamMediationState
 {
 public:
     CInitialStreamMediationState(IEventStreamMediationWindow& window, EventStreamMediator& mediator)
-        : CAbstractStreamMediationState(window, mediator, "initial")
+        : CAbstractStreamMediationState(window, mediator, "initial", eColumn::Initial)
     {}
-    void observe(eStreamObservation observation) override;
-    void observeMenuTrackingEntry() override { drop(); }
-    void observeMenuTrackingExit() override { drop(); }
     void switchToExpectedEventType() override { switchToMouseEvents(); }
 };
 
@@ -100,9 +104,6 @@ class CBoardActiveStreamMediationState : public CAbstractStreamMediationState
 public:
     CBoardActiveStreamMediationState(IEventStreamMediationWindow& window, EventStreamMediator& mediator);
     ~CBoardActiveStreamMediationState() override;
-    void observe(eStreamObservation observation) override;
-    void observeMenuTrackingEntry() override;
-    void observeMenuTrackingExit() override { use(); }
     void switchToExpectedEventType() override;
     void departingActions() override { resetEventStreamMediatorState(); }
     void resetEventStreamMediatorState() override;
@@ -111,10 +112,10 @@ public:
     bool isTimerPending() const;
     // The resume timer fired.
     void resumePreviousState();
-
-private:
     void incrementPenActivityLevel();
     void decrementPenActivityLevel();
+
+private:
     void resetTimer();
 
     int32_t m_penActivityLevel = 0;
@@ -127,21 +128,17 @@ class CSelectionActiveStreamMediationState : public CAbstractStreamMediationStat
 {
 public:
     CSelectionActiveStreamMediationState(IEventStreamMediationWindow& window, EventStreamMediator& mediator)
-        : CAbstractStreamMediationState(window, mediator, "selection active")
+        : CAbstractStreamMediationState(window, mediator, "selection active", eColumn::SelectionActive)
     {}
-    void observe(eStreamObservation observation) override;
-    void observeMenuTrackingEntry() override;
-    void observeMenuTrackingExit() override;
     void switchToExpectedEventType() override { switchToMouseEvents(); }
     void departingActions() override { resetEventStreamMediatorState(); }
     void resetEventStreamMediatorState() override;
 
     int32_t selectionActivityLevel() const { return m_selectionActivityLevel; }
-
-private:
     void incrementSelectionActivityLevel() { ++m_selectionActivityLevel; }
     void decrementSelectionActivityLevel();
 
+private:
     int32_t m_selectionActivityLevel = 0;
 };
 
