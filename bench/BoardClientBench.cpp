@@ -145,8 +145,8 @@ struct ClientConnection
 
     explicit ClientConnection(const CListener& listener)
     {
-        // Discovery on a private port finds nothing at once; the service
-        // then announces itself to the waiting finder.
+        // Discovery on a private port: the finder's queries go unanswered,
+        // then the service announces itself to it.
         const uint16_t discovery = SocketLibTest::FreeUdpPort();
         SocketLibSettings::SetDiscoveryPort(discovery);
         SocketLibSettings::SetFindServerTimeoutMs(0);
@@ -154,15 +154,16 @@ struct ClientConnection
         facade = std::make_unique<CKDSDK2>(true);
         advanced = std::make_unique<CKDSDK2Advanced>(facade.get());
         facade->SetEventHandler(&handler);
+        facade->KDSDKStartSearch();
         auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
         while (accepted.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
             SocketLibTest::SendToDiscoveryGroup(discovery,
                                                 SocketLibTest::DiscoveryReply(101, KDSDKGUID, listener.Port()));
         peer = accepted.get();
-        // The re-registration after the connection: its status request
-        // goes unanswered.
-        mainThread.WaitForPending(1, std::chrono::seconds(5));
-        mainThread.Drain(facade->GetKDSDKInternal());
+        // Nothing was told to the service before: no re-registration
+        // follows the connection.
+        while (!facade->GetKDSDKInternal()->IsConnected())
+            std::this_thread::yield();
     }
     ~ClientConnection()
     {

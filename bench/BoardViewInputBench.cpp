@@ -1,7 +1,7 @@
 // A board pen in the page view: contact moves written by a loopback sender
 // (the board service's side of the connection) reach the board client,
-// whose delivery thread queues each one and posts the application's port
-// message; the main loop's turn processes the message, the event handler
+// whose delivery thread queues each one and wakes the main loop through the
+// application's port; the main loop's turn processes it, the event handler
 // hands the contact to the view, and the view's repaint puts its pixels in
 // the window's backing store. Each move is timed from its send() until
 // then. The view is ViewPenInputBench's: 1920 x 1080 at zoom 1 over a page
@@ -90,8 +90,8 @@ public:
     CBoardUnderPen(const LoopbackPeer::CListener& listener, CWhiteboardView& view)
         : m_target(view.boardEventTarget()), m_handler(&m_handOff)
     {
-        // Discovery on a private port finds nothing at once; the service
-        // then announces itself to the waiting finder.
+        // Discovery on a private port: the finder's queries go unanswered,
+        // then the service announces itself to it.
         const uint16_t discovery = SocketLibTest::FreeUdpPort();
         SocketLibSettings::SetDiscoveryPort(discovery);
         SocketLibSettings::SetFindServerTimeoutMs(0);
@@ -101,12 +101,14 @@ public:
         m_handOff.SetProcessor(m_facade->GetKDSDKInternal());
         m_handler.SetEventHandler(&m_target);
         m_facade->SetEventHandler(&m_handler);
+        m_facade->KDSDKStartSearch();
         auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
         while (accepted.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
             SocketLibTest::SendToDiscoveryGroup(discovery,
                                                 SocketLibTest::DiscoveryReply(101, KDSDKGUID, listener.Port()));
         m_peer = accepted.get();
-        QApplication::processEvents();
+        while (!m_facade->GetKDSDKInternal()->IsConnected())
+            QApplication::processEvents();
     }
     ~CBoardUnderPen()
     {

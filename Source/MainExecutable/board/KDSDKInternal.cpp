@@ -50,6 +50,27 @@ private:
 
 namespace {
 const char* const kServiceHost = CSocketBase::LOCALHOST_ADDRESS;
+
+// Connects the client object, trying again, with a longer wait, after a
+// greeting that came too late; false once the attempts end without a
+// connection.
+bool ConnectWithPatience(CConnectionManager& manager, ConnectedObjectIntf* object, unsigned short port,
+                         CWaitEvent* abort, const std::atomic<bool>& shuttingDown)
+{
+    const uint32_t longest = std::max<uint32_t>(SocketLibSettings::GetHandshakeTimeoutMs(), 1);
+    uint32_t wait = std::min(KDSDK_FIRST_HANDSHAKE_WAIT_MS, longest);
+    while (true) {
+        const eConnectResult result =
+            manager.ConnectClientObjectWithin(object, kServiceHost, port, KDSDKGUID, true, wait, abort);
+        if (result == eConnectResult::Connected)
+            return true;
+        // Only a greeting that did not come in time is waited for again: a
+        // wrong one, a refused connection or a stop ends the attempts.
+        if (result != eConnectResult::HandshakeTimedOut || wait >= longest || shuttingDown.load())
+            return false;
+        wait = std::min(wait * 2, longest);
+    }
+}
 } // namespace
 
 CKDSDKInternal* CKDSDKInternal::m_pSingleInstance = nullptr;
@@ -106,9 +127,8 @@ CKDSDKInternal::CKDSDKInternal(int32_t clientKind)
 void CKDSDKInternal::StartSearch()
 {
     CCriticalSectionProtectScope finder(&m_finderLock);
-    if (m_bSearchStarted)
+    if (m_pFinder)
         return;
-    m_bSearchStarted = true;
     StartBackgroundFinder(SocketLibSettings::FIND_SERVER_ATTEMPTS);
 }
 
@@ -213,16 +233,11 @@ void CKDSDKInternal::OnServiceFound(unsigned short port, CWaitEvent* abort)
     ConnectToServer(port, abort);
 }
 
-bool CKDSDKInternal::ConnectToServer(unsigned short port)
-{
-    return ConnectToServer(port, nullptr);
-}
-
 bool CKDSDKInternal::ConnectToServer(unsigned short port, CWaitEvent* abort)
 {
     if (!m_pConnectionManager || port == 0)
         return false;
-    if (!ConnectWithPatience(port, abort))
+    if (!ConnectWithPatience(*m_pConnectionManager, m_clientObject, port, abort, m_bShuttingDown))
         return false;
     // A first connection before anything was told to the service has
     // nothing to tell again: the status is asked for when first needed.
@@ -238,23 +253,6 @@ bool CKDSDKInternal::ConnectToServer(unsigned short port, CWaitEvent* abort)
     reregister->Serialize(&buffer);
     OnMessageReceived(buffer);
     return true;
-}
-
-bool CKDSDKInternal::ConnectWithPatience(unsigned short port, CWaitEvent* abort)
-{
-    const uint32_t longest = std::max<uint32_t>(SocketLibSettings::GetHandshakeTimeoutMs(), 1);
-    uint32_t wait = std::min(FIRST_HANDSHAKE_WAIT_MS, longest);
-    while (true) {
-        const eConnectResult result = m_pConnectionManager->ConnectClientObjectWithin(m_clientObject, kServiceHost,
-                                                                                      port, KDSDKGUID, true, wait, abort);
-        if (result == eConnectResult::Connected)
-            return true;
-        // Only a greeting that did not come in time is waited for again: a
-        // wrong one, a refused connection or a stop ends the attempts.
-        if (result != eConnectResult::HandshakeTimedOut || wait >= longest || m_bShuttingDown.load())
-            return false;
-        wait = std::min(wait * 2, longest);
-    }
 }
 
 void CKDSDKInternal::OnDisconnected()

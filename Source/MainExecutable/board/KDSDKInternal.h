@@ -44,6 +44,12 @@ class CKDSDKServerFinder;
 // it, and the service sends it first on every new connection.
 extern const unsigned char KDSDKGUID[16];
 
+// The first wait for the service's 16-byte greeting on a new connection:
+// short, so that a service that answers discovery but not the connection
+// costs little; each attempt after a wait that ran out waits twice as
+// long, up to the protocol's time-out, after which the client gives up.
+constexpr uint32_t KDSDK_FIRST_HANDSHAKE_WAIT_MS = 300;
+
 class CKDSDKInternal : public CServerFinderCallbackIntf,
                        public CWinServerFinderCallbackIntf,
                        public IBoardMessageProcessor
@@ -57,13 +63,6 @@ public:
     static CKDSDKInternal* CreateSingleInstance(int32_t clientKind);
     static void ReleaseSingleInstance();
 
-    // The first wait for the service's 16-byte greeting on a new
-    // connection: short, so that a service that answers discovery but not
-    // the connection costs little; each attempt after a wait that ran out
-    // waits twice as long, up to the protocol's time-out, after which the
-    // client gives up.
-    static constexpr uint32_t FIRST_HANDSHAKE_WAIT_MS = 300;
-
     // Searches for nothing yet: StartSearch does.
     explicit CKDSDKInternal(int32_t clientKind);
     ~CKDSDKInternal() override;
@@ -75,7 +74,8 @@ public:
     // Starts the search for the service on a finder's thread and returns at
     // once: the finder sends the discovery query a few times within the
     // discovery budget, then listens for the service's announcement; the
-    // connection is made on its thread. Later calls do nothing.
+    // connection is made on its thread. Nothing happens while a finder is
+    // kept (from the first call on, unless discovery was given up).
     void StartSearch();
 
     // Received messages and the client's own re-registration: queued, then
@@ -99,8 +99,7 @@ public:
     // without a connection manager, for port 0 or a failed connection.
     // A wait for the greeting that runs out is tried again, longer; the
     // abort event (none: never) ends the attempts at once.
-    bool ConnectToServer(unsigned short port);
-    bool ConnectToServer(unsigned short port, CWaitEvent* abort);
+    bool ConnectToServer(unsigned short port, CWaitEvent* abort = nullptr);
     // A finder's report on its thread, with the finder's stop event.
     void OnServiceFound(unsigned short port, CWaitEvent* abort);
     // The connection dropped (delivery thread): search again.
@@ -134,8 +133,6 @@ public:
     CKDSDKWnd GetPrimaryWindow() const { return m_windows.GetPrimary(); }
     bool GetToolXMLFlag() const { return m_bToolXML.load(); }
     size_t GetQueuedMessageCount() const { return m_queue.GetCount(); }
-    bool IsQueueBacklogged() const { return m_queue.IsBacklogged(); }
-    uint64_t GetMergedMoveCount() const { return m_queue.GetMergedCount(); }
     bool IsConnected() { return m_clientObject->IsConnected(); }
 
 private:
@@ -150,8 +147,6 @@ private:
     // discovery was given up or the client is going; a finder that cannot
     // start gives discovery up for good. Finder lock held.
     void StartBackgroundFinder(int queries);
-    // Connects, trying again after a greeting that came too late.
-    bool ConnectWithPatience(unsigned short port, CWaitEvent* abort);
     // Stops the running finder without waiting for it (it may be the
     // calling thread) and frees the stopped ones whose threads have ended.
     // Finder lock held.
@@ -175,7 +170,6 @@ private:
     CKDSDKBoardStatus m_boardStatus;
     std::atomic<bool> m_bShuttingDown{false};
     std::atomic<bool> m_bMulticast{true};
-    bool m_bSearchStarted = false;
     std::atomic<bool> m_bConnectedBefore{false};
     CKDSDKWindowList m_windows;
     CKDSDKMessageQueue m_queue;

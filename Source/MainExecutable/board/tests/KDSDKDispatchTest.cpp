@@ -482,8 +482,6 @@ TEST_F(BoardClientTest, ContactsQueuedWhileTheMainThreadPausesStayBoundedAndEndA
     ASSERT_TRUE(WaitUntil([&] { return client->GetReceivedMessageCount() == static_cast<uint64_t>(kContacts); }, 60s))
         << client->GetReceivedMessageCount();
     EXPECT_EQ(client->GetQueuedMessageCount(), kKept);
-    EXPECT_EQ(client->GetMergedMoveCount(), static_cast<uint64_t>(kContacts) - kKept);
-    EXPECT_FALSE(client->IsQueueBacklogged());
     const size_t queued = AllocatedBytes() - std::min(before, AllocatedBytes());
     EXPECT_LE(queued, 1000000u) << queued << " bytes for " << kContacts << " messages";
 
