@@ -11,7 +11,10 @@
 // the rounds; client_rate_per_bare, the median of the rounds' bare time
 // over the client's (the client's rate as a share of the bare receive's;
 // the goal is 0.5 or more); latency_median_us and latency_p99_us, from a
-// contact's send() to its handler call, over every contact of every round.
+// contact's send() to its handler call, over every contact of every round
+// that reached the handler; merged_share, the median share of the contacts
+// that a later move took the place of in the client's queue (the main-thread
+// stand-in fell behind by the queue's merge length).
 #include "BenchMain.h"
 #include "LoopbackPeer.h"
 #include "SocketLib/ConnectedObjectBase.h"
@@ -89,16 +92,26 @@ public:
     {
         if (x >= 0 && x < kContacts)
             m_calledAt[static_cast<size_t>(x)] = Clock::now();
+        m_bSawLast = m_bSawLast || x == kContacts - 1;
         ++m_calls;
     }
-    void Reset() { m_calls = 0; }
+    void Reset()
+    {
+        m_calls = 0;
+        m_bSawLast = false;
+        std::fill(m_calledAt.begin(), m_calledAt.end(), Clock::time_point());
+    }
     int Calls() const { return m_calls; }
+    // The last contact always arrives: a move the queue merged away was
+    // taken over by a later one.
+    bool SawLast() const { return m_bSawLast; }
     const std::vector<Clock::time_point>& CalledAt() const { return m_calledAt; }
 
 private:
     BoardTest::CMainThreadQueue* m_pMainThread;
     std::vector<Clock::time_point> m_calledAt = std::vector<Clock::time_point>(kContacts);
     int m_calls = 0;
+    bool m_bSawLast = false;
 };
 
 // The reference: counts what it receives and wakes the waiting thread at
@@ -179,7 +192,7 @@ struct ClientConnection
         handler.Reset();
         const auto start = Clock::now();
         std::thread writer([&] { SendContacts(peer, frames, sentAt); });
-        while (handler.Calls() < kContacts) {
+        while (!handler.SawLast()) {
             mainThread.WaitForPending(1, std::chrono::seconds(5));
             mainThread.Drain(facade->GetKDSDKInternal());
         }
@@ -223,7 +236,7 @@ void BM_BoardClientAgainstBareReceive(benchmark::State& state)
     CListener listener;
     ClientConnection client(listener);
     BareConnection bare(listener);
-    std::vector<double> clientNs, bareNs, ratios, latenciesUs;
+    std::vector<double> clientNs, bareNs, ratios, latenciesUs, mergedShares;
     std::vector<Clock::time_point> sentAt(kContacts);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
@@ -240,11 +253,14 @@ void BM_BoardClientAgainstBareReceive(benchmark::State& state)
             clientNs.push_back(clientTime);
             bareNs.push_back(bareTime);
             ratios.push_back(clientTime > 0 ? bareTime / clientTime : 0);
+            mergedShares.push_back(1.0 - static_cast<double>(client.handler.Calls()) / kContacts);
+            // Over the contacts that reached the handler themselves.
             const std::vector<Clock::time_point>& calledAt = client.handler.CalledAt();
             for (int i = 0; i < kContacts; ++i)
-                latenciesUs.push_back(std::chrono::duration<double, std::micro>(calledAt[static_cast<size_t>(i)] -
-                                                                                sentAt[static_cast<size_t>(i)])
-                                          .count());
+                if (calledAt[static_cast<size_t>(i)] != Clock::time_point())
+                    latenciesUs.push_back(std::chrono::duration<double, std::micro>(calledAt[static_cast<size_t>(i)] -
+                                                                                    sentAt[static_cast<size_t>(i)])
+                                              .count());
         }
     }
     state.counters["client_ns"] = Median(clientNs) / kContacts;
@@ -252,6 +268,7 @@ void BM_BoardClientAgainstBareReceive(benchmark::State& state)
     state.counters["client_rate_per_bare"] = Median(ratios);
     state.counters["latency_median_us"] = Median(latenciesUs);
     state.counters["latency_p99_us"] = Percentile(latenciesUs, 0.99);
+    state.counters["merged_share"] = Median(mergedShares);
 }
 
 } // namespace
