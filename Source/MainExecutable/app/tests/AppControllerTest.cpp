@@ -14,7 +14,6 @@
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "shell/BoardMessageHandOff.h"
-#include "shell/EventClock.h"
 #include "shell/QtText.h"
 
 #include "TestSupport/PreferenceFolders.h"
@@ -168,25 +167,23 @@ TEST_F(AppControllerTest, TheBoardClientExistsBeforeTheFirstWindow)
     EXPECT_EQ(objects.handOffApplication, static_cast<KDSDK2PortMessageLoopbackProtocol*>(&controller->board()));
 }
 
-TEST_F(AppControllerTest, EachHandOffProcessesOneBoardMessageUntilTheClientIsGone)
+TEST_F(AppControllerTest, NotesShareOneWakeUpForATurnOfBoardMessagesUntilTheClientIsGone)
 {
     Make();
     objects.log.clear();
-    LastProcessDataTimestamp = 0;
-    // Two notes from the client's delivery thread.
-    const uint64_t before = GetAbsoluteClock();
+    // Two notes from the client's delivery thread: one wake-up, whose turn
+    // processes what is queued.
     std::thread delivery([this] {
         EXPECT_TRUE(objects.handOffApplication->OnMessageReceived());
         EXPECT_TRUE(objects.handOffApplication->OnMessageReceived());
     });
     delivery.join();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (objects.log.size() < 2 && std::chrono::steady_clock::now() < deadline)
+    while (objects.log.empty() && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(objects.log, (Log{"board processes 1", "board processes 1"}));
-    // The stamp is that of the moment the message was queued.
-    EXPECT_GE(LastProcessDataTimestamp, before);
-    EXPECT_LE(LastProcessDataTimestamp, GetAbsoluteClock());
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(objects.log, (Log{"board processes " + std::to_string(kBoardMessagesPerTurn)}));
 
     // Port messages of other kinds are not the board's.
     objects.log.clear();
@@ -198,7 +195,6 @@ TEST_F(AppControllerTest, EachHandOffProcessesOneBoardMessageUntilTheClientIsGon
     objects.log.clear();
     controller->board().handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
     EXPECT_TRUE(objects.log.empty());
-    LastProcessDataTimestamp = 0;
 }
 
 TEST_F(AppControllerTest, ACapturePasteWithNoDocumentOpensOneAndOtherwiseGoesToTheWindow)

@@ -279,6 +279,8 @@ TEST_F(BoardClientTest, DestructionFlushesAndLeavesNoThreadOrDescriptor)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].id, 8);
     EXPECT_EQ(frames[1].kind, 2);
+    // The service notes its reply once it has sent it.
+    EXPECT_TRUE(m_fake.WaitForLog("REPLIED", 1, kPatience));
     EXPECT_EQ(m_fake.LogLinesWithPrefix("REPLIED").size(), 1u);
     EXPECT_TRUE(m_fake.WaitForLog("PEER-CLOSED", 1, kPatience));
 

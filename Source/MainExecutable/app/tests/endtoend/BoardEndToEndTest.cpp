@@ -54,8 +54,9 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
     const uint16_t discovery = SocketLibSettings::GetDiscoveryPort();
     ASSERT_TRUE(service.Start(KDSDKGUID, {"await 1", "sleep 500", "send " + frames[0].substr(8), "sleep 200", batch},
                               {"--discovery-port", std::to_string(discovery), "--auto-reply", "8:9"}));
-    // The program's start-up search found nothing; its finder takes the
-    // service's announcement.
+    // The program searched in the background once its window was up, found
+    // nothing and listens on; its finder takes the service's announcement
+    // (the service logs the connection once it has greeted it).
     ASSERT_TRUE(WaitUntil(
         [&] {
             SocketLibTest::SendToDiscoveryGroup(discovery,
