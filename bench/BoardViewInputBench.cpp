@@ -63,16 +63,6 @@ public:
         Count();
         m_pView->OnXYUp(x, y, z, p);
     }
-    void OnXYNonProjectedDown(int32_t, int32_t, int32_t, int32_t) override {}
-    void OnXYNonProjectedMove(int32_t, int32_t, int32_t, int32_t) override {}
-    void OnXYNonProjectedUp(int32_t, int32_t, int32_t, int32_t) override {}
-    void OnXMLAnnotW(const char16_t*) override {}
-    void OnXMLToolChangeW(int32_t, const char16_t*) override {}
-    void OnPrint(int32_t) override {}
-    void OnNext(int32_t) override {}
-    void OnPrevious(int32_t) override {}
-    void OnClear(int32_t) override {}
-    void OnKDSDKBoardStatusChange() override {}
     int Calls() const { return m_calls; }
 
 private:

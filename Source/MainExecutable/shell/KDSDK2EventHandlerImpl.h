@@ -13,7 +13,8 @@
 #include <cstdint>
 
 // What receives the board's events: a page view. Every call comes on the
-// main thread, one board message at a time.
+// main thread, one board message at a time. A projected board's contacts
+// must be taken; every other event does nothing unless the target takes it.
 class IBoardEventTarget
 {
 public:
@@ -23,18 +24,18 @@ public:
     virtual void OnXYMove(int32_t x, int32_t y, int32_t z, int32_t pointerId) = 0;
     virtual void OnXYUp(int32_t x, int32_t y, int32_t z, int32_t pointerId) = 0;
     // A pen on a board without projection, in board units (0 to 4095).
-    virtual void OnXYNonProjectedDown(int32_t x, int32_t y, int32_t z, int32_t pointerId) = 0;
-    virtual void OnXYNonProjectedMove(int32_t x, int32_t y, int32_t z, int32_t pointerId) = 0;
-    virtual void OnXYNonProjectedUp(int32_t x, int32_t y, int32_t z, int32_t pointerId) = 0;
-    virtual void OnXMLAnnotW(const char16_t* xml) = 0;
+    virtual void OnXYNonProjectedDown(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/, int32_t /*pointerId*/) {}
+    virtual void OnXYNonProjectedMove(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/, int32_t /*pointerId*/) {}
+    virtual void OnXYNonProjectedUp(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/, int32_t /*pointerId*/) {}
+    virtual void OnXMLAnnotW(const char16_t* /*xml*/) {}
     // The pen tray's tool for a pointer, described in XML.
-    virtual void OnXMLToolChangeW(int32_t pointerId, const char16_t* xml) = 0;
+    virtual void OnXMLToolChangeW(int32_t /*pointerId*/, const char16_t* /*xml*/) {}
     // The pen tray's buttons.
-    virtual void OnPrint(int32_t board) = 0;
-    virtual void OnNext(int32_t board) = 0;
-    virtual void OnPrevious(int32_t board) = 0;
-    virtual void OnClear(int32_t board) = 0;
-    virtual void OnKDSDKBoardStatusChange() = 0;
+    virtual void OnPrint(int32_t /*board*/) {}
+    virtual void OnNext(int32_t /*board*/) {}
+    virtual void OnPrevious(int32_t /*board*/) {}
+    virtual void OnClear(int32_t /*board*/) {}
+    virtual void OnKDSDKBoardStatusChange() {}
 };
 
 class CKDSDK2EventHandlerImpl : public CKDSDK2EventHandler

@@ -29,6 +29,14 @@ bool Drain(CIncomingMessageQueue& queue, CTestConnectedObject* object)
     queue.OnReceivedMessage(object, BodyOf(marker));
     return WaitUntil([&] { return object->FrameCount() > before; }, std::chrono::seconds(5));
 }
+
+// The body of a one-way message with one integer.
+COrvelPointer<MessageBufferIntf> IntBody()
+{
+    MessagePtr message;
+    CIntMessage::Create(&message, 5, 1);
+    return BodyOf(message);
+}
 } // namespace
 
 TEST(IncomingMessageQueueTest, MatchingResponseServesEveryMonitoredEntry)
@@ -108,9 +116,7 @@ TEST(IncomingMessageQueueTest, OnlyBlockingRequestsAreMonitored)
 TEST(IncomingMessageQueueTest, PendingEventsAreDeletedUnprocessedWhenTheQueueGoes)
 {
     COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
-    MessagePtr message;
-    CIntMessage::Create(&message, 5, 1);
-    COrvelPointer<MessageBufferIntf> body = BodyOf(message);
+    COrvelPointer<MessageBufferIntf> body = IntBody();
     {
         CIncomingMessageQueue queue(nullptr);
         queue.OnReceivedMessage(object, body);
@@ -127,9 +133,7 @@ TEST(IncomingMessageQueueTest, PendingEventsAreDeletedUnprocessedWhenTheQueueGoe
 TEST(IncomingMessageQueueTest, UndeliveredEventsMakeItBackloggedUntilDelivered)
 {
     COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
-    MessagePtr message;
-    CIntMessage::Create(&message, 5, 1);
-    COrvelPointer<MessageBufferIntf> body = BodyOf(message);
+    COrvelPointer<MessageBufferIntf> body = IntBody();
     CIncomingMessageQueue queue(nullptr);
     // Not started: nothing is delivered yet.
     for (size_t i = 0; i + 1 < CIncomingMessageQueue::BACKLOG_EVENTS; ++i)

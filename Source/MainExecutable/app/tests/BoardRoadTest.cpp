@@ -124,16 +124,6 @@ public:
         contacts.push_back({'U', x, y});
         ++ups;
     }
-    void OnXYNonProjectedDown(int32_t, int32_t, int32_t, int32_t) override {}
-    void OnXYNonProjectedMove(int32_t, int32_t, int32_t, int32_t) override {}
-    void OnXYNonProjectedUp(int32_t, int32_t, int32_t, int32_t) override {}
-    void OnXMLAnnotW(const char16_t*) override {}
-    void OnXMLToolChangeW(int32_t, const char16_t*) override {}
-    void OnPrint(int32_t) override {}
-    void OnNext(int32_t) override {}
-    void OnPrevious(int32_t) override {}
-    void OnClear(int32_t) override {}
-    void OnKDSDKBoardStatusChange() override {}
 
     std::vector<Contact> contacts;
     int ups = 0;
