@@ -123,12 +123,8 @@ void AppController::openFiles(const QStringList& paths)
         }
         return;
     }
-    for (const QString& path : paths) {
-        QString error;
-        if (m_documentController->openDocumentWithContentsOfFile(path, true, &error) == nullptr &&
-            m_services.prompts != nullptr)
-            m_services.prompts->RunAlert(nullptr, error, QString(), {GetTranslatedNSString("OK")});
-    }
+    for (const QString& path : paths)
+        m_documentController->openDocumentAndReport(path);
 }
 
 void AppController::applicationDidFinishLaunching()
@@ -312,6 +308,21 @@ void AppController::newDocument()
 void AppController::openDocument()
 {
     m_documentController->openDocument();
+}
+
+QStringList AppController::recentDocumentPaths()
+{
+    return m_documentController->recentDocumentPaths();
+}
+
+void AppController::openRecentDocument(const QString& path)
+{
+    m_documentController->openRecentDocument(path);
+}
+
+void AppController::clearRecentDocuments()
+{
+    m_documentController->clearRecentDocuments();
 }
 
 void AppController::terminate()

@@ -113,6 +113,9 @@ public:
     void newDocument() override;
     void openDocument() override;
     void terminate() override;
+    QStringList recentDocumentPaths() override;
+    void openRecentDocument(const QString& path) override;
+    void clearRecentDocuments() override;
     void activateAboutBox() override;
     void actionCheckForUpdates() override;
     void actionHelp() override { m_help.actionHelp(); }

@@ -40,6 +40,11 @@ public:
     virtual void newDocument() = 0;
     virtual void openDocument() = 0;
     virtual void terminate() = 0;
+    // The File menu's Open Recent list: the paths, most recent first;
+    // opening one as the Open command would; emptying the list.
+    virtual QStringList recentDocumentPaths() = 0;
+    virtual void openRecentDocument(const QString& path) = 0;
+    virtual void clearRecentDocuments() = 0;
     // The Help menu's items.
     virtual void activateAboutBox() = 0;
     virtual void actionCheckForUpdates() = 0;

@@ -3,6 +3,7 @@
 #include "dialogs/ToolMenuFactory.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/document/MacOSXVantricaDocument.h"
+#include "docwindow/RecentDocumentsMenu.h"
 #include "docwindow/toolbar/ToolbarPlacement.h"
 #include "docwindow/WindowCommands.h"
 #include "foundation/Check.h"
@@ -153,6 +154,7 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
     static const std::vector<tagMENUITEM> kItems = {
         {"File", "New", "newDocument:", 0, QKeySequence::New},
         {"File", "Open...", "openDocument:", 0, QKeySequence::Open},
+        {"File", "Open Recent", "openRecentDocument:", 0, {}},
         {"File", "", nullptr, 0, {}},
         {"File", "Close", "performClose:", 0, QKeySequence::Close},
         {"File", "Save", "saveDocument:", 0, QKeySequence::Save},
@@ -253,6 +255,11 @@ CWindowMenus::CWindowMenus(CDocumentWindow* window, CWindowCommands* commands, I
         connect(item, &QAction::triggered, this, [this, item] { Trigger(item); });
     }
     AttachPageViewUpdateHandlers();
+    if (QAction* recent = findAction(QStringLiteral("openRecentDocument:"))) {
+        auto* submenu = new QMenu(m_menuBar);
+        recent->setMenu(submenu);
+        new CRecentDocumentsMenu(submenu, m_pApplication);
+    }
     AttachToolMenus();
     AttachToolbarItems();
     window->setMenuBar(m_menuBar);

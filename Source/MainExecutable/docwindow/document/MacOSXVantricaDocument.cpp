@@ -321,7 +321,12 @@ bool CMacOSXVantricaDocument::saveDocumentAs()
         m_pPrompts->ChooseSaveFile(Window(), suggested, {DocumentTypes::kVantricaFile, DocumentTypes::kPWLFile}, type);
     if (path.isEmpty())
         return false;
-    return SaveReportingFailure(WithTypeExtension(path, type), type);
+    if (!SaveReportingFailure(WithTypeExtension(path, type), type))
+        return false;
+    // A lesson kept under a new name is one to come back to.
+    if (m_pController != nullptr)
+        m_pController->noteNewRecentDocument(QFileInfo(m_fileName).absoluteFilePath());
+    return true;
 }
 
 bool CMacOSXVantricaDocument::revertDocumentToSaved()

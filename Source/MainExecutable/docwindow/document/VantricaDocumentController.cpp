@@ -108,9 +108,26 @@ void VantricaDocumentController::openDocument()
     if (m_pPrompts == nullptr)
         return;
     for (const QString& path : m_pPrompts->ChooseOpenFiles())
+        openDocumentAndReport(path);
+}
+
+void VantricaDocumentController::openDocumentAndReport(const QString& path)
+{
+    QString error;
+    if (openDocumentWithContentsOfFile(path, true, &error) == nullptr && m_pPrompts != nullptr)
+        m_pPrompts->RunAlert(nullptr, error, QString(), {GetTranslatedNSString("OK")});
+}
+
+void VantricaDocumentController::openRecentDocument(const QString& path)
+{
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    for (CMacOSXVantricaDocument* document : m_documents)
     {
-        QString error;
-        if (openDocumentWithContentsOfFile(path, true, &error) == nullptr)
-            m_pPrompts->RunAlert(nullptr, error, QString(), {GetTranslatedNSString("OK")});
+        if (!document->fileName().isEmpty() && QFileInfo(document->fileName()).absoluteFilePath() == wanted)
+        {
+            document->showWindows();
+            return;
+        }
     }
+    openDocumentAndReport(path);
 }

@@ -41,6 +41,12 @@ public:
     CMacOSXVantricaDocument* openUntitledDocument(bool display);
     // The Open command: the open panel, then each chosen file.
     void openDocument();
+    // Opens one file as the Open command does: a failure is told in an
+    // alert.
+    void openDocumentAndReport(const QString& path);
+    // An entry of the Open Recent menu: a document open already comes to
+    // the front, any other file opens as above.
+    void openRecentDocument(const QString& path);
 
     QStringList recentDocumentPaths() const { return m_recent.Paths(); }
     void noteNewRecentDocument(const QString& path) { m_recent.NoteDocument(path); }

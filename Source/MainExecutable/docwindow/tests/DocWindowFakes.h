@@ -254,12 +254,20 @@ public:
     void newDocument() override { calls.push_back("new"); }
     void openDocument() override { calls.push_back("open"); }
     void terminate() override { calls.push_back("quit"); }
+    QStringList recentDocumentPaths() override { return recent; }
+    void openRecentDocument(const QString& path) override { calls.push_back("open " + path.toStdString()); }
+    void clearRecentDocuments() override
+    {
+        recent.clear();
+        calls.push_back("clear recent");
+    }
     void activateAboutBox() override { calls.push_back("about"); }
     void actionCheckForUpdates() override { calls.push_back("updates"); }
     void actionHelp() override { calls.push_back("help"); }
     void actionLearnMore() override { calls.push_back("learn more"); }
 
     bool fullScreen = false;
+    QStringList recent;
     std::vector<std::string> calls;
     std::vector<CDocumentWindow*> fullScreenUpdates;
 };

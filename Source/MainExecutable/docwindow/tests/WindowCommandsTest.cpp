@@ -141,6 +141,26 @@ TEST_F(WindowCommandsTest, MenuBarCarriesTheApplicationMenus)
         EXPECT_NE(menus->findAction(QStringLiteral("actionZoom:"), tag), nullptr) << tag;
 }
 
+TEST_F(WindowCommandsTest, FileMenusOpenRecentListsTheRecentDocuments)
+{
+    const QString lesson = QString::fromStdString(toolFolder.File("Recent.vantrica"));
+    ASSERT_TRUE(toolFolder.Write("Recent.vantrica", "lesson"));
+    app.recent = {lesson};
+    QAction* recent = Item("openRecentDocument:");
+    ASSERT_NE(recent, nullptr);
+    QList<QAction*> file = menus->findMenu(QStringLiteral("File"))->actions();
+    // Right below Open...
+    ASSERT_GT(file.indexOf(recent), 0);
+    EXPECT_EQ(CWindowCommands::ActionName(file[file.indexOf(recent) - 1]), QStringLiteral("openDocument:"));
+    QMenu* submenu = recent->menu<QMenu*>();
+    ASSERT_NE(submenu, nullptr);
+    emit submenu->aboutToShow();
+    ASSERT_EQ(submenu->actions().size(), 3);
+    EXPECT_EQ(submenu->actions()[0]->text(), QStringLiteral("Recent.vantrica"));
+    submenu->actions()[0]->trigger();
+    EXPECT_EQ(app.calls, std::vector<std::string>{"open " + lesson.toStdString()});
+}
+
 TEST_F(WindowCommandsTest, WindowModalDialogDisablesActionsUndoAndRedoOnly)
 {
     QDialog sheet(window);

@@ -176,6 +176,38 @@ TEST_F(DocumentControllerTest, TheOpenPanelOpensEveryChosenFile)
     ASSERT_EQ(prompts.alerts.size(), 1u); // the missing file is reported
 }
 
+TEST_F(DocumentControllerTest, ARecentDocumentOpenAlreadyComesForwardAndAMissingOneIsReported)
+{
+    CMacOSXVantricaDocument* source = controller.openUntitledDocument(false);
+    ASSERT_NE(source, nullptr);
+    const QString a = QString::fromStdString(temp.File("a.vantrica"));
+    const QString b = QString::fromStdString(temp.File("b.vantrica"));
+    ASSERT_TRUE(source->writeToFile(a, DocumentTypes::kVantricaFile));
+    // The source document is b's from now on.
+    ASSERT_TRUE(source->writeToFile(b, DocumentTypes::kVantricaFile));
+
+    // Not open yet: it opens with a window of its own.
+    controller.openRecentDocument(a);
+    ASSERT_EQ(controller.documents().size(), 2u);
+    EXPECT_EQ(controller.documents().back()->fileName(), a);
+    EXPECT_EQ(windows.made, 1);
+    // Open: no second copy of it.
+    controller.openRecentDocument(a);
+    EXPECT_EQ(controller.documents().size(), 2u);
+    EXPECT_EQ(windows.made, 1);
+    // b is open, without a window yet: it is shown.
+    controller.openRecentDocument(b);
+    EXPECT_EQ(controller.documents().size(), 2u);
+    EXPECT_EQ(windows.made, 2);
+    EXPECT_NE(source->GetDocumentWindow(), nullptr);
+    EXPECT_TRUE(prompts.alerts.empty());
+
+    // A file gone since the menu showed it is told, and opens nothing.
+    controller.openRecentDocument(QString::fromStdString(temp.File("gone.vantrica")));
+    EXPECT_EQ(controller.documents().size(), 2u);
+    EXPECT_EQ(prompts.alerts.size(), 1u);
+}
+
 TEST_F(DocumentControllerTest, ClosingADocumentLeavesTheList)
 {
     CMacOSXVantricaDocument* document = controller.openUntitledDocument(true);

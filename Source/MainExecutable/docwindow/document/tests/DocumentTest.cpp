@@ -222,6 +222,9 @@ TEST_F(DocumentTest, AfterASaveTheDocumentIsNotEditedAndHasNoUndo)
     ASSERT_TRUE(document->saveDocumentAs());
     EXPECT_EQ(document->fileName().toStdString(), files.File("lesson.vantrica"));
     EXPECT_TRUE(files.Exists("lesson.vantrica"));
+    // Kept under a name, the lesson is the first of the recent ones.
+    ASSERT_FALSE(controller.recentDocumentPaths().isEmpty());
+    EXPECT_EQ(controller.recentDocumentPaths().front().toStdString(), files.File("lesson.vantrica"));
     // Save again goes to the same file without asking.
     ASSERT_TRUE(document->saveDocument());
     EXPECT_EQ(prompts.suggestedPaths.size(), 2);
@@ -427,6 +430,7 @@ TEST_F(DocumentTest, ASaveOnAFullDiskShowsTheFailureAndKeepsTheFile)
     EXPECT_EQ(prompts.alerts.size(), 2u);
     EXPECT_FALSE(files.Exists("disk/other.vantrica"));
     EXPECT_EQ(document->fileName(), path);
+    EXPECT_FALSE(controller.recentDocumentPaths().contains(prompts.savePath));
 }
 
 // Opening copies the document into the temporary folder first; when that
