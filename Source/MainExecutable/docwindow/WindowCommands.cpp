@@ -53,6 +53,13 @@ constexpr tagPAGEVIEWCOMMAND kPageViewCommands[] = {
     {"cut:", "cut:", "UpdateCut:"},
     {"copy:", "copy:", "UpdateCopy:"},
     {"paste:", "paste:", "UpdatePaste:"},
+    // The page view answers these by their own names.
+    {"delete:", "delete:", "UpdateDelete:"},
+    {"actionClone:", "actionClone:", "UpdateClone:"},
+    {"selectAll:", "selectAll:", "UpdateSelectAll:"},
+    {"deselectAll:", "deselectAll:", "UpdateUnselectAll:"},
+    {"selectAllLocked:", "selectAllLocked:", "UpdateSelectAllLocked:"},
+    {"actionText:", "actionText:", "UpdateEditText:"},
     {"actionSavePageTemplate:", "DoSavePageAsTemplate:", nullptr},
     {"actionClearPage:", "DoClearPage:", "UpdateClearPage:"},
     {"actionDeletePage:", "DoDeletePage:", "UpdateDeletePage:"},

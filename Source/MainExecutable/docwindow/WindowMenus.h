@@ -1,6 +1,7 @@
 // The menus of a document window. Linux has no menu bar of the whole
 // application, so every document window carries a menu bar of its own,
-// built from one table of items: File, Edit, View, Insert, Draw and Help.
+// built from one table of items: File, Edit, View, Insert, Draw, Format,
+// Arrange and Help.
 //
 // Menu items are validated when they are about to be used, as the Mac does
 // it: every item carries an Update handler in one registry (CMenuValidation)

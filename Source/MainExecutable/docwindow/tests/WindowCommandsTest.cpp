@@ -126,8 +126,8 @@ TEST_F(WindowCommandsTest, MenuBarCarriesTheApplicationMenus)
     for (QAction* item : window->menuBar()->actions())
         titles.append(item->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
-                                   QStringLiteral("Insert"), QStringLiteral("Draw"),
-                                   QStringLiteral("Help")}));
+                                   QStringLiteral("Insert"), QStringLiteral("Draw"), QStringLiteral("Format"),
+                                   QStringLiteral("Arrange"), QStringLiteral("Help")}));
     QStringList draw;
     for (QAction* item : menus->findMenu(QStringLiteral("Draw"))->actions())
         draw.append(item->text());
@@ -437,17 +437,31 @@ TEST_F(WindowCommandsTest, PanelCommandsSelectTheirTabs)
 TEST_F(WindowCommandsTest, InsertCommandsAreEnabledAndOpenTheirPanels)
 {
     QStringList offered;
-    commands->setOpenPanel([&offered](const QStringList& types) {
+    int panels = 0;
+    commands->setOpenPanel([&](const QStringList& types) {
         offered = types;
+        panels++;
         return QStringList();
     });
-    EXPECT_TRUE(commands->validateMenuItem(Item("actionAddFromFile:")));
+    // Every insert command is an item of the Insert menu.
+    for (const char* action :
+         {"actionAddFromFile:", "actionAddVideoFile:", "actionAddFlashFile:", "actionAddGalleryItemFile:"}) {
+        QAction* item = Item(action);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(menus->findMenu(QStringLiteral("Insert"))->actions().contains(item)) << action;
+        EXPECT_TRUE(commands->validateMenuItem(item)) << action;
+    }
     Item("actionAddFromFile:")->trigger();
     EXPECT_EQ(offered, (QStringList{"bmp", "jpeg", "jpg", "tiff", "tif", "png", "gif", "psd", "pict", "tga", "pdf"}));
-    EXPECT_TRUE(commands->perform(QStringLiteral("actionAddGalleryItemFile:")));
+    Item("actionAddGalleryItemFile:")->trigger();
     EXPECT_EQ(offered, (QStringList{"galleryitem", "pwg", "pwt"}));
-    EXPECT_TRUE(commands->perform(QStringLiteral("actionAddFlashFile:")));
+    Item("actionAddFlashFile:")->trigger();
     EXPECT_EQ(offered, QStringList{"swf"});
+    // The video types are the settings' (what the converter found).
+    Item("actionAddVideoFile:")->trigger();
+    EXPECT_EQ(panels, 4);
+    EXPECT_TRUE(commands->perform(QStringLiteral("actionAddFlashFile:")));
+    EXPECT_EQ(panels, 5);
 }
 
 TEST_F(WindowCommandsTest, PageViewCommandsGoToThePageView)
@@ -461,6 +475,64 @@ TEST_F(WindowCommandsTest, PageViewCommandsGoToThePageView)
     Item("undo:")->trigger();
     Item("actionDualPageMode:")->trigger();
     EXPECT_EQ(sent, (QStringList{QStringLiteral("enableDualPageMode:")}));
+}
+
+TEST_F(WindowCommandsTest, TheViewsOwnEditItemsReachThePageView)
+{
+    QStringList passedOn;
+    QObject::connect(window->getWhiteboardView(), &CWhiteboardView::menuCommand,
+                     [&passedOn](const QString& action) { passedOn.append(action); });
+    const std::pair<const char*, const char*> items[] = {
+        {"delete:", "UpdateDelete:"},         {"actionClone:", "UpdateClone:"},
+        {"selectAll:", "UpdateSelectAll:"},   {"deselectAll:", "UpdateUnselectAll:"},
+        {"selectAllLocked:", "UpdateSelectAllLocked:"}, {"actionText:", "UpdateEditText:"},
+    };
+    for (const auto& [action, validation] : items) {
+        QAction* item = Item(action);
+        ASSERT_NE(item, nullptr);
+        QAction probe;
+        ASSERT_TRUE(window->getWhiteboardView()->commandStates().validateMenuItem(validation, &probe)) << action;
+        EXPECT_EQ(commands->validateMenuItem(item), probe.isEnabled()) << action;
+        // The view carries each out itself: nothing is passed on.
+        EXPECT_TRUE(commands->perform(QLatin1String(action), item)) << action;
+    }
+    EXPECT_TRUE(passedOn.isEmpty()) << passedOn.join(QLatin1Char(' ')).toStdString();
+}
+
+// Every command of the window and of its page view that a teacher gives
+// with a menu item has one.
+TEST_F(WindowCommandsTest, EveryCommandHasItsMenuItem)
+{
+    const char* const actions[] = {
+        "undo:", "redo:", "cut:", "copy:", "paste:", "delete:", "actionClone:", "selectAll:", "deselectAll:",
+        "selectAllLocked:", "actionText:", "actionSavePageTemplate:", "actionClearPage:", "actionDeletePage:",
+        "actionSpelling:", "actionCheckSpelling:", "actionCheckSpellingAsYouType:", "actionScreenShade:",
+        "actionTogglePinnedPage:", "actionSinglePageMode:", "actionDualPageMode:", "actionShowLinksOnPage:",
+        "actionAutoShowLinksOnPage:", "actionAddHyperlink:", "actionAddSoundFile:", "actionFormatBold:",
+        "actionFormatItalic:", "actionFormatUnderline:", "actionItemProperties:", "actionPictureTransparency:",
+        "actionUnlock:", "actionLockPosition:", "actionLockAllowMove:", "actionLockAllowMoveRotate:",
+        "actionBackgroundColor:", "actionInfiniteClone:", "actionGroup:", "actionUngroup:",
+        "actionMirrorHorizontal:", "actionMirrorVertical:", "actionOrderBringToFront:", "actionOrderSendToBack:",
+        "actionOrderBringForward:", "actionOrderSendBackward:", "actionPageSorter:", "actionGallery:",
+        "actionAttachments:", "actionPreviousPage:", "actionNextPage:", "actionAddBlankPage:",
+        "actionZoomEntirePage:", "actionZoomPageWidth:", "actionFullScreen:", "actionAddFromFile:",
+        "actionAddGalleryItemFile:", "actionAddFlashFile:", "actionAddVideoFile:", "actionToolSelect:",
+        "actionToolPen:", "actionToolFancyPen:", "actionToolEraser:", "actionToolConnector:", "actionToolShapes:",
+        "actionToolText:", "newDocument:", "openDocument:", "openRecentDocument:", "saveDocument:",
+        "saveDocumentAs:", "printDocument:", "performClose:", "terminate:", "myToggleToolbarShown:",
+        "toggleToolbarPosition:", "actionHelp:", "actionLearnMore:", "actionCheckForUpdates:", "activateAboutBox:",
+    };
+    for (const char* action : actions)
+        EXPECT_NE(menus->findAction(QLatin1String(action)), nullptr) << action;
+    for (const int format : {0, 1, 3})
+        EXPECT_NE(menus->findAction(QStringLiteral("actionExport:"), format), nullptr) << format;
+    // Each action has one item.
+    QStringList seen;
+    for (QAction* item : menus->items()) {
+        const QString key = CWindowCommands::ActionName(item) + QString::number(item->data().toInt());
+        EXPECT_FALSE(seen.contains(key)) << key.toStdString();
+        seen.append(key);
+    }
 }
 
 TEST_F(WindowCommandsTest, ApplicationItemsGoToTheApplication)
@@ -525,8 +597,13 @@ TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
     ASSERT_NE(sorter, nullptr);
     QAction remove;
     CWindowCommands::SetAction(&remove, "delete:", 0);
-    // Without the focus the sorter is not asked.
-    EXPECT_TRUE(commands->validateMenuItem(&remove));
+    // Without the focus the sorter is not asked: the page view decides.
+    const auto viewAnswer = [&] {
+        QAction probe;
+        return window->getWhiteboardView()->commandStates().validateMenuItem("UpdateDelete:", &probe) &&
+               probe.isEnabled();
+    };
+    EXPECT_EQ(commands->validateMenuItem(&remove), viewAnswer());
     sorter->becomeFirstResponder();
     EXPECT_FALSE(commands->validateMenuItem(&remove));
     EXPECT_FALSE(remove.isEnabled());
@@ -535,7 +612,7 @@ TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
     EXPECT_EQ(commands->validateMenuItem(paste), window->getWhiteboardView()->commandStates().validateMenuItem("UpdatePaste:", &probe) &&
                                                      probe.isEnabled());
     sorter->resignFirstResponder();
-    EXPECT_TRUE(commands->validateMenuItem(&remove));
+    EXPECT_EQ(commands->validateMenuItem(&remove), viewAnswer());
 }
 
 } // namespace
