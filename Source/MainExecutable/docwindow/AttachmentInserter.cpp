@@ -56,11 +56,12 @@ void CAttachmentInserter::InsertFile(CAttachmentsController* controller, bool as
     m_list.setFocus();
 }
 
-void CAttachmentInserter::InsertHyperlink(CAttachmentsController* controller, IDocumentPrompts* prompts)
+void CAttachmentInserter::InsertHyperlink(CAttachmentsController* controller, IDocumentPrompts* prompts,
+                                          std::function<void(int)> showHelp)
 {
     if (controller == nullptr)
         return;
-    CInsertHyperlinkSheet sheet(prompts, m_list.window());
+    CInsertHyperlinkSheet sheet(prompts, m_list.window(), std::move(showHelp));
     sheet.hyperlinkField()->setFocus();
     if (RunDialog(sheet) == QDialog::Accepted) {
         CAtlString link = AtlStringFromQ(sheet.hyperlinkField()->text());

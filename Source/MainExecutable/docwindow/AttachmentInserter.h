@@ -23,8 +23,10 @@ public:
     // choice says so (it starts at asAlias). Nothing without a controller.
     void InsertFile(CAttachmentsController* controller, bool asAlias);
     // Adds the address of the sheet, under its display name or, without
-    // one, under the address itself.
-    void InsertHyperlink(CAttachmentsController* controller, IDocumentPrompts* prompts);
+    // one, under the address itself. The sheet's Help button calls
+    // showHelp with the page's help id.
+    void InsertHyperlink(CAttachmentsController* controller, IDocumentPrompts* prompts,
+                         std::function<void(int)> showHelp = {});
 
 private:
     int RunDialog(QDialog& dialog);

@@ -1,4 +1,5 @@
 #include "docwindow/FilePageView.h"
+#include "docwindow/AppHelp.h"
 
 #include "docwindow/document/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
@@ -240,8 +241,9 @@ bool CFilePageDataSource::writePasteboardData(const QList<int>& rows, QMimeData*
 
 // --------------------------------------------------------- hyperlink sheet
 
-CInsertHyperlinkSheet::CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget* parent)
-    : QDialog(parent), m_pPrompts(prompts)
+CInsertHyperlinkSheet::CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget* parent,
+                                             std::function<void(int)> showHelp)
+    : QDialog(parent), m_pPrompts(prompts), m_showHelp(std::move(showHelp))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(GetTranslatedNSString("Insert Hyperlink"));
@@ -254,8 +256,14 @@ CInsertHyperlinkSheet::CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget*
     form->addRow(GetTranslatedNSString("Display name:"), m_displayNameField);
     m_OKButton = new QPushButton(GetTranslatedNSString("OK"), this);
     m_CancelButton = new QPushButton(GetTranslatedNSString("Cancel"), this);
+    m_HelpButton = new QPushButton(GetTranslatedNSString("Help"), this);
+    m_HelpButton->setObjectName(QStringLiteral("helpButton"));
+    m_HelpButton->setShortcut(QKeySequence::HelpContents);
+    // Help must not take Return from OK.
+    m_HelpButton->setAutoDefault(false);
     m_OKButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_HelpButton);
     buttons->addStretch(1);
     buttons->addWidget(m_CancelButton);
     buttons->addWidget(m_OKButton);
@@ -264,9 +272,16 @@ CInsertHyperlinkSheet::CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget*
     layout->addLayout(buttons);
     connect(m_OKButton, &QPushButton::clicked, this, &CInsertHyperlinkSheet::onOK);
     connect(m_CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_HelpButton, &QPushButton::clicked, this, &CInsertHyperlinkSheet::onHelp);
     // Return in either field is OK.
     connect(m_hyperlinkField, &QLineEdit::returnPressed, this, &CInsertHyperlinkSheet::onOK);
     connect(m_displayNameField, &QLineEdit::returnPressed, this, &CInsertHyperlinkSheet::onOK);
+}
+
+void CInsertHyperlinkSheet::onHelp()
+{
+    if (m_showHelp)
+        m_showHelp(kHelpAttachingWebLink);
 }
 
 void CInsertHyperlinkSheet::onOK()
@@ -411,6 +426,13 @@ void CFilePageView::initContextMenu()
     connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* action : m_contextMenu->actions())
             action->setEnabled(validateCommand(action->objectName()));
+    });
+}
+
+void CFilePageView::insertHyperlink()
+{
+    m_inserter.InsertHyperlink(m_pController, m_pPrompts, [this](int helpID) {
+        IgnoreResult(AppHelp_ShowHelpForPage(m_pOpener, helpID), "the help launcher has told the user of any failure");
     });
 }
 

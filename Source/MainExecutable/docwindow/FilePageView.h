@@ -84,24 +84,31 @@ private:
 
 // The insert-hyperlink sheet: an address and a display name. OK checks the
 // address and keeps the sheet open, after an alert, when it is not one.
+// Help (its button, or F1) opens the help page on attaching a web link and
+// leaves the sheet as it is.
 class CInsertHyperlinkSheet : public QDialog
 {
     Q_OBJECT
 
 public:
-    CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget* parent);
+    // showHelp gets the help id of the page; null: Help does nothing.
+    CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget* parent, std::function<void(int)> showHelp = {});
     QLineEdit* hyperlinkField() const { return m_hyperlinkField; }
     QLineEdit* displayNameField() const { return m_displayNameField; }
     QPushButton* okButton() const { return m_OKButton; }
+    QPushButton* helpButton() const { return m_HelpButton; }
 
     void onOK();
+    void onHelp();
 
 private:
     IDocumentPrompts* m_pPrompts;
+    std::function<void(int)> m_showHelp;
     QLineEdit* m_hyperlinkField;
     QLineEdit* m_displayNameField;
     QPushButton* m_OKButton;
     QPushButton* m_CancelButton;
+    QPushButton* m_HelpButton;
 };
 
 // Opens one attachment (the class method of the list): true when the
@@ -142,7 +149,7 @@ public:
     // IAttachmentInsertView
     void insertFile() override { m_inserter.InsertFile(m_pController, false); }
     void insertFileShortcut() override { m_inserter.InsertFile(m_pController, true); }
-    void insertHyperlink() override { m_inserter.InsertHyperlink(m_pController, m_pPrompts); }
+    void insertHyperlink() override;
 
     void onCut();
     void onCopy();

@@ -1,6 +1,7 @@
 // The attachments tab over a real document: what the list shows, its keys
 // and mouse, adding, deleting, opening, the clipboard and drops.
 #include "docwindow/FilePageView.h"
+#include "docwindow/AppHelp.h"
 
 #include "DocumentWindowFixture.h"
 
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -307,6 +309,39 @@ TEST_F(FilePageViewTest, AddingAWebLinkWithAndWithoutAName)
     EXPECT_EQ(NameAt(0), QStringLiteral("http://www.example.org"));
     EXPECT_EQ(NameAt(1), QStringLiteral("Lesson page"));
     EXPECT_EQ(QStringFromAtl(view->dataSource()->infoAt(0)->GetHREF()), QStringLiteral("http://www.example.org"));
+}
+
+TEST_F(FilePageViewTest, TheSheetsHelpButtonOpensThePageOnAttachingAWebLink)
+{
+    QUrl redirect;
+    QString redirectText;
+    view->inserter().setDialogRunner([&](QDialog& dialog) {
+        auto* sheet = qobject_cast<CInsertHyperlinkSheet*>(&dialog);
+        EXPECT_EQ(sheet->helpButton()->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        EXPECT_FALSE(sheet->helpButton()->autoDefault());
+        sheet->helpButton()->click();
+        // The page is read while it is there: the launcher rewrites it.
+        if (!opener.opened.empty()) {
+            redirect = opener.opened.back();
+            QFile page(redirect.toLocalFile());
+            if (page.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = page.readAll();
+                redirectText = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                                  (bytes.size() - 2) / 2);
+            }
+        }
+        // Help leaves the sheet as it was: the address still goes in.
+        sheet->hyperlinkField()->setText(QStringLiteral("https://example.org/help"));
+        sheet->onOK();
+        return sheet->result();
+    });
+    view->insertHyperlink();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_TRUE(redirect.isLocalFile());
+    EXPECT_TRUE(redirectText.contains(QLatin1Char('#') + AppHelp_PageForID(kHelpAttachingWebLink)))
+        << redirectText.toStdString();
+    EXPECT_EQ(AppHelp_PageForID(kHelpAttachingWebLink), QStringLiteral("Vantrica/VQAttaching_a_Web_Link_Mac.htm"));
+    EXPECT_EQ(Rows(), 1);
 }
 
 TEST_F(FilePageViewTest, InvalidAddressKeepsTheSheetOpenAndReturnInTheNameActsAsOK)
