@@ -1,5 +1,7 @@
 #include "dialogs/LinkListPanels.h"
 
+#include "dialogs/PageListDataSource.h"
+
 #include "annotations/XMLAnnotationHelper.h"
 #include "controls/ControlDrawing.h"
 #include "pageengine/LinkText.h"
@@ -198,13 +200,10 @@ void CPageLinkCWnd::Rebuild()
         m_pageData.appendRow(ReadOnlyItem(QStringFromAtl(*label)));
     QStandardItem* titles = ReadOnlyItem(QStringFromAtl(m_strPageTitles));
     m_pageData.appendRow(titles);
-    // The page list's own numbering, "n: name", counted from 1.
-    const int pages = PageCount();
-    for (int k = 0; k < pages; k++) {
-        const CNotePageModel* model = VantricaDocument()->GetPageListModel()->GetPageModel(PageAt(k));
-        const QString name = model != nullptr ? QStringFromAtl(model->GetPageName()) : QString();
-        titles->appendRow(ReadOnlyItem(QString::number(k + 1) + QStringLiteral(": ") + name));
-    }
+    // The pages as the page list shows them, "n: name".
+    const PageListDataSource pages(PageCount() > 0 ? VantricaDocument()->GetPageListModel() : nullptr);
+    for (int k = 0; k < pages.numberOfRowsInTableView(); k++)
+        titles->appendRow(ReadOnlyItem(pages.objectValue(QLatin1String(PageListDataSource::kPageNameColumn), k)));
 }
 
 void CPageLinkCWnd::DocumentDidChange()

@@ -5,10 +5,13 @@
 #include "dialogs/InsertLinkController.h"
 #include "dialogs/LinkListPanels.h"
 #include "dialogs/LinkPanels.h"
+#include "dialogs/PageListDataSource.h"
 #include "LinkDialogDoubles.h"
 
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/AttachmentsModel.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "TestSupport/PreferenceFolders.h"
 
@@ -476,6 +479,28 @@ TEST_F(InsertLinkControllerTest, PageRowsGiveTheirLinksAndTexts)
     EXPECT_TRUE(panel->previewedPage().IsEmpty());
     EXPECT_TRUE(panel->preview()->pixmap().isNull());
     EXPECT_TRUE(U8(panel->GetLink()).empty());
+}
+
+TEST_F(InsertLinkControllerTest, ThePageRowsAreThePageListsRows)
+{
+    // A page without a name still shows its number.
+    CPageListModel* pages = m_document->GetPageListModel();
+    pages->GetPageModel(PageID(1))->SetPageName(CAtlString());
+    pages->GetPageModel(PageID(2))->SetPageName(CAtlString(u"Fractions: halves"));
+    Open(u"");
+    emit m_controller->typeOfLink()->activated(InsertLinkController::LinkPage);
+    const QAbstractItemModel* outline = m_controller->pagePanel()->outline()->model();
+    const QModelIndex titles = outline->index(CPageLinkCWnd::RowPageTitles, 0);
+    const PageListDataSource source(pages);
+    ASSERT_EQ(outline->rowCount(titles), source.numberOfRowsInTableView());
+    QStringList shown;
+    QStringList listed;
+    for (int row = 0; row < source.numberOfRowsInTableView(); row++) {
+        shown.append(outline->index(row, 0, titles).data().toString());
+        listed.append(source.objectValue(QLatin1String(PageListDataSource::kPageNameColumn), row));
+    }
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1: P1"), QStringLiteral("2: "), QStringLiteral("3: Fractions: halves")}));
 }
 
 TEST_F(InsertLinkControllerTest, ADoubleClickAppliesAPage)

@@ -1,6 +1,6 @@
 // The split view's background and the page list that the page-link panel
 // shows.
-#include "docwindow/sorter/PageListDataSource.h"
+#include "dialogs/PageListDataSource.h"
 #include "docwindow/SidePanelWidths.h"
 #include "docwindow/VantricaSplitView.h"
 

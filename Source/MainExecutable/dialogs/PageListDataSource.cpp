@@ -1,4 +1,4 @@
-#include "docwindow/sorter/PageListDataSource.h"
+#include "dialogs/PageListDataSource.h"
 
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListInterfaces.h"
