@@ -169,10 +169,10 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // Export as pictures (PNG, the first choice of a fresh settings record,
     // at its size) and as PDF, the items below Save As and the web page.
     const QString exports = m_root + QStringLiteral("/exports");
-    Export(QStringLiteral("export pictures"), 7, exports + QStringLiteral("/Pictures"),
+    Export(QStringLiteral("export pictures"), kExportPicturesDowns, exports + QStringLiteral("/Pictures"),
            {exports + QStringLiteral("/Pictures_1.png"), exports + QStringLiteral("/Pictures_2.png")});
     ASSERT_FALSE(HasFatalFailure());
-    Export(QStringLiteral("export pdf"), 6, exports + QStringLiteral("/Lesson.pdf"),
+    Export(QStringLiteral("export pdf"), kExportPdfDowns, exports + QStringLiteral("/Lesson.pdf"),
            {exports + QStringLiteral("/Lesson.pdf")});
     ASSERT_FALSE(HasFatalFailure());
 

@@ -107,8 +107,23 @@ constexpr int kFullScreenDowns = 15;
 // "Move Toolbar", the View menu's last item, below its first enabled one
 // on a lesson of one page ("50%": there is no page to turn to).
 constexpr int kMoveToolbarDowns = 16;
-// "Gallery", which shows the side panel's gallery tab, on such a lesson.
+// "Gallery", which shows the side panel's gallery tab, on such a lesson,
+// and "Attachments" below it.
 constexpr int kGalleryDowns = 12;
+constexpr int kAttachmentsDowns = 13;
+// The File menu's "Open Recent", below "New" and "Open...", and its
+// exports below "Save As...".
+constexpr int kOpenRecentDowns = 2;
+constexpr int kExportPdfDowns = 7;
+constexpr int kExportPicturesDowns = 8;
+// The Insert menu's files below "Blank Page": videos, Flash movies and
+// gallery items.
+constexpr int kInsertVideoDowns = 3;
+constexpr int kInsertFlashDowns = 4;
+constexpr int kInsertGalleryItemDowns = 5;
+// The menus of the bar, counted from "File" (0).
+constexpr int kInsertMenu = 3;
+constexpr int kHelpMenu = 7;
 // The gallery tab's folder tree at the right of the window, below the
 // toolbar, and the My Content folder's picture in it: its yellow folder
 // and the blue person.
@@ -417,7 +432,7 @@ protected:
         return Focus(window) && m_display->Keys(keys);
     }
 
-    // Opens a menu of the bar (0 "File" ... 5 "Help") with the mouse and
+    // Opens a menu of the bar (0 "File" ... kHelpMenu "Help") with the mouse and
     // chooses the item `downs` enabled items below its first enabled one
     // with the keys, as the menu's own keyboard handling moves (it skips
     // separators and disabled items); with `subDowns`, that item's submenu
@@ -472,6 +487,11 @@ protected:
                                   }))
             << step.toStdString() << ": the menu stayed open";
     }
+
+    // View › Attachments on a lesson of one page, then the insert button
+    // below the empty list pressed: its menu is open, none of its items
+    // marked yet. The list and the region of the menu come back.
+    void OpenTheAttachmentsInsertMenu(QRect* list, QRect* buttonMenu);
 
     // The picture lesson open, its picture selected with the selection tool
     // and its context menu open by the point on the picture's background
@@ -647,7 +667,8 @@ protected:
     void ReadMenuTitles(const QImage& screen)
     {
         m_menuTitles = WordCentres(screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
-        ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
+        ASSERT_EQ(m_menuTitles.size(), 8u)
+            << "the menu bar does not show File, Edit, View, Insert, Draw, Format, Arrange and Help";
     }
 
     // The first visible window whose name matches, once there is one;
@@ -1335,6 +1356,55 @@ inline QRect WhiteAround(const QImage& image, QPoint at)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+inline void ProgramEndToEnd::OpenTheAttachmentsInsertMenu(QRect* list, QRect* buttonMenu)
+{
+    // View › Attachments (counted from "50%", the first enabled item on a
+    // lesson of one page): the side panel shows the empty list, white, with
+    // the bar of its insert button below it.
+    ChooseFromMenu(QStringLiteral("attachments tab"), 2, kAttachmentsDowns);
+    ASSERT_FALSE(HasFatalFailure());
+    const QPoint inList(kSorterColumn.center().x(), kWindowHeight / 2);
+    QImage screen;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("attachments tab"),
+        [&](const QImage& image) {
+            *list = WhiteAround(image, inList);
+            return list->height() > kWindowHeight / 2 && InkCount(image, *list) == 0;
+        },
+        &screen))
+        << "the attachments tab does not show its empty list";
+    // The panel takes the tab's own width: the list is measured once the
+    // window has settled.
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("attachments tab settled"),
+                                     QRect(0, 0, kWindowWidth, kWindowHeight), &screen));
+    *list = WhiteAround(screen, inList);
+    ASSERT_GT(list->height(), kWindowHeight / 2);
+
+    // The insert button, in the bar below the list: across the bar, the
+    // two grey edges of the button (the panel's own edges are further
+    // apart). Pressed, it opens its menu: a copy of a file, a link to a
+    // file, a web link.
+    const int barY = list->bottom() + 12;
+    std::vector<int> edges;
+    for (int x = list->left() - 2; x <= list->right() + 2; x++) {
+        const bool edge = qGray(screen.pixel(x, barY)) < 215;
+        if (edge && (edges.empty() || qGray(screen.pixel(x - 1, barY)) >= 215))
+            edges.push_back(x);
+    }
+    QPoint button;
+    for (size_t i = 1; i < edges.size() && button.isNull(); i++)
+        if (edges[i] - edges[i - 1] >= 16 && edges[i] - edges[i - 1] <= 160)
+            button = QPoint((edges[i] + edges[i - 1]) / 2, barY);
+    ASSERT_FALSE(button.isNull()) << "no insert button below the attachments list";
+    ASSERT_TRUE(m_display->Click(button));
+    *buttonMenu = QRect(button, QSize(260, 120));
+    // The menu's items are words where the bar was blank.
+    const QRect menu = *buttonMenu;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu"), [&](const QImage& image) {
+        return InkCount(image, menu) > 100;
+    })) << "the insert button's menu did not open";
+}
+
 // The region of the page view above the run's text object, where the
 // three-page lesson's squares show.
 inline const QRect kAboveTheText(kPageView.left(), kPageView.top(), kPageView.width(), kTextAt.y() - 60 - kPageView.top());
@@ -1389,22 +1459,29 @@ inline std::vector<QRect> SorterThumbnails(const QImage& image, int minimumWhite
 // where the program started with that data folder looks for it.
 constexpr QRgb kGalleryGreen = qRgb(20, 170, 60);
 
-inline bool WriteMyContentWithAGreenSquare(const QString& dataHome, const QString& scratch)
+// The green square as an item file at the path, made by the program's own
+// converter in the scratch folder.
+inline bool WriteGreenSquareGalleryItem(const QString& item, const QString& scratch)
 {
-    const QString folder = dataHome + QStringLiteral("/Quarnholt/Gallery/My Content");
     const QString build = scratch + QStringLiteral("/item-build");
-    if (!QDir().mkpath(folder) || !QDir().mkpath(build))
+    if (!QDir().mkpath(build))
         return false;
     QImage square(160, 160, QImage::Format_RGB32);
     square.fill(kGalleryGreen);
     const QString picture = scratch + QStringLiteral("/Green square.png");
     if (!square.save(picture, "PNG"))
         return false;
-    const QString item = folder + QStringLiteral("/Green square.galleryitem");
     CExternalDataConverter converter(false, 0, 0);
-    if (converter.ConvertToOrvelGalleryFile(COrvelDirectoryPath(AtlStringFromQ(build)),
-                                            COrvelFilePath(AtlStringFromQ(picture)),
-                                            COrvelFilePath(AtlStringFromQ(item)), true) != S_OK)
+    return converter.ConvertToOrvelGalleryFile(COrvelDirectoryPath(AtlStringFromQ(build)),
+                                               COrvelFilePath(AtlStringFromQ(picture)),
+                                               COrvelFilePath(AtlStringFromQ(item)), true) == S_OK;
+}
+
+inline bool WriteMyContentWithAGreenSquare(const QString& dataHome, const QString& scratch)
+{
+    const QString folder = dataHome + QStringLiteral("/Quarnholt/Gallery/My Content");
+    if (!QDir().mkpath(folder) ||
+        !WriteGreenSquareGalleryItem(folder + QStringLiteral("/Green square.galleryitem"), scratch))
         return false;
     const auto metadata = [](const CAtlString& identifier, const char* title) {
         return "<metadata><lom:lom><lom:general><lom:identifier><lom:entry>" +

@@ -210,50 +210,10 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
     WaitForFreshWindow(&screen);
     ASSERT_FALSE(HasFatalFailure());
 
-    // View › Attachments (counted from "50%", the first enabled item on a
-    // lesson of one page): the side panel shows the empty list, white, with
-    // the bar of its insert button below it.
-    ChooseFromMenu(QStringLiteral("attachments tab"), 2, 13);
-    ASSERT_FALSE(HasFatalFailure());
-    const QPoint inList(kSorterColumn.center().x(), kWindowHeight / 2);
     QRect list;
-    ASSERT_TRUE(WaitForScreen(
-        QStringLiteral("attachments tab"),
-        [&](const QImage& image) {
-            list = WhiteAround(image, inList);
-            return list.height() > kWindowHeight / 2 && InkCount(image, list) == 0;
-        },
-        &screen))
-        << "the attachments tab does not show its empty list";
-    // The panel takes the tab's own width: the list is measured once the
-    // window has settled.
-    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("attachments tab settled"),
-                                     QRect(0, 0, kWindowWidth, kWindowHeight), &screen));
-    list = WhiteAround(screen, inList);
-    ASSERT_GT(list.height(), kWindowHeight / 2);
-
-    // The insert button, in the bar below the list: across the bar, the
-    // two grey edges of the button (the panel's own edges are further
-    // apart). Pressed, it opens its menu, whose first item inserts a copy
-    // of a file through the open panel.
-    const int barY = list.bottom() + 12;
-    std::vector<int> edges;
-    for (int x = list.left() - 2; x <= list.right() + 2; x++) {
-        const bool edge = qGray(screen.pixel(x, barY)) < 215;
-        if (edge && (edges.empty() || qGray(screen.pixel(x - 1, barY)) >= 215))
-            edges.push_back(x);
-    }
-    QPoint button;
-    for (size_t i = 1; i < edges.size() && button.isNull(); i++)
-        if (edges[i] - edges[i - 1] >= 16 && edges[i] - edges[i - 1] <= 160)
-            button = QPoint((edges[i] + edges[i - 1]) / 2, barY);
-    ASSERT_FALSE(button.isNull()) << "no insert button below the attachments list";
-    ASSERT_TRUE(m_display->Click(button));
-    const QRect buttonMenu(button, QSize(260, 120));
-    // The menu's items are words where the bar was blank.
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu"), [&](const QImage& image) {
-        return InkCount(image, buttonMenu) > 100;
-    })) << "the insert button's menu did not open";
+    QRect buttonMenu;
+    OpenTheAttachmentsInsertMenu(&list, &buttonMenu);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu item"), [&](const QImage& image) {
         return ColourCount(image, buttonMenu, kMenuHighlight, 12) > 150;

@@ -79,7 +79,7 @@ TEST_F(ProgramEndToEnd, ShowsTheAboutBoxFromTheHelpMenu)
     if (HasFatalFailure())
         return;
     // The fourth enabled item below the first: About Vantrica Quorvia.
-    ChooseFromMenu(QStringLiteral("about"), 5, 3);
+    ChooseFromMenu(QStringLiteral("about"), kHelpMenu, 3);
     ASSERT_FALSE(HasFatalFailure());
     const QString about = AppearingWindow(QStringLiteral("^About Vantrica Quorvia$"), kStepLimit);
     ASSERT_FALSE(about.isEmpty()) << "the About box did not open";
