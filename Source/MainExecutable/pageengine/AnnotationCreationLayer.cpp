@@ -64,7 +64,8 @@ bool ShouldKeepCreatedObject(ANNOTATION_TYPE kind, float left, float top, float 
 
 CAnnotationCreationLayer::CAnnotationCreationLayer(IToolManager* tools, IDocumentUIState*,
                                                    IWhiteboardPageUtilities* utilities, CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_pictures(std::make_shared<CInkPicturePool>())
+    : CExactPointLayer(next), m_pUtilities(utilities), m_pToolManager(tools),
+      m_pictures(std::make_shared<CInkPicturePool>())
 {}
 
 CAnnotationCreationLayer::~CAnnotationCreationLayer()
@@ -122,22 +123,6 @@ void CAnnotationCreationLayer::DrawObjectsInProgress(KXGraphicsContext& ctx)
             IgnoreResult(growing.object->DrawAnnotation(&ctx, kWholePage, false, zoom),
                          "an object that cannot draw leaves a gap");
     }
-}
-
-HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
-                                                CURSORACTION& action)
-{
-    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
-}
-
-HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
-}
-
-HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
 }
 
 // The objects grow with the exact points: a stroke keeps the fractions of a
@@ -202,9 +187,9 @@ HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     if (!IsSameOrigin(*growing, flags))
         return S_OK;
     CRect repaint(0, 0, 0, 0);
-    IgnoreResult(growing->object->OnCreateMouseMove(&ctx, pt.exact.X, pt.exact.Y, flags, m_pUtilities->GetRawZoom(),
-                                                    &repaint),
-                 "the handler has acted; its answer changes nothing here");
+    IgnoreResult(
+        growing->object->OnCreateMouseMove(&ctx, pt.exact.X, pt.exact.Y, flags, m_pUtilities->GetRawZoom(), &repaint),
+        "the handler has acted; its answer changes nothing here");
     if (growing->overlay != nullptr)
         growing->overlay->Update(ctx, dynamic_cast<CAnnotationInkbased*>(growing->object.p()),
                                  m_pUtilities->GetRawZoom());
@@ -232,9 +217,9 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     const bool shownFromPicture = growing->overlay != nullptr && growing->overlay->ShowsStrokeOn(ctx);
     const bool finishOnContext =
         (kind == ANNOTATION_PEN || kind == ANNOTATION_FANCY_PEN) && opacity.m_value == kOpaque && !shownFromPicture;
-    IgnoreResult(object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, pt.exact.X, pt.exact.Y,
-                                          m_pUtilities->GetRawZoom()),
-                 "the handler has acted; its answer changes nothing here");
+    IgnoreResult(
+        object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, pt.exact.X, pt.exact.Y, m_pUtilities->GetRawZoom()),
+        "the handler has acted; its answer changes nothing here");
     if (shownFromPicture)
         growing->overlay->Finish(ctx, dynamic_cast<CAnnotationInkbased*>(object.p()), m_pUtilities->GetRawZoom());
     const int board = BoardNumberOfStream(stream);

@@ -24,7 +24,7 @@ class CInkPicturePool;
 class IDocumentUIState;
 class IToolManager;
 
-class CAnnotationCreationLayer : public CPageLayer
+class CAnnotationCreationLayer : public CExactPointLayer
 {
 public:
     CAnnotationCreationLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
@@ -34,10 +34,10 @@ public:
 
     bool WantDragStart(tagPOINT pt) override;
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     void OnCurrentToolChanged(TOOL tool, int stream) override;
-    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    using CExactPointLayer::OnLButtonDown;
+    using CExactPointLayer::OnLButtonUp;
+    using CExactPointLayer::OnMouseMove;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                           CURSORACTION& action) override;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;

@@ -36,7 +36,7 @@ constexpr DWORD kBlackBackground = 0;
 } // namespace
 
 CExtendPageLayer::CExtendPageLayer(IDocumentUIState* state, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pDocumentUIState(state), m_strExtendPage(u"Extend Page")
+    : CExactPointLayer(next), m_pUtilities(utilities), m_pDocumentUIState(state), m_strExtendPage(u"Extend Page")
 {}
 
 void CExtendPageLayer::SetExtendPageString(const CAtlString& text)
@@ -98,17 +98,6 @@ void CExtendPageLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT
     KXFont font(CAtlString(u"Arial"), kCaptionFontSize / RenderZoom(), FontStyleUnderline, kCaptionFontUnit);
     IgnoreResult(ctx.DrawString(m_strExtendPage.GetString(), m_strExtendPage.GetLength(), &font, box, &format, &brush),
                  kPaintingGoesOn);
-}
-
-HRESULT CExtendPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
-                                        CURSORACTION& action)
-{
-    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
-}
-
-HRESULT CExtendPageLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
 }
 
 HRESULT CExtendPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,

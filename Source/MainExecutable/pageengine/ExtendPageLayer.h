@@ -13,7 +13,7 @@
 class IDocumentUIState;
 class IWhiteboardPageUtilities;
 
-class CExtendPageLayer : public CPageLayer
+class CExtendPageLayer : public CExactPointLayer
 {
 public:
     CExtendPageLayer(IDocumentUIState* state, IWhiteboardPageUtilities* utilities, CPageLayer* next);
@@ -26,8 +26,9 @@ public:
     RectF GetExtendPageRect();
 
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    using CExactPointLayer::OnLButtonDown;
+    using CExactPointLayer::OnLButtonUp;
+    using CExactPointLayer::OnMouseMove;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                           CURSORACTION& action) override;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;

@@ -40,7 +40,7 @@ CAtlString Decimal(long value)
 
 CVevoraroRizuvLayer::CVevoraroRizuvLayer(IToolManager* tools, IDocumentUIState* state,
                                          IWhiteboardPageUtilities* utilities, CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pDocumentUIState(state), m_pToolManager(tools),
+    : CExactPointLayer(next), m_pUtilities(utilities), m_pDocumentUIState(state), m_pToolManager(tools),
       m_clock([] { return std::chrono::steady_clock::now(); })
 {
     m_penDownTime = m_clock();
@@ -117,24 +117,8 @@ CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float z
     return kind == HITTEST_FLASH_CONTENT ? CSelectionFlashQueries::FlashOf(object) : CComPtr<IFlashAnnotation>();
 }
 
-HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                                            CURSORACTION& action)
-{
-    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
-}
-
-HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
-}
-
-HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
-}
-
-HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
-                                           const tagPOINTERPOINT& pt, CURSORACTION& action)
 {
     m_bFlashOriginatedDrag = false;
     m_bButtonDown = true;

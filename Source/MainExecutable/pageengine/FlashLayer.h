@@ -31,7 +31,7 @@ class CDragAndDropLayer;
 class IDocumentUIState;
 class IToolManager;
 
-class CVevoraroRizuvLayer : public CPageLayer, public boost::signals2::trackable
+class CVevoraroRizuvLayer : public CExactPointLayer, public boost::signals2::trackable
 {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -50,10 +50,10 @@ public:
     CFlashLayerListeners& Listeners() { return m_listeners; }
 
     // CPageLayer
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     void OnCurrentToolChanged(TOOL tool, int stream) override;
-    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    using CExactPointLayer::OnLButtonDown;
+    using CExactPointLayer::OnLButtonUp;
+    using CExactPointLayer::OnMouseMove;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                           CURSORACTION& action) override;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;

@@ -239,3 +239,19 @@ bool CPageLayer::OnOverrideCanRedo()
 {
     return m_pNextLayer != nullptr ? m_pNextLayer->OnOverrideCanRedo() : false;
 }
+
+HRESULT CExactPointLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                        CURSORACTION& action)
+{
+    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+}
+
+HRESULT CExactPointLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CExactPointLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
+}

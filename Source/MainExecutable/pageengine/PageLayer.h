@@ -9,8 +9,9 @@
 // (PointerPoint.h). A layer that reads whole units only overrides the
 // integer calls: the exact point reaches them as its whole units, and what
 // it hands on goes on in whole units. A layer above the ones that keep
-// exact points (the creation layer) overrides the exact calls and hands
-// them on with the PassOn... calls, so that no fraction is lost on the way.
+// exact points (the creation layer) derives from CExactPointLayer, overrides
+// the exact calls and hands them on with the PassOn... calls, so that no
+// fraction is lost on the way.
 #pragma once
 
 #include "annotations/AnnProp.h"
@@ -90,4 +91,21 @@ protected:
     HRESULT PassOnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt);
 
     CPageLayer* m_pNextLayer;
+};
+
+// The base of a layer that reads exact points: its integer press, move and
+// release arrive at its exact calls as points of whole units, so that each
+// is handled in one place. A subclass brings the integer calls into its
+// scope with using-declarations next to the exact ones it overrides.
+class CExactPointLayer : public CPageLayer
+{
+public:
+    using CPageLayer::CPageLayer;
+
+    using CPageLayer::OnLButtonDown;
+    using CPageLayer::OnLButtonUp;
+    using CPageLayer::OnMouseMove;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) final;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) final;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) final;
 };

@@ -91,7 +91,7 @@ int64_t Distance(LONG a, LONG b)
 
 CScreenShadeLayer::CScreenShadeLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
                                      CPageLayer* next)
-    : CPageLayer(next), m_pToolManager(tools), m_pUIState(state), m_pPageUtilities(utilities)
+    : CExactPointLayer(next), m_pToolManager(tools), m_pUIState(state), m_pPageUtilities(utilities)
 {}
 
 float CScreenShadeLayer::Zoom()
@@ -252,22 +252,6 @@ CScreenShadeLayer::eShadePart CScreenShadeLayer::PointHitShade(tagPOINT pt)
 }
 
 // ------------------------------------------------------------ pointer
-
-HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
-                                         CURSORACTION& action)
-{
-    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
-}
-
-HRESULT CScreenShadeLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
-}
-
-HRESULT CScreenShadeLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
-}
 
 HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                                          CURSORACTION& action)

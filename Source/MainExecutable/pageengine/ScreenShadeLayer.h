@@ -20,7 +20,7 @@
 class IDocumentUIState;
 class IToolManager;
 
-class CScreenShadeLayer : public CPageLayer
+class CScreenShadeLayer : public CExactPointLayer
 {
 public:
     // What the pointer holds, and what a hit test finds under a point.
@@ -40,9 +40,9 @@ public:
 
     bool WantDragStart(tagPOINT pt) override;
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
-    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    using CExactPointLayer::OnLButtonDown;
+    using CExactPointLayer::OnLButtonUp;
+    using CExactPointLayer::OnMouseMove;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                           CURSORACTION& action) override;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;

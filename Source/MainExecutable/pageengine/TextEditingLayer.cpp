@@ -99,7 +99,7 @@ private:
 
 CTextEditingLayer::CTextEditingLayer(IToolManager* tools, IDocumentUIState*, IWhiteboardPageUtilities* page,
                                      CPageLayer* next)
-    : CPageLayer(next), m_pPageUtilities(page), m_pToolManager(tools)
+    : CExactPointLayer(next), m_pPageUtilities(page), m_pToolManager(tools)
 {}
 
 CTextEditingLayer::~CTextEditingLayer()
@@ -313,22 +313,6 @@ void CTextEditingLayer::FinishTextBox(KXGraphicsContext& ctx, tagPOINT pt)
         return;
     controller->PushPageStateForUndo(UNDOTYPE_TEXT, false);
     IgnoreResult(controller->AddToForeground(controller->AddToMasterList(text), kTopOfPage), "a new id");
-}
-
-HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
-                                         CURSORACTION& action)
-{
-    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
-}
-
-HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
-}
-
-HRESULT CTextEditingLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
-{
-    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
 }
 
 HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,

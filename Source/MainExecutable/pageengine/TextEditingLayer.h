@@ -23,13 +23,12 @@ class IDocumentUIState;
 class IRichEditWrapper;
 class IToolManager;
 
-class CTextEditingLayer : public CPageLayer
+class CTextEditingLayer : public CExactPointLayer
 {
 public:
     // The view state is not used: the layer reaches everything through the
     // page.
-    CTextEditingLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                      CPageLayer* next);
+    CTextEditingLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
     // An edit still running is stored first.
     ~CTextEditingLayer() override;
 
@@ -57,10 +56,10 @@ public:
     // CPageLayer
     bool WantDragStart(tagPOINT pt) override;
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     void OnCurrentToolChanged(TOOL tool, int stream) override;
-    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    using CExactPointLayer::OnLButtonDown;
+    using CExactPointLayer::OnLButtonUp;
+    using CExactPointLayer::OnMouseMove;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
                           CURSORACTION& action) override;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
