@@ -80,17 +80,7 @@ protected:
     CComPtr<CLiveFlashObject> AddMovie(const std::string& name, CRect area, int id = 7,
                                        ANNOTATION_TYPE kind = ANNOTATION_FLASH_MOVIE)
     {
-        CComPtr<CLiveFlashObject> movie;
-        movie.Attach(new CLiveFlashObject(log, kind));
-        movie->name = name;
-        movie->contentId = id;
-        movie->liveArea = area;
-        EXPECT_EQ(movie->put_RawPosition(static_cast<float>(area.left), static_cast<float>(area.top),
-                                         static_cast<float>(area.right), static_cast<float>(area.bottom)),
-                  S_OK);
-        IAnnotation4Base* object = static_cast<CoAnnotationFlashModel*>(movie);
-        EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
-        return movie;
+        return AddLiveMovie(controller, log, name, id, area, kind);
     }
     HRESULT Down(short stream, tagPOINT pt)
     {

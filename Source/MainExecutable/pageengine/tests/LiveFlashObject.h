@@ -9,6 +9,8 @@
 #include "activecontent/TestSupport/InertFlashAnnotation.h"
 #include "annotations/TestSupport/ModelFlashAnnotation.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 class CLiveFlashObject : public CoAnnotationFlashModel, public CInertFlashAnnotation
@@ -164,3 +166,20 @@ private:
     }
     CallLog& m_log;
 };
+
+// A movie whose live area is its whole rectangle, put on top of the page.
+inline CComPtr<CLiveFlashObject> AddLiveMovie(CNotePageController& controller, CallLog& log, const std::string& name,
+                                              int id, CRect area, ANNOTATION_TYPE kind = ANNOTATION_FLASH_MOVIE)
+{
+    CComPtr<CLiveFlashObject> movie;
+    movie.Attach(new CLiveFlashObject(log, kind));
+    movie->name = name;
+    movie->contentId = id;
+    movie->liveArea = area;
+    EXPECT_EQ(movie->put_RawPosition(static_cast<float>(area.left), static_cast<float>(area.top),
+                                     static_cast<float>(area.right), static_cast<float>(area.bottom)),
+              S_OK);
+    IAnnotation4Base* object = static_cast<CoAnnotationFlashModel*>(movie);
+    EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
+    return movie;
+}

@@ -43,17 +43,7 @@ protected:
     }
     CComPtr<CLiveFlashObject> AddMovie(const std::string& name, int id, CRect area)
     {
-        CComPtr<CLiveFlashObject> movie;
-        movie.Attach(new CLiveFlashObject(movies));
-        movie->name = name;
-        movie->contentId = id;
-        movie->liveArea = area;
-        EXPECT_EQ(movie->put_RawPosition(static_cast<float>(area.left), static_cast<float>(area.top),
-                                         static_cast<float>(area.right), static_cast<float>(area.bottom)),
-                  S_OK);
-        IAnnotation4Base* object = static_cast<CoAnnotationFlashModel*>(movie);
-        EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
-        return movie;
+        return AddLiveMovie(controller, movies, name, id, area);
     }
 
     CallLog movies;
