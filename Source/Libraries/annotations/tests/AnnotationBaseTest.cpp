@@ -3,6 +3,7 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationTick.h"
 #include "annotations/TestSupport/FakeTempFileManager.h"
+#include "annotations/TestSupport/PropertyReads.h"
 #include "foundation/Stream.h"
 #include "foundation/XMLElementReader.h"
 
@@ -16,23 +17,17 @@ namespace {
 
 LONG GetLong(IAnnotation4Base* object, PROPERTYID id, HRESULT expected = S_OK)
 {
-    CLongProp record(id, -12345);
-    EXPECT_EQ(object->GetProperty(&record), expected) << id;
-    return record.m_value;
+    return ReadProperty<CLongProp>(object, id, -12345, expected);
 }
 
 bool GetBool(IAnnotation4Base* object, PROPERTYID id)
 {
-    CBoolProp record(id, false);
-    EXPECT_EQ(object->GetProperty(&record), S_OK) << id;
-    return record.m_value;
+    return ReadProperty<CBoolProp>(object, id, false);
 }
 
 std::u16string GetString(IAnnotation4Base* object, PROPERTYID id, HRESULT expected = S_OK)
 {
-    CStringProp record(id, CAtlString(u"unchanged"));
-    EXPECT_EQ(object->GetProperty(&record), expected) << id;
-    return std::u16string(record.m_value.GetString());
+    return std::u16string(ReadProperty<CStringProp>(object, id, CAtlString(u"unchanged"), expected).GetString());
 }
 
 CComPtr<CTestAnnotation> Load(const std::string& xml, ANNOTATION_TYPE kind = ANNOTATION_SHAPE,

@@ -4,6 +4,7 @@
 #include "FakeTicks.h"
 #include "PageControllerFixture.h"
 #include "annotations/AnnotationArray.h"
+#include "annotations/TestSupport/PropertyReads.h"
 #include "annotations/TextShape.h"
 #include "libVantricaDocument/PageUndoRedo.h"
 
@@ -11,14 +12,6 @@
 #include <memory>
 
 namespace {
-
-template <class Prop, class Value>
-Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
-{
-    Prop record(id, start);
-    EXPECT_EQ(object->GetProperty(&record), S_OK) << id;
-    return record.m_value;
-}
 
 // --------------------------------------------------------------- property changes
 
@@ -37,10 +30,10 @@ TEST_F(PageControllerTest, ATextLayoutChangeReplacesTheTextByACopyInItsPlace)
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, text);
     EXPECT_EQ(copy->GetAnnotationType(), ANNOTATION_TEXT);
-    EXPECT_EQ((Read<CColorProp, COLORREF>(copy, PROP_COLOR, 0)), 0x0000FFu);
+    EXPECT_EQ(ReadProperty<CColorProp>(copy, PROP_COLOR, 0), 0x0000FFu);
     // The old text stays registered and unchanged, for undo.
     EXPECT_EQ(model.FindInMasterList(id), text);
-    EXPECT_NE((Read<CColorProp, COLORREF>(text, PROP_COLOR, 0)), 0x0000FFu);
+    EXPECT_NE(ReadProperty<CColorProp>(text, PROP_COLOR, 0), 0x0000FFu);
 }
 
 TEST_F(PageControllerTest, AChangeThatNeedsNoCopyIsMadeInPlace)
@@ -52,7 +45,7 @@ TEST_F(PageControllerTest, AChangeThatNeedsNoCopyIsMadeInPlace)
     EXPECT_EQ(controller.PutAnnotationProperty(id, CLongProp(PROP_ALPHA, 128), &replaced), S_OK);
     EXPECT_EQ(replaced, kNoAnnotationID);
     EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
-    EXPECT_EQ((Read<CLongProp, LONG>(text, PROP_ALPHA, 0)), 128);
+    EXPECT_EQ(ReadProperty<CLongProp>(text, PROP_ALPHA, 0), 128);
     EXPECT_EQ(services.redraws.size(), 1u);
 }
 
@@ -65,7 +58,7 @@ TEST_F(PageControllerTest, ARefusedPropertyIsSkippedSilently)
     properties.Add(new CLongProp(PROP_ALPHA, 10));
     EXPECT_EQ(controller.PutAnnotationProperties(id, properties, nullptr), S_OK);
     DeleteAnnPropArray(properties);
-    EXPECT_EQ((Read<CLongProp, LONG>(model.FindInMasterList(id), PROP_ALPHA, 0)), 10);
+    EXPECT_EQ(ReadProperty<CLongProp>(model.FindInMasterList(id), PROP_ALPHA, 0), 10);
     EXPECT_EQ(services.redraws.size(), 1u);
 }
 
@@ -129,12 +122,12 @@ TEST_F(PageControllerTest, AGroupWithTextIsRebuiltWithACopiedTextAndTheSameShape
     EXPECT_EQ(copiedText->GetAnnotationType(), ANNOTATION_TEXT);
     EXPECT_NE(model.FindInMasterList(AnnotationIDOf(copiedText)), nullptr);
     EXPECT_EQ(MemberOf(rebuilt, 1), shape);
-    EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
-    EXPECT_EQ((Read<CLongProp, LONG>(rebuilt, PROP_ALPHA, 0)), 120);
-    EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_SOUND, CAtlString())), CAtlString(u"ding.wav"));
-    EXPECT_EQ((Read<CLongProp, LONG>(rebuilt, PROP_SOUND_LAUNCH, 0)), 1);
-    EXPECT_EQ((Read<CBoolProp, bool>(rebuilt, PROP_FLIP_HORIZONTAL, false)),
-              (Read<CBoolProp, bool>(group, PROP_FLIP_HORIZONTAL, false)));
+    EXPECT_EQ(ReadProperty<CStringProp>(rebuilt, PROP_LINK, CAtlString()), CAtlString(u"http://example.org/"));
+    EXPECT_EQ(ReadProperty<CLongProp>(rebuilt, PROP_ALPHA, 0), 120);
+    EXPECT_EQ(ReadProperty<CStringProp>(rebuilt, PROP_SOUND, CAtlString()), CAtlString(u"ding.wav"));
+    EXPECT_EQ(ReadProperty<CLongProp>(rebuilt, PROP_SOUND_LAUNCH, 0), 1);
+    EXPECT_EQ(ReadProperty<CBoolProp>(rebuilt, PROP_FLIP_HORIZONTAL, false),
+              ReadProperty<CBoolProp>(group, PROP_FLIP_HORIZONTAL, false));
     EXPECT_FLOAT_EQ(rebuilt->get_Rotation(), group->get_Rotation());
     EXPECT_EQ(model.FindInMasterList(id), group);
     EXPECT_EQ(CountOf(group), 2);
@@ -185,7 +178,7 @@ TEST_F(PageControllerTest, EditingATextInsideNestedGroupsRebuildsEachLevel)
     CStringProp plain(PROP_PLAIN_TEXT, CAtlString());
     EXPECT_EQ(MemberOf(rebuiltInner, 1)->GetProperty(&plain), S_OK);
     EXPECT_EQ(plain.m_value, CAtlString(u"Changed"));
-    EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
+    EXPECT_EQ(ReadProperty<CStringProp>(rebuilt, PROP_LINK, CAtlString()), CAtlString(u"http://example.org/"));
     EXPECT_TRUE(CPagePropertyChanges::CollectionHasNeededText(model, outerID, AnnotationIDOf(text)));
     EXPECT_FALSE(CPagePropertyChanges::CollectionHasNeededText(model, newGroup, AnnotationIDOf(text)));
 }
