@@ -149,6 +149,21 @@ protected:
         return std::unique_ptr<KXImage>(KXImage::FromFile(Wide(path)));
     }
 
+    // Decodes a 6 x 4 picture written by a case: one that loads has its
+    // size, one refused was refused for the memory its header claims.
+    static void ExpectDecodedWithinClaim(const std::string& path, bool loads, const char* name)
+    {
+        cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
+        EXPECT_EQ(surface != nullptr, loads) << name;
+        if (surface) {
+            EXPECT_EQ(cairo_image_surface_get_width(surface), 6) << name;
+            EXPECT_EQ(cairo_image_surface_get_height(surface), 4) << name;
+            cairo_surface_destroy(surface);
+        } else {
+            EXPECT_EQ(KXImageCodecs::LastErrorText(), "the picture claims more memory than allowed") << name;
+        }
+    }
+
     ScratchFolder m_scratch;
     std::string m_dir;
 };
@@ -850,15 +865,7 @@ TEST_F(KXImageTest, IconTiffAndBmpHeadersClaimingTooMuchAreRefused)
         const std::string path = Path(c.name);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
-        cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
-        EXPECT_EQ(surface != nullptr, c.loads) << c.name;
-        if (surface) {
-            EXPECT_EQ(cairo_image_surface_get_width(surface), 6) << c.name;
-            EXPECT_EQ(cairo_image_surface_get_height(surface), 4) << c.name;
-            cairo_surface_destroy(surface);
-        } else {
-            EXPECT_EQ(KXImageCodecs::LastErrorText(), "the picture claims more memory than allowed") << c.name;
-        }
+        ExpectDecodedWithinClaim(path, c.loads, c.name);
     }
 }
 
@@ -889,15 +896,7 @@ TEST_F(KXImageTest, PortableAndXBitmapsLoadWithinTheirClaims)
     for (const auto& c : cases) {
         const std::string path = Path(c.name);
         std::ofstream(path, std::ios::binary) << c.bytes;
-        cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
-        EXPECT_EQ(surface != nullptr, c.loads) << c.name;
-        if (surface) {
-            EXPECT_EQ(cairo_image_surface_get_width(surface), 6) << c.name;
-            EXPECT_EQ(cairo_image_surface_get_height(surface), 4) << c.name;
-            cairo_surface_destroy(surface);
-        } else {
-            EXPECT_EQ(KXImageCodecs::LastErrorText(), "the picture claims more memory than allowed") << c.name;
-        }
+        ExpectDecodedWithinClaim(path, c.loads, c.name);
     }
 }
 
