@@ -21,6 +21,7 @@
 #include "foundation/ComPtr.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/ResultCodes.h"
+#include "libVantricaDocument/TestSupport/LazyTempFileManager.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +73,7 @@ protected:
     CTempFileManager& Other() { return Manager(other, "other"); }
     CTempFileManager& Manager(std::unique_ptr<CTempFileManager>& slot, const std::string& name)
     {
-        if (!slot)
-            slot =
-                std::make_unique<CTempFileManager>(nullptr, COrvelDirectoryPath(CAtlString(scratch.U16(name).c_str())),
-                                                   COrvelFilePath(), COrvelFilePath());
-        return *slot;
+        return LazyTempFileManager(slot, scratch.U16(name));
     }
 
     // A picture file of that kind in the document's working folder.

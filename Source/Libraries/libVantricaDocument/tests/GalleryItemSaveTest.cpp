@@ -18,6 +18,7 @@
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/ZipHelper.h"
+#include "libVantricaDocument/TestSupport/LazyTempFileManager.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +67,7 @@ class GalleryItemSaveTest : public ::testing::Test
 protected:
     CTempFileManager& Manager(const std::string& folder)
     {
-        auto& slot = folder == "doc" ? source : target;
-        if (!slot)
-            slot = std::make_unique<CTempFileManager>(nullptr,
-                                                      COrvelDirectoryPath(CAtlString(scratch.U16(folder).c_str())),
-                                                      COrvelFilePath(), COrvelFilePath());
-        return *slot;
+        return LazyTempFileManager(folder == "doc" ? source : target, scratch.U16(folder));
     }
 
     // A page with a picture held in the document's working folder, a shape

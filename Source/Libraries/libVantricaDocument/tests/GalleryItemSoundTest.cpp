@@ -6,6 +6,7 @@
 #include "TestPaths.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/OrvelFilePath.h"
+#include "libVantricaDocument/TestSupport/LazyTempFileManager.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +53,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(scratch.U8("item/" + name)).parent_path());
         ASSERT_TRUE(scratch.Write("item/" + name, bytes));
     }
-    CTempFileManager& Folder()
-    {
-        if (!folder)
-            folder =
-                std::make_unique<CTempFileManager>(nullptr, COrvelDirectoryPath(CAtlString(scratch.U16("doc").c_str())),
-                                                   COrvelFilePath(), COrvelFilePath());
-        return *folder;
-    }
+    CTempFileManager& Folder() { return LazyTempFileManager(folder, scratch.U16("doc")); }
     std::string ReadPath(const COrvelFilePath& path)
     {
         const CAtlStringA utf8 = path.GetFilePathStringA();

@@ -20,6 +20,7 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
+#include "libVantricaDocument/TestSupport/LazyTempFileManager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -45,14 +46,7 @@ const std::string kBackgroundFormat =
 class StagingTest : public ::testing::Test
 {
 protected:
-    CTempFileManager& Manager()
-    {
-        if (!manager)
-            manager =
-                std::make_unique<CTempFileManager>(nullptr, COrvelDirectoryPath(CAtlString(scratch.U16("doc").c_str())),
-                                                   COrvelFilePath(), COrvelFilePath());
-        return *manager;
-    }
+    CTempFileManager& Manager() { return LazyTempFileManager(manager, scratch.U16("doc")); }
     CStagingImport& Import() { return Manager().GetStagingImport(); }
     std::u16string Root(const std::string& name) const { return scratch.U16("doc/" + name); }
     std::string Staged(const std::string& name) const { return "doc/scratch/" + name; }

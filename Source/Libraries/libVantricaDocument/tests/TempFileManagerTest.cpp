@@ -7,6 +7,7 @@
 #include "ChecksumTwin.h"
 #include "FakeTicks.h"
 #include "TestPaths.h"
+#include "libVantricaDocument/TestSupport/LazyTempFileManager.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -42,14 +43,7 @@ protected:
 
     COrvelFilePath Outside(const std::string& name) const { return PathOf(outside.U16(name)); }
     std::u16string Root(const std::string& name) const { return scratch.U16("doc/" + name); }
-    CTempFileManager& Manager()
-    {
-        if (!manager)
-            manager =
-                std::make_unique<CTempFileManager>(nullptr, COrvelDirectoryPath(CAtlString(scratch.U16("doc").c_str())),
-                                                   COrvelFilePath(), COrvelFilePath());
-        return *manager;
-    }
+    CTempFileManager& Manager() { return LazyTempFileManager(manager, scratch.U16("doc")); }
     CAtlString Copy(const std::string& source, const char16_t* name)
     {
         CAtlString token;

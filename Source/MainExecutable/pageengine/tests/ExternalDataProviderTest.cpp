@@ -14,6 +14,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
+#include "libVantricaDocument/TestSupport/LazyTempFileManager.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
@@ -132,14 +133,7 @@ protected:
         }
     }
 
-    CTempFileManager& Reader()
-    {
-        if (!reader)
-            reader = std::make_unique<CTempFileManager>(
-                nullptr, COrvelDirectoryPath(CAtlString(scratch.U16("working").c_str())), COrvelFilePath(),
-                COrvelFilePath());
-        return *reader;
-    }
+    CTempFileManager& Reader() { return LazyTempFileManager(reader, scratch.U16("working")); }
 
     ScratchFolder scratch;
     std::unique_ptr<CTempFileManager> reader;
