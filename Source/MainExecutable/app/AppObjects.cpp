@@ -63,6 +63,7 @@ private:
     CGalleryDisplayResources_Mac* m_resources;
 };
 
+// README-lacks: handwriting (the program reads no handwriting yet)
 class CNoInkRecognizer : public IInkRecognizer
 {};
 
@@ -114,6 +115,7 @@ private:
     std::function<void()> m_terminate;
 };
 
+// README-lacks: usage-log
 // Logging is never turned on by the program, so the collector in place
 // records nothing and this sends nothing; a log started by other means is
 // closed and, with the user's consent, sent.

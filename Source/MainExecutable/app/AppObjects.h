@@ -3,10 +3,10 @@
 // also chooses how each object is freed, so that a test factory can record
 // both orders.
 //
-// Several of these objects belong to subsystems that the program does not
-// have yet (the handwriting recogniser, the gallery, hosted content). They
-// are reached through the small interfaces below; CAppObjectFactory gives
-// stand-ins that do nothing for them until the real ones exist.
+// The objects are reached through the small interfaces below, so that the
+// tests can put recording doubles in their place; CAppObjectFactory makes
+// the program's own (the recogniser among them is a stand-in that reads
+// nothing: the program reads no handwriting yet).
 #pragma once
 
 #include "board/KDSDKHandOff.h"

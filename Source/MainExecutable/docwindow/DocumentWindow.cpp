@@ -298,6 +298,7 @@ void CDocumentWindow::doUpdateFullScreenRemoteToolbar()
 
 // ---------------------------------------------------------- pane notices
 
+// README-lacks: screen-capture
 void CDocumentWindow::GetScreenCapture(bool newPage)
 {
     (void)newPage; // the capture arrives with the screen-capture import
