@@ -13,7 +13,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DualWhiteboardPage.h"
 #include "pageengine/IPageParent.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "pageengine/IPageParent.h"
 #include "pageengine/IRichEditWrapper.h"
 #include "pageengine/LensLayer.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 #include "pageengine/TextEditingLayer.h"
 
 const int CDualWhiteboardPage::PAGE_WIDTH = 800;

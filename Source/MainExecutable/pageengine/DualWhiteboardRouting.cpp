@@ -11,7 +11,7 @@
 #include "pageengine/DualWhiteboardPage.h"
 #include "pageengine/IPageParent.h"
 #include "pageengine/IRichEditWrapper.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 #include "pageengine/SelectedAnnotations.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 

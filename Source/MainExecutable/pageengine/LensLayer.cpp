@@ -10,7 +10,7 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageModel.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 #include "pageengine/PlatformServices.h"
 
 namespace {

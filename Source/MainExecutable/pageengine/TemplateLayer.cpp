@@ -7,7 +7,7 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "pageengine/IPageParent.h"
 #include "pageengine/IRichEditWrapper.h"
 #include "pageengine/LensLayer.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RectangleSelectionLayer.h"
 #include "pageengine/ScreenShadeLayer.h"

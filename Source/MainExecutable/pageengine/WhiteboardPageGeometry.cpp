@@ -5,7 +5,7 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/IPageParent.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "drawing/Color.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>

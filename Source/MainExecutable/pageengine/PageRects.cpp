@@ -1,4 +1,4 @@
-#include "pageengine/PageGeometry.h"
+#include "pageengine/PageRects.h"
 
 #include "drawing/MathUtilities.h"
 
