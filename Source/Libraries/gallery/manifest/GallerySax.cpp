@@ -219,6 +219,11 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
 {
     if (handler == nullptr || (data == nullptr && length != 0))
         return E_INVALIDARG;
+    // No XML text holds a NUL character, and the strings made from names,
+    // values and texts would end at one: a handler would see a shorter
+    // name, a language cut short or a value that no longer round-trips.
+    if (length != 0 && std::memchr(data, '\0', length) != nullptr)
+        return E_FAIL;
     const char* const end = data + length;
     const auto position = [data](const char* at) { return static_cast<unsigned long>(at - data); };
     const auto white = [](char c) { return IsWhite(c); };

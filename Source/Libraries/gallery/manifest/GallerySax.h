@@ -117,7 +117,7 @@ class ORVELSax
 public:
     // S_OK, a handler's stop value, or E_FAIL for a document it cannot read
     // (no element at all, a declaration, tag or attribute running past the
-    // end, too many attributes, unclosed elements).
+    // end, too many attributes, unclosed elements, a NUL byte anywhere).
     [[nodiscard]] static HRESULT ReadXml(const char* data, unsigned long length, ORVELSaxContentHandler* handler);
     // The whole file read into memory first (its failure is returned).
     [[nodiscard]] static HRESULT ReadXmlFile(const COrvelFilePath& path, ORVELSaxContentHandler* handler);

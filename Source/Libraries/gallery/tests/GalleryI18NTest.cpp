@@ -405,3 +405,31 @@ TEST_F(GalleryI18N, AnArchivedPackThatInflatesPastTheLimitIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A NUL in the language would be cut off the strings applied, so that no
+// language matched; the pack is no XML text and is refused on reading, in
+// each of its forms, before any collection is touched.
+TEST_F(GalleryI18N, APackWithANulInItsLanguageIsRefused)
+{
+    using namespace std::string_literals;
+    const std::string text = "<i18n language=\"f\0r\"><manifest id=\"lesson\" languagestringversion=\"2\">"
+                             "<item id=\"a\"><title>Chat</title></item></manifest></i18n>"s;
+    ASSERT_TRUE(m_scratch.Write("nul.xml", text));
+    ASSERT_TRUE(m_scratch.Write("zipped/i18n.xml", text));
+    ASSERT_EQ(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(m_scratch.U16("zipped").c_str())),
+                                          Path("nul.zip")),
+              S_OK);
+    CGalleryI18N fromMemory;
+    EXPECT_EQ(fromMemory.Read(text.data(), static_cast<unsigned long>(text.size())), E_FAIL);
+    EXPECT_EQ(fromMemory.GetManifestCount(), 0u);
+    for (const char* name : {"nul.xml", "nul.zip"}) {
+        CGalleryI18N pack;
+        EXPECT_EQ(pack.Read(Path(name)), E_FAIL) << name;
+        EXPECT_EQ(pack.GetManifestCount(), 0u) << name;
+        EXPECT_EQ(pack.GetLanguage().GetLength(), 0) << name;
+    }
+}
+
+} // namespace

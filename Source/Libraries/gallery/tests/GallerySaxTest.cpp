@@ -17,6 +17,8 @@
 
 #include <string>
 
+using namespace std::string_literals;
+
 namespace {
 
 // Writes down every call: "<name a=v b=v|text|" for a start, "</name" for an
@@ -105,6 +107,17 @@ TEST(GallerySax, ReadsTheSubsetOfXmlThatGalleryFilesUse)
         {"an end tag naming another element", "<a><b>x</a></b>", E_FAIL, ""},
         {"an end tag naming no element", "<a><b></x></a>", E_FAIL, ""},
         {"a blank before an end tag's bracket", "<a><b/></a >", S_OK, "<a<b</b</a"},
+        // No XML text holds a NUL character, wherever it stands.
+        {"a NUL in a name", "<a\0b/>"s, E_FAIL, ""},
+        {"a NUL in an attribute value", "<a x=\"f\0r\"/>"s, E_FAIL, ""},
+        {"a NUL in an unquoted value", "<a x=f\0r />"s, E_FAIL, ""},
+        {"a NUL in an attribute name", "<a x\0y=\"1\"/>"s, E_FAIL, ""},
+        {"a NUL in a text", "<a>t\0t</a>"s, E_FAIL, ""},
+        {"a NUL in an end tag", "<a></a\0>"s, E_FAIL, ""},
+        {"a NUL in a comment", "<a><!--\0--></a>"s, E_FAIL, ""},
+        {"a NUL in a CDATA section", "<a><![CDATA[\0]]></a>"s, E_FAIL, ""},
+        {"a NUL after the element", "<a/>\0"s, E_FAIL, ""},
+        {"a NUL before the element", "\0<a/>"s, E_FAIL, ""},
     };
     for (const ReaderCase& c : cases) {
         CRecordingHandler handler;
