@@ -1,4 +1,5 @@
 #include "gallery/manifest/GalleryManifest.h"
+#include "gallery/install/GalleryInstallStaging.h"
 
 #include "foundation/Check.h"
 #include "foundation/ComPtr.h"
@@ -238,15 +239,21 @@ std::string CGalleryManifest::XmlText() const
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-HRESULT CGalleryManifest::CopyFiles(const COrvelDirectoryPath& folder) const
+void CGalleryManifest::GetAllFiles(std::vector<const CGalleryFile*>& files) const
 {
-    std::vector<const CGalleryFile*> files;
     CGalleryOrganizationEnumerator organizations = m_pOrganizations->GetEnumerator();
     while (organizations.MoveNext()) {
         CGalleryActivityEnumerator folders = organizations.GetCurrent()->GetActivities()->GetEnumerator();
         while (folders.MoveNext())
             CollectFiles(*folders.GetCurrent(), files);
     }
+}
+
+template <class Visit>
+HRESULT CGalleryManifest::ForEachFileToCopy(const COrvelDirectoryPath& folder, Visit visit) const
+{
+    std::vector<const CGalleryFile*> files;
+    GetAllFiles(files);
     for (const CGalleryFile* file : files) {
         // Hrefs come from shared and downloaded collections: one that leaves
         // the collection's folder names nothing to read or to write.
@@ -257,14 +264,48 @@ HRESULT CGalleryManifest::CopyFiles(const COrvelDirectoryPath& folder) const
         const COrvelFilePath target = folder.CreateFilePath(href);
         if (source.IsEqualPath(target))
             continue;
+        const HRESULT hr = visit(source, target, href);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CGalleryManifest::CopyFiles(const COrvelDirectoryPath& folder) const
+{
+    return ForEachFileToCopy(folder, [](const COrvelFilePath& source, const COrvelFilePath& target,
+                                        const CAtlString& /*href*/) {
         if (!CDirectoryManipulator::CreateDirectory(target.GetDirectoryPath()))
             return E_FAIL;
         if (target.FileExists() && !CFileManipulator::DeleteFile(target))
             return E_FAIL;
-        if (!CFileManipulator::CopyFileTo(source, target, false))
-            return E_FAIL;
+        return CFileManipulator::CopyFileTo(source, target, false) ? S_OK : E_FAIL;
+    });
+}
+
+HRESULT CGalleryManifest::PlaceFilesOf(const CGalleryManifest& other)
+{
+    CGalleryInstallStaging* staging = GetStaging();
+    if (staging == nullptr)
+        return E_FAIL;
+    const HRESULT hr = other.ForEachFileToCopy(
+        GetContentDirectoryPath(),
+        [staging](const COrvelFilePath& source, const COrvelFilePath& /*target*/, const CAtlString& href) {
+            return staging->Stage(source, href, CGalleryInstallStaging::ePlacement::Replace) < 0 ? E_FAIL : S_OK;
+        });
+    // All or nothing: a copy that failed leaves every file where it was.
+    if (FAILED(hr)) {
+        staging->Discard();
+        return hr;
     }
-    return S_OK;
+    return staging->Commit();
+}
+
+CGalleryInstallStaging* CGalleryManifest::GetStaging()
+{
+    if (m_pStaging == nullptr && !CGallery::IsEmptyString(m_pwszXmlPath))
+        m_pStaging = new (std::nothrow) CGalleryInstallStaging(GetContentDirectoryPath());
+    return m_pStaging;
 }
 
 HRESULT CGalleryManifest::SaveAs(const char16_t* pathText, bool writeCache)
@@ -309,9 +350,18 @@ HRESULT CGalleryManifest::SaveAs(const char16_t* pathText, bool writeCache)
         if (text.empty())
             return E_FAIL;
         const CGalleryLockScope lock;
+        if (m_pStaging != nullptr)
+            m_pStaging->BeforeSave();
         const HRESULT hr = WholeFile::Replace(FilePathText::ToUtf8(path), text.data(), text.size());
         if (FAILED(hr))
             return hr;
+        if (m_pStaging != nullptr && path.IsEqualPath(COrvelFilePath(CAtlString(m_pwszXmlPath)))) {
+            m_pStaging->Saved();
+            if (!m_pStaging->HasStagedFiles()) {
+                delete m_pStaging;
+                m_pStaging = nullptr;
+            }
+        }
         CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
         HRESULT stampResult = CGalleryFileStamp::CreateInstance(&m_pFileStamp);
         if (SUCCEEDED(stampResult) && writeCache && !m_bTemporary)
@@ -532,6 +582,7 @@ HRESULT CGalleryManifest::Initialize()
     m_pOrganizations = nullptr;
     m_pFileStamp = nullptr;
     m_reserved = 0;
+    m_pStaging = nullptr;
     HRESULT hr = CGalleryFileStamp::CreateInstance(&m_pFileStamp);
     if (SUCCEEDED(hr))
         hr = CGalleryMemory::CreateInstance(&m_pMemory);
@@ -546,6 +597,8 @@ HRESULT CGalleryManifest::Initialize()
 
 void CGalleryManifest::Finalize()
 {
+    delete m_pStaging;
+    m_pStaging = nullptr;
     CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
     CGallery::FreeString(&m_pwszXmlPath);
     CGallery::FreeString(&m_pwszCachePath);

@@ -21,6 +21,7 @@ class CGalleryLanguageStringCollection;
 struct CGalleryFileStamp;
 struct CGalleryRepository;
 struct CGalleryMemory;
+class CGalleryInstallStaging;
 
 // Told how far the reading of a collection has come; a failure it returns
 // stops the reading and becomes its result (a cancelled opening).
@@ -114,9 +115,16 @@ struct CGalleryManifest : CGalleryObject
     // files before its sub-folders; E_FAIL at the first copy that fails or
     // whose href leaves the collection's folder.
     [[nodiscard]] HRESULT CopyFiles(const COrvelDirectoryPath& folder) const;
+    // Every item record, a folder's files before its sub-folders'.
+    void GetAllFiles(std::vector<const CGalleryFile*>& files) const;
+
+    // The staging of item files on their way into this collection's folder
+    // (made on first use; null when it cannot be).
+    CGalleryInstallStaging* GetStaging();
 
     // Moves the content of other into this collection: its item files are
-    // copied into this collection's folder first, organizations and folders
+    // copied into this collection's folder first (staged, and placed only
+    // when all were copied), organizations and folders
     // of equal identifiers are joined, new ones moved over. firstFolder, when
     // given, receives the first folder of the last organization merged.
     [[nodiscard]] HRESULT Merge(CGalleryManifest* other, CGalleryActivity** firstFolder);
@@ -154,6 +162,15 @@ struct CGalleryManifest : CGalleryObject
                                           const COrvelDirectoryPath& sourceFolder,
                                           const COrvelDirectoryPath& targetFolder);
 
+    // Brings the item files of other into this collection's folder under
+    // their hrefs, replacing files there: all are staged first, then
+    // placed; E_FAIL (nothing placed) when one cannot be copied.
+    [[nodiscard]] HRESULT PlaceFilesOf(const CGalleryManifest& other);
+    // Calls visit(source, target, href) for each item file that is not
+    // already the target; E_FAIL for an href leaving the folder.
+    template <class Visit>
+    HRESULT ForEachFileToCopy(const COrvelDirectoryPath& folder, Visit visit) const;
+
     // The forms Open reads.
     [[nodiscard]] HRESULT OpenArchive(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
     [[nodiscard]] HRESULT OpenXml(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
@@ -175,4 +192,8 @@ struct CGalleryManifest : CGalleryObject
     CGalleryOrganizationCollection* m_pOrganizations;
     CGalleryFileStamp* m_pFileStamp;
     uint32_t m_reserved;
+    // The item files an install is bringing into the collection's folder,
+    // made on first use; the files it placed are judged the collection's
+    // once it is saved.
+    CGalleryInstallStaging* m_pStaging;
 };

@@ -168,7 +168,7 @@ HRESULT CGalleryManifest::Merge(CGalleryManifest* other, CGalleryActivity** firs
 {
     if (other == nullptr)
         return E_INVALIDARG;
-    HRESULT hr = other->CopyFiles(GetContentDirectoryPath());
+    HRESULT hr = PlaceFilesOf(*other);
     if (FAILED(hr))
         return hr;
     CGalleryOrganizationCollection* theirs = other->GetOrganizations();

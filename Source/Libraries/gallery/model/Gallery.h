@@ -26,6 +26,7 @@
 class CGalleryThreadBase;
 struct CGalleryActivity;
 struct CGalleryFile;
+class CGalleryStagedItems;
 struct CGalleryManifest;
 struct CGalleryOrganization;
 
@@ -195,10 +196,11 @@ private:
     [[nodiscard]] static HRESULT ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects,
                                                                     CGalleryActivity* target,
                                                                     CAtlArray<CGalleryObject*>& added);
+    // The copies' files are staged; the caller commits them.
     [[nodiscard]] static HRESULT DoFileCopy(CGalleryFile* item, CGalleryActivity* target,
-                                            CAtlArray<CGalleryObject*>& added);
+                                            CAtlArray<CGalleryObject*>& added, CGalleryStagedItems& staged);
     [[nodiscard]] static HRESULT DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target,
-                                                CAtlArray<CGalleryObject*>& added);
+                                                CAtlArray<CGalleryObject*>& added, CGalleryStagedItems& staged);
 };
 
 // Holds the gallery-wide lock for a scope, released on every way out.

@@ -17,6 +17,7 @@
 #include "gallery/manifest/GalleryMetadata.h"
 #include "gallery/install/GalleryOldStyleImport.h"
 #include "gallery/model/GalleryOrganization.h"
+#include "gallery/model/GalleryStagedItems.h"
 
 #include <unordered_set>
 #include <vector>
@@ -42,13 +43,6 @@ void SaveManifest(CGalleryManifest* manifest, const char* why)
 {
     if (manifest != nullptr)
         IgnoreResult(manifest->SaveChanges(), why);
-}
-
-// A free name in the collection's folder for a copy of the file.
-COrvelFilePath FreeNameFor(const CGalleryManifest& manifest, const COrvelFilePath& source)
-{
-    return manifest.GetContentDirectoryPath().CreateTempFileNameInDirectory(source.GetBaseFileName(),
-                                                                            source.GetFileExtension());
 }
 
 // Takes a folder out of its parent's sub-folders, or a top folder out of its
@@ -190,6 +184,24 @@ HRESULT DescribeWrapper(CGalleryObject* wrapper, const char16_t* type)
     return hr;
 }
 
+// An added item once its file lies in the collection's folder: its
+// identifier from its folder's and its href, a title when it has none, and
+// its metadata written into the file.
+void FinishAddedItem(CGalleryActivity* target, CGalleryFile* item, const COrvelFilePath& file)
+{
+    CGalleryMetadata* metadata = item->GetMetadata();
+    IgnoreResult(metadata->SetIdentifier(CAtlString(target->GetIdentifier()) + CAtlString(u"/") +
+                                         CGallery::EncodeFileURI(item->GetHref(), nullptr, u'%')),
+                 "a failed copy of the text leaves the item without identifier");
+    if (CGallery::IsEmptyString(metadata->GetTitle()->GetString(nullptr))) {
+        const char16_t* language = CGallery::GetCurrentLanguage();
+        IgnoreResult(metadata->GetTitle()->ReplaceString(
+                         CGallery::IsEmptyString(language) ? CGallery::DefaultLanguage : language, file.GetBaseFileName()),
+                     "an item without title shows as untitled");
+    }
+    IgnoreResult(metadata->Write(file, false), "the collection keeps the item's metadata as well");
+}
+
 } // namespace
 
 HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrvelFilePath>& paths,
@@ -212,44 +224,34 @@ HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrv
         bool pathFailed = false;
         if (extension.CompareNoCase(u".galleryitem") == 0 || extension.CompareNoCase(u".vantrica") == 0) {
             // A copy that fails adds nothing: the item would name a file
-            // that is not there.
-            const COrvelFilePath copy = FreeNameFor(*manifest, path);
+            // that is not there. The file is placed only once copied whole.
+            CGalleryStagedItems staged(manifest);
+            const COrvelFilePath copy = staged.Stage(path);
             CGalleryFile* item = nullptr;
-            if (copy.IsEmptyPath() || !CFileManipulator::CopyFileTo(path, copy, true) ||
-                FAILED(CGalleryFile::CreateInstance(&item))) {
-                // The name was free: what lies there is a partial copy.
-                if (!copy.IsEmptyPath())
-                    IgnoreResult(CFileManipulator::DeleteFile(copy), "a partial copy only takes room");
+            if (copy.IsEmptyPath() || FAILED(CGalleryFile::CreateInstance(&item))) {
+                staged.DropLast();
                 failed.Add(path);
                 continue;
             }
-            HRESULT hr = item->SetHref(copy.GetFileName());
-            if (SUCCEEDED(hr))
-                hr = target->GetFiles()->Add(item);
-            if (FAILED(hr)) {
+            if (FAILED(target->GetFiles()->Add(item))) {
                 item->Dispose();
                 CGalleryFile::DeleteInstance(&item);
-                IgnoreResult(CFileManipulator::DeleteFile(copy), "the copy of an item not added only takes room");
+                staged.DropLast();
                 failed.Add(path);
                 continue;
             }
             item->SetParent(target);
             CGalleryMetadata* metadata = item->GetMetadata();
             IgnoreResult(metadata->Load(copy), "a file without metadata gets the new item's own");
-            IgnoreResult(metadata->SetIdentifier(CAtlString(target->GetIdentifier()) + CAtlString(u"/") +
-                                                 EncodeFileURI(item->GetHref(), nullptr, u'%')),
-                         "a failed copy of the text leaves the item without identifier");
             metadata->SetCreationDateTime(CGalleryMetadata::NowDateTime());
             IgnoreResult(metadata->SetVersion(CGalleryMetadata::NewVersion(false)), "the version is a description");
-            if (IsEmptyString(metadata->GetTitle()->GetString(nullptr))) {
-                const char16_t* language = GetCurrentLanguage();
-                IgnoreResult(metadata->GetTitle()->ReplaceString(IsEmptyString(language) ? DefaultLanguage : language,
-                                                                 copy.GetBaseFileName()),
-                             "an item without title shows as untitled");
-            }
-            IgnoreResult(metadata->Write(copy, false), "the collection keeps the item's metadata as well");
-            manifest->SetUpdated(true);
+            staged.Adopt(item, [target](CGalleryFile* placed, const COrvelFilePath& file) {
+                FinishAddedItem(target, placed, file);
+                return S_OK;
+            });
             added.Add(item);
+            if (staged.Commit(added) != S_OK)
+                failed.Add(path);
         } else if (extension.CompareNoCase(u".gallery") == 0) {
             LastInstalledObject = nullptr;
             CGalleryManifest* pack = nullptr;
@@ -397,6 +399,7 @@ HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>&
         return E_ABORT;
     }
     CGalleryOrganization* organization = target->GetOrganization();
+    CGalleryStagedItems staged(manifest);
     for (UINT i = 0; i < objects.GetCount(); ++i) {
         CGalleryObject* object = objects[i];
         if (object == nullptr)
@@ -404,7 +407,7 @@ HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>&
         if (object->GetType() == eGalleryObjectFile) {
             CGalleryFile* item = static_cast<CGalleryFile*>(object);
             if (item->GetOrganization() != organization) {
-                IgnoreResult(DoFileCopy(item, target, added), "a copy that fails is left out of what was added");
+                IgnoreResult(DoFileCopy(item, target, added, staged), "a copy that fails is left out of what was added");
                 continue;
             }
             // One organization shares one folder of files: the file stays.
@@ -422,7 +425,7 @@ HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>&
         } else if (IsOperationFolder(object)) {
             CGalleryActivity* folder = static_cast<CGalleryActivity*>(object);
             if (folder->GetOrganization() != organization) {
-                IgnoreResult(DoActivityCopy(folder, target, added), "what was copied stays and is listed");
+                IgnoreResult(DoActivityCopy(folder, target, added, staged), "what was copied stays and is listed");
                 continue;
             }
             // A folder moved into itself or below itself would leave the
@@ -442,46 +445,51 @@ HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>&
             added.Add(folder);
         }
     }
+    IgnoreResult(staged.Commit(added), "a copy whose file could not be placed is left out of what was added");
     SaveManifest(manifest, "the moved objects show and are saved with the next change");
     Unlock();
     return added.IsEmpty() ? S_FALSE : S_OK;
 }
 
-HRESULT CGallery::DoFileCopy(CGalleryFile* item, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added)
+HRESULT CGallery::DoFileCopy(CGalleryFile* item, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added,
+                              CGalleryStagedItems& staged)
 {
-    CGalleryManifest* manifest = target->GetManifest();
-    const COrvelFilePath source = item->GetHrefFilePath();
-    const COrvelFilePath copy = manifest != nullptr ? FreeNameFor(*manifest, source) : COrvelFilePath();
-    if (copy.IsEmptyPath() || !CFileManipulator::CopyFileTo(source, copy, true))
+    if (staged.Stage(item->GetHrefFilePath()).IsEmptyPath())
         return E_FAIL;
     CGalleryFile* file = nullptr;
     HRESULT hr = CGalleryFile::CreateInstance(&file);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        staged.DropLast();
         return hr;
+    }
     file->SetParent(target);
     hr = target->GetFiles()->Add(file);
     const bool appended = SUCCEEDED(hr);
     if (SUCCEEDED(hr))
         hr = item->GetMetadata()->CopyTo(file->GetMetadata());
-    if (SUCCEEDED(hr))
-        hr = file->SetHref(copy.GetFileName());
-    if (SUCCEEDED(hr))
-        hr = file->GetMetadata()->SetIdentifier(CAtlString(target->GetIdentifier()) + CAtlString(u"/") +
-                                                CAtlString(file->GetHref()));
     if (FAILED(hr)) {
         if (appended)
             CantFail(target->GetFiles()->RemoveAt(target->GetFiles()->IndexOf(file)));
         file->Dispose();
         CGalleryFile::DeleteInstance(&file);
+        staged.DropLast();
         return hr;
     }
-    IgnoreResult(file->GetMetadata()->Write(copy, false), "the collection keeps the item's metadata as well");
-    manifest->SetUpdated(true);
+    staged.Adopt(file, [target](CGalleryFile* placed, const COrvelFilePath& path) {
+        const HRESULT result = placed->GetMetadata()->SetIdentifier(CAtlString(target->GetIdentifier()) +
+                                                                    CAtlString(u"/") + CAtlString(placed->GetHref()));
+        if (SUCCEEDED(result))
+            IgnoreResult(placed->GetMetadata()->Write(path, false), "the collection keeps the item's metadata as well");
+        return result;
+    });
+    if (CGalleryManifest* manifest = target->GetManifest())
+        manifest->SetUpdated(true);
     added.Add(file);
     return S_OK;
 }
 
-HRESULT CGallery::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added)
+HRESULT CGallery::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added,
+                                  CGalleryStagedItems& staged)
 {
     CGalleryActivity* copy = nullptr;
     HRESULT hr = CGalleryActivity::CreateInstance(&copy);
@@ -504,13 +512,13 @@ HRESULT CGallery::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* tar
     added.Add(copy);
     CGalleryFileEnumerator files = CGalleryFileCollection::GetEnumerator(folder->GetFiles());
     while (files.MoveNext()) {
-        hr = DoFileCopy(files.GetCurrent(), copy, added);
+        hr = DoFileCopy(files.GetCurrent(), copy, added, staged);
         if (FAILED(hr))
             return hr;
     }
     CGalleryActivityEnumerator folders = folder->GetActivities()->GetEnumerator();
     while (folders.MoveNext()) {
-        hr = DoActivityCopy(folders.GetCurrent(), copy, added);
+        hr = DoActivityCopy(folders.GetCurrent(), copy, added, staged);
         if (FAILED(hr))
             return hr;
     }

@@ -9,6 +9,7 @@
 #include "gallery/model/GalleryExtensionInfo.h"
 #include "gallery/manifest/GalleryMetadata.h"
 #include "gallery/threads/GalleryMultiproc.h"
+#include "gallery/install/GalleryInstallStaging.h"
 #include "gallery/install/GalleryOldStyleImport.h"
 #include "gallery/install/GalleryOnlineResources.h"
 #include "gallery/model/GalleryOrganization.h"
@@ -106,6 +107,9 @@ CGalleryManifest* CGalleryInitializeThread::OpenManifest(const COrvelFilePath& p
         Release(manifest);
         return nullptr;
     }
+    // An install killed on its way leaves its staging folder behind, and
+    // maybe files it placed that the collection never came to list.
+    CGalleryInstallStaging::RemoveAbandoned(path.GetDirectoryPath(), path);
     const HRESULT hr = manifest->Open(path.GetFilePathString(), this, !CGallery::SafeMode);
     if (hr == S_FALSE) {
         if (!allowDisconnected) {
