@@ -347,8 +347,12 @@ KXBitmap* CGalleryDisplayResources::GetFileThumbnail(CGalleryFile* file)
                 SUCCEEDED(seen->GetStampFromFile(content.GetFilePathString().GetString())))
                 changed = seen->Compare(entry->m_pStamp) >= 1;
             CGalleryFileStamp::DeleteInstance(&seen);
-            if (changed)
-                continue;
+            // The old thumbnail goes: kept, it would be handed out again
+            // once the new one was dropped.
+            if (changed) {
+                RemoveThumbnail(i);
+                break;
+            }
         }
         m_thumbnails.RemoveAt(i);
         m_thumbnails.Add(entry);
@@ -393,10 +397,8 @@ void CGalleryDisplayResources::DeleteFileThumbnail(CGalleryFile* file)
     const CAtlString identifier(file->GetIdentifier());
     const uint32_t hash = CGallery::GetHashFromString(identifier.GetString());
     for (UINT i = m_thumbnails.GetCount(); i-- > 0;)
-        if (m_thumbnails[i]->m_hash == hash && m_thumbnails[i]->m_identifier == identifier) {
+        if (m_thumbnails[i]->m_hash == hash && m_thumbnails[i]->m_identifier == identifier)
             RemoveThumbnail(i);
-            return;
-        }
 }
 
 void CGalleryDisplayResources::DeleteActivityThumbnails(CGalleryActivity* activity)

@@ -418,7 +418,11 @@ TEST_F(GalleryThumbnails, ContentCreatorModeRebuildsChangedFiles)
     ASSERT_NE(remade, nullptr);
     EXPECT_NE(remade, made);
     EXPECT_EQ(Hex(PixelAt(remade, 34, 34)), "ff00ff00");
-    EXPECT_EQ(m_resources.m_thumbnails.GetCount(), 2u);
+    // The old thumbnail went with it: dropped, the new one leaves none to
+    // be handed out again, in the mode or outside it.
+    EXPECT_EQ(m_resources.m_thumbnails.GetCount(), 1u);
+    m_resources.DeleteFileThumbnail(file);
+    EXPECT_EQ(m_resources.m_thumbnails.GetCount(), 0u);
 }
 
 TEST_F(GalleryThumbnails, DeletedFilesAndFoldersDropTheirThumbnails)
