@@ -74,6 +74,11 @@ void CGallerySearchHistory::Add(const char16_t* text)
         CGallery::FreeString(&copy);
     for (uint32_t i = 0; i < m_pItems->GetCount(); ++i)
         Write(i + 1, m_pItems->GetAt(i));
+    // The list ends right after its last text: a file that held more (texts
+    // that the gallery takes for the same one, or texts another program
+    // wrote) would otherwise give its old texts back at the next reading.
+    if (m_pItems->GetCount() < MaxItems)
+        Write(m_pItems->GetCount() + 1, u"");
     Write(MaxItems + 1, u"");
     CGallery::NotifyObservers(eGalleryNotifySearchHistoryChanged, nullptr);
 }

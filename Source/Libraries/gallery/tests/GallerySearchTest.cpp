@@ -6,6 +6,7 @@
 #include "PythonRunner.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
+#include "foundation/PreferenceStore.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryCollections.h"
 #include "gallery/text/GalleryLanguage.h"
@@ -636,6 +637,30 @@ TEST_F(GallerySearchWorker, ARunningSearchRefusesANewTextAndACancelKeepsWhatWasF
                                             search->GetList().GetData() + search->GetList().GetCount());
     EXPECT_EQ(SortedTitles(list), "Apple Mine,Mine");
     CGallery::SetMyContent(nullptr, nullptr, nullptr);
+}
+
+TEST_F(GallerySearch, AHistoryThatShrinksLeavesNoOldTextBehindIt)
+{
+    // Two texts the gallery takes for one (as another program may have
+    // written them) and a third: adding the one leaves two.
+    for (const auto& [number, text] : {std::pair{1, u"fuzz"}, {2, u"FUZZ"}, {3, u"cats"}})
+        ASSERT_EQ(WritePreferenceString(kUserPreferences,
+                                        CAtlString(CGallery::PreferencesPath) + CAtlString(u"\\Recent Search Items"),
+                                        CAtlString(U16Of("Item" + std::to_string(number))), CAtlString(text),
+                                        CAtlString(CGallery::PreferenceFile)),
+                  S_OK);
+    {
+        CGallerySearchHistory history;
+        ASSERT_EQ(history.GetCount(), 3u);
+        history.Add(u"Fuzz");
+        EXPECT_EQ(history.GetCount(), 2u);
+    }
+    CGallerySearchHistory reread;
+    std::vector<std::string> texts;
+    CGalleryStringEnumerator items = reread.GetEnumerator();
+    while (items.MoveNext())
+        texts.push_back(U8(items.GetCurrent()));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Fuzz", "cats"}));
 }
 
 TEST_F(GallerySearch, HistoryKeepsFortyTextsNewestFirstInThePreferences)
