@@ -69,6 +69,11 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"plugin_page", &FuzzPluginPage},
         {"script_bridge", &FuzzScriptBridge},
         {"gallery_i18n", &FuzzGalleryI18N},
+        {"gallery_i18n_archive", &FuzzGalleryI18NArchive},
+        {"gallery_pack", &FuzzGalleryPack},
+        {"gallery_search_history", &FuzzGallerySearchHistory},
+        {"gallery_thumbnail", &FuzzGalleryThumbnail},
+        {"gallery_watch", &FuzzGalleryWatch},
         {"online_resources_list", &FuzzOnlineResourcesList},
     });
     return targets;

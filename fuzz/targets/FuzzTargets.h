@@ -76,6 +76,11 @@ FuzzOutcome FuzzImport(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPluginPage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzScriptBridge(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryI18N(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryI18NArchive(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryPack(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGallerySearchHistory(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryThumbnail(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryWatch(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -13,12 +13,16 @@ public:
     CFuzzCollection() { FuzzCheck(SUCCEEDED(CGalleryManifest::CreateInstance(&m_manifest)), "no collection"); }
     ~CFuzzCollection()
     {
+        if (m_manifest == nullptr)
+            return;
         m_manifest->Dispose();
         CGalleryManifest::DeleteInstance(&m_manifest);
     }
     CFuzzCollection(const CFuzzCollection&) = delete;
     CFuzzCollection& operator=(const CFuzzCollection&) = delete;
     CGalleryManifest* Get() const { return m_manifest; }
+    // For an operation that consumes the collection (and sets it null).
+    CGalleryManifest** Address() { return &m_manifest; }
 
 private:
     CGalleryManifest* m_manifest = nullptr;

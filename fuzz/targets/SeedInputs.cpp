@@ -166,6 +166,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGallerySearchSeeds(seeds);
     AddGalleryFormatSeeds(seeds);
     AddGalleryManifestSeeds(seeds);
+    AddGalleryCacheSeeds(seeds);
     AddGalleryCatalogueSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);

@@ -85,6 +85,9 @@ void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryFormatSeeds(std::vector<SeedInput>& seeds);
 // Collection manifests: ours, and the forms of other writers.
 void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the binary cache: caches our engine writes for collections
+// of several shapes.
+void AddGalleryCacheSeeds(std::vector<SeedInput>& seeds);
 // Content-pack catalogues as a content server sends them.
 void AddGalleryCatalogueSeeds(std::vector<SeedInput>& seeds);
 // Link lists and page templates of the gallery's online-resources page.
