@@ -207,6 +207,16 @@ unsigned long ORVELSaxAttributes::IndexOf(const char* name) const
     return m_count;
 }
 
+bool ORVELSaxAttributes::Append(const ORVELSaxString& name, const ORVELSaxString& value)
+{
+    if (m_count + 1 >= Capacity)
+        return false;
+    m_names[m_count] = name;
+    m_values[m_count] = value;
+    ++m_count;
+    return true;
+}
+
 const ORVELSaxString& ORVELSaxAttributes::GetValue(const char* name) const
 {
     const unsigned long index = IndexOf(name);
@@ -214,6 +224,194 @@ const ORVELSaxString& ORVELSaxAttributes::GetValue(const char* name) const
 }
 
 // ---- The reader ---------------------------------------------------------------
+
+namespace {
+
+// One reading of one document: the steps of ReadXml, each taking the
+// position it starts at and leaving it after what it read.
+class CSaxReading
+{
+public:
+    CSaxReading(const char* data, unsigned long length, ORVELSaxContentHandler* handler)
+        : m_data(data), m_end(data + length), m_length(length), m_handler(handler)
+    {
+    }
+
+    HRESULT Read()
+    {
+        HRESULT hr = m_handler->startDocument();
+        if (hr != S_OK)
+            return hr;
+        const char* at = m_data;
+        hr = Prolog(at);
+        if (hr != S_OK)
+            return hr;
+        for (;;) {
+            at = SeekTag(at, m_end);
+            if (m_end - at < 2)
+                break;
+            if (at[1] == '?')
+                hr = ProcessingInstruction(at);
+            else if (at[1] == '/')
+                hr = EndTag(at);
+            else
+                hr = StartTag(at);
+            if (hr != S_OK)
+                return hr;
+        }
+        // A document without any element is as unreadable as an empty one.
+        return m_open.empty() && m_element ? m_handler->endDocument() : E_FAIL;
+    }
+
+private:
+    unsigned long Position(const char* at) const { return static_cast<unsigned long>(at - m_data); }
+
+    static const char* SkipWhite(const char* at, const char* end)
+    {
+        return Skip(at, end, [](char c) { return IsWhite(c); });
+    }
+
+    // The declaration and a document type declaration; E_FAIL when nothing
+    // but white space follows them.
+    HRESULT Prolog(const char*& at)
+    {
+        at = SkipWhite(at, m_end);
+        if (m_end - at > 5 && StartsWith(at, m_end, "<?xml", 5)) {
+            const char* close = Find(at + 5, m_end, "?>", 2);
+            at = close != nullptr ? close + 2 : m_end;
+        }
+        at = SkipWhite(at, m_end);
+        if (at == m_end)
+            return E_FAIL;
+        if (m_end - at <= 9 || !StartsWith(at, m_end, "<!DOCTYPE", 9))
+            return S_OK;
+        at += 9;
+        unsigned long brackets = 0;
+        while (at < m_end && (*at != '>' || brackets != 0)) {
+            if (*at == '[')
+                ++brackets;
+            else if (*at == ']' && brackets != 0)
+                --brackets;
+            ++at;
+        }
+        return at == m_end || ++at == m_end ? E_FAIL : S_OK;
+    }
+
+    HRESULT ProcessingInstruction(const char*& at) const
+    {
+        const char* close = Find(at + 2, m_end, "?>", 2);
+        at = close != nullptr ? close + 2 : m_end;
+        return S_OK;
+    }
+
+    // An end tag must close the innermost open element by its name, or a
+    // handler would see an element end that never began and keep state for
+    // one that never ends.
+    HRESULT EndTag(const char*& at)
+    {
+        const char* nameEnd = NameEnd(at + 2, m_end, false);
+        if (nameEnd == m_end)
+            return E_FAIL;
+        const ORVELSaxString name(at + 2, static_cast<unsigned long>(nameEnd - (at + 2)));
+        if (m_open.empty() || m_open.back() != name)
+            return E_FAIL;
+        m_open.pop_back();
+        at = Skip(nameEnd, m_end, [](char c) { return IsWhite(c) || c == '>'; });
+        return m_handler->endElement(EmptyORVELSaxString, name, name, Position(nameEnd), m_length);
+    }
+
+    HRESULT StartTag(const char*& at)
+    {
+        const char* nameEnd = NameEnd(at + 1, m_end, false);
+        if (nameEnd == m_end)
+            return E_FAIL;
+        const ORVELSaxString name(at + 1, static_cast<unsigned long>(nameEnd - (at + 1)));
+        m_element = true;
+        at = nameEnd;
+        HRESULT hr = Attributes(at);
+        if (hr != S_OK)
+            return hr;
+        if (*at == '/') {
+            at = m_end - at > 2 ? at + 2 : m_end;
+            hr = m_handler->startElement(EmptyORVELSaxString, name, name, m_attributes, EmptyORVELSaxString,
+                                         Position(at), m_length);
+            return hr == S_OK ? m_handler->endElement(EmptyORVELSaxString, name, name, Position(at), m_length) : hr;
+        }
+        // The element's first text runs to its first child or its end tag;
+        // white space and comments alone are no text (a CDATA section is).
+        const char* textStart = at + 1;
+        const char* textEnd = SeekTag(textStart, m_end);
+        if (textEnd == m_end)
+            return E_FAIL;
+        const bool blank = Skip(textStart, m_end, [](char c) { return IsWhite(c); }, false) == textEnd;
+        const ORVELSaxString text =
+            blank ? EmptyORVELSaxString : ORVELSaxString(textStart, static_cast<unsigned long>(textEnd - textStart));
+        m_open.push_back(name);
+        at = textEnd;
+        return m_handler->startElement(EmptyORVELSaxString, name, name, m_attributes, text, Position(textEnd),
+                                       m_length);
+    }
+
+    // The attributes up to the tag's "/" or ">", where at is left.
+    HRESULT Attributes(const char*& at)
+    {
+        m_attributes.Clear();
+        for (;;) {
+            at = SkipWhite(at, m_end);
+            if (at == m_end)
+                return E_FAIL;
+            if (*at == '/' || *at == '>')
+                return S_OK;
+            const char* attributeEnd = NameEnd(at, m_end, true);
+            const ORVELSaxString attribute(at, static_cast<unsigned long>(attributeEnd - at));
+            at = SkipWhite(attributeEnd, m_end);
+            if (at == m_end)
+                return E_FAIL;
+            ORVELSaxString value;
+            if (*at == '=') {
+                at = SkipWhite(at + 1, m_end);
+                if (at == m_end || !Value(at, value))
+                    return E_FAIL;
+            }
+            if (!m_attributes.Append(attribute, value))
+                return E_FAIL;
+        }
+    }
+
+    // A value in double quotes, or one running to the next white space;
+    // false when the document ends first.
+    bool Value(const char*& at, ORVELSaxString& value) const
+    {
+        if (*at == '"') {
+            const void* close = std::memchr(at + 1, '"', size_t(m_end - (at + 1)));
+            if (close == nullptr)
+                return false;
+            const char* valueEnd = static_cast<const char*>(close);
+            value = ORVELSaxString(at + 1, static_cast<unsigned long>(valueEnd - (at + 1)));
+            at = valueEnd + 1;
+            return true;
+        }
+        const char* valueEnd = at;
+        while (valueEnd < m_end && !IsWhite(*valueEnd))
+            ++valueEnd;
+        if (valueEnd == m_end)
+            return false;
+        value = ORVELSaxString(at, static_cast<unsigned long>(valueEnd - at));
+        at = valueEnd;
+        return true;
+    }
+
+    const char* const m_data;
+    const char* const m_end;
+    const unsigned long m_length;
+    ORVELSaxContentHandler* const m_handler;
+    ORVELSaxAttributes m_attributes;
+    // The names of the open elements, innermost last.
+    std::vector<ORVELSaxString> m_open;
+    bool m_element = false;
+};
+
+} // namespace
 
 HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxContentHandler* handler)
 {
@@ -224,141 +422,7 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
     // name, a language cut short or a value that no longer round-trips.
     if (length != 0 && std::memchr(data, '\0', length) != nullptr)
         return E_FAIL;
-    const char* const end = data + length;
-    const auto position = [data](const char* at) { return static_cast<unsigned long>(at - data); };
-    const auto white = [](char c) { return IsWhite(c); };
-    ORVELSaxAttributes attributes;
-    HRESULT hr = handler->startDocument();
-    if (hr != S_OK)
-        return hr;
-
-    const char* at = Skip(data, end, white);
-    if (end - at > 5 && StartsWith(at, end, "<?xml", 5)) {
-        const char* close = Find(at + 5, end, "?>", 2);
-        at = close != nullptr ? close + 2 : end;
-    }
-    // Nothing but white space (and a declaration) is no document.
-    at = Skip(at, end, white);
-    if (at == end)
-        return E_FAIL;
-    if (end - at > 9 && StartsWith(at, end, "<!DOCTYPE", 9)) {
-        at += 9;
-        unsigned long brackets = 0;
-        while (at < end && (*at != '>' || brackets != 0)) {
-            if (*at == '[')
-                ++brackets;
-            else if (*at == ']' && brackets != 0)
-                --brackets;
-            ++at;
-        }
-        if (at == end || ++at == end)
-            return E_FAIL;
-    }
-
-    // The names of the open elements: an end tag must close the innermost
-    // one by its name, or a handler would see an element end that never
-    // began and keep state for one that never ends.
-    std::vector<ORVELSaxString> open;
-    bool element = false;
-    for (;;) {
-        at = SeekTag(at, end);
-        if (end - at < 2)
-            break;
-        if (at[1] == '?') {
-            const char* close = Find(at + 2, end, "?>", 2);
-            at = close != nullptr ? close + 2 : end;
-            continue;
-        }
-        if (at[1] == '/') {
-            const char* nameEnd = NameEnd(at + 2, end, false);
-            if (nameEnd == end)
-                return E_FAIL;
-            const ORVELSaxString name(at + 2, static_cast<unsigned long>(nameEnd - (at + 2)));
-            if (open.empty() || open.back() != name)
-                return E_FAIL;
-            open.pop_back();
-            hr = handler->endElement(EmptyORVELSaxString, name, name, position(nameEnd), length);
-            if (hr != S_OK)
-                return hr;
-            at = Skip(nameEnd, end, [](char c) { return IsWhite(c) || c == '>'; });
-            continue;
-        }
-
-        const char* nameEnd = NameEnd(at + 1, end, false);
-        if (nameEnd == end)
-            return E_FAIL;
-        const ORVELSaxString name(at + 1, static_cast<unsigned long>(nameEnd - (at + 1)));
-        element = true;
-        attributes.m_count = 0;
-        at = nameEnd;
-        for (;;) {
-            at = Skip(at, end, white);
-            if (at == end)
-                return E_FAIL;
-            if (*at == '/' || *at == '>')
-                break;
-            const char* attributeEnd = NameEnd(at, end, true);
-            const ORVELSaxString attribute(at, static_cast<unsigned long>(attributeEnd - at));
-            at = Skip(attributeEnd, end, white);
-            if (at == end)
-                return E_FAIL;
-            ORVELSaxString value;
-            if (*at == '=') {
-                at = Skip(at + 1, end, white);
-                if (at == end)
-                    return E_FAIL;
-                if (*at == '"') {
-                    const void* close = std::memchr(at + 1, '"', size_t(end - (at + 1)));
-                    if (close == nullptr)
-                        return E_FAIL;
-                    const char* valueEnd = static_cast<const char*>(close);
-                    value = ORVELSaxString(at + 1, static_cast<unsigned long>(valueEnd - (at + 1)));
-                    at = valueEnd + 1;
-                } else {
-                    const char* valueEnd = at;
-                    while (valueEnd < end && !IsWhite(*valueEnd))
-                        ++valueEnd;
-                    if (valueEnd == end)
-                        return E_FAIL;
-                    value = ORVELSaxString(at, static_cast<unsigned long>(valueEnd - at));
-                    at = valueEnd;
-                }
-            }
-            if (attributes.m_count + 1 >= ORVELSaxAttributes::Capacity)
-                return E_FAIL;
-            attributes.m_names[attributes.m_count] = attribute;
-            attributes.m_values[attributes.m_count] = value;
-            ++attributes.m_count;
-        }
-
-        if (*at == '/') {
-            at = end - at > 2 ? at + 2 : end;
-            hr = handler->startElement(EmptyORVELSaxString, name, name, attributes, EmptyORVELSaxString,
-                                       position(at), length);
-            if (hr == S_OK)
-                hr = handler->endElement(EmptyORVELSaxString, name, name, position(at), length);
-            if (hr != S_OK)
-                return hr;
-            continue;
-        }
-
-        // The element's first text runs to its first child or its end tag;
-        // white space and comments alone are no text (a CDATA section is).
-        const char* textStart = at + 1;
-        const char* textEnd = SeekTag(textStart, end);
-        if (textEnd == end)
-            return E_FAIL;
-        const bool blank = Skip(textStart, end, white, false) == textEnd;
-        const ORVELSaxString text =
-            blank ? EmptyORVELSaxString : ORVELSaxString(textStart, static_cast<unsigned long>(textEnd - textStart));
-        open.push_back(name);
-        hr = handler->startElement(EmptyORVELSaxString, name, name, attributes, text, position(textEnd), length);
-        if (hr != S_OK)
-            return hr;
-        at = textEnd;
-    }
-    // A document without any element is as unreadable as an empty one.
-    return open.empty() && element ? handler->endDocument() : E_FAIL;
+    return CSaxReading(data, length, handler).Read();
 }
 
 HRESULT ORVELSax::ReadXmlFile(const COrvelFilePath& path, ORVELSaxContentHandler* handler)

@@ -73,8 +73,12 @@ public:
     // Its value, or the empty view when absent (or given without "=").
     const ORVELSaxString& GetValue(const char* name) const;
 
+    // The reader's: empties the list for the next tag; adds an attribute,
+    // false when it would take the last slot.
+    void Clear() { m_count = 0; }
+    bool Append(const ORVELSaxString& name, const ORVELSaxString& value);
+
 private:
-    friend class ORVELSax;
     unsigned long m_count = 0;
     ORVELSaxString m_names[Capacity];
     ORVELSaxString m_values[Capacity];
