@@ -50,15 +50,12 @@ bool CGalleryShortcutMenu::IsItemStateEnabled(eGalleryShortcutMenuItemState stat
     return state == eStateEnabled || state == eStateEnabledSecond;
 }
 
-void CGalleryShortcutMenu::ComputeStates(bool pastePossible)
+CGalleryShortcutMenu::CSelectionKinds CGalleryShortcutMenu::Summarize()
 {
+    CSelectionKinds kinds;
     bool hasFolder = false;
     bool hasItem = false;
     bool hasCollectionLevel = false;
-    bool hasOther = false;
-    bool sameParent = true;
-    bool inMyContent = true;
-    bool writable = true;
     const CGalleryOrganization* myContent = CGallery::GetMyContentOrganization();
     for (UINT i = 0; i < m_selection.GetCount(); ++i) {
         CGalleryObject* object = m_selection[i];
@@ -85,65 +82,95 @@ void CGalleryShortcutMenu::ComputeStates(bool pastePossible)
             hasCollectionLevel = true;
             break;
         default:
-            hasOther = true;
+            kinds.m_hasOther = true;
             break;
         }
         if (i == 0)
             m_pCommonParent = parent;
         else if (parent != m_pCommonParent)
-            sameParent = false;
-        inMyContent = organization != nullptr && organization == myContent;
+            kinds.m_sameParent = false;
+        kinds.m_inMyContent = organization != nullptr && organization == myContent;
         if (organization == nullptr || organization->GetReadOnly())
-            writable = false;
+            kinds.m_writable = false;
     }
-    const bool currentEmpty = IsShortcutMenuCurrentEmpty(m_pCurrentObject);
-    const bool single = m_selection.GetCount() == 1;
-    bool itemLike = false;
-    bool folderLike = false;
     if (!hasItem) {
-        folderLike = hasFolder;
+        kinds.m_folderLike = hasFolder;
     } else if (!hasFolder) {
-        itemLike = true;
-    } else if (hasOther || hasCollectionLevel) {
-        itemLike = true;
-        folderLike = true;
+        kinds.m_itemLike = true;
+    } else if (kinds.m_hasOther || hasCollectionLevel) {
+        kinds.m_itemLike = true;
+        kinds.m_folderLike = true;
     }
+    kinds.m_single = m_selection.GetCount() == 1;
+    return kinds;
+}
 
-    m_states[eItemOpen] = m_context == eContextSearch && folderLike && single ? eStateEnabledSecond : eStateHidden;
-    m_states[eItemInsert] =
-        (m_context == eContextBrowse || m_context == eContextSearch) && itemLike ? eStateEnabledSecond : eStateHidden;
-    if (m_context == eContextTree || folderLike)
+void CGalleryShortcutMenu::ComputeStates(bool pastePossible)
+{
+    const CSelectionKinds kinds = Summarize();
+    SetOpeningStates(kinds);
+    // A repository takes no pasted objects.
+    if (SetTreeFolderStates(kinds))
+        pastePossible = false;
+    SetEditingStates(kinds, pastePossible);
+    ProtectTopFolders();
+    if (m_context == eContextTree && kinds.m_single)
+        ApplyPersonalTeamContent();
+}
+
+void CGalleryShortcutMenu::SetOpeningStates(const CSelectionKinds& kinds)
+{
+    m_states[eItemOpen] =
+        m_context == eContextSearch && kinds.m_folderLike && kinds.m_single ? eStateEnabledSecond : eStateHidden;
+    m_states[eItemInsert] = (m_context == eContextBrowse || m_context == eContextSearch) && kinds.m_itemLike
+                                ? eStateEnabledSecond
+                                : eStateHidden;
+    if (m_context == eContextTree || kinds.m_folderLike)
         m_states[eItemOpenContainingFolder] = eStateHidden;
-    else if (sameParent && m_pCommonParent != nullptr && itemLike && !currentEmpty)
+    else if (kinds.m_sameParent && m_pCommonParent != nullptr && kinds.m_itemLike &&
+             !IsShortcutMenuCurrentEmpty(m_pCurrentObject))
         m_states[eItemOpenContainingFolder] = eStateEnabled;
     else
         m_states[eItemOpenContainingFolder] = eStateDisabled;
+}
 
+bool CGalleryShortcutMenu::SetTreeFolderStates(const CSelectionKinds& kinds)
+{
     m_states[eItemNewFolder] = eStateHidden;
-    if (m_context == eContextTree && single) {
-        const CGalleryObject* object = m_selection[0];
-        const eGalleryObjectType kind = object != nullptr ? object->GetType() : eGalleryObjectNone;
-        if (kind == eGalleryObjectActivity || kind == eGalleryObjectOrganization || kind == eGalleryObjectManifest) {
-            m_states[eItemNewFolder] = writable ? eStateEnabledSecond : eStateDisabledSecond;
-        } else if (kind == eGalleryObjectRepository) {
-            if (static_cast<const CGalleryRepository*>(object)->GetContainer() == nullptr)
-                m_states[eItemRemove] = eStateEnabled;
-            // A repository takes no pasted objects.
-            pastePossible = false;
-        }
+    if (m_context != eContextTree || !kinds.m_single)
+        return false;
+    const CGalleryObject* object = m_selection[0];
+    const eGalleryObjectType kind = object != nullptr ? object->GetType() : eGalleryObjectNone;
+    if (kind == eGalleryObjectActivity || kind == eGalleryObjectOrganization || kind == eGalleryObjectManifest) {
+        m_states[eItemNewFolder] = kinds.m_writable ? eStateEnabledSecond : eStateDisabledSecond;
+        return false;
     }
-    m_states[eItemCopy] = itemLike ? eStateEnabled : eStateDisabled;
+    if (kind != eGalleryObjectRepository)
+        return false;
+    if (static_cast<const CGalleryRepository*>(object)->GetContainer() == nullptr)
+        m_states[eItemRemove] = eStateEnabled;
+    return true;
+}
+
+void CGalleryShortcutMenu::SetEditingStates(const CSelectionKinds& kinds, bool pastePossible)
+{
+    const bool writable = kinds.m_writable;
+    m_states[eItemCopy] = kinds.m_itemLike ? eStateEnabled : eStateDisabled;
     m_states[eItemCut] = eStateHidden;
-    m_states[eItemPaste] = pastePossible && writable && (folderLike || itemLike) ? eStateEnabled : eStateDisabled;
+    m_states[eItemPaste] =
+        pastePossible && writable && (kinds.m_folderLike || kinds.m_itemLike) ? eStateEnabled : eStateDisabled;
     m_states[eItemDelete] =
         (m_context == eContextBrowse || m_context == eContextTree) && writable ? eStateEnabled : eStateDisabled;
-    m_states[eItemRename] = single && writable ? eStateEnabled : eStateDisabled;
-    m_states[eItemAddToMyContent] = inMyContent ? eStateHidden : eStateEnabled;
-    m_states[eItemAddToMyContentFolder] = inMyContent ? eStateEnabled : eStateHidden;
-    m_states[eItemExport] = hasOther ? eStateDisabled : eStateEnabled;
+    m_states[eItemRename] = kinds.m_single && writable ? eStateEnabled : eStateDisabled;
+    m_states[eItemAddToMyContent] = kinds.m_inMyContent ? eStateHidden : eStateEnabled;
+    m_states[eItemAddToMyContentFolder] = kinds.m_inMyContent ? eStateEnabled : eStateHidden;
+    m_states[eItemExport] = kinds.m_hasOther ? eStateDisabled : eStateEnabled;
     m_states[eItemProperties] =
-        single && (CGallery::EnableContentCreatorTools || writable) ? eStateEnabled : eStateDisabled;
+        kinds.m_single && (CGallery::EnableContentCreatorTools || writable) ? eStateEnabled : eStateDisabled;
+}
 
+void CGalleryShortcutMenu::ProtectTopFolders()
+{
     const CGalleryActivity* myContentFolder = CGallery::GetMyContent();
     for (UINT i = 0; i < m_selection.GetCount(); ++i) {
         const CGalleryObject* object = m_selection[i];
@@ -158,17 +185,13 @@ void CGalleryShortcutMenu::ComputeStates(bool pastePossible)
             m_states[eItemDelete] = eStateDisabled;
         }
     }
-
-    if (m_context != eContextTree)
-        return;
-    if (m_selection.GetCount() > 0 && m_selection[0] != nullptr && m_selection[0] == myContentFolder) {
+    if (m_context == eContextTree && m_selection.GetCount() > 0 && m_selection[0] != nullptr &&
+        m_selection[0] == myContentFolder) {
         m_states[eItemDelete] = eStateDisabled;
         m_states[eItemRefresh] = eStateDisabled;
         m_states[eItemRename] = eStateDisabled;
         m_states[eItemProperties] = eStateDisabled;
     }
-    if (single)
-        ApplyPersonalTeamContent();
 }
 
 void CGalleryShortcutMenu::ApplyPersonalTeamContent()

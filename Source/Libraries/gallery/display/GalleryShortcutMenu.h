@@ -69,7 +69,30 @@ public:
     eGalleryShortcutMenuContext m_context = eContextNone;
 
 private:
+    // What the selection holds, as the states are computed from it.
+    struct CSelectionKinds
+    {
+        bool m_hasOther = false;
+        bool m_sameParent = true;
+        // The last selected object's organization is My Content's.
+        bool m_inMyContent = true;
+        bool m_writable = true;
+        bool m_itemLike = false;
+        bool m_folderLike = false;
+        bool m_single = false;
+    };
+
     void ComputeStates(bool pastePossible);
+    // Also sets the common parent.
+    CSelectionKinds Summarize();
+    void SetOpeningStates(const CSelectionKinds& kinds);
+    // The new-folder and remove commands of the tree; true when the one
+    // selected object is a repository, which takes no pasted objects.
+    bool SetTreeFolderStates(const CSelectionKinds& kinds);
+    void SetEditingStates(const CSelectionKinds& kinds, bool pastePossible);
+    // My Content's folder is neither renamed, deleted nor described, and no
+    // top folder deleted.
+    void ProtectTopFolders();
     // The personal team-content commands of a top folder selected alone in
     // the tree.
     void ApplyPersonalTeamContent();
