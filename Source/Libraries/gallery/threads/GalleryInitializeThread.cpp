@@ -126,7 +126,7 @@ CGalleryManifest* CGalleryInitializeThread::OpenManifest(const COrvelFilePath& p
     return manifest;
 }
 
-HRESULT CGalleryInitializeThread::Build(bool& migrate)
+HRESULT CGalleryInitializeThread::MakeGlobals()
 {
     const CAtlString board = CGallery::GetBoardLanguage();
     HRESULT hr = CGallery::SetCurrentLanguage(board.IsEmpty() ? CGallery::DefaultLanguage : board.GetString(), false);
@@ -149,54 +149,95 @@ HRESULT CGalleryInitializeThread::Build(bool& migrate)
     CGallery::SetRepositories(repositories);
     if (CGallery::OnlineResources == nullptr)
         CGallery::OnlineResources = new (std::nothrow) CGalleryOnlineResources();
-    if (CGallery::SearchResults == nullptr) {
-        hr = CGallerySearchResults::CreateInstance(&CGallery::SearchResults);
+    if (CGallery::SearchResults == nullptr)
+        return CGallerySearchResults::CreateInstance(&CGallery::SearchResults);
+    return S_OK;
+}
+
+HRESULT CGalleryInitializeThread::OpenTeamContent()
+{
+    CGalleryManifestCollection* team = CGallery::GetTeamContentManifests();
+    for (const CAtlString* type :
+         {&CGalleryExtensionInfo::TeamContentExtensionType, &CGalleryExtensionInfo::PersonalTeamContentExtensionType}) {
+        CAtlArray<CGalleryExtensionInfo> records;
+        IgnoreResult(CGalleryExtensionInfo::GetExtensions(*type, records), "none is no team content");
+        for (UINT i = 0; i < records.GetCount(); ++i) {
+            if (IsCancelled())
+                return E_ABORT;
+            CGalleryManifest* manifest =
+                OpenManifest(COrvelFilePath(records[i].m_imsManifestXml), CGalleryExtensionInfo::IsPersonal(*type));
+            if (manifest != nullptr && FAILED(team->Add(manifest)))
+                Release(manifest);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CGalleryInitializeThread::OpenRepositories()
+{
+    CGalleryRepositoryCollection* repositories = CGallery::GetRepositories();
+    CAtlArray<COrvelDirectoryPath> folders;
+    IgnoreResult(CGalleryRepository::GetRegisteredRepositories(folders), "always S_OK");
+    for (UINT i = 0; i < folders.GetCount(); ++i) {
+        if (IsCancelled())
+            return E_ABORT;
+        CGalleryRepository* repository = nullptr;
+        if (FAILED(CGalleryRepository::CreateInstance(folders[i], &repository)))
+            continue;
+        if (FAILED(repositories->Add(repository))) {
+            repository->Dispose();
+            CGalleryRepository::DeleteInstance(&repository);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CGalleryInitializeThread::OpenCollections(const COrvelFilePath& myContentPath, CGalleryManifest*& myContent)
+{
+    CGallery::SetStockManifest(OpenManifest(CGallery::GetStockManifestXmlPath(), false));
+    if (IsCancelled())
+        return E_ABORT;
+    myContent = OpenManifest(myContentPath, false);
+    CGallery::SetMyContent(myContent, nullptr, nullptr);
+    if (IsCancelled())
+        return E_ABORT;
+    if (!CGallery::SafeMode) {
+        HRESULT hr = OpenTeamContent();
+        if (SUCCEEDED(hr))
+            hr = OpenRepositories();
         if (FAILED(hr))
             return hr;
     }
+    return IsCancelled() ? E_ABORT : S_OK;
+}
 
+HRESULT CGalleryInitializeThread::MigrateOldMyContent(CGalleryManifest* myContent)
+{
+    IgnoreResult(myContent->SaveChanges(), "a My Content that could not be saved is saved with the next change");
+    if (IsCancelled())
+        return E_ABORT;
+    const COrvelFilePath index =
+        CGallery::GetOldMyContentFolderPath().CreateFilePath(CAtlString(CGalleryOldStyleImport::IndexFileName));
+    const HRESULT hr = CGalleryOldStyleImport::OpenOldStyleManifest(CGallery::GetMyContent(), index,
+                                                                    CGallery::GetOldMyContentCachePath(), nullptr);
+    if (FAILED(hr))
+        return hr;
+    IgnoreResult(myContent->SaveChanges(), "as above");
+    return S_OK;
+}
+
+HRESULT CGalleryInitializeThread::Build(bool& migrate)
+{
+    HRESULT hr = MakeGlobals();
+    if (FAILED(hr))
+        return hr;
     const COrvelFilePath myContentPath = CGallery::GetMyContentManifestXmlPath();
     CGalleryManifest* myContent = nullptr;
     if (m_bFull) {
-        CGallery::SetStockManifest(OpenManifest(CGallery::GetStockManifestXmlPath(), false));
-        if (IsCancelled())
-            return E_ABORT;
-        myContent = OpenManifest(myContentPath, false);
-        CGallery::SetMyContent(myContent, nullptr, nullptr);
-        if (IsCancelled())
-            return E_ABORT;
-        if (!CGallery::SafeMode) {
-            for (const CAtlString* type : {&CGalleryExtensionInfo::TeamContentExtensionType,
-                                           &CGalleryExtensionInfo::PersonalTeamContentExtensionType}) {
-                CAtlArray<CGalleryExtensionInfo> records;
-                IgnoreResult(CGalleryExtensionInfo::GetExtensions(*type, records), "none is no team content");
-                for (UINT i = 0; i < records.GetCount(); ++i) {
-                    if (IsCancelled())
-                        return E_ABORT;
-                    CGalleryManifest* manifest = OpenManifest(COrvelFilePath(records[i].m_imsManifestXml),
-                                                              CGalleryExtensionInfo::IsPersonal(*type));
-                    if (manifest != nullptr && FAILED(team->Add(manifest)))
-                        Release(manifest);
-                }
-            }
-            CAtlArray<COrvelDirectoryPath> folders;
-            IgnoreResult(CGalleryRepository::GetRegisteredRepositories(folders), "always S_OK");
-            for (UINT i = 0; i < folders.GetCount(); ++i) {
-                if (IsCancelled())
-                    return E_ABORT;
-                CGalleryRepository* repository = nullptr;
-                if (FAILED(CGalleryRepository::CreateInstance(folders[i], &repository)))
-                    continue;
-                if (FAILED(repositories->Add(repository))) {
-                    repository->Dispose();
-                    CGalleryRepository::DeleteInstance(&repository);
-                }
-            }
-        }
-        if (IsCancelled())
-            return E_ABORT;
+        hr = OpenCollections(myContentPath, myContent);
+        if (FAILED(hr))
+            return hr;
     }
-
     if (myContent == nullptr) {
         if (m_bFull) {
             const COrvelDirectoryPath folder = myContentPath.GetDirectoryPath();
@@ -212,20 +253,7 @@ HRESULT CGalleryInitializeThread::Build(bool& migrate)
     hr = SetUpMyContent(myContent);
     if (FAILED(hr))
         return hr;
-
-    if (migrate) {
-        IgnoreResult(myContent->SaveChanges(), "a My Content that could not be saved is saved with the next change");
-        if (IsCancelled())
-            return E_ABORT;
-        const COrvelFilePath index = CGallery::GetOldMyContentFolderPath().CreateFilePath(
-            CAtlString(CGalleryOldStyleImport::IndexFileName));
-        hr = CGalleryOldStyleImport::OpenOldStyleManifest(CGallery::GetMyContent(), index,
-                                                          CGallery::GetOldMyContentCachePath(), nullptr);
-        if (FAILED(hr))
-            return hr;
-        IgnoreResult(myContent->SaveChanges(), "as above");
-    }
-    return S_OK;
+    return migrate ? MigrateOldMyContent(myContent) : S_OK;
 }
 
 HRESULT CGalleryInitializeThread::CheckCollections()

@@ -49,6 +49,14 @@ private:
     CGalleryManifest* OpenManifest(const COrvelFilePath& path, bool allowDisconnected);
     // The steps between the lock and the checks.
     HRESULT Build(bool& migrate);
+    // Build's steps: the language, switches and global lists; the stock,
+    // My Content, team-content and repository collections (a full start);
+    // the earlier My Content taken into a new one.
+    HRESULT MakeGlobals();
+    HRESULT OpenCollections(const COrvelFilePath& myContentPath, CGalleryManifest*& myContent);
+    HRESULT OpenTeamContent();
+    HRESULT OpenRepositories();
+    HRESULT MigrateOldMyContent(CGalleryManifest* myContent);
     // Checks every collection; drops the stock, team and repository ones
     // that fail. S_OK, or E_FAIL when My Content fails even as read again.
     HRESULT CheckCollections();
