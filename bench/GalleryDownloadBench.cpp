@@ -125,10 +125,10 @@ void BM_Download256MiB(benchmark::State& state)
             galleryBest = std::min(galleryBest, SecondsFor([&] {
                                        CCountingObserver observer;
                                        CGalleryInstallationMetaObserver relay(&observer);
-                                       ok = ok && CGalleryInstallation::Download(
-                                                      CAtlString(FilePathText::FromUtf8(url).c_str()),
-                                                      PathOf(galleryPath), u"served.bin", &relay, nullptr, 0,
-                                                      kGalleryDownloadLargeLimit) == S_OK;
+                                       ok = ok &&
+                                            CGalleryDownloads::Download(CAtlString(FilePathText::FromUtf8(url).c_str()),
+                                                                        PathOf(galleryPath), u"served.bin", &relay,
+                                                                        nullptr, 0, kGalleryDownloadLargeLimit) == S_OK;
                                    }));
             easyBest = std::min(easyBest, SecondsFor([&] { ok = ok && EasyDownload(url, easyPath); }));
         }

@@ -331,7 +331,7 @@ HRESULT GalleryDownloadFile(const std::string& url, const std::string& path, CGa
     InitializeCurlOnce();
     const std::string origin = OriginOf(url);
     if (origin.empty()) {
-        CGalleryInstallation::ClearDownloadAuthenticationInformation();
+        CGalleryDownloads::ClearDownloadAuthenticationInformation();
         return E_FAIL;
     }
     std::string partPath;
@@ -370,17 +370,17 @@ HRESULT GalleryDownloadFile(const std::string& url, const std::string& path, CGa
         Wipe(password);
         CAtlString rememberedUser;
         CAtlString rememberedPassword;
-        const bool remembered = CGalleryInstallation::GetDownloadAuthenticationInformation(
+        const bool remembered = CGalleryDownloads::GetDownloadAuthenticationInformation(
             originText, realm, rememberedUser, rememberedPassword);
         if (!remembered || (failures > 0 && !proposed.empty())) {
             IGalleryCredentialPrompt* prompt = g_credentialPrompt.load();
-            if (prompt == nullptr || !CGalleryInstallation::GetPromptForDownloadAuthenticationInformation())
+            if (prompt == nullptr || !CGalleryDownloads::GetPromptForDownloadAuthenticationInformation())
                 break;
             if (!prompt->AskForCredentials(CAtlString(FilePathText::FromUtf8(proposed).c_str()), rememberedUser,
                                            rememberedPassword))
                 break;
-            if (FAILED(CGalleryInstallation::SetDownloadAuthenticationInformation(originText, realm, rememberedUser,
-                                                                                  rememberedPassword)))
+            if (FAILED(CGalleryDownloads::SetDownloadAuthenticationInformation(originText, realm, rememberedUser,
+                                                                               rememberedPassword)))
                 break;
         }
         userName = Utf8Of(rememberedUser);
@@ -394,6 +394,6 @@ HRESULT GalleryDownloadFile(const std::string& url, const std::string& path, CGa
     if (stored && closed && ::rename(partPath.c_str(), path.c_str()) == 0)
         return S_OK;
     ::unlink(partPath.c_str());
-    CGalleryInstallation::ClearDownloadAuthenticationInformation();
+    CGalleryDownloads::ClearDownloadAuthenticationInformation();
     return cancelled ? E_ABORT : E_FAIL;
 }

@@ -158,8 +158,8 @@ HRESULT CGalleryInstallation::Reopen()
 HRESULT CGalleryInstallation::Download(const char16_t* name, COrvelFilePath& path, bool& downloaded,
                                        CGalleryInstallationItem* item, int percent, uint64_t limit)
 {
-    return Download(m_base.GetString(), name, m_tempFolder.GetDirectoryPathString().GetString(), path, downloaded,
-                    &m_relay, item, percent, limit);
+    return CGalleryDownloads::Download(m_base.GetString(), name, m_tempFolder.GetDirectoryPathString().GetString(),
+                                       path, downloaded, &m_relay, item, percent, limit);
 }
 
 HRESULT CGalleryInstallation::CreateOpenInBackgroundThread(const COrvelDirectoryPath& contentFolder,

@@ -236,9 +236,9 @@ private:
                 downloaded = SUCCEEDED(hr);
             } else {
                 // A folder: the file is opened where it lies.
-                hr = CGalleryInstallation::Download(m_installation.m_base.GetString(), name.GetString(), u"", path,
-                                                    downloaded, static_cast<CGalleryInstallationMetaObserver*>(nullptr),
-                                                    item, Percent());
+                hr = CGalleryDownloads::Download(m_installation.m_base.GetString(), name.GetString(), u"", path,
+                                                 downloaded, static_cast<CGalleryInstallationMetaObserver*>(nullptr),
+                                                 item, Percent());
             }
             Notify(eGalleryInstallationProgressDownloading, item, name, 100);
         }
@@ -311,10 +311,9 @@ private:
                     hr = TakeFetched(names[n], path);
                     downloaded = SUCCEEDED(hr);
                 } else {
-                    hr = CGalleryInstallation::Download(m_installation.m_base.GetString(), names[n].GetString(),
-                                                        m_installation.m_tempFolder.GetDirectoryPathString().GetString(),
-                                                        path, downloaded, &quiet, nullptr, 0,
-                                                        m_installation.m_packLimit);
+                    hr = CGalleryDownloads::Download(m_installation.m_base.GetString(), names[n].GetString(),
+                                                     m_installation.m_tempFolder.GetDirectoryPathString().GetString(),
+                                                     path, downloaded, &quiet, nullptr, 0, m_installation.m_packLimit);
                 }
                 // Downloading only: the language packs stay with the files.
                 if (m_bDownloadOnly)

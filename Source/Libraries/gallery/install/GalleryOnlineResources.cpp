@@ -39,7 +39,7 @@ COrvelFilePath FetchPrivateFile(const CAtlString& url, const char* extension, HR
         hr = E_FAIL;
         return path;
     }
-    hr = CGalleryInstallation::Download(url, path, nullptr, nullptr, nullptr, 0, kGalleryDownloadSmallLimit);
+    hr = CGalleryDownloads::Download(url, path, nullptr, nullptr, nullptr, 0, kGalleryDownloadSmallLimit);
     if (FAILED(hr)) {
         IgnoreResult(CFileManipulator::DeleteFile(path), "a file the transfer left is in the private folder");
         return COrvelFilePath();

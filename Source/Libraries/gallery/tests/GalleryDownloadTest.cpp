@@ -76,16 +76,16 @@ protected:
     {
         ASSERT_TRUE(m_scratch.IsReady());
         ASSERT_TRUE(m_server.IsRunning()) << "python3 cannot serve";
-        CGalleryInstallation::ClearDownloadAuthenticationInformation();
-        CGalleryInstallation::SetPromptForDownloadAuthenticationInformation(true);
+        CGalleryDownloads::ClearDownloadAuthenticationInformation();
+        CGalleryDownloads::SetPromptForDownloadAuthenticationInformation(true);
         SetGalleryCredentialPrompt(&m_prompt);
     }
     void TearDown() override
     {
         SetGalleryCredentialPrompt(nullptr);
-        CGalleryInstallation::ClearDownloadAuthenticationInformation();
-        CGalleryInstallation::SetPromptForDownloadAuthenticationInformation(true);
-        CGalleryInstallation::SetDownloadIdleLimit(0);
+        CGalleryDownloads::ClearDownloadAuthenticationInformation();
+        CGalleryDownloads::SetPromptForDownloadAuthenticationInformation(true);
+        CGalleryDownloads::SetDownloadIdleLimit(0);
     }
 
     // Fetches name from base into the scratch folder.
@@ -94,9 +94,8 @@ protected:
     {
         m_downloaded = false;
         m_path = COrvelFilePath();
-        return CGalleryInstallation::Download(U16Of(base).GetString(), U16Of(name).GetString(),
-                                              m_scratch.U16().c_str(), m_path, m_downloaded, observer, nullptr, 42,
-                                              limit);
+        return CGalleryDownloads::Download(U16Of(base).GetString(), U16Of(name).GetString(), m_scratch.U16().c_str(),
+                                           m_path, m_downloaded, observer, nullptr, 42, limit);
     }
     // The names in the scratch folder: nothing stays of a failed transfer.
     std::vector<std::string> Names() const
@@ -236,7 +235,7 @@ TEST_F(GalleryDownload, RefusesALengthAboveTheLimitAndCutsAnEndlessBody)
 
 TEST_F(GalleryDownload, GivesUpOnAServerThatStopsSending)
 {
-    CGalleryInstallation::SetDownloadIdleLimit(0.5);
+    CGalleryDownloads::SetDownloadIdleLimit(0.5);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Fetch(m_server.Base("stall"), "pack.gallery"), E_FAIL);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the server waits 30 s";
@@ -252,8 +251,8 @@ TEST_F(GalleryDownload, StopsWhenTheInstallationIsCancelled)
     relay.SetCancelFlag(&record.m_cancel);
     bool downloaded = true;
     COrvelFilePath path;
-    EXPECT_EQ(CGalleryInstallation::Download(U16Of(m_server.Base("slow")).GetString(), u"pack.gallery",
-                                             m_scratch.U16().c_str(), path, downloaded, &relay, nullptr, 0),
+    EXPECT_EQ(CGalleryDownloads::Download(U16Of(m_server.Base("slow")).GetString(), u"pack.gallery",
+                                          m_scratch.U16().c_str(), path, downloaded, &relay, nullptr, 0),
               E_ABORT);
     EXPECT_FALSE(downloaded);
     EXPECT_EQ(Names(), std::vector<std::string>{});
@@ -277,18 +276,18 @@ TEST_F(GalleryDownload, PointsIntoAContentFolder)
 {
     COrvelFilePath path;
     bool downloaded = true;
-    EXPECT_EQ(CGalleryInstallation::Download(u"/media/content", u"pack one.gallery", u"/unused", path, downloaded,
-                                             static_cast<CGalleryInstallationMetaObserver*>(nullptr), nullptr, 0),
+    EXPECT_EQ(CGalleryDownloads::Download(u"/media/content", u"pack one.gallery", u"/unused", path, downloaded,
+                                          static_cast<CGalleryInstallationMetaObserver*>(nullptr), nullptr, 0),
               S_OK);
     EXPECT_FALSE(downloaded);
     EXPECT_EQ(U8Of(path.GetFilePathString()), "/media/content/pack one.gallery");
 
     for (const char16_t* name : {u"../pack.gallery", u"sub/pack.gallery", u"..", u""})
-        EXPECT_EQ(CGalleryInstallation::Download(u"http://127.0.0.1:1", name, u"/tmp", path, downloaded,
-                                                 static_cast<CGalleryInstallationMetaObserver*>(nullptr), nullptr, 0),
+        EXPECT_EQ(CGalleryDownloads::Download(u"http://127.0.0.1:1", name, u"/tmp", path, downloaded,
+                                              static_cast<CGalleryInstallationMetaObserver*>(nullptr), nullptr, 0),
                   E_INVALIDARG);
-    EXPECT_EQ(CGalleryInstallation::Download(nullptr, u"a", u"/tmp", path, downloaded,
-                                             static_cast<CGalleryInstallationMetaObserver*>(nullptr), nullptr, 0),
+    EXPECT_EQ(CGalleryDownloads::Download(nullptr, u"a", u"/tmp", path, downloaded,
+                                          static_cast<CGalleryInstallationMetaObserver*>(nullptr), nullptr, 0),
               E_INVALIDARG);
 }
 
@@ -351,10 +350,9 @@ TEST_F(GalleryDownloadCredentials, AsksOnceThenAnswersFromMemory)
     CAtlString user;
     CAtlString password;
     const CAtlString origin = U16Of("http://127.0.0.1:" + std::to_string(m_server.Port()));
-    EXPECT_TRUE(CGalleryInstallation::GetDownloadAuthenticationInformation(origin, CAtlString(u"Packs"), user, password));
+    EXPECT_TRUE(CGalleryDownloads::GetDownloadAuthenticationInformation(origin, CAtlString(u"Packs"), user, password));
     EXPECT_EQ(U8Of(user), "ann");
-    EXPECT_FALSE(CGalleryInstallation::GetDownloadAuthenticationInformation(origin, CAtlString(u"Other"), user,
-                                                                            password));
+    EXPECT_FALSE(CGalleryDownloads::GetDownloadAuthenticationInformation(origin, CAtlString(u"Other"), user, password));
     EXPECT_TRUE(user.IsEmpty());
 
     // Sent only when asked for: each download starts without them.
@@ -373,9 +371,9 @@ TEST_F(GalleryDownloadCredentials, AsksAgainWithTheUserNameAfterAWrongPassword)
     EXPECT_EQ(m_prompt.m_proposed, (std::vector<std::string>{"", "ann"}));
 
     // A remembered password that has gone stale asks too, with the name.
-    ASSERT_EQ(CGalleryInstallation::SetDownloadAuthenticationInformation(
-                  U16Of("http://127.0.0.1:" + std::to_string(m_server.Port())), CAtlString(u"Packs"), CAtlString(u"bob"),
-                  CAtlString(u"old")),
+    ASSERT_EQ(CGalleryDownloads::SetDownloadAuthenticationInformation(
+                  U16Of("http://127.0.0.1:" + std::to_string(m_server.Port())), CAtlString(u"Packs"),
+                  CAtlString(u"bob"), CAtlString(u"old")),
               S_OK);
     m_prompt.m_answers = {{"ann", "secret"}};
     EXPECT_EQ(FetchGuarded(), S_OK);
@@ -389,13 +387,13 @@ TEST_F(GalleryDownloadCredentials, FailsWhenCancelledOrNotAllowedToAsk)
     EXPECT_EQ(m_prompt.m_proposed.size(), 1u);
     EXPECT_EQ(Names(), std::vector<std::string>{});
 
-    CGalleryInstallation::SetPromptForDownloadAuthenticationInformation(false);
+    CGalleryDownloads::SetPromptForDownloadAuthenticationInformation(false);
     m_prompt.m_answers = {{"ann", "secret"}};
     EXPECT_EQ(FetchGuarded(), E_FAIL);
     EXPECT_EQ(m_prompt.m_proposed.size(), 1u) << "not asked";
 
     SetGalleryCredentialPrompt(nullptr);
-    CGalleryInstallation::SetPromptForDownloadAuthenticationInformation(true);
+    CGalleryDownloads::SetPromptForDownloadAuthenticationInformation(true);
     EXPECT_EQ(FetchGuarded(), E_FAIL) << "nobody to ask";
 }
 
