@@ -44,8 +44,8 @@ CGalleryActivity* AddFolder(CGalleryOrganization* organization, CGalleryActivity
                             const std::u16string& identifier)
 {
     CGalleryActivity* folder = nullptr;
-    CantFail(CGallery::CreateRecordIn(parent != nullptr ? parent->GetActivities() : organization->GetActivities(),
-                                      &folder));
+    CantFail(
+        CGallery::CreateRecordIn(parent != nullptr ? parent->GetActivities() : organization->GetActivities(), &folder));
     folder->SetParent(parent);
     folder->SetOrganization(organization);
     Name(folder, identifier, u"Folder " + identifier);
@@ -109,9 +109,8 @@ std::string OtherWritersXml()
 
 void AddGalleryCacheSeeds(std::vector<SeedInput>& seeds)
 {
-    seeds.push_back({"gallery_cache", "empty.cache", CacheOf([](CGalleryManifest* manifest) {
-                         Name(manifest, u"empty", u"Empty");
-                     })});
+    seeds.push_back({"gallery_cache", "empty.cache",
+                     CacheOf([](CGalleryManifest* manifest) { Name(manifest, u"empty", u"Empty"); })});
     seeds.push_back({"gallery_cache", "organizations.cache", CacheOf([](CGalleryManifest* manifest) {
                          Name(manifest, u"organizations", u"Organizations");
                          CantFail(manifest->GetStringVersions()->Add(u"en", u"1.0"));

@@ -34,8 +34,7 @@ std::vector<std::string> Listing(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         names.push_back(std::filesystem::relative(it->path(), folder, error).string());
     return names;
 }

@@ -7,8 +7,8 @@
 // followed by the earlier texts in their order (less those the gallery
 // takes for the same text) up to the kept number, and the file read again
 // holds that history, or (when the store could not rewrite it) the old.
-#include "targets/FuzzTargets.h"
 #include "targets/EnvironmentFolder.h"
+#include "targets/FuzzTargets.h"
 #include "targets/ScratchFolder.h"
 
 #include "foundation/FilePathText.h"

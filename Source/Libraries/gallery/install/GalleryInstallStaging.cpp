@@ -4,8 +4,8 @@
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
-#include "gallery/model/GalleryFile.h"
 #include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/GalleryFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -149,7 +149,8 @@ bool ClearAbandoned(const std::string& content, const std::string& folder, const
 
 } // namespace
 
-CGalleryInstallStaging::CGalleryInstallStaging(const COrvelDirectoryPath& contentFolder) : m_content(contentFolder) {}
+CGalleryInstallStaging::CGalleryInstallStaging(const COrvelDirectoryPath& contentFolder) : m_content(contentFolder)
+{}
 
 CGalleryInstallStaging::~CGalleryInstallStaging()
 {

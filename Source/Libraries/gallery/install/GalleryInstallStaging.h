@@ -29,8 +29,7 @@ public:
     // Where each staged file goes when the install commits: a free name
     // in the content folder made from the wanted one (never replacing a
     // file), or the wanted relative path itself, replacing what lies there.
-    enum class ePlacement
-    {
+    enum class ePlacement {
         FreeName,
         Replace,
     };

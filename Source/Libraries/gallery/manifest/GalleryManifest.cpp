@@ -273,14 +273,14 @@ HRESULT CGalleryManifest::ForEachFileToCopy(const COrvelDirectoryPath& folder, V
 
 HRESULT CGalleryManifest::CopyFiles(const COrvelDirectoryPath& folder) const
 {
-    return ForEachFileToCopy(folder, [](const COrvelFilePath& source, const COrvelFilePath& target,
-                                        const CAtlString& /*href*/) {
-        if (!CDirectoryManipulator::CreateDirectory(target.GetDirectoryPath()))
-            return E_FAIL;
-        if (target.FileExists() && !CFileManipulator::DeleteFile(target))
-            return E_FAIL;
-        return CFileManipulator::CopyFileTo(source, target, false) ? S_OK : E_FAIL;
-    });
+    return ForEachFileToCopy(
+        folder, [](const COrvelFilePath& source, const COrvelFilePath& target, const CAtlString& /*href*/) {
+            if (!CDirectoryManipulator::CreateDirectory(target.GetDirectoryPath()))
+                return E_FAIL;
+            if (target.FileExists() && !CFileManipulator::DeleteFile(target))
+                return E_FAIL;
+            return CFileManipulator::CopyFileTo(source, target, false) ? S_OK : E_FAIL;
+        });
 }
 
 HRESULT CGalleryManifest::PlaceFilesOf(const CGalleryManifest& other)

@@ -234,8 +234,7 @@ class CSaxReading
 public:
     CSaxReading(const char* data, unsigned long length, ORVELSaxContentHandler* handler)
         : m_data(data), m_end(data + length), m_length(length), m_handler(handler)
-    {
-    }
+    {}
 
     HRESULT Read()
     {
@@ -343,7 +342,8 @@ private:
         const char* textEnd = SeekTag(textStart, m_end);
         if (textEnd == m_end)
             return E_FAIL;
-        const bool blank = Skip(textStart, m_end, [](char c) { return IsWhite(c); }, false) == textEnd;
+        const bool blank = Skip(
+                               textStart, m_end, [](char c) { return IsWhite(c); }, false) == textEnd;
         const ORVELSaxString text =
             blank ? EmptyORVELSaxString : ORVELSaxString(textStart, static_cast<unsigned long>(textEnd - textStart));
         m_open.push_back(name);

@@ -8,14 +8,14 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/WideCString.h"
-#include "gallery/model/GalleryActivity.h"
-#include "gallery/model/GalleryCollections.h"
 #include "gallery/display/GalleryDisplayResources.h"
-#include "gallery/model/GalleryFile.h"
 #include "gallery/install/GalleryInstallationTarget.h"
+#include "gallery/install/GalleryOldStyleImport.h"
 #include "gallery/manifest/GalleryManifest.h"
 #include "gallery/manifest/GalleryMetadata.h"
-#include "gallery/install/GalleryOldStyleImport.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryCollections.h"
+#include "gallery/model/GalleryFile.h"
 #include "gallery/model/GalleryOrganization.h"
 #include "gallery/model/GalleryStagedItems.h"
 
@@ -195,8 +195,9 @@ void FinishAddedItem(CGalleryActivity* target, CGalleryFile* item, const COrvelF
                  "a failed copy of the text leaves the item without identifier");
     if (CGallery::IsEmptyString(metadata->GetTitle()->GetString(nullptr))) {
         const char16_t* language = CGallery::GetCurrentLanguage();
-        IgnoreResult(metadata->GetTitle()->ReplaceString(
-                         CGallery::IsEmptyString(language) ? CGallery::DefaultLanguage : language, file.GetBaseFileName()),
+        IgnoreResult(metadata->GetTitle()->ReplaceString(CGallery::IsEmptyString(language) ? CGallery::DefaultLanguage
+                                                                                           : language,
+                                                         file.GetBaseFileName()),
                      "an item without title shows as untitled");
     }
     IgnoreResult(metadata->Write(file, false), "the collection keeps the item's metadata as well");
@@ -407,7 +408,8 @@ HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>&
         if (object->GetType() == eGalleryObjectFile) {
             CGalleryFile* item = static_cast<CGalleryFile*>(object);
             if (item->GetOrganization() != organization) {
-                IgnoreResult(DoFileCopy(item, target, added, staged), "a copy that fails is left out of what was added");
+                IgnoreResult(DoFileCopy(item, target, added, staged),
+                             "a copy that fails is left out of what was added");
                 continue;
             }
             // One organization shares one folder of files: the file stays.
@@ -452,7 +454,7 @@ HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>&
 }
 
 HRESULT CGallery::DoFileCopy(CGalleryFile* item, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added,
-                              CGalleryStagedItems& staged)
+                             CGalleryStagedItems& staged)
 {
     if (staged.Stage(item->GetHrefFilePath()).IsEmptyPath())
         return E_FAIL;
@@ -489,7 +491,7 @@ HRESULT CGallery::DoFileCopy(CGalleryFile* item, CGalleryActivity* target, CAtlA
 }
 
 HRESULT CGallery::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added,
-                                  CGalleryStagedItems& staged)
+                                 CGalleryStagedItems& staged)
 {
     CGalleryActivity* copy = nullptr;
     HRESULT hr = CGalleryActivity::CreateInstance(&copy);

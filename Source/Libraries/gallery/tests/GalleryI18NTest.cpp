@@ -418,9 +418,9 @@ TEST_F(GalleryI18N, APackWithANulInItsLanguageIsRefused)
                              "<item id=\"a\"><title>Chat</title></item></manifest></i18n>"s;
     ASSERT_TRUE(m_scratch.Write("nul.xml", text));
     ASSERT_TRUE(m_scratch.Write("zipped/i18n.xml", text));
-    ASSERT_EQ(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(m_scratch.U16("zipped").c_str())),
-                                          Path("nul.zip")),
-              S_OK);
+    ASSERT_EQ(
+        CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(m_scratch.U16("zipped").c_str())), Path("nul.zip")),
+        S_OK);
     CGalleryI18N fromMemory;
     EXPECT_EQ(fromMemory.Read(text.data(), static_cast<unsigned long>(text.size())), E_FAIL);
     EXPECT_EQ(fromMemory.GetManifestCount(), 0u);

@@ -100,10 +100,9 @@ protected:
             ::fcntl(pipeEnds[1], F_SETFD, 0);
             child.m_ready = pipeEnds[0];
         }
-        std::vector<std::string> settings = {std::string(kRootVariable) + "=" + m_root,
-                                             std::string(kStepVariable) + "=" + step,
-                                             std::string(kCountVariable) + "=" + std::to_string(count),
-                                             "TMPDIR=" + Path("child-tmp")};
+        std::vector<std::string> settings = {
+            std::string(kRootVariable) + "=" + m_root, std::string(kStepVariable) + "=" + step,
+            std::string(kCountVariable) + "=" + std::to_string(count), "TMPDIR=" + Path("child-tmp")};
         if (hold)
             settings.push_back(std::string(kHoldVariable) + "=" + std::to_string(pipeEnds[1]));
         std::vector<char*> environment;
@@ -199,14 +198,14 @@ TEST_F(GalleryInstallKill, AKillAtAnyStepLeavesOnlyListedFilesAfterTheNextStart)
         int count;
         size_t listed; // items My Content lists after the kill
     } cases[] = {
-        {"staged", 1, 0},                 // the first copy made
-        {"staged", kItemCount / 2, 0},    // half way through the copies
-        {"staged", kItemCount, 0},        // every copy made, none placed
-        {"noted", 1, 0},                  // the first name noted, not moved
-        {"moved", kItemCount / 2, 0},     // half of the files placed
-        {"committed", 1, 0},              // every file placed, nothing saved
-        {"saving", 1, 0},                 // the collection about to be written
-        {"never", 1, kItemCount},         // the install ran to its end
+        {"staged", 1, 0},              // the first copy made
+        {"staged", kItemCount / 2, 0}, // half way through the copies
+        {"staged", kItemCount, 0},     // every copy made, none placed
+        {"noted", 1, 0},               // the first name noted, not moved
+        {"moved", kItemCount / 2, 0},  // half of the files placed
+        {"committed", 1, 0},           // every file placed, nothing saved
+        {"saving", 1, 0},              // the collection about to be written
+        {"never", 1, kItemCount},      // the install ran to its end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.count));

@@ -9,9 +9,9 @@
 #include "foundation/PreferenceStore.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryCollections.h"
-#include "gallery/text/GalleryLanguage.h"
 #include "gallery/model/GallerySearchHistory.h"
 #include "gallery/model/GallerySearchResults.h"
+#include "gallery/text/GalleryLanguage.h"
 #include "gallery/text/GalleryStringCollection.h"
 
 #include <gtest/gtest.h>
