@@ -80,60 +80,6 @@ COrvelFilePath IntroductionPage(const COrvelDirectoryPath& applicationFolder)
     return folder.CreateFilePath(CAtlString(u"VQIntroGallery.htm"));
 }
 
-// The pictures and the files LoadImages reads them from. The two small
-// folder pictures are named without extension.
-struct DisplayPicture
-{
-    KXBitmap* CGalleryDisplayResources::*member;
-    const char16_t* file;
-};
-constexpr DisplayPicture kDisplayPictures[] = {
-    {&CGalleryDisplayResources::m_pFolderSmall, u"gallery_foldericon_small"},
-    {&CGalleryDisplayResources::m_pFolderSmallOpen, u"gallery_foldericon_small_open"},
-    {&CGalleryDisplayResources::m_pOnlineSmall, u"gallery_onlineresourcesicon_small.png"},
-    {&CGalleryDisplayResources::m_pMyContentSmall, u"gallery_mycontenticon_small.png"},
-    {&CGalleryDisplayResources::m_pSearchSmall, u"gallery_searchicon_small.png"},
-    {&CGalleryDisplayResources::m_pRepositorySmall, u"gallery_repositoryicon_small.png"},
-    {&CGalleryDisplayResources::m_pFolderLarge, u"gallery_foldericon_large.png"},
-    {&CGalleryDisplayResources::m_pMyContentLarge, u"gallery_mycontenticon_large.png"},
-    {&CGalleryDisplayResources::m_pSearchLarge, u"gallery_searchicon_large.png"},
-    {&CGalleryDisplayResources::m_pOfflineLarge, u"gallery_offlineresourcesicon_large.png"},
-    {&CGalleryDisplayResources::m_pUnsuccessfulSearchLarge, u"gallery_unsuccessfulsearchicon_large.png"},
-    {&CGalleryDisplayResources::m_pConvertLarge, u"gallery_converticon_large.png"},
-    {&CGalleryDisplayResources::m_pRepositoryDisplay, u"gallery_foldericon_small.png"},
-    {&CGalleryDisplayResources::m_pOptionsImage, u"gallery_optionsbuttonicon.png"},
-    {&CGalleryDisplayResources::m_pPenInputImage, u"gallery_peninputbuttonicon.png"},
-    {&CGalleryDisplayResources::m_pSearchImage, u"gallery_searchbuttonicon.png"},
-    {&CGalleryDisplayResources::m_pBackImage, u"gallery_backbuttonicon.png"},
-    {&CGalleryDisplayResources::m_pOptionsHotImage, u"gallery_optionsbuttonicon_hot.png"},
-    {&CGalleryDisplayResources::m_pPenInputHotImage, u"gallery_peninputbuttonicon_hot.png"},
-    {&CGalleryDisplayResources::m_pSearchHotImage, u"gallery_searchbuttonicon_hot.png"},
-    {&CGalleryDisplayResources::m_pBackHotImage, u"gallery_backbuttonicon_hot.png"},
-    {&CGalleryDisplayResources::m_pSeeAlso, u"gallery_seealsoicon.png"},
-    {&CGalleryDisplayResources::m_pFlashOverlay, u"gallery_circlefoverlay.png"},
-    {&CGalleryDisplayResources::m_pSoundOverlay, u"gallery_speakeroverlay.png"},
-    {&CGalleryDisplayResources::m_pLinkShortcutOverlay, u"gallery_linkshortcut_overlay.png"},
-    {&CGalleryDisplayResources::m_pLinkWebOverlay, u"gallery_linkweb_overlay.png"},
-    {&CGalleryDisplayResources::m_pLinkPageOverlay, u"gallery_linkpage_overlay.png"},
-    {&CGalleryDisplayResources::m_pFolderBackdrop, u"gallery_folderbackdrop.png"},
-    {&CGalleryDisplayResources::m_pFolderBackdropMask, u"gallery_folderbackdrop_mask.png"},
-    {&CGalleryDisplayResources::m_pDogEarBackdrop, u"gallery_dogearbackdrop.png"},
-    {&CGalleryDisplayResources::m_pDogEarBackdropMask, u"gallery_dogearbackdrop_mask.png"},
-    {&CGalleryDisplayResources::m_pCoilBindingBackdrop, u"gallery_coilbindingbackdrop.png"},
-    {&CGalleryDisplayResources::m_pCoilBindingBackdropMask, u"gallery_coilbindingbackdrop_mask.png"},
-    {&CGalleryDisplayResources::m_pMovieBarsBackdrop, u"gallery_moviebarsbackdrop.png"},
-    {&CGalleryDisplayResources::m_pMovieBarsBackdropMask, u"gallery_moviebarsbackdrop_mask.png"},
-    {&CGalleryDisplayResources::m_pTemplateBackdrop, u"gallery_templatebackdrop.png"},
-    {&CGalleryDisplayResources::m_pTemplateBackdropMask, u"gallery_templatebackdrop_mask.png"},
-    {&CGalleryDisplayResources::m_pFallbackThumbnail, u"gallery_fallbackthumbnail.png"},
-    {&CGalleryDisplayResources::m_pExpandWidget, u"gallery_expandwidget.png"},
-    {&CGalleryDisplayResources::m_pCollapseWidget, u"gallery_collapsewidget.png"},
-    {&CGalleryDisplayResources::m_pSoundFile, u"gallery_soundfile.png"},
-};
-constexpr const char16_t* kHeadingTexture = u"gallery_categoryheading_texture.png";
-constexpr const char16_t* kDisplayFontFamily = u"Verdana";
-constexpr float kDisplayFontSize = 11.0f;
-constexpr eKXUnit kDisplayFontUnit = 2;
 constexpr eKXSmoothingMode kAntiAliased = 2;
 
 // Which small picture stands for an object in the tree; the display icon
@@ -171,13 +117,6 @@ TreeIconKind ChooseTreeIcon(CGalleryObject* object, bool ancestor)
     default:
         return TreeIconKind::Folder;
     }
-}
-
-// The picture file as a bitmap; null when it gives no picture.
-KXBitmap* LoadDisplayPicture(const COrvelDirectoryPath& folder, const char16_t* name)
-{
-    auto picture = std::make_unique<KXBitmap>(folder.CreateFilePath(CAtlString(name)).GetFilePathString());
-    return picture->GetRawImage() != nullptr ? picture.release() : nullptr;
 }
 
 // The time of day's milliseconds within its second.
@@ -253,43 +192,18 @@ uint32_t (*CGalleryDisplayResources::ProgressClock)() = nullptr;
 
 CGalleryDisplayResources::CGalleryDisplayResources() = default;
 
+// The thumbnails go before the pictures: they may share the fallback one.
 CGalleryDisplayResources::~CGalleryDisplayResources()
 {
-    while (m_thumbnails.GetCount() > 0)
-        RemoveThumbnail(m_thumbnails.GetCount() - 1);
-    ReleasePictures();
-}
-
-void CGalleryDisplayResources::ReleasePictures()
-{
-    for (const DisplayPicture& picture : kDisplayPictures) {
-        delete (this->*(picture.member));
-        this->*(picture.member) = nullptr;
-    }
-    delete m_pHeadingBrush;
-    m_pHeadingBrush = nullptr;
-    for (KXFont** font : {&m_pItalicFont, &m_pUnderlineFont, &m_pRegularFont, &m_pBoldFont}) {
-        delete *font;
-        *font = nullptr;
-    }
+    m_thumbnails.Clear();
 }
 
 void CGalleryDisplayResources::LoadImages(const COrvelDirectoryPath& folder)
 {
     // Thumbnails may share the fallback picture, which is replaced here.
-    while (m_thumbnails.GetCount() > 0)
-        RemoveThumbnail(m_thumbnails.GetCount() - 1);
-    ReleasePictures();
-    for (const DisplayPicture& picture : kDisplayPictures)
-        this->*(picture.member) = LoadDisplayPicture(folder, picture.file);
-    const std::unique_ptr<KXBitmap> texture(LoadDisplayPicture(folder, kHeadingTexture));
-    if (texture != nullptr)
-        m_pHeadingBrush = new KXTextureBrush(texture.get(), WrapModeTile);
-    const CAtlString family(kDisplayFontFamily);
-    m_pItalicFont = new KXFont(family, kDisplayFontSize, FontStyleItalic, kDisplayFontUnit);
-    m_pUnderlineFont = new KXFont(family, kDisplayFontSize, FontStyleUnderline, kDisplayFontUnit);
-    m_pRegularFont = new KXFont(family, kDisplayFontSize, FontStyleRegular, kDisplayFontUnit);
-    m_pBoldFont = new KXFont(family, kDisplayFontSize, FontStyleBold, kDisplayFontUnit);
+    m_thumbnails.Clear();
+    LoadPictures(folder);
+    m_thumbnails.SetSharedPicture(m_pFallbackThumbnail);
 }
 
 KXBitmap* CGalleryDisplayResources::GetTreeIcon(CGalleryObject* object, bool ancestor)
@@ -330,99 +244,17 @@ KXBitmap* CGalleryDisplayResources::GetDisplayIcon(CGalleryObject* object, bool 
 
 KXBitmap* CGalleryDisplayResources::GetFileThumbnail(CGalleryFile* file)
 {
-    if (file == nullptr)
-        return nullptr;
-    const CAtlString identifier(file->GetIdentifier());
-    const uint32_t hash = CGallery::GetHashFromString(identifier.GetString());
-    const COrvelFilePath content = file->GetHrefFilePath();
-    for (UINT i = m_thumbnails.GetCount(); i-- > 0;) {
-        CThumbnailCacheItem* entry = m_thumbnails[i];
-        if (entry->m_hash != hash || entry->m_identifier != identifier)
-            continue;
-        if (CGallery::EnableContentCreatorTools && entry->m_pStamp != nullptr) {
-            // A file changed since its thumbnail was made gets a new one.
-            CGalleryFileStamp* seen = nullptr;
-            bool changed = false;
-            if (SUCCEEDED(CGalleryFileStamp::CreateInstance(&seen)) &&
-                SUCCEEDED(seen->GetStampFromFile(content.GetFilePathString().GetString())))
-                changed = seen->Compare(entry->m_pStamp) >= 1;
-            CGalleryFileStamp::DeleteInstance(&seen);
-            // The old thumbnail goes: kept, it would be handed out again
-            // once the new one was dropped.
-            if (changed) {
-                RemoveThumbnail(i);
-                break;
-            }
-        }
-        m_thumbnails.RemoveAt(i);
-        m_thumbnails.Add(entry);
-        return entry->m_pBitmap;
-    }
-
-    std::unique_ptr<KXImage> preview(CGalleryItemFileHelper::GetPreviewImageFromGalleryItemFile(content, false, 1.0f));
-    if (preview == nullptr)
-        return nullptr;
-    constexpr UINT side = UINT(ThumbnailSize.width);
-    auto bitmap = std::make_unique<KXBitmap>(INT(side), INT(side));
-    {
-        KXGraphicsContext context(bitmap.get());
-        const KXSolidBrush white(Color(0xFFFFFFFFu));
-        IgnoreResult(context.FillRectangle(&white, RectF(0, 0, float(side + 1), float(side + 1))),
-                     "a thumbnail left unfilled still shows");
-        IgnoreResult(context.SetSmoothingMode(kAntiAliased), "a mode the context lacks draws plainly");
-        const uint64_t width = preview->GetWidth();
-        const uint64_t height = preview->GetHeight();
-        if (width != 0 && height != 0) {
-            const uint64_t fittedWidth = std::min<uint64_t>(width * side / height, side);
-            const uint64_t fittedHeight = std::min<uint64_t>(height * side / width, side);
-            const RectF at(float(side - fittedWidth) * 0.5f, float(side - fittedHeight) * 0.5f, float(fittedWidth),
-                           float(fittedHeight));
-            IgnoreResult(context.DrawImage(preview.get(), at), "a preview that cannot be drawn leaves white");
-        }
-    }
-    CGalleryFileStamp* stamp = nullptr;
-    if (CGallery::EnableContentCreatorTools && FAILED(CGalleryFileStamp::CreateInstance(&stamp)))
-        stamp = nullptr;
-    m_thumbnails.Add(new CThumbnailCacheItem(identifier, hash, bitmap.get(), stamp));
-    KXBitmap* thumbnail = bitmap.release();
-    if (m_thumbnails.GetCount() > MaxCachedThumbnails)
-        RemoveThumbnail(0);
-    return thumbnail;
+    return m_thumbnails.Get(file);
 }
 
 void CGalleryDisplayResources::DeleteFileThumbnail(CGalleryFile* file)
 {
-    if (file == nullptr)
-        return;
-    const CAtlString identifier(file->GetIdentifier());
-    const uint32_t hash = CGallery::GetHashFromString(identifier.GetString());
-    for (UINT i = m_thumbnails.GetCount(); i-- > 0;)
-        if (m_thumbnails[i]->m_hash == hash && m_thumbnails[i]->m_identifier == identifier)
-            RemoveThumbnail(i);
+    m_thumbnails.Drop(file);
 }
 
 void CGalleryDisplayResources::DeleteActivityThumbnails(CGalleryActivity* activity)
 {
-    if (activity == nullptr)
-        return;
-    for (UINT i = 0; i < activity->GetFiles()->GetCount(); ++i)
-        DeleteFileThumbnail(activity->GetFiles()->GetAt(i));
-    for (UINT i = 0; i < activity->GetActivities()->GetCount(); ++i)
-        DeleteActivityThumbnails(activity->GetActivities()->GetAt(i));
-}
-
-void CGalleryDisplayResources::RemoveThumbnail(uint32_t index)
-{
-    CThumbnailCacheItem* entry = m_thumbnails[index];
-    m_thumbnails.RemoveAt(index);
-    DestroyThumbnail(entry->m_pBitmap);
-    delete entry;
-}
-
-void CGalleryDisplayResources::DestroyThumbnail(KXBitmap* bitmap)
-{
-    if (bitmap != m_pFallbackThumbnail)
-        delete bitmap;
+    m_thumbnails.Drop(activity);
 }
 
 void CGalleryDisplayResources::DrawBackdrop(KXGraphicsContext* context, const RectF& rect, KXBitmap* picture,

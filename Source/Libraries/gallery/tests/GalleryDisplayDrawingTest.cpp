@@ -316,11 +316,7 @@ TEST_F(GalleryDisplayDrawing, FolderCellsShowTheChosenFiles)
                     EXPECT_NE(pixel, colour) << c.files << " " << cell;
             }
         }
-        while (m_resources.m_thumbnails.GetCount() > 0) {
-            delete m_resources.m_thumbnails[0]->m_pBitmap;
-            delete m_resources.m_thumbnails[0];
-            m_resources.m_thumbnails.RemoveAt(0);
-        }
+        m_resources.m_thumbnails.Clear();
     }
 }
 
