@@ -9,7 +9,7 @@
 // processor time of this thread, taking turns; sort_over_browse is the
 // reference's time over the browse's: the goal is 0.5 or more.
 #include "BenchMain.h"
-#include "GalleryBenchCollection.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "foundation/Check.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
@@ -58,8 +58,9 @@ struct BrowseBenchTree
     BrowseBenchTree()
     {
         std::vector<CGalleryActivity*> folders;
-        if (!MakeBenchCollection(&manifest, kTopFolders, kSubFolders, folders))
-            return;
+        CGalleryCollectionBuilder builder;
+        builder.AddFolderGrid(kTopFolders, kSubFolders, folders);
+        manifest = builder.Take();
         for (int i = 0; i < kItems; ++i) {
             CGalleryActivity* folder = folders[size_t(i % kFolders)];
             CGalleryFile* file = nullptr;

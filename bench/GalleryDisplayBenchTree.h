@@ -3,6 +3,8 @@
 // resources with fonts and no pictures but those stubs.
 #pragma once
 
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+
 #include "foundation/Check.h"
 #include "foundation/AtlStringA.h"
 #include "gallery/model/Gallery.h"
@@ -40,18 +42,11 @@ struct DisplayBenchTree
 {
     explicit DisplayBenchTree(int tiles)
     {
-        if (FAILED(CGalleryManifest::CreateInstance(&manifest)) ||
-            FAILED(CGalleryOrganization::CreateInstance(&organization)) ||
-            FAILED(manifest->GetOrganizations()->Add(organization)) ||
-            FAILED(CGalleryActivity::CreateInstance(&activity)) || FAILED(organization->GetActivities()->Add(activity)))
-            return;
-        organization->SetManifest(manifest);
-        activity->SetOrganization(organization);
+        organization = builder.AddOrganization(u"Tiles");
+        activity = builder.AddFolder(organization, nullptr, u"Tiles");
+        manifest = builder.Manifest();
         for (int i = 0; i < tiles; ++i) {
-            CGalleryFile* file = nullptr;
-            if (FAILED(CGalleryFile::CreateInstance(&file)) || FAILED(activity->GetFiles()->Add(file)))
-                return;
-            file->SetParent(activity);
+            CGalleryFile* file = builder.AddFile(activity, nullptr, u"");
             const std::string identifier = "thumbnail-" + std::to_string(i % kThumbnails);
             const CAtlString title = MakeWideStringFromUTF8String(CAtlStringA(TitleOf(i).c_str()));
             if (FAILED(file->GetMetadata()->SetIdentifier(
@@ -63,16 +58,10 @@ struct DisplayBenchTree
         }
         ready = true;
     }
-    ~DisplayBenchTree()
-    {
-        if (manifest != nullptr) {
-            manifest->Dispose();
-            CGalleryManifest::DeleteInstance(&manifest);
-        }
-    }
     DisplayBenchTree(const DisplayBenchTree&) = delete;
     DisplayBenchTree& operator=(const DisplayBenchTree&) = delete;
 
+    CGalleryCollectionBuilder builder;
     CGalleryManifest* manifest = nullptr;
     CGalleryOrganization* organization = nullptr;
     CGalleryActivity* activity = nullptr;

@@ -11,7 +11,7 @@
 // nothing matches, which then proposes spellings, is timed on its own
 // (miss_ms).
 #include "BenchMain.h"
-#include "GalleryBenchCollection.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "foundation/Check.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
@@ -85,8 +85,9 @@ struct SearchBenchGallery
     SearchBenchGallery()
     {
         std::vector<CGalleryActivity*> folders;
-        if (!MakeBenchCollection(&manifest, kSearchTopFolders, kSearchSubFolders, folders))
-            return;
+        CGalleryCollectionBuilder builder;
+        builder.AddFolderGrid(kSearchTopFolders, kSearchSubFolders, folders);
+        manifest = builder.Take();
         for (int i = 0; i < kSearchItems; ++i) {
             CGalleryActivity* folder = folders[size_t(i) % folders.size()];
             CGalleryFile* file = nullptr;

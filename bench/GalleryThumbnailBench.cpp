@@ -9,6 +9,7 @@
 #include "BenchFolder.h"
 #include "BenchMain.h"
 #include "foundation/ZipHelper.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
 #include "gallery/display/GalleryDisplayResources.h"
@@ -64,15 +65,10 @@ struct ThumbnailBench
     ThumbnailBench()
     {
         const std::string folder = BenchFolder("gallery-thumbnail-bench");
-        if (FAILED(CGalleryManifest::CreateInstance(&manifest)) ||
-            FAILED(manifest->SetXmlPath(PathOf(folder + "/imsmanifest.xml").GetFilePathString().GetString())) ||
-            FAILED(CGalleryOrganization::CreateInstance(&organization)) ||
-            FAILED(manifest->GetOrganizations()->Add(organization)) ||
-            FAILED(CGalleryActivity::CreateInstance(&activity)) ||
-            FAILED(organization->GetActivities()->Add(activity)))
-            return;
-        organization->SetManifest(manifest);
-        activity->SetOrganization(organization);
+        builder.Place(folder);
+        manifest = builder.Manifest();
+        organization = builder.AddOrganization(u"Thumbnails");
+        activity = builder.AddFolder(organization, nullptr, u"Thumbnails");
         for (int i = 0; i < kItems; ++i) {
             const std::string name = "item" + std::to_string(i);
             const std::string previewFolder = folder + "/" + name;
@@ -82,27 +78,15 @@ struct ThumbnailBench
                 return;
             CZipHelper::ZipFileToFile(PathOf(preview), PathOf(folder + "/" + name + ".galleryitem"));
             previews.push_back(preview);
-            CGalleryFile* file = nullptr;
-            if (FAILED(CGalleryFile::CreateInstance(&file)) || FAILED(activity->GetFiles()->Add(file)))
-                return;
-            file->SetParent(activity);
             const CAtlString href = MakeWideStringFromUTF8String(CAtlStringA((name + ".galleryitem").c_str()));
             const CAtlString identifier = MakeWideStringFromUTF8String(CAtlStringA(("item-" + name).c_str()));
-            if (FAILED(file->SetHref(href.GetString())) ||
-                FAILED(file->GetMetadata()->SetIdentifier(identifier.GetString())))
-                return;
+            CGalleryFile* file = builder.Item(activity, identifier.GetString(), nullptr, href.GetString());
             files.push_back(file);
         }
         ready = true;
     }
-    ~ThumbnailBench()
-    {
-        if (manifest != nullptr) {
-            manifest->Dispose();
-            CGalleryManifest::DeleteInstance(&manifest);
-        }
-    }
 
+    CGalleryCollectionBuilder builder;
     CGalleryManifest* manifest = nullptr;
     CGalleryOrganization* organization = nullptr;
     CGalleryActivity* activity = nullptr;

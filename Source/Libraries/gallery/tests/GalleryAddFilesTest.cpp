@@ -38,7 +38,7 @@ protected:
     // folder "pack-folder" with two items.
     COrvelFilePath MakePack(const std::string& name, const char16_t* identifier)
     {
-        CScratchCollection pack;
+        CGalleryCollectionBuilder pack;
         pack.Place(Path("pack-source-" + name));
         EXPECT_EQ(pack.Manifest()->GetMetadata()->SetIdentifier(identifier), S_OK);
         CGalleryOrganization* organization = pack.Organization(u"pack-org", u"Pack");
@@ -187,7 +187,7 @@ TEST_F(GalleryAddFiles, ACollectionForMyContentIsCopiedIntoTheTarget)
 
 TEST_F(GalleryAddFiles, ACollectionForATeamIsInstalledThere)
 {
-    CScratchCollection& team = AddTeamCollection("team", u"Example.ORG");
+    CGalleryCollectionBuilder& team = AddTeamCollection("team", u"Example.ORG");
     team.Organization(u"team-org", u"Team");
     team.Save();
     const COrvelFilePath pack = MakePack("Shapes.gallery", u"http://example.org/packs/shapes");
@@ -219,7 +219,7 @@ TEST_F(GalleryAddFiles, ACollectionForATeamIsInstalledThere)
 
 TEST_F(GalleryAddFiles, DefaultInstallationManifestByDomain)
 {
-    CScratchCollection& team = AddTeamCollection("team", u"schools.example");
+    CGalleryCollectionBuilder& team = AddTeamCollection("team", u"schools.example");
     AddTeamCollection("unnamed", nullptr);
     struct Case
     {

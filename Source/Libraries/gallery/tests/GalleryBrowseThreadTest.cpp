@@ -84,7 +84,7 @@ protected:
         GalleryOperationsTest::TearDown();
     }
 
-    CScratchCollection m_stock;
+    CGalleryCollectionBuilder m_stock;
     CGalleryActivity* m_science = nullptr;
     CGalleryActivity* m_art = nullptr;
     CGalleryActivity* m_myScience = nullptr;

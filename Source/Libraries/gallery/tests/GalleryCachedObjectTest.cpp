@@ -1,7 +1,7 @@
 // Records of gallery objects that outlive them, and the observers' end:
 // unregistering waits for deliveries still running on other threads.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryCachedObject.h"
 #include "gallery/manifest/GalleryMetadata.h"
@@ -30,7 +30,7 @@ public:
     }
     CGalleryManifest* Manifest() const { return m_tree.Manifest(); }
 
-    GalleryTree m_tree;
+    CGalleryCollectionBuilder m_tree;
     CGalleryActivity* m_folder = nullptr;
     CGalleryActivity* m_inner = nullptr;
 };

@@ -38,7 +38,7 @@ protected:
         for (const char* name : {"cat", "dog", "owl"})
             MakeItem(std::string("mine/") + name + ".galleryitem", u"");
         m_mine.Save();
-        CScratchCollection& team = AddTeamCollection("team", nullptr);
+        CGalleryCollectionBuilder& team = AddTeamCollection("team", nullptr);
         CGalleryOrganization* organization = team.Organization(u"team-org", u"Team");
         m_shared = team.Folder(organization, nullptr, u"shared", u"Shared");
         m_map = team.Item(m_shared, u"map", u"Map", u"map.galleryitem");

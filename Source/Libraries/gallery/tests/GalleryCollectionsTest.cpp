@@ -1,7 +1,7 @@
 // The lists of gallery records: how the file list grows, insertion and
 // removal at and past the end, lookups by identifier and address, and
 // enumerators over null and empty lists.
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/ProcessGuards.h"
 #include "foundation/SystemCalls.h"
 #include "foundation/WinTextConversion.h"
@@ -91,7 +91,7 @@ TEST(GalleryCollections, AListReadWholeGrowsByTheLargeStep)
 TEST(GalleryCollections, InsertAtTheEndsAndBeyond)
 {
     ProcessStateGuard lastError([] { SetLastError(0); });
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryOrganization* organization = tree.AddOrganization(u"O");
     CGalleryActivity* first = tree.AddFolder(organization, nullptr, u"first");
     CGalleryActivity* second = tree.AddFolder(organization, nullptr, u"second");
@@ -133,7 +133,7 @@ TEST(GalleryCollections, InsertAtTheEndsAndBeyond)
 
 TEST(GalleryCollections, LookupsByIdentifierAndAddress)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryOrganization* organization = tree.AddOrganization(u"O");
     CGalleryActivity* folder = tree.AddFolder(organization, nullptr, u"F");
     CGalleryFile* sun = tree.AddFile(folder, u"Sun", u"sun.galleryitem");
@@ -192,7 +192,7 @@ TEST(GalleryCollections, EnumeratorsOverNullAndEmptyLists)
     EXPECT_FALSE(empty.MoveNext());
     CGalleryOrganizationCollection::DeleteInstance(&organizations);
 
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryOrganization* organization = tree.AddOrganization(u"O");
     CGalleryActivity* a = tree.AddFolder(organization, nullptr, u"a");
     CGalleryActivity* b = tree.AddFolder(organization, nullptr, u"b");
@@ -211,7 +211,7 @@ TEST(GalleryCollections, EnumeratorsOverNullAndEmptyLists)
 TEST(GalleryCollections, FilesSortByTitle)
 {
     ProcessStateGuard language(CGalleryLanguage::ResetCurrentLanguage);
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryActivity* folder = tree.AddFolder(tree.AddOrganization(u"O"), nullptr, u"F");
     CGalleryFile* zebra = tree.AddFile(folder, u"zebra", u"z.galleryitem");
     CGalleryFile* untitled = tree.AddFile(folder, nullptr, u"u.galleryitem");

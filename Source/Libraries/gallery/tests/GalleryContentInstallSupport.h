@@ -16,7 +16,7 @@
 #include "gallery/model/GalleryOrganization.h"
 
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "foundation/ZipHelper.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ public:
     void SaveCollection(const std::string& folder, const std::u16string& identifier, const std::u16string& version,
                         const std::vector<PackEntry>& entries) const
     {
-        GalleryTree tree;
+        CGalleryCollectionBuilder tree;
         CGalleryOrganization* organization = tree.Organization(u"org", u"Content");
         CGalleryActivity* f = tree.Folder(organization, nullptr, (u"f-" + identifier).c_str(), identifier.c_str());
         for (const PackEntry& entry : entries) {
@@ -173,7 +173,7 @@ public:
         std::error_code error;
         std::filesystem::remove_all(U8(folder), error);
         std::filesystem::create_directories(U8(folder), error);
-        GalleryTree target;
+        CGalleryCollectionBuilder target;
         EXPECT_EQ(target.Manifest()->GetMetadata()->SetIdentifier(u"target"), S_OK);
         EXPECT_EQ(target.Manifest()->SaveAs(U16(folder + "/imsmanifest.xml").c_str(), false), S_OK);
     }

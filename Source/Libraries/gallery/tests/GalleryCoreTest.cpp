@@ -1,7 +1,8 @@
 // The gallery's life cycle, its observers, the file names it makes from
 // titles and its conversions of older files.
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/PreferenceFolders.h"
+#include "gallery/TestSupport/GalleryScratchEnvironment.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
 #include "gallery/model/Gallery.h"
@@ -57,27 +58,9 @@ protected:
     void SetUp() override
     {
         PreferenceFoldersTest::SetUp();
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
-        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
-        CGallery::StockManifestPath = COrvelFilePath(CAtlString(u"/nonexistent/Gallery/imsmanifest.xml"));
-        const char* language = std::getenv("LANGUAGE");
-        m_hadLanguage = language != nullptr;
-        m_language = language != nullptr ? language : "";
-        ::setenv("LANGUAGE", "de_DE", 1);
+        CGalleryScratchEnvironment::Begin(m_environment, m_root, {"de_DE", "/nonexistent/Gallery/imsmanifest.xml"});
     }
-    void TearDown() override
-    {
-        if (m_hadLanguage)
-            ::setenv("LANGUAGE", m_language.c_str(), 1);
-        else
-            ::unsetenv("LANGUAGE");
-        CGallery::ResetCurrentLanguage();
-        CGallery::StockManifestPath = COrvelFilePath();
-    }
-
-private:
-    bool m_hadLanguage = false;
-    std::string m_language;
+    void TearDown() override { CGalleryScratchEnvironment::End(); }
 };
 
 } // namespace
@@ -243,7 +226,7 @@ TEST(GalleryTopLevel, MyContentThenStockThenTeamContentInOrder)
     EXPECT_EQ(manifests.GetCount(), 0u); // nothing set
     EXPECT_EQ(activities.GetCount(), 0u);
 
-    GalleryTree mine, stock, teamA, teamB;
+    CGalleryCollectionBuilder mine, stock, teamA, teamB;
     CGalleryOrganization* myOrganization = mine.AddOrganization(u"Mine");
     CGalleryActivity* myContent = mine.AddFolder(myOrganization, nullptr, u"My Content");
     CGalleryOrganization* stockFirst = stock.AddOrganization(u"Stock 1");

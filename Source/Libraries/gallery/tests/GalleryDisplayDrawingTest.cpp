@@ -291,7 +291,7 @@ TEST_F(GalleryDisplayDrawing, FolderCellsShowTheChosenFiles)
         {0, {}}, {1, {0}}, {2, {0, 1}}, {3, {0, 2, 0}}, {4, {0, 3, 1, 2}}, {7, {0, 6, 2, 3}},
     };
     for (const Case& c : cases) {
-        GalleryTree tree;
+        CGalleryCollectionBuilder tree;
         CGalleryOrganization* organization = tree.AddOrganization(u"O");
         CGalleryActivity* parent = tree.AddFolder(organization, nullptr, u"Parent");
         CGalleryActivity* folder = tree.AddFolder(organization, parent, u"Folder");

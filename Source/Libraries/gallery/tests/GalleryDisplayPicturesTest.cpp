@@ -3,7 +3,7 @@
 // and zip, backdrops and desaturation against the rule computed by Python,
 // and the progress indicator at fixed clock values.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 #include "ShellCommands.h"
 #include "TestSupport/ProcessGuards.h"
@@ -180,7 +180,7 @@ TEST(GalleryDisplayPictures, TreeAndDisplayIcons)
         return found != names.end() ? found->second : std::string("another picture");
     };
 
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryOrganization* mine = tree.AddOrganization(u"Mine");
     CGalleryActivity* myTop = tree.AddFolder(mine, nullptr, u"My Content");
     CGalleryActivity* mySub = tree.AddFolder(mine, myTop, u"Sub");
@@ -192,7 +192,7 @@ TEST(GalleryDisplayPictures, TreeAndDisplayIcons)
     CGallery::SetMyContent(tree.Manifest(), mine, myTop);
 
     // A collection of a repository: no top-level collection.
-    GalleryTree shared;
+    CGalleryCollectionBuilder shared;
     CGalleryOrganization* sharedOrganization = shared.AddOrganization(u"Shared");
     CGalleryActivity* sharedTop = shared.AddFolder(sharedOrganization, nullptr, u"Shared top");
     CGalleryActivity* sharedSub = shared.AddFolder(sharedOrganization, sharedTop, u"Shared sub");
@@ -305,7 +305,7 @@ protected:
     }
 
     CScratch m_scratch;
-    GalleryTree m_tree;
+    CGalleryCollectionBuilder m_tree;
     CGalleryOrganization* m_organization = nullptr;
     CGalleryActivity* m_folder = nullptr;
     CGalleryDisplayResources m_resources;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/ProcessGuards.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
@@ -213,7 +213,7 @@ protected:
     ProcessStateGuard m_resourcesGuard;
     ProcessStateGuard m_creatorGuard;
     CGalleryDisplayResources m_resources;
-    GalleryTree m_tree;
+    CGalleryCollectionBuilder m_tree;
     CGalleryOrganization* m_organization = nullptr;
     CGalleryActivity* m_folder = nullptr;
     std::unique_ptr<KXBitmap> m_bitmap;

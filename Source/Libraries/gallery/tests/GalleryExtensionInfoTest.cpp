@@ -1,7 +1,7 @@
 // Extension records: their stored form, the choice of usable records, the
 // filling of their argument lines and the start of their programs.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
@@ -215,7 +215,7 @@ TEST(GalleryExtensionArguments, DomainsOfIdentifiers)
 TEST(GalleryExtensionArguments, PlaceholdersFromTheObjectAndItsContainers)
 {
     ASSERT_EQ(CGallery::SetCurrentLanguage(u"fr", false), S_OK);
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(u"/srv/team/imsmanifest.xml"), S_OK);
     ASSERT_EQ(tree.Manifest()->GetMetadata()->SetIdentifier(u"manifest-id"), S_OK);
     CGalleryOrganization* organization = tree.AddOrganization(u"Org");
@@ -261,7 +261,7 @@ TEST(GalleryExtensionRun, EachArgumentIsFilledAfterSplitting)
                                      "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n"));
     ASSERT_EQ(::chmod(folder.File("tool").c_str(), 0755), 0);
 
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(U16Of(folder.Path() + "/imsmanifest.xml")), S_OK);
     CGalleryActivity* activity = tree.AddFolder(tree.AddOrganization(u"Org"), nullptr, u"Folder");
     CGalleryFile* item = tree.AddFile(activity, u"Item", u"it's \"one\" two.galleryitem");

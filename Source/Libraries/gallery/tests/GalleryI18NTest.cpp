@@ -13,7 +13,7 @@
 #include "gallery/model/GalleryOrganization.h"
 
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/ProcessGuards.h"
@@ -119,7 +119,7 @@ private:
         return nullptr;
     }
 
-    GalleryTree m_tree;
+    CGalleryCollectionBuilder m_tree;
 };
 
 // A pack's records as "manifest(version)[item:title:kw,kw;...]".

@@ -73,7 +73,7 @@ protected:
     // The collection to install, of kItemCount items in one folder.
     void MakeCollection()
     {
-        CScratchCollection pack;
+        CGalleryCollectionBuilder pack;
         pack.Place(Path("pack-source"));
         ASSERT_EQ(pack.Manifest()->GetMetadata()->SetIdentifier(u"urn:lesson-pack"), S_OK);
         CGalleryOrganization* organization = pack.Organization(u"pack-org", u"Pack");
@@ -278,7 +278,7 @@ TEST_F(GalleryInstallKillChild, DISABLED_InstallsTheCollection)
     stopStep_G = std::getenv(kStepVariable);
     stopCount_G = std::atoi(std::getenv(kCountVariable) != nullptr ? std::getenv(kCountVariable) : "1");
     holdPipe_G = std::getenv(kHoldVariable) != nullptr ? std::atoi(std::getenv(kHoldVariable)) : -1;
-    CScratchCollection mine;
+    CGalleryCollectionBuilder mine;
     mine.Place(std::string(root) + "/mine");
     CGalleryOrganization* organization = mine.Organization(u"my-org", u"My Content");
     CGalleryActivity* myContent = mine.Folder(organization, nullptr, u"my-content", u"My Content");

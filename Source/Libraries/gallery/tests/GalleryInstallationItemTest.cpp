@@ -14,7 +14,7 @@
 #include "gallery/model/GalleryOrganization.h"
 
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ protected:
     void SaveCollection(const std::string& folder, const char16_t* identifier, const char16_t* version,
                         const std::vector<std::pair<const char16_t*, const char16_t*>>& strings)
     {
-        GalleryTree tree;
+        CGalleryCollectionBuilder tree;
         CGalleryOrganization* organization = tree.AddOrganization(u"Shapes");
         tree.AddFile(tree.AddFolder(organization, nullptr, u"Folder"), u"Item", u"item.galleryitem");
         ASSERT_EQ(tree.Manifest()->GetMetadata()->SetIdentifier(identifier), S_OK);

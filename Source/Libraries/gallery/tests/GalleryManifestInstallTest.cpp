@@ -13,7 +13,7 @@
 #include "gallery/model/GalleryOrganization.h"
 
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
@@ -76,7 +76,7 @@ protected:
     // and folder "keep" whose item "k" uses the file the pack's "b" brings.
     void SaveTarget()
     {
-        GalleryTree target;
+        CGalleryCollectionBuilder target;
         CGalleryOrganization* organization = target.Organization(u"org", u"Old");
         CGalleryActivity* f1 = target.Folder(organization, nullptr, u"f1", u"Folder one");
         target.Item(f1, u"a", u"A", u"a.galleryitem");
@@ -95,7 +95,7 @@ protected:
     // organization "org2".
     void SavePack(const std::string& folder)
     {
-        GalleryTree pack;
+        CGalleryCollectionBuilder pack;
         CGalleryOrganization* organization = pack.Organization(u"org", u"New");
         CGalleryActivity* f1 = pack.Folder(organization, nullptr, u"f1", u"Folder one, new");
         pack.Item(f1, u"x", u"X new", u"x2.galleryitem", u"image/png");
@@ -245,7 +245,7 @@ TEST_F(GalleryInstall, HostilePackHrefsTouchNothingOutside)
     ASSERT_TRUE(m_scratch.Write("pack/canary2", "canary"));
     std::filesystem::create_directories(File("pack/sub"));
     for (const char16_t* href : {u"../../canary", u"../canary", u"/etc/hostname"}) {
-        GalleryTree hostile;
+        CGalleryCollectionBuilder hostile;
         CGalleryOrganization* organization = hostile.Organization(u"org", u"Evil");
         CGalleryActivity* f1 = hostile.Folder(organization, nullptr, u"f1", u"F");
         hostile.Item(f1, u"a", u"A", href);

@@ -2,7 +2,7 @@
 // addresses count as managed, and a record tree inside a block that is
 // released without freeing any part of it one by one.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/ScratchFolder.h"
 #include "gallery/text/GalleryMemory.h"
 

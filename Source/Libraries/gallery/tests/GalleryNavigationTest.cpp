@@ -67,7 +67,7 @@ protected:
         GalleryOperationsTest::TearDown();
     }
 
-    CScratchCollection m_stock;
+    CGalleryCollectionBuilder m_stock;
     CGalleryActivity *m_zoo = nullptr, *m_myScience = nullptr, *m_science = nullptr, *m_art = nullptr;
     CGalleryOrganization *m_library = nullptr, *m_extra = nullptr;
     CGalleryRepositoryCollection* m_repositories = nullptr;
@@ -207,7 +207,7 @@ TEST_F(GalleryNavigation, TheNearestLivingRelativeOfGoneFoldersAndCollections)
     ASSERT_EQ(m_stock.Manifest()->GetOrganizations()->RemoveAt(1), S_OK);
     EXPECT_EQ(CGallery::GetNearestLivingRelative(m_extra->GetActivities()->GetAt(0)), nullptr);
     ASSERT_EQ(m_stock.Manifest()->GetOrganizations()->Add(m_extra), S_OK);
-    CScratchCollection& team = AddTeamCollection("team", nullptr);
+    CGalleryCollectionBuilder& team = AddTeamCollection("team", nullptr);
     CGalleryOrganization* teamOrganization = team.Organization(u"team-org", u"Team");
     CGalleryActivity* shared = team.Folder(teamOrganization, nullptr, u"shared", u"Shared");
     ASSERT_EQ(team.Manifest()->GetOrganizations()->RemoveAt(0), S_OK);
@@ -217,7 +217,7 @@ TEST_F(GalleryNavigation, TheNearestLivingRelativeOfGoneFoldersAndCollections)
     EXPECT_EQ(CGallery::GetNearestLivingRelative(team.Manifest()), team.Manifest());
     EXPECT_EQ(CGallery::GetNearestLivingRelative(m_stock.Manifest()), nullptr);
     // A collection outside the gallery gives nothing.
-    CScratchCollection outside;
+    CGalleryCollectionBuilder outside;
     CGalleryActivity* lost = outside.Folder(outside.Organization(u"o", u"O"), nullptr, u"f", u"F");
     EXPECT_EQ(CGallery::GetNearestLivingRelative(lost), nullptr);
 }

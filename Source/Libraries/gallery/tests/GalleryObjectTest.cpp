@@ -1,7 +1,7 @@
 // What every gallery record answers: the order of records, the removal of
 // duplicates, the actions allowed on each kind, titles, ancestry, emptiness,
 // the path of an item file and the sanity checks.
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "gallery/display/GalleryDisplayResources.h"
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(GalleryObjects, CompareObjects)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryActivity* folder = tree.AddFolder(tree.AddOrganization(u"O"), nullptr, u"F");
     CGalleryFile* apple = tree.AddFile(folder, u"apple", u"1");
     CGalleryFile* banana = tree.AddFile(folder, u"Banana", u"2");
@@ -113,7 +113,7 @@ TEST_F(GalleryObjects, CompareObjects)
 // them where std::sort does, and so do already sorted and reversed input.
 TEST_F(GalleryObjects, TheSortAgreesWithStdSort)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryActivity* folder = tree.AddFolder(tree.AddOrganization(u"O"), nullptr, u"F");
     std::mt19937 random(10000);
     const char16_t* titles[] = {u"alpha", u"Alpha", u"\u00E4lpha", u"beta", u"gamma", u""};
@@ -156,7 +156,7 @@ TEST_F(GalleryObjects, SortRemoveDuplicates)
     bool cancel = true;
     EXPECT_EQ(CGalleryObject::SortRemoveDuplicates(objects, &cancel), E_ABORT);
 
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryActivity* folder = tree.AddFolder(tree.AddOrganization(u"O"), nullptr, u"F");
     CGalleryFile* b1 = tree.AddFile(folder, u"b", u"1");
     CGalleryFile* a = tree.AddFile(folder, u"a", u"2");
@@ -190,7 +190,7 @@ TEST_F(GalleryObjects, SortRemoveDuplicates)
 
 TEST_F(GalleryObjects, ActionsOfEveryKind)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryOrganization* myContent = tree.AddOrganization(u"My Content");
     CGalleryActivity* myContentTop = tree.AddFolder(myContent, nullptr, u"My Content");
     CGalleryActivity* myContentSub = tree.AddFolder(myContent, myContentTop, u"sub");
@@ -204,7 +204,7 @@ TEST_F(GalleryObjects, ActionsOfEveryKind)
     ASSERT_EQ(CGalleryFile::CreateInstance(&orphanFile), S_OK);
     CGallery::SetMyContent(tree.Manifest(), myContent, myContentTop);
 
-    GalleryTree readOnlyTree;
+    CGalleryCollectionBuilder readOnlyTree;
     CGalleryOrganization* readOnly = readOnlyTree.AddOrganization(u"Stock", true);
     CGalleryActivity* readOnlyFolder = readOnlyTree.AddFolder(readOnly, nullptr, u"r");
     CGalleryFile* readOnlyFile = readOnlyTree.AddFile(readOnlyFolder, u"r", u"r.galleryitem");
@@ -253,7 +253,7 @@ TEST_F(GalleryObjects, GetActionOfEveryKindAndOfAFolderWithoutItsFile)
 {
     ScratchFolder scratch;
     ASSERT_TRUE(scratch.Write("imsmanifest.xml", "<manifest/>"));
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(scratch.U16("imsmanifest.xml").c_str()), S_OK);
     CGalleryOrganization* organization = tree.AddOrganization(u"O");
     CGalleryActivity* folder = tree.AddFolder(organization, nullptr, u"F");
@@ -318,7 +318,7 @@ TEST_F(GalleryObjects, DisplayTitles)
     } german;
     ProcessStateGuard resources([] { CGallery::DisplayResources = nullptr; });
 
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(u"/content/Team Folder/imsmanifest.xml"), S_OK);
     CGalleryOrganization* untitled = tree.AddOrganization(nullptr);
     CGalleryOrganization* titled = tree.AddOrganization(u"Stock");
@@ -349,7 +349,7 @@ TEST_F(GalleryObjects, DisplayTitles)
 
 TEST_F(GalleryObjects, AncestryAndEmptiness)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryOrganization* organization = tree.AddOrganization(u"O");
     CGalleryActivity* top = tree.AddFolder(organization, nullptr, u"top");
     CGalleryActivity* middle = tree.AddFolder(organization, top, u"middle");
@@ -382,7 +382,7 @@ TEST_F(GalleryObjects, AncestryAndEmptiness)
 
 TEST_F(GalleryObjects, TheHrefIsTheOneGateToAnItemFile)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(u"/content/Team/imsmanifest.xml"), S_OK);
     CGalleryActivity* folder = tree.AddFolder(tree.AddOrganization(u"O"), nullptr, u"F");
     const CAtlString notFound = COrvelDirectoryPath::GetVantricaTempDirectoryPath()
@@ -430,7 +430,7 @@ TEST_F(GalleryObjects, TheHrefIsTheOneGateToAnItemFile)
 
 TEST_F(GalleryObjects, SanityChecksShallowAndDeep)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     CGalleryOrganization* organization = tree.AddOrganization(u"O");
     CGalleryActivity* top = tree.AddFolder(organization, nullptr, u"top");
     CGalleryActivity* sub = tree.AddFolder(organization, top, u"sub");

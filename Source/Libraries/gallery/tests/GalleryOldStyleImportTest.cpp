@@ -2,7 +2,7 @@
 // the collection's folder and described from their index, sub-folders made
 // folders, and what is skipped or stops the import.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FilePathText.h"
@@ -111,7 +111,7 @@ protected:
     static std::string Title(const CGalleryObject* object) { return U8Of(CAtlString(object->GetTitle())); }
 
     ScratchFolder m_scratch;
-    GalleryTree m_tree;
+    CGalleryCollectionBuilder m_tree;
     CGalleryActivity* m_target = nullptr;
 };
 
@@ -198,7 +198,7 @@ TEST_F(GalleryOldStyleImport, AnUnreadableIndexOrAFailingObserverStops)
     EXPECT_EQ(m_target->GetActivities()->GetAt(1)->GetFiles()->GetCount(), 0u);
 
     // A cancelled start-up: the observer's failure at the second folder.
-    GalleryTree other;
+    CGalleryCollectionBuilder other;
     ASSERT_EQ(other.Manifest()->SetXmlPath(U16Of(m_scratch.U8("collection/imsmanifest.xml"))), S_OK);
     m_target = other.AddFolder(other.AddOrganization(u"Organization"), nullptr, u"Target");
     ASSERT_TRUE(m_scratch.Write("earlier/Animals/galleryindex.xml", "<content/>"));
@@ -249,7 +249,7 @@ TEST(GalleryConvertFileWithTheConverter, ImportsAnEarlierTree)
     ASSERT_TRUE(folder.Write("base/sub/deep.pwg", "not an item")); // refused by the converter
     CGallery::ConverterPath = COrvelFilePath(U16Of(converter));
     std::filesystem::create_directories(folder.U8("collection"));
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(U16Of(folder.U8("collection/imsmanifest.xml"))), S_OK);
     CGalleryActivity* target = tree.AddFolder(tree.AddOrganization(u"Organization"), nullptr, u"Target");
     ASSERT_EQ(CGalleryOldStyleImport::OpenOldStyleManifest(target,

@@ -4,6 +4,7 @@
 // conversion runs, and what a failed save or a cancel leaves.
 #include "gallery/install/GalleryOldVantricaContent.h"
 #include "GalleryOperationsTestSupport.h"
+#include "gallery/TestSupport/GalleryScratchEnvironment.h"
 #include "PythonRunner.h"
 #include "TestSupport/SmallDisk.h"
 
@@ -94,7 +95,7 @@ protected:
 
     // The earlier collection: two organizations, three top folders, one
     // with a sub-folder.
-    void WriteEarlierCollection(CScratchCollection& earlier)
+    void WriteEarlierCollection(CGalleryCollectionBuilder& earlier)
     {
         earlier.Place(m_earlier);
         CGalleryOrganization* first = earlier.Organization(u"old-org-1", u"Old one");
@@ -224,7 +225,7 @@ TEST_F(GalleryOldVantricaContent, MadeAndReleasedThroughItsFactory)
 
 TEST_F(GalleryOldVantricaContent, TheEarlierCollectionGoesIntoOneFolder)
 {
-    CScratchCollection earlier;
+    CGalleryCollectionBuilder earlier;
     WriteEarlierCollection(earlier);
     ASSERT_EQ(Convert(), S_OK);
     CGalleryActivity* top = ExpectConverted();
@@ -280,7 +281,7 @@ TEST_F(GalleryOldVantricaContent, AFailedSaveRegistersNothing)
     SmallDisk disk(m_earlier, "1m");
     std::filesystem::create_directories(m_earlier + "/Thumbnails");
     ASSERT_TRUE(m_scratch.Write(m_earlier.substr(m_root.size() + 1) + "/Thumbnails/a.png", "png"));
-    CScratchCollection earlier;
+    CGalleryCollectionBuilder earlier;
     WriteEarlierCollection(earlier);
     const std::string before = m_scratch.Read(Manifest().substr(m_root.size() + 1));
     if (disk.Mounted())
@@ -305,7 +306,7 @@ TEST_F(GalleryOldVantricaContent, AFailedSaveRegistersNothing)
 
 TEST_F(GalleryOldVantricaContent, ACancelWhileOpeningFailsTheOpen)
 {
-    CScratchCollection earlier;
+    CGalleryCollectionBuilder earlier;
     WriteEarlierCollection(earlier);
     const std::string before = m_scratch.Read(Manifest().substr(m_root.size() + 1));
     m_log.Clear();
@@ -326,7 +327,7 @@ TEST_F(GalleryOldVantricaContent, ACancelWhileOpeningFailsTheOpen)
 
 TEST_F(GalleryOldVantricaContent, TheTreeShowsTheConversionWhileItRuns)
 {
-    CScratchCollection earlier;
+    CGalleryCollectionBuilder earlier;
     WriteEarlierCollection(earlier);
     m_log.Clear();
     auto* pausing = new CPausingOldVantricaContent(false);
@@ -376,18 +377,12 @@ protected:
     void SetUp() override
     {
         PreferenceFoldersTest::SetUp();
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
-        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
+        CGalleryScratchEnvironment::Begin(m_environment, m_root, {nullptr, "/nonexistent/Gallery/imsmanifest.xml"});
         m_environment.Set("XDG_DATA_DIRS", m_root + "/shared");
-        CGallery::StockManifestPath = COrvelFilePath(CAtlString(u"/nonexistent/Gallery/imsmanifest.xml"));
         std::filesystem::create_directories(
             FilePathText::ToUtf8(CGallery::GetOldPhysicalContentPath().GetDirectoryPathString()));
     }
-    void TearDown() override
-    {
-        CGallery::ResetCurrentLanguage();
-        CGallery::StockManifestPath = COrvelFilePath();
-    }
+    void TearDown() override { CGalleryScratchEnvironment::End(); }
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "ShellCommands.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
@@ -69,26 +69,6 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<CEntry> m_entries;
-};
-
-// A collection in a folder of the scratch folder, saved to its
-// "imsmanifest.xml".
-class CScratchCollection : public GalleryTree
-{
-public:
-    // The collection's folder and XML path; the folder is made.
-    void Place(const std::string& folder)
-    {
-        m_folder = folder;
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        EXPECT_EQ(Manifest()->SetXmlPath(U16Of(folder + "/imsmanifest.xml")), S_OK);
-    }
-    const std::string& FolderPath() const { return m_folder; }
-    void Save() { EXPECT_EQ(Manifest()->SaveChanges(), S_OK); }
-
-private:
-    std::string m_folder;
 };
 
 class GalleryOperationsTest : public PreferenceFoldersTest
@@ -156,10 +136,10 @@ protected:
 
     // A team-content collection in the scratch folder, answering to the
     // record of that name.
-    CScratchCollection& AddTeamCollection(const std::string& folder, const char16_t* recordName)
+    CGalleryCollectionBuilder& AddTeamCollection(const std::string& folder, const char16_t* recordName)
     {
-        m_teamTrees.push_back(std::make_unique<CScratchCollection>());
-        CScratchCollection& team = *m_teamTrees.back();
+        m_teamTrees.push_back(std::make_unique<CGalleryCollectionBuilder>());
+        CGalleryCollectionBuilder& team = *m_teamTrees.back();
         team.Place(Path(folder));
         if (m_team == nullptr) {
             EXPECT_EQ(CGalleryManifestCollection::CreateInstance(&m_team), S_OK);
@@ -185,10 +165,10 @@ protected:
     }
 
     ProcessStateGuard m_language{CGalleryLanguage::ResetCurrentLanguage};
-    CScratchCollection m_mine;
+    CGalleryCollectionBuilder m_mine;
     CGalleryOrganization* m_myOrganization = nullptr;
     CGalleryActivity* m_myContent = nullptr;
-    std::vector<std::unique_ptr<CScratchCollection>> m_teamTrees;
+    std::vector<std::unique_ptr<CGalleryCollectionBuilder>> m_teamTrees;
     CGalleryManifestCollection* m_team = nullptr;
     CNotificationLog m_log;
 };

@@ -1,7 +1,7 @@
 // Registered repositories: the scan of a folder into collections and nested
 // repositories, the "Repositories" preference, and the list's growth.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
@@ -26,7 +26,7 @@ COrvelDirectoryPath Folder(const std::string& utf8)
 // folder.
 void WriteCollection(const std::string& folder, const char16_t* title)
 {
-    GalleryTree tree;
+    CGalleryCollectionBuilder tree;
     tree.AddFolder(tree.AddOrganization(title), nullptr, title);
     ASSERT_EQ(tree.Manifest()->GetMetadata()->GetTitle()->ReplaceString(u"en", CAtlString(title)), S_OK);
     ASSERT_EQ(tree.Manifest()->SaveAs(FilePathText::FromUtf8(folder).c_str(), false), S_OK);

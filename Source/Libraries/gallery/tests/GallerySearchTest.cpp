@@ -2,7 +2,7 @@
 // titles, keywords and formats of items and folders, the spellings proposed
 // when nothing matches, the search worker and the search history.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
@@ -140,7 +140,7 @@ private:
 constexpr const char16_t* kPicture = u"image/png";
 
 // An item of the folder with the title (in its language), keyword and format.
-CGalleryFile* AddSearchItem(GalleryTree& tree, CGalleryActivity* folder, const CSearchItem& item)
+CGalleryFile* AddSearchItem(CGalleryCollectionBuilder& tree, CGalleryActivity* folder, const CSearchItem& item)
 {
     CGalleryFile* file = tree.AddFile(folder, nullptr, u"item.galleryitem");
     EXPECT_EQ(file->GetMetadata()->GetTitle()->ReplaceString(item.m_language, CAtlString(item.m_title)), S_OK);
@@ -202,7 +202,7 @@ protected:
     }
 
     ProcessStateGuard m_language{CGalleryLanguage::ResetCurrentLanguage};
-    GalleryTree m_tree;
+    CGalleryCollectionBuilder m_tree;
     CGalleryOrganization* m_organization = nullptr;
 };
 
@@ -457,7 +457,7 @@ TEST_F(GallerySearch, FindsItemsAndFoldersByTitleKeywordAndFormat)
         {"empty quotes make no term", u"Box", {{u"Red Apple", u"en", nullptr, kPicture}}, u"\"\"", S_FALSE, "", ""},
     };
     for (const FindCase& c : cases) {
-        GalleryTree tree;
+        CGalleryCollectionBuilder tree;
         CGalleryOrganization* organization = tree.AddOrganization(u"Stock");
         CGalleryActivity* folder = tree.AddFolder(organization, nullptr, c.folder);
         for (const CSearchItem& item : c.items)
@@ -586,7 +586,7 @@ TEST_F(GallerySearchWorker, ReportsWhenDoneAndKeepsVisibleResults)
 TEST_F(GallerySearchWorker, ARunningSearchRefusesANewTextAndACancelKeepsWhatWasFound)
 {
     // My Content's folder is searched before the stock one.
-    GalleryTree mine;
+    CGalleryCollectionBuilder mine;
     CGalleryOrganization* myOrganization = mine.AddOrganization(u"My Content");
     CGalleryActivity* myFolder = mine.AddFolder(myOrganization, nullptr, u"Mine");
     mine.AddFile(myFolder, u"Apple Mine", u"mine.galleryitem");

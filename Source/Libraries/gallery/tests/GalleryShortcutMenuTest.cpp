@@ -1,7 +1,7 @@
 // The states of the gallery's shortcut-menu commands for selections in the
 // browse display, the search results and the tree.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
 #include "gallery/model/Gallery.h"
@@ -90,7 +90,7 @@ protected:
     }
 
     CScratch m_folders;
-    GalleryTree m_tree;
+    CGalleryCollectionBuilder m_tree;
     CGalleryOrganization* m_organization = nullptr;
     CGalleryActivity *m_top = nullptr, *m_full = nullptr, *m_inner = nullptr, *m_leaf = nullptr;
     CGalleryActivity *m_locked = nullptr, *m_myContent = nullptr, *m_mySub = nullptr;

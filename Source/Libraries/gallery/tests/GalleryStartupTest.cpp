@@ -1,8 +1,9 @@
 // The gallery's start-up: what it opens, makes and saves, what it leaves
 // out, its cancellation, and the checks that drop damaged collections.
 #include "GalleryTestSupport.h"
-#include "GalleryTree.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/PreferenceFolders.h"
+#include "gallery/TestSupport/GalleryScratchEnvironment.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
 #include "gallery/model/Gallery.h"
@@ -77,22 +78,18 @@ protected:
     void SetUp() override
     {
         PreferenceFoldersTest::SetUp();
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
-        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
-        m_environment.Set("LANGUAGE", "en");
-        CGallery::StockManifestPath = COrvelFilePath(U16Of(m_root + "/stock/imsmanifest.xml"));
+        CGalleryScratchEnvironment::Begin(m_environment, m_root);
         CGallery::RegisterObserver(&m_observer);
     }
     void TearDown() override
     {
         CGallery::UnregisterObserver(&m_observer);
-        CGallery::StockManifestPath = COrvelFilePath();
         CGallery::SafeMode = false;
         CGalleryInitializeThread::ProgressHookForTests = nullptr;
         CGalleryInitializeThread::BeforeChecksHookForTests = nullptr;
         g_damageFirstTeam = false;
         g_damageMyContent = 0;
-        CGallery::ResetCurrentLanguage();
+        CGalleryScratchEnvironment::End();
     }
 
     std::string MyContentFolder() const { return m_root + "/data/Quarnholt/Gallery/My Content"; }
@@ -115,7 +112,7 @@ protected:
     static void WriteCollection(const std::string& folder, const char16_t* title,
                                 const std::vector<const char16_t*>& items = {})
     {
-        GalleryTree tree;
+        CGalleryCollectionBuilder tree;
         CGalleryActivity* activity = tree.AddFolder(tree.AddOrganization(title), nullptr, title);
         for (const char16_t* item : items)
             tree.AddFile(activity, item, (std::u16string(item) + u".galleryitem").c_str());
@@ -136,7 +133,7 @@ protected:
     // A My Content saved with its organization, its top folder and one item.
     void WriteMyContent()
     {
-        GalleryTree tree;
+        CGalleryCollectionBuilder tree;
         CGalleryOrganization* organization = tree.AddOrganization(u"My Content");
         ASSERT_EQ(organization->GetMetadata()->SetIdentifier(CGallery::MyContentOrganizationIdentifier()), S_OK);
         CGalleryActivity* folder = tree.AddFolder(organization, nullptr, u"My Content");

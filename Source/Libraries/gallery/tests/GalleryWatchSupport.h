@@ -68,7 +68,7 @@ protected:
     void WriteCollection(const std::string& folder, const char16_t* organizationId, const char16_t* folderId,
                          const char16_t* itemTitle)
     {
-        CScratchCollection collection;
+        CGalleryCollectionBuilder collection;
         collection.Place(Path(folder));
         CGalleryOrganization* organization = collection.Organization(organizationId, u"Organization");
         CGalleryActivity* top = collection.Folder(organization, nullptr, folderId, u"Folder");

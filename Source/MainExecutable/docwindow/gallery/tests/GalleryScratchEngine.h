@@ -1,7 +1,7 @@
-// The gallery engine of a panel test, over a scratch folder: its caches,
-// documents and collections inside the folder, no stock collection, English
-// texts, the main thread's waits for the gallery lock turning the Qt event
-// loop, and the beep counted. Begin before the first panel opens; End after
+// The gallery engine of a panel test, over a scratch folder (the gallery's
+// CGalleryScratchEnvironment: caches, documents and collections inside the
+// folder, no stock collection, English texts), with the main thread's waits
+// for the gallery lock turning the Qt event loop, and the beep counted. Begin before the first panel opens; End after
 // the last one went, which stops the engine when a panel started it.
 #pragma once
 
@@ -13,10 +13,10 @@
 #include "docwindow/gallery/GalleryWnd.h"
 #include "docwindow/gallery/GalleryWndNotifications.h"
 #include "docwindow/gallery/GalleryWndSearch.h"
-#include "foundation/FilePathText.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
 #include "gallery/GalleryPlatform.h"
+#include "gallery/TestSupport/GalleryScratchEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,23 +31,16 @@ class CGalleryScratchEngine
 public:
     void Begin(EnvironmentGuard& environment, const std::string& root)
     {
-        environment.Set("XDG_CACHE_HOME", root + "/cache");
-        environment.Set("XDG_DOCUMENTS_DIR", root + "/documents");
-        environment.Set("LANGUAGE", "en");
-        CGallery::StockManifestPath =
-            COrvelFilePath(CAtlString(FilePathText::FromUtf8(root + "/stock/imsmanifest.xml").c_str()));
+        CGalleryScratchEnvironment::Begin(environment, root);
         SetGalleryRunLoop(&m_runLoop);
         beeps = 0;
         CGalleryWnd::Beep = [] { ++beeps; };
     }
     void End()
     {
-        if (CGallery::InitializeThread != nullptr)
-            while (CGallery::Uninitialize() > 0) {
-            }
+        CGalleryScratchEnvironment::StopEngine();
+        CGalleryScratchEnvironment::End();
         SetGalleryRunLoop(nullptr);
-        CGallery::StockManifestPath = COrvelFilePath();
-        CGallery::ResetCurrentLanguage();
         CGalleryWnd::Beep = m_beep;
     }
 
