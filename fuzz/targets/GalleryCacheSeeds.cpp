@@ -94,17 +94,6 @@ std::string CacheOf(const std::function<void(CGalleryManifest*)>& build)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The manifest seed in the forms other writers use.
-std::string OtherWritersXml()
-{
-    std::vector<SeedInput> manifests;
-    AddGalleryManifestSeeds(manifests);
-    for (const SeedInput& seed : manifests)
-        if (seed.target == "gallery_manifest" && seed.name == "forms.xml")
-            return seed.bytes;
-    return std::string();
-}
-
 } // namespace
 
 void AddGalleryCacheSeeds(std::vector<SeedInput>& seeds)
@@ -138,7 +127,7 @@ void AddGalleryCacheSeeds(std::vector<SeedInput>& seeds)
                              Fill(AddItem(folder, u"i" + std::u16string(1, char16_t(u'a' + n))), n);
                      })});
     seeds.push_back({"gallery_cache", "other_writer.cache", CacheOf([](CGalleryManifest* manifest) {
-                         const std::string text = OtherWritersXml();
+                         const std::string text = SeedBytes(AddGalleryManifestSeeds, "gallery_manifest", "forms.xml");
                          ORVELSaxOpenXmlHandler handler(manifest, nullptr);
                          CantFail(ORVELSax::ReadXml(text.data(), static_cast<unsigned long>(text.size()), &handler));
                      })});

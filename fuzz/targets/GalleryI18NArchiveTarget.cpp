@@ -6,6 +6,7 @@
 // what it wrote reads back with the same records and writes the same
 // bytes again.
 #include "targets/FuzzTargets.h"
+#include "targets/GalleryI18NChecks.h"
 #include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
@@ -30,21 +31,6 @@ private:
     size_t m_saved = nMaxDecompressedFileSize_G;
 };
 
-std::string Written(const CGalleryI18N& pack)
-{
-    CAtlStringA text;
-    FuzzCheck(SUCCEEDED(pack.WriteText(text)), "a read pack was not written");
-    return std::string(text.GetString(), size_t(text.GetLength()));
-}
-
-size_t Records(const CGalleryI18N& pack)
-{
-    size_t count = pack.GetManifestCount();
-    for (UINT i = 0; i < pack.GetManifestCount(); ++i)
-        count += pack.GetManifestAt(i)->m_items.size();
-    return count;
-}
-
 } // namespace
 
 FuzzOutcome FuzzGalleryI18NArchive(const uint8_t* data, size_t size)
@@ -58,11 +44,6 @@ FuzzOutcome FuzzGalleryI18NArchive(const uint8_t* data, size_t size)
     CGalleryI18N pack;
     if (pack.Read(scratch.File("pack.zip")) != S_OK)
         return FuzzOutcome::Rejected;
-    const std::string written = Written(pack);
-    CGalleryI18N reread;
-    FuzzCheck(reread.Read(written.data(), static_cast<unsigned long>(written.size())) == S_OK,
-              "a written pack cannot be read");
-    FuzzCheck(Records(reread) == Records(pack), "records changed on their way through the writer");
-    FuzzCheck(Written(reread) == written, "a pack changed on its way through the writer");
+    CheckI18NRoundTrip(pack);
     return FuzzOutcome::Accepted;
 }

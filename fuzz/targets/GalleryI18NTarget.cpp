@@ -8,6 +8,7 @@
 // one that our writer writes and whose texts read back.
 #include "targets/FuzzTargets.h"
 #include "targets/GalleryCollection.h"
+#include "targets/GalleryI18NChecks.h"
 
 #include "foundation/Check.h"
 #include "foundation/ResultCodes.h"
@@ -69,22 +70,6 @@ const std::string& I18NCollectionText()
     return text;
 }
 
-// The number of manifest and item records.
-size_t CountI18NRecords(const CGalleryI18N& pack)
-{
-    size_t count = pack.GetManifestCount();
-    for (UINT i = 0; i < pack.GetManifestCount(); ++i)
-        count += pack.GetManifestAt(i)->m_items.size();
-    return count;
-}
-
-std::string WrittenI18N(const CGalleryI18N& pack)
-{
-    CAtlStringA text;
-    FuzzCheck(SUCCEEDED(pack.WriteText(text)), "a read pack was not written");
-    return std::string(text.GetString(), size_t(text.GetLength()));
-}
-
 } // namespace
 
 FuzzOutcome FuzzGalleryI18N(const uint8_t* data, size_t size)
@@ -95,12 +80,7 @@ FuzzOutcome FuzzGalleryI18N(const uint8_t* data, size_t size)
     if (pack.Read(reinterpret_cast<const char*>(data), static_cast<unsigned long>(size)) != S_OK)
         return FuzzOutcome::Rejected;
 
-    const std::string written = WrittenI18N(pack);
-    CGalleryI18N reread;
-    FuzzCheck(reread.Read(written.data(), static_cast<unsigned long>(written.size())) == S_OK,
-              "a written pack cannot be read");
-    FuzzCheck(CountI18NRecords(reread) == CountI18NRecords(pack), "records changed on their way through the writer");
-    FuzzCheck(WrittenI18N(reread) == written, "a pack changed on its way through the writer");
+    CheckI18NRoundTrip(pack);
 
     CFuzzCollection collection;
     ORVELSaxOpenXmlHandler handler(collection.Get(), nullptr);

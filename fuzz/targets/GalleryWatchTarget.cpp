@@ -32,14 +32,7 @@ namespace {
 // The collection our writer writes for the manifest reader's seeds.
 const std::string& FirstText()
 {
-    static const std::string text = [] {
-        std::vector<SeedInput> seeds;
-        AddGalleryManifestSeeds(seeds);
-        for (const SeedInput& seed : seeds)
-            if (seed.target == "gallery_manifest" && seed.name == "collection.xml")
-                return seed.bytes;
-        return std::string();
-    }();
+    static const std::string text = SeedBytes(AddGalleryManifestSeeds, "gallery_manifest", "collection.xml");
     return text;
 }
 

@@ -180,3 +180,13 @@ std::vector<SeedInput> MakeSeedInputs()
     AddOnlineResourcesListSeeds(seeds);
     return seeds;
 }
+
+std::string SeedBytes(void (*add)(std::vector<SeedInput>&), const std::string& target, const std::string& name)
+{
+    std::vector<SeedInput> seeds;
+    add(seeds);
+    for (const SeedInput& seed : seeds)
+        if (seed.target == target && seed.name == name)
+            return seed.bytes;
+    return std::string();
+}

@@ -15,6 +15,10 @@ struct SeedInput
 
 std::vector<SeedInput> MakeSeedInputs();
 
+// The bytes of one seed that add makes (empty when it makes none of that
+// target and name), for a seed or target built on another's.
+std::string SeedBytes(void (*add)(std::vector<SeedInput>&), const std::string& target, const std::string& name);
+
 // The seeds written through files: XML pages, compressed files and archives.
 void AddFileSeeds(std::vector<SeedInput>& seeds);
 

@@ -1,5 +1,7 @@
 #include "gallery/install/GalleryInstallStaging.h"
 
+#include "Base/AtomicFile.h"
+#include "Base/FolderHold.h"
 #include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
@@ -15,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +24,6 @@ void (*CGalleryInstallStaging::StepHookForTests)(const char* step) = nullptr;
 
 namespace {
 
-// Made once the folder's lock is held: a folder without it may be one that
-// another program is making right now.
-constexpr char kHeldMark[] = ".held";
 // The names moved into the content folder, one a line; "!" before a name
 // takes it back (its move failed: the name is another's).
 constexpr char kNoteName[] = "placed";
@@ -49,23 +47,6 @@ std::string FolderUtf8(const COrvelDirectoryPath& folder)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-bool WriteLine(int fd, const std::string& line)
-{
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t written = ::write(fd, line.data() + done, line.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += size_t(written);
-    }
-    // What one write put in the file is there for every later reader,
-    // whatever becomes of this program: no flush to the disk is needed
-    // for a kill.
-    return true;
 }
 
 // Moves from to to, never replacing a file there.
@@ -165,7 +146,7 @@ CGalleryInstallStaging::~CGalleryInstallStaging()
     for (CEntry& entry : m_entries)
         if (!entry.m_staged.empty())
             IgnoreResult(::unlink(entry.m_staged.c_str()), "a copy left behind goes with the folder later");
-    ::close(m_hold);
+    m_hold.Release();
 }
 
 bool CGalleryInstallStaging::MakeFolder()
@@ -178,18 +159,12 @@ bool CGalleryInstallStaging::MakeFolder()
     std::string pattern = content + "/" + FolderPrefix + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return false;
-    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    // A folder that cannot be held could not be told from an abandoned one.
+    if (m_hold.Take(pattern, PlatformFiles::CFolderHold::eWait::Wait) != 0) {
         std::error_code ignored;
         std::filesystem::remove_all(pattern, ignored);
         return false;
     }
-    const int mark = ::openat(fd, kHeldMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (mark >= 0)
-        ::close(mark);
-    m_hold = fd;
     m_folder = pattern;
     return true;
 }
@@ -198,8 +173,7 @@ void CGalleryInstallStaging::RemoveFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
-    ::close(m_hold);
-    m_hold = -1;
+    m_hold.Release();
     m_folder.clear();
     m_entries.clear();
     m_noted = false;
@@ -254,7 +228,11 @@ bool CGalleryInstallStaging::Note(const CAtlString& name, bool retract)
     const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool written = WriteLine(fd, (retract ? "!" : "") + Utf8(name) + "\n");
+    // What one write put in the file is there for every later reader,
+    // whatever becomes of this program: no flush to the disk is needed for
+    // a kill.
+    const std::string line = (retract ? "!" : "") + Utf8(name) + "\n";
+    const bool written = PlatformFiles::WriteAll(fd, line.data(), line.size());
     ::close(fd);
     m_noted = m_noted || written;
     if (written && !retract)
@@ -358,24 +336,9 @@ void CGalleryInstallStaging::RemoveAbandoned(const COrvelDirectoryPath& contentF
         if (IsStagingName(entry->d_name))
             folders.push_back(content + "/" + entry->d_name);
     ::closedir(listing);
-    const uid_t user = ::geteuid();
-    for (const std::string& folder : folders) {
-        struct stat about
-        {};
-        // Only real folders of this user; a link is never followed.
-        if (::lstat(folder.c_str(), &about) != 0 || !S_ISDIR(about.st_mode) || about.st_uid != user)
-            continue;
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat mark
-        {};
-        // Free and marked: its program held it and is gone. The lock is
-        // kept while the folder is cleared, so nobody takes it meanwhile.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(fd, kHeldMark, &mark, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(mark.st_mode))
+    for (const std::string& folder : folders)
+        PlatformFiles::WithAbandonedFolder(folder, [&content, &folder, &collectionXml] {
             IgnoreResult(ClearAbandoned(content, folder, collectionXml),
                          "a collection that cannot be read now is judged at a later start");
-        ::close(fd);
-    }
+        });
 }

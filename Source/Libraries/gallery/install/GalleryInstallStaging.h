@@ -12,6 +12,7 @@
 // running program holds is never touched.
 #pragma once
 
+#include "Base/FolderHold.h"
 #include "foundation/AtlString.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
@@ -93,7 +94,7 @@ private:
 
     COrvelDirectoryPath m_content;
     std::string m_folder;
-    int m_hold = -1;
+    PlatformFiles::CFolderHold m_hold;
     std::vector<CEntry> m_entries;
     bool m_noted = false;
 };
