@@ -12,21 +12,23 @@
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
 #include "foundation/OrvelFilePath.h"
-#include "gallery/text/GalleryAllocator.h"
 #include "gallery/GalleryConstants.h"
-#include "gallery/text/GalleryEncoding.h"
 #include "gallery/GalleryFileHelpers.h"
 #include "gallery/GalleryGlobals.h"
-#include "gallery/text/GalleryLanguage.h"
+#include "gallery/GalleryPaths.h"
+#include "gallery/model/GalleryMyContent.h"
+#include "gallery/model/GalleryNavigation.h"
 #include "gallery/model/GalleryObject.h"
 #include "gallery/model/GalleryObserver.h"
-#include "gallery/GalleryPaths.h"
+#include "gallery/model/GalleryOperations.h"
+#include "gallery/text/GalleryAllocator.h"
+#include "gallery/text/GalleryEncoding.h"
+#include "gallery/text/GalleryLanguage.h"
 #include "gallery/text/GalleryText.h"
 
 class CGalleryThreadBase;
 struct CGalleryActivity;
 struct CGalleryFile;
-class CGalleryStagedItems;
 struct CGalleryManifest;
 struct CGalleryOrganization;
 
@@ -108,23 +110,14 @@ public:
     // "<parent>/<leaf>"; a new activity identifier stands for an empty
     // parent and a new GUID for an empty leaf.
     static CAtlString NewIdentifier(const CAtlString& parent, const CAtlString& leaf);
-    // The identifiers of the My Content collection, organization and top
-    // folder, on the identifiers' host: stored in the My Content manifest and
-    // looked up again at every start, so they never change.
-    static CAtlString MyContentManifestIdentifier();
-    static CAtlString MyContentOrganizationIdentifier();
-    static CAtlString MyContentActivityIdentifier();
-    // The My Content organization and top folder of a collection, each
-    // made with the title "My Content" when missing.
-    [[nodiscard]] static HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
-                                                    CGalleryActivity** activity);
-    // Makes the collection in the folder My Content: its manifest is read
-    // when there is one (else the folder is made), the My Content
-    // organization and folder are added when missing, the collection is
-    // saved, the choice stored in the "DefaultManifest" preference, and the
-    // observers told of the new My Content folder. A failure before that
-    // leaves My Content as it was.
-    [[nodiscard]] static HRESULT SetMyContentLocation(const COrvelDirectoryPath& folder);
+    // My Content's identifiers and folder (CGalleryMyContent).
+    static CAtlString MyContentManifestIdentifier() { return CGalleryMyContent::MyContentManifestIdentifier(); }
+    static CAtlString MyContentOrganizationIdentifier() { return CGalleryMyContent::MyContentOrganizationIdentifier(); }
+    static CAtlString MyContentActivityIdentifier() { return CGalleryMyContent::MyContentActivityIdentifier(); }
+    [[nodiscard]] static HRESULT SetMyContentLocation(const COrvelDirectoryPath& folder)
+    {
+        return CGalleryMyContent::SetMyContentLocation(folder);
+    }
 
     // The address of the online-resources page template: the maker's
     // education page when a team-content record is named after the maker's
@@ -143,64 +136,47 @@ public:
                                                              const CAtlArray<COrvelFilePath>& items,
                                                              const COrvelFilePath& file);
 
-    // The operations of the gallery window. Those that change the gallery
-    // take the lock themselves, refuse (E_ABORT) a collection that another
-    // process rewrote since it was read, save what they changed and tell the
-    // observers once the lock is free. The others take no lock: their
-    // callers hold it.
-
-    // Adds item files (".galleryitem", ".vantrica": copied into the
-    // target's collection under a free name), collection files (".gallery":
-    // installed into the collection that receives their identifier, or
-    // moved into the target) and the index of earlier content
-    // ("galleryindex.xml") to the target folder. The paths that could not be
-    // added are appended to failed. E_ABORT for a collection changed on disk;
-    // E_FAIL when failed holds any entry; S_FALSE when nothing was added.
+    // The operations of the gallery window (CGalleryOperations).
     [[nodiscard]] static HRESULT AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrvelFilePath>& paths,
-                                                       CAtlArray<COrvelFilePath>& failed, bool notify);
-    // An empty folder in a folder or an organization; *created (when given)
-    // is the new folder, or null on failure.
-    [[nodiscard]] static HRESULT AddNewActivityToGallery(CGalleryObject* parent, CGalleryActivity** created);
-    // Moves items and folders of the target's organization into the target;
-    // copies those of other organizations (new files and identifiers).
-    // S_FALSE when nothing was added.
+                                                       CAtlArray<COrvelFilePath>& failed, bool notify)
+    {
+        return CGalleryOperations::AddFilePathsToGallery(target, paths, failed, notify);
+    }
+    [[nodiscard]] static HRESULT AddNewActivityToGallery(CGalleryObject* parent, CGalleryActivity** created)
+    {
+        return CGalleryOperations::AddNewActivityToGallery(parent, created);
+    }
     [[nodiscard]] static HRESULT CopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects,
-                                                                CGalleryActivity* target);
-    // False when the target is the object, its parent folder or inside it.
-    static bool WillCopyOrMoveObjectWithinGallery(CGalleryObject* object, CGalleryActivity* target);
-    // Takes items and folders out of their collections, saves them and then
-    // deletes their files (a file another item still names is kept).
-    [[nodiscard]] static HRESULT DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects);
-    // Writes the objects as one collection file: a collection as itself,
-    // anything else inside new wrapper records. The result of saving.
+                                                                CGalleryActivity* target)
+    {
+        return CGalleryOperations::CopyOrMoveObjectsWithinGallery(objects, target);
+    }
+    [[nodiscard]] static HRESULT DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects)
+    {
+        return CGalleryOperations::DeleteObjectsFromGallery(objects);
+    }
     [[nodiscard]] static HRESULT ExportObjectsAsCollection(CAtlArray<CGalleryObject*>& objects,
-                                                           const COrvelFilePath& file);
-    // Appends the tree children of the node (null: the root); whether
-    // children is non-empty afterwards.
-    static bool Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children);
-    // Lists the items below the object: into list at once, or, without a
-    // list, on the browse thread, which sends notification 9 when done.
-    [[nodiscard]] static HRESULT Browse(CGalleryObject* object, CAtlArray<CGalleryObject*>* list);
-    // Cancels, joins and deletes the browse thread, when there is one.
-    static void ResetBrowseThread();
-    // The object while it is still in the gallery, else the neighbour to
-    // select in its place (or null).
-    static CGalleryObject* GetNearestLivingRelative(CGalleryObject* object);
-    // The first object of the kind (0: collection, organization, folder or
-    // item) with the identifier in the top-level collections; else null.
-    static CGalleryObject* GetExistingObject(const char16_t* identifier, eGalleryObjectType kind);
-    // The first item of the top-level collections whose file is the file.
-    static CGalleryFile* GetExistingFileByHrefFilePath(const COrvelFilePath& file);
-
-private:
-    [[nodiscard]] static HRESULT ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects,
-                                                                    CGalleryActivity* target,
-                                                                    CAtlArray<CGalleryObject*>& added);
-    // The copies' files are staged; the caller commits them.
-    [[nodiscard]] static HRESULT DoFileCopy(CGalleryFile* item, CGalleryActivity* target,
-                                            CAtlArray<CGalleryObject*>& added, CGalleryStagedItems& staged);
-    [[nodiscard]] static HRESULT DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target,
-                                                CAtlArray<CGalleryObject*>& added, CGalleryStagedItems& staged);
+                                                           const COrvelFilePath& file)
+    {
+        return CGalleryOperations::ExportObjectsAsCollection(objects, file);
+    }
+    // Finding one's way in the gallery (CGalleryNavigation).
+    static bool Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children)
+    {
+        return CGalleryNavigation::Tree(parent, children);
+    }
+    [[nodiscard]] static HRESULT Browse(CGalleryObject* object, CAtlArray<CGalleryObject*>* list)
+    {
+        return CGalleryNavigation::Browse(object, list);
+    }
+    static CGalleryObject* GetNearestLivingRelative(CGalleryObject* object)
+    {
+        return CGalleryNavigation::GetNearestLivingRelative(object);
+    }
+    static CGalleryObject* GetExistingObject(const char16_t* identifier, eGalleryObjectType kind)
+    {
+        return CGalleryNavigation::GetExistingObject(identifier, kind);
+    }
 };
 
 // Holds the gallery-wide lock for a scope, released on every way out.

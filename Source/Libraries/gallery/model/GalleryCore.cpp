@@ -4,17 +4,17 @@
 #include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
-#include "gallery/model/GalleryCollections.h"
+#include "gallery/GalleryPlatform.h"
 #include "gallery/display/GalleryDisplayResources.h"
-#include "gallery/threads/GalleryInitializeThread.h"
-#include "gallery/manifest/GalleryManifest.h"
 #include "gallery/install/GalleryOldVantricaContent.h"
 #include "gallery/install/GalleryOnlineResources.h"
-#include "gallery/GalleryPlatform.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/GalleryCollections.h"
 #include "gallery/model/GalleryRepository.h"
 #include "gallery/model/GallerySearchHistory.h"
 #include "gallery/model/GallerySearchResults.h"
 #include "gallery/text/GalleryStringCollection.h"
+#include "gallery/threads/GalleryInitializeThread.h"
 #include "gallery/threads/GalleryThreadBase.h"
 
 #include <algorithm>
@@ -99,7 +99,7 @@ long CGallery::Uninitialize()
     const int left = g_iInitCount.fetch_sub(1) - 1;
     if (left != 0)
         return left;
-    ResetBrowseThread();
+    CGalleryNavigation::ResetBrowseThread();
     if (InitializeThread != nullptr) {
         InitializeThread->Cancel();
         InitializeThread->Join();

@@ -5,15 +5,14 @@
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/ResultCodes.h"
-#include "gallery/model/GalleryActivity.h"
 #include "gallery/manifest/GalleryManifest.h"
 #include "gallery/manifest/GalleryMetadata.h"
-#include "gallery/threads/GalleryMultiprocHelper.h"
+#include "gallery/model/GalleryActivity.h"
 #include "gallery/model/GalleryOrganization.h"
+#include "gallery/threads/GalleryMultiprocHelper.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 namespace {
-
 
 CAtlString OnIdentifierHost(const char16_t* path)
 {
@@ -32,8 +31,8 @@ HRESULT FindOrAddNamed(TCollection* list, const CAtlString& identifier, T** out)
     if (FAILED(hr))
         return hr;
     hr = (*out)->GetMetadata()->SetIdentifier(identifier);
-    KeepFirstFailure(hr, (*out)->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
-                                                                          CAtlString(u"My Content")));
+    KeepFirstFailure(
+        hr, (*out)->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage, CAtlString(u"My Content")));
     return hr;
 }
 
@@ -48,43 +47,43 @@ HRESULT ReadOrMakeMyContent(CGalleryManifest* manifest, const COrvelDirectoryPat
     IgnoreResult(CDirectoryManipulator::CreateDirectory(folder), "the save reports a folder it cannot write");
     HRESULT hr = manifest->SetXmlPath(file.GetFilePathString());
     manifest->SetTemporary(false);
-    KeepFirstFailure(hr, manifest->GetMetadata()->SetIdentifier(CGallery::MyContentManifestIdentifier()));
+    KeepFirstFailure(hr, manifest->GetMetadata()->SetIdentifier(CGalleryMyContent::MyContentManifestIdentifier()));
     return hr;
 }
 
 } // namespace
 
-HRESULT CGallery::FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
-                                     CGalleryActivity** activity)
+HRESULT CGalleryMyContent::FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
+                                              CGalleryActivity** activity)
 {
-    HRESULT hr =
-        FindOrAddNamed(manifest->GetOrganizations(), CGallery::MyContentOrganizationIdentifier(), organization);
+    HRESULT hr = FindOrAddNamed(manifest->GetOrganizations(), CGalleryMyContent::MyContentOrganizationIdentifier(),
+                                organization);
     if (FAILED(hr))
         return hr;
     (*organization)->SetManifest(manifest);
-    hr = FindOrAddNamed((*organization)->GetActivities(), CGallery::MyContentActivityIdentifier(), activity);
+    hr = FindOrAddNamed((*organization)->GetActivities(), CGalleryMyContent::MyContentActivityIdentifier(), activity);
     if (FAILED(hr))
         return hr;
     (*activity)->SetOrganization(*organization);
     return S_OK;
 }
 
-CAtlString CGallery::MyContentManifestIdentifier()
+CAtlString CGalleryMyContent::MyContentManifestIdentifier()
 {
     return OnIdentifierHost(u"/default?manifest=My%20Content");
 }
 
-CAtlString CGallery::MyContentOrganizationIdentifier()
+CAtlString CGalleryMyContent::MyContentOrganizationIdentifier()
 {
     return OnIdentifierHost(u"/default?organization=My%20Content");
 }
 
-CAtlString CGallery::MyContentActivityIdentifier()
+CAtlString CGalleryMyContent::MyContentActivityIdentifier()
 {
     return OnIdentifierHost(u"/My%20Content");
 }
 
-HRESULT CGallery::SetMyContentLocation(const COrvelDirectoryPath& folder)
+HRESULT CGalleryMyContent::SetMyContentLocation(const COrvelDirectoryPath& folder)
 {
     CGalleryManifest* manifest = nullptr;
     HRESULT hr = CGalleryManifest::CreateInstance(&manifest);
@@ -104,20 +103,21 @@ HRESULT CGallery::SetMyContentLocation(const COrvelDirectoryPath& folder)
         return hr;
     }
 
-    Lock();
-    IgnoreResult(WritePreferenceString(kUserPreferences, CAtlString(PreferencesPath), CAtlString(u"DefaultManifest"),
-                                       CAtlString(manifest->GetXmlPath()), CAtlString(PreferenceFile)),
+    CGallery::Lock();
+    IgnoreResult(WritePreferenceString(kUserPreferences, CAtlString(CGallery::PreferencesPath),
+                                       CAtlString(u"DefaultManifest"), CAtlString(manifest->GetXmlPath()),
+                                       CAtlString(CGallery::PreferenceFile)),
                  "an unstored choice only holds until the program ends");
-    CGalleryManifest* previous = GetMyContentManifest();
-    SetMyContent(manifest, organization, activity);
-    Unlock();
+    CGalleryManifest* previous = CGallery::GetMyContentManifest();
+    CGallery::SetMyContent(manifest, organization, activity);
+    CGallery::Unlock();
 
-    NotifyObservers(eGalleryNotifyObjectChanged, activity);
+    CGallery::NotifyObservers(eGalleryNotifyObjectChanged, activity);
     if (previous != nullptr && previous != manifest) {
         // The watcher may be reading it anew with the lock released.
-        Lock();
+        CGallery::Lock();
         CGalleryMultiprocHelper::Release(previous);
-        Unlock();
+        CGallery::Unlock();
     }
     return S_OK;
 }

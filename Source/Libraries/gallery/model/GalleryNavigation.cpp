@@ -6,16 +6,16 @@
 
 #include "foundation/Check.h"
 #include "foundation/WideCString.h"
-#include "gallery/model/GalleryActivity.h"
 #include "gallery/display/GalleryBrowseDisplay.h"
-#include "gallery/threads/GalleryBrowseThread.h"
-#include "gallery/model/GalleryCollections.h"
-#include "gallery/model/GalleryFile.h"
-#include "gallery/manifest/GalleryManifest.h"
 #include "gallery/install/GalleryOldVantricaContent.h"
 #include "gallery/install/GalleryOnlineResources.h"
+#include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryCollections.h"
+#include "gallery/model/GalleryFile.h"
 #include "gallery/model/GalleryOrganization.h"
 #include "gallery/model/GalleryRepository.h"
+#include "gallery/threads/GalleryBrowseThread.h"
 
 namespace {
 
@@ -143,43 +143,44 @@ CGalleryFile* FindFileInFolder(CGalleryActivity* folder, const COrvelFilePath& f
 
 } // namespace
 
-bool CGallery::Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children)
+bool CGalleryNavigation::Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children)
 {
     if (parent == nullptr) {
         CAtlArray<CGalleryActivity*> tops;
-        GetTopLevelActivities(tops);
+        CGallery::GetTopLevelActivities(tops);
         CAtlArray<CGalleryObject*> folders;
         for (UINT i = 0; i < tops.GetCount(); ++i)
-            if (tops[i] != GetMyContent())
+            if (tops[i] != CGallery::GetMyContent())
                 folders.Add(tops[i]);
         IgnoreResult(CGalleryObject::SortRemoveDuplicates(folders, nullptr), "an empty gallery has no folders");
-        if (EnableContentCreatorTools)
-            if (const CGalleryRepositoryCollection* repositories = GetRepositories())
+        if (CGallery::EnableContentCreatorTools)
+            if (const CGalleryRepositoryCollection* repositories = CGallery::GetRepositories())
                 for (uint32_t i = 0; i < repositories->GetCount(); ++i)
                     folders.Add(repositories->GetAt(i));
         UINT at = 0;
-        if (GetMyContent() != nullptr)
-            folders.InsertAt(at++, GetMyContent());
-        if (OnlineResources != nullptr)
-            folders.InsertAt(at++, OnlineResources);
-        if (OldVantricaContent != nullptr && !OldVantricaContent->IsFinished())
-            folders.InsertAt(at++, OldVantricaContent);
-        if (SearchResults != nullptr && !IsEmptyString(SearchResults->GetSearchText().GetString()))
-            folders.Add(SearchResults);
+        if (CGallery::GetMyContent() != nullptr)
+            folders.InsertAt(at++, CGallery::GetMyContent());
+        if (CGallery::OnlineResources != nullptr)
+            folders.InsertAt(at++, CGallery::OnlineResources);
+        if (CGallery::OldVantricaContent != nullptr && !CGallery::OldVantricaContent->IsFinished())
+            folders.InsertAt(at++, CGallery::OldVantricaContent);
+        if (CGallery::SearchResults != nullptr &&
+            !CGallery::IsEmptyString(CGallery::SearchResults->GetSearchText().GetString()))
+            folders.Add(CGallery::SearchResults);
         children.Append(folders);
         return !children.IsEmpty();
     }
-    if (parent == OnlineResources)
+    if (parent == CGallery::OnlineResources)
         return !children.IsEmpty();
     switch (parent->GetType()) {
     case eGalleryObjectActivity:
     case eGalleryObjectDisconnectedActivity: {
         CGalleryActivity* folder = static_cast<CGalleryActivity*>(parent);
         CAtlArray<CGalleryObject*> folders;
-        if (IsTopLevelManifest(folder->GetManifest())) {
+        if (CGallery::IsTopLevelManifest(folder->GetManifest())) {
             // Folders of one identifier in several collections show as one.
             CAtlArray<CGalleryManifest*> manifests;
-            GetTopLevelManifests(manifests);
+            CGallery::GetTopLevelManifests(manifests);
             for (UINT i = 0; i < manifests.GetCount(); ++i)
                 if (const CGalleryActivity* match = manifests[i]->GetMatchingActivity(folder))
                     AppendFolders(match->GetActivities(), folders);
@@ -221,7 +222,7 @@ bool CGallery::Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children
     return !children.IsEmpty();
 }
 
-HRESULT CGallery::Browse(CGalleryObject* object, CAtlArray<CGalleryObject*>* list)
+HRESULT CGalleryNavigation::Browse(CGalleryObject* object, CAtlArray<CGalleryObject*>* list)
 {
     ResetBrowseThread();
     if (list != nullptr) {
@@ -233,22 +234,22 @@ HRESULT CGallery::Browse(CGalleryObject* object, CAtlArray<CGalleryObject*>* lis
         delete thread;
         return hr;
     }
-    BrowseThread = new CGalleryBrowseThread(object, true);
-    return HRESULT(BrowseThread->Start(false));
+    CGallery::BrowseThread = new CGalleryBrowseThread(object, true);
+    return HRESULT(CGallery::BrowseThread->Start(false));
 }
 
-void CGallery::ResetBrowseThread()
+void CGalleryNavigation::ResetBrowseThread()
 {
-    CGalleryBrowseThread* thread = BrowseThread;
+    CGalleryBrowseThread* thread = CGallery::BrowseThread;
     if (thread == nullptr)
         return;
-    BrowseThread = nullptr;
+    CGallery::BrowseThread = nullptr;
     thread->Cancel();
     thread->Join();
     delete thread;
 }
 
-CGalleryObject* CGallery::GetNearestLivingRelative(CGalleryObject* object)
+CGalleryObject* CGalleryNavigation::GetNearestLivingRelative(CGalleryObject* object)
 {
     if (object == nullptr)
         return nullptr;
@@ -306,14 +307,14 @@ CGalleryObject* CGallery::GetNearestLivingRelative(CGalleryObject* object)
     return parent;
 }
 
-CGalleryObject* CGallery::GetExistingObject(const char16_t* identifier, eGalleryObjectType kind)
+CGalleryObject* CGalleryNavigation::GetExistingObject(const char16_t* identifier, eGalleryObjectType kind)
 {
     // No identifier names nothing (records without one have the empty text).
     if (identifier == nullptr)
         return nullptr;
     const bool any = kind == eGalleryObjectNone;
     CAtlArray<CGalleryManifest*> manifests;
-    GetTopLevelManifests(manifests);
+    CGallery::GetTopLevelManifests(manifests);
     for (UINT m = 0; m < manifests.GetCount(); ++m) {
         CGalleryManifest* manifest = manifests[m];
         if ((any || kind == eGalleryObjectManifest) && ucacmp(manifest->GetIdentifier(), identifier) == 0)
@@ -334,11 +335,11 @@ CGalleryObject* CGallery::GetExistingObject(const char16_t* identifier, eGallery
     return nullptr;
 }
 
-CGalleryFile* CGallery::GetExistingFileByHrefFilePath(const COrvelFilePath& file)
+CGalleryFile* CGalleryNavigation::GetExistingFileByHrefFilePath(const COrvelFilePath& file)
 {
-    const COrvelFilePath wanted = StandardizePath(file);
+    const COrvelFilePath wanted = CGallery::StandardizePath(file);
     CAtlArray<CGalleryManifest*> manifests;
-    GetTopLevelManifests(manifests);
+    CGallery::GetTopLevelManifests(manifests);
     for (UINT m = 0; m < manifests.GetCount(); ++m) {
         CGalleryOrganizationEnumerator organizations = manifests[m]->GetOrganizations()->GetEnumerator();
         while (organizations.MoveNext()) {

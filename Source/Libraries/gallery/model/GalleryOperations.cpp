@@ -205,18 +205,18 @@ void FinishAddedItem(CGalleryActivity* target, CGalleryFile* item, const COrvelF
 
 } // namespace
 
-HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrvelFilePath>& paths,
-                                        CAtlArray<COrvelFilePath>& failed, bool notify)
+HRESULT CGalleryOperations::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrvelFilePath>& paths,
+                                                  CAtlArray<COrvelFilePath>& failed, bool notify)
 {
-    Lock();
+    CGallery::Lock();
     CAtlArray<CGalleryObject*> added;
     CGalleryManifest* manifest = target != nullptr ? target->GetManifest() : nullptr;
     if (manifest == nullptr) {
-        Unlock();
+        CGallery::Unlock();
         return AddResult(failed, added);
     }
     if (!manifest->IsUpToDate()) {
-        Unlock();
+        CGallery::Unlock();
         return E_ABORT;
     }
     for (UINT p = 0; p < paths.GetCount(); ++p) {
@@ -254,11 +254,11 @@ HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrv
             if (staged.Commit(added) != S_OK)
                 failed.Add(path);
         } else if (extension.CompareNoCase(u".gallery") == 0) {
-            LastInstalledObject = nullptr;
+            CGallery::LastInstalledObject = nullptr;
             CGalleryManifest* pack = nullptr;
             HRESULT hr = CGalleryManifest::CreateInstance(&pack);
             if (FAILED(hr)) {
-                Unlock();
+                CGallery::Unlock();
                 return hr;
             }
             hr = pack->Open(path.GetFilePathString(), nullptr, false);
@@ -266,18 +266,18 @@ HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrv
                 pathFailed = true;
             } else if (CGalleryManifest* receiving =
                            CGalleryInstallationTarget::GetDefaultInstallationManifest(pack->GetIdentifier());
-                       receiving != GetMyContentManifest()) {
+                       receiving != CGallery::GetMyContentManifest()) {
                 CGalleryActivity* installed = nullptr;
                 hr = receiving->Install(&pack, &installed);
                 if (FAILED(hr)) {
                     pathFailed = true;
                 } else {
                     if (hr == S_OK && notify) {
-                        Unlock();
-                        NotifyObservers(eGalleryNotifyObjectChanged, receiving);
-                        Lock();
+                        CGallery::Unlock();
+                        CGallery::NotifyObservers(eGalleryNotifyObjectChanged, receiving);
+                        CGallery::Lock();
                     } else if (hr == S_OK) {
-                        LastInstalledObject = installed;
+                        CGallery::LastInstalledObject = installed;
                     }
                     SaveManifest(receiving, "the installed content shows and is saved with the next change");
                 }
@@ -294,17 +294,18 @@ HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrv
                 hr = ImplCopyOrMoveObjectsWithinGallery(folders, target, copied);
                 if (hr == S_OK && !copied.IsEmpty()) {
                     if (notify) {
-                        Unlock();
-                        NotifyObservers(eGalleryNotifyObjectsAdded, copied);
-                        Lock();
+                        CGallery::Unlock();
+                        CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, copied);
+                        CGallery::Lock();
                     } else {
-                        LastInstalledObject = copied[0];
+                        CGallery::LastInstalledObject = copied[0];
                     }
                 }
                 if (FAILED(hr))
                     pathFailed = true;
                 else
-                    SaveManifest(GetMyContentManifest(), "the copied content shows and is saved with the next change");
+                    SaveManifest(CGallery::GetMyContentManifest(),
+                                 "the copied content shows and is saved with the next change");
             }
             if (pack != nullptr) {
                 pack->Dispose();
@@ -312,18 +313,19 @@ HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrv
             }
         } else if (path.GetFileName() == CAtlString(CGalleryOldStyleImport::IndexFileName)) {
             // The earlier My Content, always from its own fixed folder.
-            CGalleryManifest* myContent = GetMyContentManifest();
+            CGalleryManifest* myContent = CGallery::GetMyContentManifest();
             SaveManifest(myContent, "the import saves again after it");
             const HRESULT hr = CGalleryOldStyleImport::OpenOldStyleManifest(
-                GetMyContent(), GetOldMyContentFolderPath().CreateFilePath(CGalleryOldStyleImport::IndexFileName),
-                GetOldMyContentCachePath(), nullptr);
+                CGallery::GetMyContent(),
+                CGallery::GetOldMyContentFolderPath().CreateFilePath(CGalleryOldStyleImport::IndexFileName),
+                CGallery::GetOldMyContentCachePath(), nullptr);
             if (FAILED(hr)) {
-                Unlock();
+                CGallery::Unlock();
                 return hr;
             }
             SaveManifest(myContent, "the imported content shows and is saved with the next change");
-            if (GetMyContent() != nullptr)
-                added.Add(GetMyContent());
+            if (CGallery::GetMyContent() != nullptr)
+                added.Add(CGallery::GetMyContent());
         } else {
             pathFailed = true;
         }
@@ -331,36 +333,36 @@ HRESULT CGallery::AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrv
             failed.Add(path);
     }
     SaveManifest(manifest, "the added items show and are saved with the next change");
-    Unlock();
+    CGallery::Unlock();
     if (!added.IsEmpty())
-        NotifyObservers(eGalleryNotifyObjectsAdded, added);
+        CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, added);
     return AddResult(failed, added);
 }
 
-HRESULT CGallery::AddNewActivityToGallery(CGalleryObject* parent, CGalleryActivity** created)
+HRESULT CGalleryOperations::AddNewActivityToGallery(CGalleryObject* parent, CGalleryActivity** created)
 {
     if (created != nullptr)
         *created = nullptr;
-    Lock();
+    CGallery::Lock();
     CGalleryManifest* manifest = parent != nullptr ? parent->GetManifest() : nullptr;
     if (manifest == nullptr || !manifest->IsUpToDate()) {
-        Unlock();
+        CGallery::Unlock();
         return E_ABORT;
     }
     // A new folder belongs in a folder or an organization; anywhere else it
     // would hang from nothing.
     if (!IsOperationFolder(parent) && parent->GetType() != eGalleryObjectOrganization) {
-        Unlock();
+        CGallery::Unlock();
         return E_INVALIDARG;
     }
     CGalleryActivity* folder = nullptr;
     HRESULT hr = CGalleryActivity::CreateInstance(&folder);
     if (FAILED(hr)) {
-        Unlock();
+        CGallery::Unlock();
         return hr;
     }
     CGalleryMetadata* metadata = folder->GetMetadata();
-    hr = metadata->SetIdentifier(CAtlString(parent->GetIdentifier()) + CAtlString(u"/") + NewGuid());
+    hr = metadata->SetIdentifier(CAtlString(parent->GetIdentifier()) + CAtlString(u"/") + CGallery::NewGuid());
     metadata->SetCreationDateTime(CGalleryMetadata::NowDateTime());
     KeepFirstFailure(hr, metadata->SetVersion(CGalleryMetadata::NewVersion(false)));
     if (SUCCEEDED(hr)) {
@@ -378,25 +380,26 @@ HRESULT CGallery::AddNewActivityToGallery(CGalleryObject* parent, CGalleryActivi
     if (FAILED(hr)) {
         folder->Dispose();
         CGalleryActivity::DeleteInstance(&folder);
-        Unlock();
+        CGallery::Unlock();
         return hr;
     }
     manifest->SetUpdated(true);
     SaveManifest(manifest, "the new folder shows and is saved with the next change");
-    Unlock();
-    NotifyObservers(eGalleryNotifyObjectsAdded, folder);
+    CGallery::Unlock();
+    CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, folder);
     if (created != nullptr)
         *created = folder;
     return S_OK;
 }
 
-HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects, CGalleryActivity* target,
-                                                     CAtlArray<CGalleryObject*>& added)
+HRESULT CGalleryOperations::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects,
+                                                               CGalleryActivity* target,
+                                                               CAtlArray<CGalleryObject*>& added)
 {
-    Lock();
+    CGallery::Lock();
     CGalleryManifest* manifest = target != nullptr ? target->GetManifest() : nullptr;
     if (manifest == nullptr || !manifest->IsUpToDate()) {
-        Unlock();
+        CGallery::Unlock();
         return E_ABORT;
     }
     CGalleryOrganization* organization = target->GetOrganization();
@@ -449,12 +452,12 @@ HRESULT CGallery::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>&
     }
     IgnoreResult(staged.Commit(added), "a copy whose file could not be placed is left out of what was added");
     SaveManifest(manifest, "the moved objects show and are saved with the next change");
-    Unlock();
+    CGallery::Unlock();
     return added.IsEmpty() ? S_FALSE : S_OK;
 }
 
-HRESULT CGallery::DoFileCopy(CGalleryFile* item, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added,
-                             CGalleryStagedItems& staged)
+HRESULT CGalleryOperations::DoFileCopy(CGalleryFile* item, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added,
+                                       CGalleryStagedItems& staged)
 {
     if (staged.Stage(item->GetHrefFilePath()).IsEmptyPath())
         return E_FAIL;
@@ -490,8 +493,8 @@ HRESULT CGallery::DoFileCopy(CGalleryFile* item, CGalleryActivity* target, CAtlA
     return S_OK;
 }
 
-HRESULT CGallery::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target, CAtlArray<CGalleryObject*>& added,
-                                 CGalleryStagedItems& staged)
+HRESULT CGalleryOperations::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target,
+                                           CAtlArray<CGalleryObject*>& added, CGalleryStagedItems& staged)
 {
     CGalleryActivity* copy = nullptr;
     HRESULT hr = CGalleryActivity::CreateInstance(&copy);
@@ -501,7 +504,8 @@ HRESULT CGallery::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* tar
     copy->SetOrganization(target->GetOrganization());
     hr = folder->GetMetadata()->CopyTo(copy->GetMetadata());
     if (SUCCEEDED(hr))
-        hr = copy->GetMetadata()->SetIdentifier(CAtlString(target->GetIdentifier()) + CAtlString(u"/") + NewGuid());
+        hr = copy->GetMetadata()->SetIdentifier(CAtlString(target->GetIdentifier()) + CAtlString(u"/") +
+                                                CGallery::NewGuid());
     if (SUCCEEDED(hr))
         hr = target->GetActivities()->Add(copy);
     if (FAILED(hr)) {
@@ -527,16 +531,17 @@ HRESULT CGallery::DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* tar
     return S_OK;
 }
 
-HRESULT CGallery::CopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects, CGalleryActivity* target)
+HRESULT CGalleryOperations::CopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects,
+                                                           CGalleryActivity* target)
 {
     CAtlArray<CGalleryObject*> added;
     const HRESULT hr = ImplCopyOrMoveObjectsWithinGallery(objects, target, added);
     if (hr == S_OK)
-        NotifyObservers(eGalleryNotifyObjectsAdded, added);
+        CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, added);
     return hr;
 }
 
-bool CGallery::WillCopyOrMoveObjectWithinGallery(CGalleryObject* object, CGalleryActivity* target)
+bool CGalleryOperations::WillCopyOrMoveObjectWithinGallery(CGalleryObject* object, CGalleryActivity* target)
 {
     if (object == target)
         return false;
@@ -547,9 +552,9 @@ bool CGallery::WillCopyOrMoveObjectWithinGallery(CGalleryObject* object, CGaller
     return !ListContains(ancestry, object);
 }
 
-HRESULT CGallery::DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects)
+HRESULT CGalleryOperations::DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects)
 {
-    Lock();
+    CGallery::Lock();
     // Each object once, and only items and folders: the others are not
     // taken out of anything here.
     std::vector<CGalleryObject*> deleted;
@@ -561,7 +566,7 @@ HRESULT CGallery::DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects)
             continue;
         CGalleryManifest* manifest = object->GetManifest();
         if (manifest == nullptr || !manifest->IsUpToDate()) {
-            Unlock();
+            CGallery::Unlock();
             return E_ABORT;
         }
         if (object->GetType() == eGalleryObjectFile || IsOperationFolder(object)) {
@@ -598,12 +603,13 @@ HRESULT CGallery::DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects)
     for (size_t i = 0; i < deleted.size() && !searchCleared; ++i)
         searchCleared = detached[i] && TakesSearchHit(deleted[i]);
     if (searchCleared) {
-        IgnoreResult(SearchResults->SetSearchText(CAtlString(), false), "an empty text only clears the search");
-        objects.InsertAt(0, SearchResults);
+        IgnoreResult(CGallery::SearchResults->SetSearchText(CAtlString(), false),
+                     "an empty text only clears the search");
+        objects.InsertAt(0, CGallery::SearchResults);
     }
-    Unlock();
-    NotifyObservers(eGalleryNotifyObjectsRemoved, objects);
-    if (searchCleared && !objects.IsEmpty() && objects[0] == SearchResults)
+    CGallery::Unlock();
+    CGallery::NotifyObservers(eGalleryNotifyObjectsRemoved, objects);
+    if (searchCleared && !objects.IsEmpty() && objects[0] == CGallery::SearchResults)
         objects.RemoveAt(0);
 
     // Records that were not in the gallery any more are not released here:
@@ -626,7 +632,7 @@ HRESULT CGallery::DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects)
     return S_OK;
 }
 
-HRESULT CGallery::ExportObjectsAsCollection(CAtlArray<CGalleryObject*>& objects, const COrvelFilePath& file)
+HRESULT CGalleryOperations::ExportObjectsAsCollection(CAtlArray<CGalleryObject*>& objects, const COrvelFilePath& file)
 {
     if (objects.IsEmpty())
         return E_FAIL;

@@ -4,10 +4,10 @@
 // objects that cannot be browsed, and cancelled with the lock left free.
 #include "gallery/threads/GalleryBrowseThread.h"
 #include "GalleryOperationsTestSupport.h"
-#include "gallery/model/GalleryActivity.h"
-#include "gallery/model/GalleryFile.h"
 #include "gallery/manifest/GalleryManifest.h"
 #include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
 #include "gallery/model/GalleryOrganization.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +198,7 @@ TEST_F(GalleryBrowseThread, AnAsynchronousBrowseTellsWhenTheLockIsFree)
     ASSERT_NE(CGallery::BrowseThread, nullptr);
     CGallery::BrowseThread->Join();
     EXPECT_EQ(Titles(CGallery::BrowseThread->GetList()), "Vase");
-    CGallery::ResetBrowseThread();
+    CGalleryNavigation::ResetBrowseThread();
     EXPECT_EQ(CGallery::BrowseThread, nullptr);
 }
 
@@ -228,7 +228,7 @@ TEST_F(GalleryBrowseThread, ACancelInMidListingAbortsAndFreesTheLock)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     ASSERT_EQ(CGallery::Browse(m_stock.Manifest(), nullptr), S_OK);
-    CGallery::ResetBrowseThread();
+    CGalleryNavigation::ResetBrowseThread();
     release.store(true);
     EXPECT_EQ(CGallery::BrowseThread, nullptr);
     EXPECT_TRUE(m_log.Entries().empty());

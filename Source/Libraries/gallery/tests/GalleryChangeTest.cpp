@@ -2,10 +2,10 @@
 // and every change refused while another process's rewrite of the
 // collection is not read yet.
 #include "GalleryOperationsTestSupport.h"
-#include "gallery/model/GalleryActivity.h"
-#include "gallery/model/GalleryFile.h"
 #include "gallery/manifest/GalleryManifest.h"
 #include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
 #include "gallery/model/GalleryOrganization.h"
 
 #include <gtest/gtest.h>
@@ -203,13 +203,13 @@ TEST_F(GalleryChanges, CopyingToAnotherOrganizationMakesNewFilesAndIdentifiers)
 
 TEST_F(GalleryChanges, WhetherADropWouldDoAnything)
 {
-    EXPECT_FALSE(CGallery::WillCopyOrMoveObjectWithinGallery(m_animals, m_animals));
-    EXPECT_FALSE(CGallery::WillCopyOrMoveObjectWithinGallery(m_animals, m_birds)); // its own sub-folder
-    EXPECT_FALSE(CGallery::WillCopyOrMoveObjectWithinGallery(m_birds, m_animals)); // its parent
-    EXPECT_TRUE(CGallery::WillCopyOrMoveObjectWithinGallery(m_birds, m_plants));
-    EXPECT_TRUE(CGallery::WillCopyOrMoveObjectWithinGallery(m_cat, m_birds));
-    EXPECT_TRUE(CGallery::WillCopyOrMoveObjectWithinGallery(m_cat, m_animals));
-    EXPECT_TRUE(CGallery::WillCopyOrMoveObjectWithinGallery(m_animals, m_shared));
+    EXPECT_FALSE(CGalleryOperations::WillCopyOrMoveObjectWithinGallery(m_animals, m_animals));
+    EXPECT_FALSE(CGalleryOperations::WillCopyOrMoveObjectWithinGallery(m_animals, m_birds)); // its own sub-folder
+    EXPECT_FALSE(CGalleryOperations::WillCopyOrMoveObjectWithinGallery(m_birds, m_animals)); // its parent
+    EXPECT_TRUE(CGalleryOperations::WillCopyOrMoveObjectWithinGallery(m_birds, m_plants));
+    EXPECT_TRUE(CGalleryOperations::WillCopyOrMoveObjectWithinGallery(m_cat, m_birds));
+    EXPECT_TRUE(CGalleryOperations::WillCopyOrMoveObjectWithinGallery(m_cat, m_animals));
+    EXPECT_TRUE(CGalleryOperations::WillCopyOrMoveObjectWithinGallery(m_animals, m_shared));
 }
 
 TEST_F(GalleryChanges, DeletingKeepsSharedFilesAndClearsATakenSearchHit)

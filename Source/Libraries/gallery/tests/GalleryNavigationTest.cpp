@@ -1,10 +1,10 @@
 // The gallery's tree, objects found again by identifier and by file, and
 // the neighbour chosen when an object has gone.
 #include "GalleryOperationsTestSupport.h"
-#include "gallery/model/GalleryActivity.h"
-#include "gallery/model/GalleryFile.h"
 #include "gallery/manifest/GalleryManifest.h"
 #include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryActivity.h"
+#include "gallery/model/GalleryFile.h"
 #include "gallery/model/GalleryOrganization.h"
 #include "gallery/model/GalleryRepository.h"
 
@@ -151,11 +151,11 @@ TEST_F(GalleryNavigation, ObjectsAreFoundByKindAndByFile)
     EXPECT_EQ(CGallery::GetExistingObject(u"art", eGalleryObjectSearchResults), nullptr);
     EXPECT_EQ(CGallery::GetExistingObject(nullptr, eGalleryObjectNone), nullptr);
 
-    EXPECT_EQ(CGallery::GetExistingFileByHrefFilePath(FilePath("stock/owl.galleryitem")), owl);
-    EXPECT_EQ(CGallery::GetExistingFileByHrefFilePath(FilePath("stock/../stock/owl.galleryitem")), owl);
-    EXPECT_EQ(CGallery::GetExistingFileByHrefFilePath(FilePath("mine/my-owl.galleryitem")), mineOwl);
-    EXPECT_EQ(CGallery::GetExistingFileByHrefFilePath(FilePath("stock/OWL.galleryitem")), nullptr);
-    EXPECT_EQ(CGallery::GetExistingFileByHrefFilePath(FilePath("mine/owl.galleryitem")), nullptr);
+    EXPECT_EQ(CGalleryNavigation::GetExistingFileByHrefFilePath(FilePath("stock/owl.galleryitem")), owl);
+    EXPECT_EQ(CGalleryNavigation::GetExistingFileByHrefFilePath(FilePath("stock/../stock/owl.galleryitem")), owl);
+    EXPECT_EQ(CGalleryNavigation::GetExistingFileByHrefFilePath(FilePath("mine/my-owl.galleryitem")), mineOwl);
+    EXPECT_EQ(CGalleryNavigation::GetExistingFileByHrefFilePath(FilePath("stock/OWL.galleryitem")), nullptr);
+    EXPECT_EQ(CGalleryNavigation::GetExistingFileByHrefFilePath(FilePath("mine/owl.galleryitem")), nullptr);
 }
 
 TEST_F(GalleryNavigation, TheNearestLivingRelativeOfGoneItems)

@@ -6,21 +6,21 @@
 #pragma once
 
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "ShellCommands.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
 #include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/ZipHelper.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "gallery/install/GalleryInstallationTarget.h"
+#include "gallery/install/GalleryOnlineResources.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryCollections.h"
 #include "gallery/model/GalleryExtensionInfo.h"
-#include "gallery/install/GalleryInstallationTarget.h"
-#include "gallery/text/GalleryLanguage.h"
 #include "gallery/model/GalleryObserver.h"
 #include "gallery/model/GallerySearchResults.h"
-#include "gallery/install/GalleryOnlineResources.h"
+#include "gallery/text/GalleryLanguage.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override
     {
-        CGallery::ResetBrowseThread();
+        CGalleryNavigation::ResetBrowseThread();
         CGallery::UnregisterObserver(&m_log);
         CGallery::SetStockManifest(nullptr);
         CGallery::SetTeamContentManifests(nullptr);

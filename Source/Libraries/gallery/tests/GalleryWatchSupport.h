@@ -8,9 +8,9 @@
 
 #include "GalleryOperationsTestSupport.h"
 #include "PythonRunner.h"
-#include "gallery/threads/GalleryMultiprocHelper.h"
 #include "gallery/model/GalleryRepository.h"
 #include "gallery/model/GallerySearchResults.h"
+#include "gallery/threads/GalleryMultiprocHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ protected:
         CGalleryManifest* manifest = OpenCollection(folder);
         CGalleryOrganization* organization = nullptr;
         CGalleryActivity* activity = nullptr;
-        EXPECT_EQ(CGallery::FindOrAddMyContent(manifest, &organization, &activity), S_OK);
+        EXPECT_EQ(CGalleryMyContent::FindOrAddMyContent(manifest, &organization, &activity), S_OK);
         CGallery::SetMyContent(manifest, organization, activity);
         return manifest;
     }

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 bool MachineSwitch(const char16_t* name)
 {
     ULONG status = kPreferenceNotFound;
@@ -47,7 +46,7 @@ HRESULT SetUpMyContent(CGalleryManifest* manifest)
 {
     CGalleryOrganization* organization = nullptr;
     CGalleryActivity* activity = nullptr;
-    const HRESULT hr = CGallery::FindOrAddMyContent(manifest, &organization, &activity);
+    const HRESULT hr = CGalleryMyContent::FindOrAddMyContent(manifest, &organization, &activity);
     if (FAILED(hr))
         return hr;
     CGallery::SetMyContent(manifest, organization, activity);
@@ -88,7 +87,8 @@ void DeleteCaches()
 void (*CGalleryInitializeThread::ProgressHookForTests)(CGalleryInitializeThread*, float) = nullptr;
 void (*CGalleryInitializeThread::BeforeChecksHookForTests)(bool) = nullptr;
 
-CGalleryInitializeThread::CGalleryInitializeThread(bool full) : m_bFull(full) {}
+CGalleryInitializeThread::CGalleryInitializeThread(bool full) : m_bFull(full)
+{}
 
 HRESULT CGalleryInitializeThread::NotifyOpenProgress(float fraction)
 {
@@ -242,7 +242,8 @@ HRESULT CGalleryInitializeThread::Build(bool& migrate)
         if (m_bFull) {
             const COrvelDirectoryPath folder = myContentPath.GetDirectoryPath();
             if (!folder.DirectoryExists())
-                IgnoreResult(CDirectoryManipulator::CreateDirectory(folder), "the save reports a folder it cannot write");
+                IgnoreResult(CDirectoryManipulator::CreateDirectory(folder),
+                             "the save reports a folder it cannot write");
         }
         hr = MakeMyContent(myContentPath, &myContent);
         if (FAILED(hr))
