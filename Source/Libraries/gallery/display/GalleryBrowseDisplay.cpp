@@ -1,13 +1,14 @@
 #include "gallery/display/GalleryBrowseDisplay.h"
+#include "gallery/display/GalleryTiles.h"
 
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "foundation/Check.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
 #include "gallery/model/GalleryCollections.h"
-#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/model/GalleryFile.h"
 
 #include <algorithm>
@@ -131,7 +132,8 @@ CGalleryDisplay::CCategoryData* CGalleryBrowseDisplay::GetCategoryFromPoint(cons
 {
     // A category without tiles has no heading (and no box) on the screen.
     for (UINT i = 0; i < m_categories.GetCount(); ++i)
-        if (m_categories[i]->m_count > 0 && Inside(GetCategoryCollapseRect(m_categories[i]), point))
+        if (m_categories[i]->m_count > 0 &&
+            Inside(CGalleryTiles::GetCategoryCollapseRect(m_categories[i], m_bRightToLeft), point))
             return m_categories[i];
     return nullptr;
 }
@@ -214,7 +216,7 @@ void CGalleryBrowseDisplay::LayoutItems(KXGraphicsContext* context, const RectF&
         if (category->m_bCollapsed) {
             for (UINT i = 0; i < m_items.GetCount(); ++i)
                 if (m_items[i]->m_format.m_categoryType == category->m_type)
-                    MeasureItemHeight(context, m_items[i], PointF(kOutOfSight, kOutOfSight));
+                    CGalleryTiles::MeasureItemHeight(context, m_items[i], PointF(kOutOfSight, kOutOfSight));
             continue;
         }
         y += R::TileAreaMargin.top;
@@ -226,7 +228,7 @@ void CGalleryBrowseDisplay::LayoutItems(KXGraphicsContext* context, const RectF&
             if (m_items[i]->m_format.m_categoryType != category->m_type)
                 continue;
             column = (position + 1) % columns;
-            SetItemRect(context, m_items[i], bounds, int(column), y, x, rowHeight);
+            CGalleryTiles::SetItemRect(context, m_items[i], bounds, int(column), y, x, rowHeight);
             ++position;
         }
         if (column != 0)
@@ -256,11 +258,11 @@ void CGalleryBrowseDisplay::OnPaint(KXGraphicsContext* context, const RectF& inv
             continue;
         const CCategoryData* category = GetItemCategory(item);
         if (category == nullptr || !category->m_bCollapsed)
-            DrawItem(item, context);
+            CGalleryTiles::DrawItem(context, item, m_bHasFocus);
     }
     if (m_bRubberBanding && m_rubberBandRect.Width > kSmallestDrawnBand &&
         m_rubberBandRect.Height > kSmallestDrawnBand && m_rubberBandRect.IntersectsWith(invalid))
-        DrawSelectionFrame(context, m_rubberBandRect);
+        CGalleryTiles::DrawSelectionFrame(context, m_rubberBandRect, m_bHasFocus);
 }
 
 // Mouse --------------------------------------------------------------------------
@@ -283,7 +285,7 @@ void CGalleryBrowseDisplay::OnLButtonDown(const PointF& point, bool exclusive, b
         }
         return;
     }
-    if (item->m_bSelected && ClickedItemDropdown(item, point)) {
+    if (item->m_bSelected && CGalleryTiles::ClickedItemDropdown(item, point)) {
         if (m_pDisplayWnd != nullptr)
             m_pDisplayWnd->DisplayContextMenu(point, item->m_pObject);
         return;

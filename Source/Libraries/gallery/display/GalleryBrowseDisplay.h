@@ -32,6 +32,7 @@ public:
     void OnRButtonUp(const PointF& point) override;
     void LayoutItems(KXGraphicsContext* context, const RectF& bounds, SizeF& size) override;
     CGalleryObject* GetSelectedTitleRect(RectF& rect) override;
+    bool IsRubberBanding() const override { return m_bRubberBanding; }
 
     // Replaces the tiles: the folders, then the items (either may be null).
     void SetDisplayInfo(CGalleryActivityCollection* folders, CGalleryFileCollection* files);
@@ -50,6 +51,9 @@ public:
     CItemData* GetItemByLetter(CCategoryData* category, const CAtlString& letter, bool fromStart);
 
     CAtlArray<CCategoryData*> m_categories;
+    bool m_bRubberBanding = false;
+    PointF m_rubberBandStart;
+    RectF m_rubberBandRect;
 
 private:
     // "1 item" or "%d items" of the tile count.

@@ -3,10 +3,11 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
-#include "gallery/model/Gallery.h"
 #include "gallery/display/GalleryDisplayResources.h"
-#include "gallery/model/GalleryFile.h"
+#include "gallery/display/GalleryTiles.h"
 #include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryFile.h"
 
 #include <algorithm>
 
@@ -271,7 +272,7 @@ CGalleryDisplay::CItemData* CGalleryDisplay::GetItemFromPoint(const PointF& poin
 {
     for (UINT i = 0; i < m_items.GetCount(); ++i) {
         CItemData* item = m_items[i];
-        if (Inside(item->m_rect, point) || (dropdowns && ClickedItemDropdown(item, point)))
+        if (Inside(item->m_rect, point) || (dropdowns && CGalleryTiles::ClickedItemDropdown(item, point)))
             return item;
     }
     return nullptr;
@@ -390,22 +391,6 @@ float CGalleryDisplay::MeasureHeightOfTextLine(KXGraphicsContext* context)
     return bounds.Height;
 }
 
-RectF CGalleryDisplay::MeasureText(KXGraphicsContext* context, const CAtlString& text, KXFont* font,
-                                   const PointF& origin, float width, int limit)
-{
-    RectF bounds(origin.X, origin.Y, 0.0f, 0.0f);
-    if (text.IsEmpty() || context == nullptr)
-        return bounds;
-    const CAtlString shown = ShownText(text, limit);
-    if (FAILED(context->MeasureString(shown, -1, font, origin, &bounds)))
-        return RectF(origin.X, origin.Y, 0.0f, 0.0f);
-    if (bounds.Width > width) {
-        bounds.Width = width;
-        bounds.Height *= 2.0f;
-    }
-    return bounds;
-}
-
 void CGalleryDisplay::LayoutItems(KXGraphicsContext* context, const RectF& bounds, SizeF& size)
 {
     using R = CGalleryDisplayResources;
@@ -415,10 +400,11 @@ void CGalleryDisplay::LayoutItems(KXGraphicsContext* context, const RectF& bound
     const float textWidth = bounds.Width - R::FolderHeaderMargin.left - R::FolderHeaderMargin.right -
                             R::FolderHeaderIconSize.width - R::FolderHeaderIconSpacing.width;
     const PointF titleAt(R::FolderHeaderMargin.left, R::FolderHeaderMargin.top);
-    m_titleRect = MeasureText(context, m_title, resources.m_pBoldFont, titleAt, textWidth, kShownLineTextUnits);
-    m_subtitleRect =
-        MeasureText(context, m_subtitle, resources.m_pRegularFont,
-                    PointF(R::FolderHeaderMargin.left, m_titleRect.GetBottom()), textWidth, kShownLineTextUnits);
+    m_titleRect =
+        CGalleryTiles::MeasureText(context, m_title, resources.m_pBoldFont, titleAt, textWidth, kShownLineTextUnits);
+    m_subtitleRect = CGalleryTiles::MeasureText(context, m_subtitle, resources.m_pRegularFont,
+                                                PointF(R::FolderHeaderMargin.left, m_titleRect.GetBottom()), textWidth,
+                                                kShownLineTextUnits);
     if (m_bRightToLeft) {
         m_titleRect.X = bounds.X + bounds.Width - m_titleRect.Width - R::FolderHeaderMargin.left;
         m_subtitleRect.X = bounds.X + bounds.Width - m_subtitleRect.Width - R::FolderHeaderMargin.left;
@@ -432,41 +418,6 @@ void CGalleryDisplay::LayoutItems(KXGraphicsContext* context, const RectF& bound
     m_headerHeight = R::FolderHeaderMargin.top + R::FolderHeaderMargin.bottom +
                      std::max(m_titleRect.Height + m_subtitleRect.Height, R::FolderHeaderIconSize.height);
     size.Width = bounds.Width;
-}
-
-float CGalleryDisplay::MeasureItemHeight(KXGraphicsContext* context, CItemData* item, PointF point)
-{
-    using R = CGalleryDisplayResources;
-    if (item == nullptr)
-        return 0.0f;
-    const float pictureHeight =
-        R::ThumbnailMargin.top + R::ThumbnailMargin.bottom + R::ThumbnailSize.height + 2.0f * R::OverlayOverhang.height;
-    item->m_rect = RectF(point.X, point.Y, R::TileSize.width, pictureHeight);
-    const float titleWidth = R::TileSize.width - R::ThumbnailTitleMargin.left - R::ThumbnailTitleMargin.right;
-    const PointF titleAt(point.X + R::ThumbnailTitleMargin.left, point.Y + pictureHeight + R::ThumbnailTitleMargin.top);
-    // An empty title is measured as one wide letter, so that renaming has a
-    // line to edit in.
-    item->m_titleRect =
-        MeasureText(context, item->m_title.IsEmpty() ? CAtlString(u"M") : item->m_title,
-                    CGallery::GetDisplayResources().m_pRegularFont, titleAt, titleWidth, kShownTileTextUnits);
-    item->m_titleRect.Width = titleWidth;
-    if (!item->m_title.IsEmpty())
-        item->m_rect.Height += R::ThumbnailTitleMargin.top + R::ThumbnailTitleMargin.bottom + item->m_titleRect.Height;
-    return item->m_rect.Height;
-}
-
-void CGalleryDisplay::SetItemRect(KXGraphicsContext* context, CItemData* item, const RectF& bounds, int column,
-                                  float& y, float& x, float& rowHeight)
-{
-    using R = CGalleryDisplayResources;
-    rowHeight = std::max(rowHeight, MeasureItemHeight(context, item, PointF(x, y)));
-    if (column == 0) {
-        x = bounds.X + R::TileAreaMargin.left;
-        y += R::TileSpacing.height + rowHeight;
-        rowHeight = 0.0f;
-    } else {
-        x += R::TileSpacing.width + R::TileSize.width;
-    }
 }
 
 void CGalleryDisplay::SetCategoryRect(CCategoryData* category, const RectF& bounds, float& y)
@@ -488,45 +439,6 @@ RectF CGalleryDisplay::GetItemPictureRect(const CItemData* item)
                  height);
 }
 
-RectF CGalleryDisplay::GetItemDropdownRect(const CItemData* item)
-{
-    using R = CGalleryDisplayResources;
-    return RectF(item->m_rect.X + item->m_rect.Width - (R::ShortcutSize.width - R::ShortcutOverhang.width),
-                 item->m_rect.Y - R::ShortcutOverhang.height, R::ShortcutSize.width, R::ShortcutSize.height);
-}
-
-bool CGalleryDisplay::ClickedItemDropdown(const CItemData* item, const PointF& point)
-{
-    return item != nullptr && Inside(GetItemDropdownRect(item), point);
-}
-
-RectF CGalleryDisplay::GetCategoryTextRect(const CCategoryData* category, bool expander) const
-{
-    using R = CGalleryDisplayResources;
-    RectF rect = category->m_rect;
-    if (!m_bRightToLeft)
-        rect.X += R::CategoryTitleMargin.left;
-    rect.Y += R::CategoryTitleMargin.top;
-    rect.Width -= R::CategoryTitleMargin.left + R::CategoryTitleMargin.right;
-    rect.Height -= R::CategoryTitleMargin.top + R::CategoryTitleMargin.bottom;
-    if (expander) {
-        const float room = R::CategoryExpanderSize.width + R::CategoryExpanderSpacing.width;
-        if (!m_bRightToLeft)
-            rect.X += room;
-        rect.Width -= room;
-    }
-    return rect;
-}
-
-RectF CGalleryDisplay::GetCategoryCollapseRect(const CCategoryData* category) const
-{
-    using R = CGalleryDisplayResources;
-    const RectF& bar = category->m_rect;
-    const float x = m_bRightToLeft ? bar.X + bar.Width - R::CategoryTitleMargin.right - R::CategoryExpanderSize.width
-                                   : bar.X + R::CategoryTitleMargin.left;
-    return RectF(x, bar.Y + R::CategoryTitleMargin.top, R::CategoryExpanderSize.width, R::CategoryExpanderSize.height);
-}
-
 RectF CGalleryDisplay::OnItemPropertiesChanged(KXGraphicsContext* context, CGalleryObject* object)
 {
     for (UINT i = 0; i < m_items.GetCount(); ++i) {
@@ -535,7 +447,7 @@ RectF CGalleryDisplay::OnItemPropertiesChanged(KXGraphicsContext* context, CGall
             continue;
         const RectF old = item->m_rect;
         item->SetTitleFromObject();
-        const float height = MeasureItemHeight(context, item, PointF(old.X, old.Y));
+        const float height = CGalleryTiles::MeasureItemHeight(context, item, PointF(old.X, old.Y));
         return RectF(old.X, old.Y, old.Width, std::max(old.Height, height));
     }
     return RectF();

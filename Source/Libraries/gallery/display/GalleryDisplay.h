@@ -162,6 +162,8 @@ public:
     virtual CGalleryObject* GetSelectedTitleRect(RectF& rect);
     // The object of the tile whose rectangle holds the point.
     virtual CGalleryObject* GetObjectFromPoint(const PointF& point);
+    // A rubber band is being dragged out (the browse display's).
+    virtual bool IsRubberBanding() const { return false; }
     virtual void ExpandCategoryAsNecessary(CGalleryFormatInfo::eGalleryFormatInfoCategoryType type);
 
     // E_FAIL when no tile shows the object.
@@ -185,34 +187,19 @@ public:
     void DeselectItem(CItemData* item);
     // Every tile meeting the rectangle takes the state; no notifications.
     void SetSelectionInRect(const RectF& rect, bool select);
-    bool IsRubberBanding() const { return m_bRubberBanding; }
     // Right to left mirrors the header icon and the shared expand picture
     // in place, for as long as the flag stays set.
     void SetUIRightToLeft(bool rightToLeft);
 
     // Measuring.
     float MeasureHeightOfTextLine(KXGraphicsContext* context);
-    // Places the tile at the point and measures its title: its height.
-    float MeasureItemHeight(KXGraphicsContext* context, CItemData* item, PointF point);
-    void SetItemRect(KXGraphicsContext* context, CItemData* item, const RectF& bounds, int column, float& y, float& x,
-                     float& rowHeight);
     void SetCategoryRect(CCategoryData* category, const RectF& bounds, float& y);
     static RectF GetItemPictureRect(const CItemData* item);
-    static RectF GetItemDropdownRect(const CItemData* item);
-    RectF GetCategoryTextRect(const CCategoryData* category, bool expander) const;
-    RectF GetCategoryCollapseRect(const CCategoryData* category) const;
-    static bool ClickedItemDropdown(const CItemData* item, const PointF& point);
+    // Tiles are laid out and painted by CGalleryTiles.
 
     // Drawing.
-    void DrawString(KXGraphicsContext* context, const CAtlString& text, const RectF& rect, KXFont* font, KXBrush* brush,
-                    bool wrap, bool centre);
-    void DrawItem(CItemData* item, KXGraphicsContext* context);
-    void DrawItemText(KXGraphicsContext* context, CItemData* item);
-    void DrawItemAndBackground(KXGraphicsContext* context, const RectF& picture, CItemData* item);
-    void DrawItemOverlays(KXGraphicsContext* context, const RectF& picture, CItemData* item);
-    void DrawActivityThumbnail(KXGraphicsContext* context, const RectF& picture, CGalleryActivity* activity);
-    // parts: 1 the selection background and frame, 2 the context button.
-    void DrawItemSelection(KXGraphicsContext* context, CItemData* item, int parts);
+    static void DrawString(KXGraphicsContext* context, const CAtlString& text, const RectF& rect, KXFont* font,
+                           KXBrush* brush, bool wrap, bool centre);
     void DrawCategory(CCategoryData* category, KXGraphicsContext* context, bool expander);
     void DrawFolderHeader(KXGraphicsContext* context, const RectF& rect);
 
@@ -225,14 +212,8 @@ public:
 
 protected:
     void InvalidateItem(const CItemData* item);
-    // The invalidated frame of selection tinted in the colour of the focus.
-    void DrawSelectionFrame(KXGraphicsContext* context, const RectF& rect);
     // Drops the tiles whose flag was cleared from the selection list.
     void RemoveDeselectedFromList();
-    // The (measured, possibly narrowed to width and doubled) rectangle of a
-    // text; an empty one for an empty text.
-    RectF MeasureText(KXGraphicsContext* context, const CAtlString& text, KXFont* font, const PointF& origin,
-                      float width, int limit);
 
 public:
     CAtlArray<CItemData*> m_items;
@@ -248,8 +229,5 @@ public:
     RectF m_subtitleRect;
     RectF m_iconRect;
     bool m_bHasFocus = false;
-    bool m_bRubberBanding = false;
-    PointF m_rubberBandStart;
-    RectF m_rubberBandRect;
     bool m_bRightToLeft = false;
 };

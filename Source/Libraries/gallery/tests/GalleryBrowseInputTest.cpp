@@ -196,7 +196,7 @@ TEST_F(GalleryBrowseInput, CollapseBoxTogglesAndTheClickGoesOn)
     auto display = Browse();
     display->SelectItem(display->m_items[0]);
     m_window.Clear();
-    const RectF box = display->GetCategoryCollapseRect(display->m_categories[1]);
+    const RectF box = CGalleryTiles::GetCategoryCollapseRect(display->m_categories[1], display->m_bRightToLeft);
     const PointF inBox(box.X + 5.0f, box.Y + 5.0f);
     display->OnLButtonDown(inBox, true, false);
     EXPECT_TRUE(display->m_categories[1]->m_bCollapsed);
@@ -216,7 +216,7 @@ TEST_F(GalleryBrowseInput, DropdownOfASelectedTileOpensTheMenu)
     AddTenPictures();
     auto display = Browse();
     BrowseTile* b = display->m_items[1];
-    const RectF button = CGalleryDisplay::GetItemDropdownRect(b);
+    const RectF button = CGalleryTiles::GetItemDropdownRect(b);
     const PointF onButton(button.X + 15.0f, button.Y + 1.0f); // outside the tile itself
     display->OnLButtonDown(onButton, true, false);
     EXPECT_EQ(SelectedTitles(*display), ""); // not selected: no button, and no tile here

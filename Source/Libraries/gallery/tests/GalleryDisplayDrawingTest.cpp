@@ -169,7 +169,7 @@ TEST_F(GalleryDisplayDrawing, ContextButtonOnlyOnSelectedTiles)
     const std::unique_ptr<KXBitmap> plain = std::move(m_bitmap);
     display->SelectItem(display->m_items[0]);
     Paint(*display);
-    const RectF button = CGalleryDisplay::GetItemDropdownRect(display->m_items[0]);
+    const RectF button = CGalleryTiles::GetItemDropdownRect(display->m_items[0]);
     EXPECT_GT(Differences(plain.get(), m_bitmap.get(), button), 40);
 }
 
@@ -357,7 +357,7 @@ TEST_F(GalleryDisplayDrawing, CategoryBarsTextureAndExpander)
     EXPECT_EQ(At(470, bar.Y + 2), 0xFF4E89E6u);
 
     // The expander shows the state, in its box, over the bar.
-    const RectF box = display->GetCategoryCollapseRect(category);
+    const RectF box = CGalleryTiles::GetCategoryCollapseRect(category, display->m_bRightToLeft);
     EXPECT_EQ(DisplayRectText(box), DisplayRectText(RectF(3, bar.Y + 9, 11, 11)));
     for (const bool collapsed : {false, true}) {
         display->m_categories[1]->m_bCollapsed = collapsed;

@@ -235,11 +235,11 @@ TEST_F(GalleryDisplayLayout, TileEdgesAndDropdownButtons)
     DisplayTile* b = display->m_items[1];
     b->m_rect = RectF(r.X, r.GetBottom() + 1.0f, 100, 90);
     const PointF overlap(r.GetRight() - 1.0f, r.GetBottom() - 0.5f);
-    EXPECT_TRUE(CGalleryDisplay::ClickedItemDropdown(b, overlap));
+    EXPECT_TRUE(CGalleryTiles::ClickedItemDropdown(b, overlap));
     EXPECT_EQ(display->GetItemFromPoint(overlap, true), a);
     const PointF belowA(r.GetRight() + 1.0f, r.GetBottom() + 0.5f);
     EXPECT_EQ(display->GetItemFromPoint(belowA, true), b);
-    EXPECT_EQ(DisplayRectText(CGalleryDisplay::GetItemDropdownRect(a)),
+    EXPECT_EQ(DisplayRectText(CGalleryTiles::GetItemDropdownRect(a)),
               DisplayRectText(RectF(r.X + 84.0f, r.Y - 2.0f, 18.0f, 18.0f)));
 }
 
@@ -406,16 +406,16 @@ TEST_F(GalleryDisplayLayout, RightToLeftCategoryBoxesAndText)
     display->SetUIRightToLeft(true);
     Layout(*display, 400.0f);
     const CGalleryDisplay::CCategoryData* category = display->m_categories[1];
-    EXPECT_EQ(DisplayRectText(display->GetCategoryCollapseRect(category)),
+    EXPECT_EQ(DisplayRectText(CGalleryTiles::GetCategoryCollapseRect(category, display->m_bRightToLeft)),
               DisplayRectText(RectF(400.0f - 3.0f - 11.0f, category->m_rect.Y + 9.0f, 11, 11)));
-    EXPECT_EQ(DisplayRectText(display->GetCategoryTextRect(category, true)),
+    EXPECT_EQ(DisplayRectText(CGalleryTiles::GetCategoryTextRect(category, true, display->m_bRightToLeft)),
               DisplayRectText(RectF(0.0f, category->m_rect.Y + 9.0f, 400.0f - 6.0f - 11.0f, 15.0f)));
     display->SetUIRightToLeft(false);
-    EXPECT_EQ(DisplayRectText(display->GetCategoryCollapseRect(category)),
+    EXPECT_EQ(DisplayRectText(CGalleryTiles::GetCategoryCollapseRect(category, display->m_bRightToLeft)),
               DisplayRectText(RectF(3.0f, category->m_rect.Y + 9.0f, 11, 11)));
-    EXPECT_EQ(DisplayRectText(display->GetCategoryTextRect(category, true)),
+    EXPECT_EQ(DisplayRectText(CGalleryTiles::GetCategoryTextRect(category, true, display->m_bRightToLeft)),
               DisplayRectText(RectF(14.0f, category->m_rect.Y + 9.0f, 400.0f - 6.0f - 11.0f, 15.0f)));
-    EXPECT_EQ(DisplayRectText(display->GetCategoryTextRect(category, false)),
+    EXPECT_EQ(DisplayRectText(CGalleryTiles::GetCategoryTextRect(category, false, display->m_bRightToLeft)),
               DisplayRectText(RectF(3.0f, category->m_rect.Y + 9.0f, 400.0f - 6.0f, 15.0f)));
 }
 

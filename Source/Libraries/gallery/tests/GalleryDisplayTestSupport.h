@@ -5,17 +5,18 @@
 #pragma once
 
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "TestSupport/ProcessGuards.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
-#include "gallery/model/Gallery.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/display/GalleryBrowseDisplay.h"
 #include "gallery/display/GalleryDisplay.h"
 #include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/display/GalleryThumbnailCacheItem.h"
+#include "gallery/display/GalleryTiles.h"
+#include "gallery/model/Gallery.h"
 
 #include <gtest/gtest.h>
 
