@@ -1,9 +1,9 @@
 #include "shell/KDIPCServer.h"
 
+#include "instance/KDIPCAddress.h"
 #include "shell/KDIPCConnection.h"
 #include "shell/UserLocalSocket.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 
@@ -18,16 +18,12 @@
 
 QString KDIPCServer::ConnectionName(int windowNumber)
 {
-    return QStringLiteral("com.quelbrix.ORVELBoardSoftwareDistributedObjectsServer") +
-           QString::number(static_cast<uint32_t>(windowNumber), 16);
+    return QString::fromStdString(KDIPCConnectionName(windowNumber));
 }
 
 QString KDIPCServer::SocketPath(const QString& connectionName)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
-        return runtime + QLatin1Char('/') + connectionName;
-    return QDir::tempPath() + QLatin1Char('/') + connectionName + QLatin1Char('-') + QString::number(::geteuid());
+    return QString::fromStdString(KDIPCSocketPath(connectionName.toStdString()));
 }
 
 std::unique_ptr<KDIPCServer> KDIPCServer::initWithWnd(int windowNumber, ServerObjectProtocol* rootObject)
