@@ -96,6 +96,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 check_exists("${PREFIX}" bin/Vantrica bin/Uninstall bin/ZRKFileConverter bin/MovieTranscoder bin/AudioTranscoder
+             bin/ScreenCapture
              share/locale/fr/LC_MESSAGES/vantrica.mo share/vantrica/Pen-cursor.png share/vantrica/icon_link.png
              share/vantrica/Data/coredrawing.xml share/vantrica/Data/images/header_logo.gif
              share/vantrica/gallery_foldericon_small share/vantrica/gallery_dogearbackdrop_mask.png
