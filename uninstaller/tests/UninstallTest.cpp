@@ -293,6 +293,27 @@ TEST_F(UninstallerTest, RemoverTakesTheDesktopEntryIconsAndLessonTypeAway)
     EXPECT_EQ(removed.size(), ours.size());
 }
 
+// The screen-capture program may still wait as the clipboard's owner for
+// the main program to take its capture: it is stopped with the product's
+// other programs and goes with the folder that holds them.
+TEST_F(UninstallerTest, RemoverStopsAWaitingCaptureProgramAndRemovesIt)
+{
+    MakeInstallation();
+    const std::string capture = Install(std::string("bin/") + VANTRICA_SCREEN_CAPTURE_NAME);
+    const pid_t waiting = StartCopyOfSleep(capture, {"60"});
+    ASSERT_TRUE(fs::exists(capture));
+    m_answers.push_back({eAnswerKey::Return, nullptr});
+    EXPECT_EQ(Run({"Uninstall", "-reallyuninstall"}), 0);
+    const int status = Reap(waiting);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(capture)));
+    EXPECT_FALSE(fs::exists(Install()));
+    bool stopped = false;
+    for (const LogLine& line : m_log.lines)
+        stopped = stopped || line.text == "Stopping process \"" + std::to_string(waiting) + " " + capture + " 60\n\"\n";
+    EXPECT_TRUE(stopped) << "the capture program was not stopped by name";
+}
+
 TEST_F(UninstallerTest, MissingInstallFolderLogsNonExistantAndSucceeds)
 {
     m_answers.push_back({eAnswerKey::Return, nullptr});
