@@ -301,7 +301,9 @@ void CDocumentWindow::doUpdateFullScreenRemoteToolbar()
 // README-lacks: screen-capture
 void CDocumentWindow::GetScreenCapture(bool newPage)
 {
-    (void)newPage; // the capture arrives with the screen-capture import
+    if (m_whiteboardView != nullptr)
+        IgnoreResult(m_whiteboardView->getScreenCapture(newPage),
+                     "a capture the pasteboard does not hold changes nothing, and says nothing");
 }
 
 void CDocumentWindow::OpenGalleryCollection(const QString& path)

@@ -3,6 +3,10 @@
 #include "docwindow/PasteboardUtil.h"
 #include "foundation/Check.h"
 #include "pageengine/PastedContent.h"
+#include "pageview/PasteboardTypes.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -67,4 +71,14 @@ bool CViewPasteboardBridge::AddPasteBoardObjectToPageList(IVantricaDocument* doc
     if (document == nullptr || data == nullptr)
         return false;
     return ::AddPasteBoardObjectToPageList(document, BridgeBoundTo(data)->content(), index) == S_OK;
+}
+
+CPasteboardContent CViewPasteboardBridge::screenCaptureContent()
+{
+    // Read from the clipboard itself: the capture needs no binding to a
+    // document, and a new document's window takes it before the document is
+    // the application's current one.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return CPasteboardContent();
+    return ScreenCaptureContentOf(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
 }

@@ -103,7 +103,8 @@ HRESULT AddPasteBoardObjectToPageList(IVantricaDocument* document, const CPasteb
     return loaded;
 }
 
-HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPasteboardContent& data)
+HRESULT ReadScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPasteboardContent& data,
+                                        CAnnotationArray& objects)
 {
     if (document == nullptr)
         return E_INVALIDARG;
@@ -114,7 +115,6 @@ HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPaste
     TiXmlElement* root = xml.RootElement();
     if (root == nullptr)
         return E_FAIL;
-    CAnnotationArray objects;
     IgnoreResult(CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, root, document->GetTempFileManager()),
                  "the objects that could be read are pasted");
     if (objects.GetCount() == 0 || objects[0] == nullptr)
@@ -126,10 +126,24 @@ HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPaste
         IgnoreResult(objects[0]->put_RawPosition(left, top, left + width * factor, top + (bottom - top) * factor),
                      "the capture keeps its size");
     }
+    return S_OK;
+}
+
+HRESULT PasteScreenCaptureOnCurrentPage(IVantricaDocument* document, CAnnotationArray& objects)
+{
     CNotePageController* controller = CurrentPageControllerOf(document);
     if (controller == nullptr)
         return E_FAIL;
     PointF origin(0.0f, 0.0f);
     CAtlArray<tagANNOTATION_ID> added;
     return controller->PasteAnnotationsOnPage(objects, origin, false, true, true, false, false, added);
+}
+
+HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPasteboardContent& data)
+{
+    CAnnotationArray objects;
+    const HRESULT read = ReadScreenCaptureFromPasteBoard(document, data, objects);
+    if (FAILED(read))
+        return read;
+    return PasteScreenCaptureOnCurrentPage(document, objects);
 }

@@ -10,6 +10,7 @@
 #include "foundation/WinTypes.h"
 #include "pageengine/PasteboardContent.h"
 
+class CAnnotationArray;
 class ITempFileManager;
 class IVantricaDocument;
 
@@ -22,6 +23,12 @@ class IVantricaDocument;
 // (loaded into the current page) from the content.
 [[nodiscard]] HRESULT AddPasteBoardObjectToPageList(IVantricaDocument* document, const CPasteboardContent& data,
                                                     UINT pageIndex);
-// The screen capture of the content pasted on the current page, scaled to
-// at most 790 units wide.
+// The objects of the content's screen capture, made with the document's
+// working folder, the first one scaled about its top-left corner to at most
+// 790 units wide; E_FAIL when the content holds no capture or no object.
+[[nodiscard]] HRESULT ReadScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPasteboardContent& data,
+                                                      CAnnotationArray& objects);
+// Those objects pasted at the current page's top-left corner.
+[[nodiscard]] HRESULT PasteScreenCaptureOnCurrentPage(IVantricaDocument* document, CAnnotationArray& objects);
+// Both: the screen capture of the content pasted on the current page.
 [[nodiscard]] HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPasteboardContent& data);

@@ -29,6 +29,19 @@ CPasteboardContent PasteboardContentOf(const QMimeData* data)
     return content;
 }
 
+CPasteboardContent ScreenCaptureContentOf(const QMimeData* data)
+{
+    CPasteboardContent content;
+    const QString type = QLatin1String(kOrvelScreenCaptureMimeType);
+    // Another program's clipboard is asked for this one type only.
+    if (data == nullptr || !data->hasFormat(type))
+        return content;
+    const QByteArray bytes = data->data(type);
+    if (static_cast<size_t>(bytes.size()) <= PasteboardFormatBound(kOrvelScreenCaptureMimeType))
+        content.SetData(kOrvelScreenCaptureMimeType, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return content;
+}
+
 bool IsASoundFile(const CAtlString& extension)
 {
     return pSettings_G != nullptr && pSettings_G->IsSoundConvertible(extension);

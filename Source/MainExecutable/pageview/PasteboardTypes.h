@@ -24,6 +24,10 @@ QString MimeTypeForPboardType(const char* pboardType);
 // bytes; empty for none.
 CPasteboardContent PasteboardContentOf(const QMimeData* data);
 
+// The screen capture of a QMimeData: the capture type alone, read only when
+// it is there and within its bound (a larger one is taken as absent).
+CPasteboardContent ScreenCaptureContentOf(const QMimeData* data);
+
 // What the application's settings report as convertible; false without
 // settings.
 bool IsASoundFile(const CAtlString& extension);

@@ -1,9 +1,12 @@
 #include "pageview/ViewClipboard.h"
 
 #include "foundation/Check.h"
+#include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"
+#include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/PastedContent.h"
 #include "pageview/InputMapping.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/ViewPasteboard.h"
@@ -146,4 +149,31 @@ bool CViewClipboard::AddPasteboardContent(const QMimeData* data, tagUNDOREDOTYPE
     while (!added && history != nullptr && history->GetUndoCount() > before)
         delete history->PopLastUndo();
     return added;
+}
+
+bool CViewClipboard::GetScreenCapture(bool newPage)
+{
+    IVantricaDocument* document = m_view.document();
+    if (m_pPasteboard == nullptr || document == nullptr || document->GetPageListController() == nullptr ||
+        document->GetDocUIState() == nullptr)
+        return false;
+    // Read first: a capture that is not there adds no page and no step.
+    CAnnotationArray objects;
+    if (FAILED(ReadScreenCaptureFromPasteBoard(document, m_pPasteboard->screenCaptureContent(), objects)))
+        return false;
+    CUndoRedoManager* history = document->GetUndoRedoManager();
+    if (history != nullptr)
+        history->BeginUndoGrouping(UNDOTYPE_SCREEN_CAPTURE);
+    CPageListController* pages = document->GetPageListController();
+    IgnoreResult(pages->PushPageListforUndo(UNDOTYPE_SCREEN_CAPTURE), "without a record the step cannot be undone");
+    m_view.createAndGotoEmptyPageIfNeeded(newPage);
+    // The page list's record alone would leave the capture on a page that
+    // was shown already.
+    if (CNotePageController* page = pages->GetPageController(document->GetDocUIState()->GetCurrentPage()))
+        IgnoreResult(page->PushPageStateForUndo(UNDOTYPE_SCREEN_CAPTURE, false),
+                     "without a record the capture cannot be undone");
+    const HRESULT pasted = PasteScreenCaptureOnCurrentPage(document, objects);
+    if (history != nullptr)
+        history->EndUndoGrouping();
+    return SUCCEEDED(pasted);
 }

@@ -46,6 +46,12 @@ public:
     bool AddPasteboardContent(const QMimeData* data, tagUNDOREDOTYPE group, PointF location, bool centred,
                               bool pushInsert);
 
+    // The screen capture the general pasteboard holds, at the top-left corner
+    // of the current page or of a blank page added after it: one "Screen
+    // Capture" step, whose undo takes back the capture and the added page.
+    // A pasteboard without a readable capture changes nothing.
+    bool GetScreenCapture(bool newPage);
+
 private:
     CWhiteboardView& m_view;
     IViewPasteboard* m_pPasteboard = nullptr;

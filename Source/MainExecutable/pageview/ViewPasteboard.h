@@ -10,6 +10,7 @@
 #include "annotations/AnnotationArray.h"
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
+#include "pageengine/PasteboardContent.h"
 
 #include <QMimeData>
 #include <QStringList>
@@ -41,6 +42,9 @@ public:
                                                ITempFileManager* manager, const PointF* location, bool centred) = 0;
     // Inserts the pages the content holds into the page list at an index.
     virtual bool AddPasteBoardObjectToPageList(IVantricaDocument* document, const QMimeData* data, UINT index) = 0;
+    // The screen capture the general pasteboard holds: its own type alone,
+    // within its bound; empty content when there is none.
+    virtual CPasteboardContent screenCaptureContent() = 0;
 };
 
 // The data of a drag of the view's own objects. While the drag stays on the

@@ -117,6 +117,11 @@ public:
     void setFocusFlag(bool focus) override;
     IBoardEventTarget* boardEventTarget() override;
 
+    // A screen capture announced by the board software (or the capture
+    // program) pasted from the general pasteboard, on a new page when asked.
+    // True when the capture was pasted.
+    bool getScreenCapture(bool newPage) { return m_pClipboard->GetScreenCapture(newPage); }
+
     // Redisplay of a view rectangle and of the whole view.
     virtual void setNeedsDisplayInRect(const QRect& rect);
     virtual void setNeedsDisplay();

@@ -11,7 +11,11 @@
 #include "docwindow/document/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "instance/ServerObject.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "pageengine/PasteboardContent.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "shell/BoardMessageHandOff.h"
 #include "shell/QtText.h"
@@ -19,7 +23,12 @@
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -201,16 +210,41 @@ TEST_F(AppControllerTest, ACapturePasteWithNoDocumentOpensOneAndOtherwiseGoesToT
 {
     Make();
     ASSERT_NE(objects.serverRoot, nullptr);
+    // The capture the board software put on the clipboard: one picture.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    auto* capture = new QMimeData;
+    capture->setData(QLatin1String(kOrvelScreenCaptureMimeType),
+                     "<svg><image x=\"0\" y=\"0\" width=\"40\" height=\"30\" xlink:href=\"data:;base64," +
+                         png.toBase64() + "\"/></svg>");
+    QGuiApplication::clipboard()->setMimeData(capture);
+
     const int32_t paste = static_cast<int32_t>(CServerObject::ScreenCapturePasteMessage());
     objects.serverRoot->PostMessage(paste, 0, 1);
     ASSERT_EQ(controller->documentController()->documents().size(), 1u);
-    // The new document's window took the waiting capture.
+    // The new document's window took the waiting capture, on a new page.
     EXPECT_FALSE(controller->GetHasCaptureFlag());
     EXPECT_TRUE(controller->GetNewPageFlag());
+    IVantricaDocument* document = controller->documentController()->documents().front()->GetDocument();
+    ASSERT_NE(document, nullptr);
+    const auto objectsOnCurrentPage = [document] {
+        return document->GetPageListModel()->GetPageModel(document->GetDocUIState()->GetCurrentPage())
+            ->GetForegroundAnnotationCount();
+    };
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
+    EXPECT_EQ(document->GetPageListModel()->GetPageDisplayIndex(document->GetDocUIState()->GetCurrentPage()), 1);
+    EXPECT_EQ(objectsOnCurrentPage(), 1u);
 
+    // With the document open, onto the page shown.
     objects.serverRoot->PostMessage(paste, 0, 0);
     EXPECT_EQ(controller->documentController()->documents().size(), 1u);
     EXPECT_FALSE(controller->GetHasCaptureFlag());
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
+    EXPECT_EQ(objectsOnCurrentPage(), 2u);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(AppControllerTest, TerminationClosesOpenDocumentsFirst)

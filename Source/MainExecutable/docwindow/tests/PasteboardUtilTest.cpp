@@ -268,6 +268,38 @@ TEST_F(PasteboardUtilTest, ScreenCapturesAreNarrowedTo790Units)
     EXPECT_EQ(GetScreenCaptureFromPasteBoard(nullptr, noObject), E_INVALIDARG);
 }
 
+// The board software's capture, announced to the window, comes from the
+// general pasteboard under its own type alone.
+TEST_F(PasteboardUtilTest, TheWindowTakesTheCaptureFromTheGeneralPasteboard)
+{
+    CComPtr<IAnnotation4Base> picture = MakePicture(RectF(20, 30, 400, 300));
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kOrvelScreenCaptureMimeType),
+                  QByteArray::fromStdString("<capture>" + ObjectXml(picture) + "</capture>"));
+    data->setText(QStringLiteral("not pasted"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    const UINT pages = document->GetPageListModel()->GetNumberOfPages();
+    window->GetScreenCapture(false);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), pages);
+    ASSERT_EQ(ObjectCount(), 1u);
+    // Its frame, resize handles included, at the page's corner.
+    const CRect frame = Object(0)->get_RedrawRect(false, 1.0f);
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 0);
+    EXPECT_NEAR(RawRect(Object(0)).Width, 400.0f, 1.0f);
+    EXPECT_EQ(document->GetUndoRedoManager()->GetUndoType(), UNDOTYPE_SCREEN_CAPTURE);
+
+    window->GetScreenCapture(true);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), pages + 1);
+    EXPECT_EQ(document->GetPageListModel()->GetPageDisplayIndex(document->GetDocUIState()->GetCurrentPage()), 1);
+    EXPECT_EQ(ObjectCount(), 1u);
+
+    // A pasteboard without a capture: nothing at all.
+    QGuiApplication::clipboard()->setText(QStringLiteral("only words"));
+    window->GetScreenCapture(true);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), pages + 1);
+}
+
 TEST_F(PasteboardUtilTest, DragKindsFollowTheDraggedContent)
 {
     const std::string wav = temp.File("ring.wav");

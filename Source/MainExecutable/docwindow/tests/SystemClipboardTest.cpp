@@ -141,4 +141,28 @@ TEST_F(SystemClipboardTest, APictureAndATextFromXclipPasteAsObjects)
     QGuiApplication::clipboard()->setText(QStringLiteral("done"));
 }
 
+// A capture that another program holds on the clipboard, as the capture
+// program and the board software hand theirs over, lands on a new page.
+TEST_F(SystemClipboardTest, AScreenCaptureAnotherProgramHoldsLandsOnANewPage)
+{
+    QFile png(QString::fromStdString(WritePicture("capture.png", QSize(90, 60))));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const std::string xml = "<svg><image x=\"0\" y=\"0\" width=\"90\" height=\"60\" xlink:href=\"data:;base64," +
+                            png.readAll().toBase64().toStdString() + "\"/></svg>";
+    ASSERT_TRUE(temp.Write("capture.xml", xml));
+    ASSERT_TRUE(Run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", QLatin1String(kOrvelScreenCaptureMimeType),
+                                              "-i", QString::fromStdString(temp.File("capture.xml"))})
+                    .has_value());
+    ASSERT_TRUE(WaitForFormat(QLatin1String(kOrvelScreenCaptureMimeType)));
+    const UINT pages = document->GetPageListModel()->GetNumberOfPages();
+    window->GetScreenCapture(true);
+    ASSERT_EQ(document->GetPageListModel()->GetNumberOfPages(), pages + 1);
+    ASSERT_EQ(ObjectCount(), 1u);
+    EXPECT_EQ(Object(0)->GetAnnotationType(), ANNOTATION_RASTER_IMAGE);
+    const RectF rect = RawRect(Object(0));
+    EXPECT_NEAR(rect.Width, 90.0f, 0.5f);
+    EXPECT_NEAR(rect.Height, 60.0f, 0.5f);
+    QGuiApplication::clipboard()->setText(QStringLiteral("done"));
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "libVantricaDocument/PageListModel.h"
 #include "pageengine/PageActions.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageview/PageFactory.h"
@@ -20,6 +21,7 @@
 #include "pageview/ViewPasteboard.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -75,6 +77,7 @@ public:
         pageIndexes.push_back(index);
         return true;
     }
+    CPasteboardContent screenCaptureContent() override { return capture; }
 
     QMimeData general;
     std::vector<size_t> filled;
@@ -83,6 +86,7 @@ public:
     std::vector<CAtlString> galleryFiles;
     int dragKind = ZRK_DRAG_TYPE_OTHER;
     std::function<bool()> add;
+    CPasteboardContent capture;
 };
 
 // An engine page on which every point lies on a container object.
@@ -506,3 +510,104 @@ TEST(DragObjectsMimeDataTest, OtherFormatsAreMadeOnceAndOnlyWhenOffered)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ screen capture
+
+// A capture as the capture program hands it over: one picture, its pixels
+// inline.
+std::string CaptureOf(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return "<svg><image x=\"0\" y=\"0\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" xlink:href=\"data:;base64," + png.toBase64().toStdString() + "\"/></svg>";
+}
+
+class ViewScreenCaptureTest : public ViewClipboardTest
+{
+protected:
+    void Hold(const std::string& capture) { bridge.capture.SetData(kOrvelScreenCaptureMimeType, capture); }
+    UINT Pages() { return document->GetPageListModel()->GetNumberOfPages(); }
+    RectF Bounds(int page, UINT index)
+    {
+        CComPtr<IAnnotation4Base> object = Controller(page)->GetPageModel()->GetForegroundAnnotationByIndex(index);
+        float left = 0, top = 0, right = 0, bottom = 0;
+        EXPECT_EQ(object->get_RawPosition(&left, &top, &right, &bottom), S_OK);
+        return RectF(left, top, right - left, bottom - top);
+    }
+};
+
+TEST_F(ViewScreenCaptureTest, OnTheCurrentPageItIsOneStepThatTakesItBack)
+{
+    AddSelectedStroke();
+    Hold(CaptureOf(1580, 600));
+    const UINT records = Undo()->GetUndoCount();
+    ASSERT_TRUE(view->getScreenCapture(false));
+    EXPECT_EQ(Pages(), 1u);
+    ASSERT_EQ(ObjectCount(), 2u);
+    // At the page's corner (its frame, resize handles included), narrowed
+    // to 790 units.
+    const CRect frame = Controller(1)->GetPageModel()->GetForegroundAnnotationByIndex(1)->get_RedrawRect(false, 1.0f);
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 0);
+    const RectF capture = Bounds(1, 1);
+    EXPECT_NEAR(capture.Width, 790.0f, 0.5f);
+    EXPECT_NEAR(capture.Height, 300.0f, 0.5f);
+    EXPECT_EQ(Undo()->GetUndoCount(), records + 1);
+    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_SCREEN_CAPTURE);
+    Undo()->Undo();
+    EXPECT_EQ(ObjectCount(), 1u) << "the capture stayed after its undo";
+    EXPECT_EQ(Pages(), 1u);
+}
+
+TEST_F(ViewScreenCaptureTest, OnANewPageItGoesAfterTheCurrentOneAndLeavesWithItsUndo)
+{
+    view.reset();
+    OpenWith(&engine, 3);
+    State()->SetCurrentPage(document->Page(2), true);
+    Hold(CaptureOf(400, 300));
+    ASSERT_TRUE(view->getScreenCapture(true));
+    ASSERT_EQ(Pages(), 4u);
+    EXPECT_EQ(State()->GetCurrentPage(), document->Page(3)) << "the new page follows the one shown and is shown";
+    EXPECT_EQ(ObjectCount(3), 1u);
+    EXPECT_EQ(ObjectCount(2), 0u);
+    const RectF capture = Bounds(3, 0);
+    EXPECT_NEAR(capture.Width, 400.0f, 0.5f);
+    EXPECT_NEAR(capture.Height, 300.0f, 0.5f);
+    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_SCREEN_CAPTURE);
+    const tagPAGEID added = document->Page(3);
+    Undo()->Undo();
+    EXPECT_EQ(Pages(), 3u);
+    EXPECT_FALSE(document->GetPageListModel()->IsValidPageID(added));
+    EXPECT_TRUE(document->GetPageListModel()->IsValidPageID(State()->GetCurrentPage()))
+        << "a page that is gone is still shown";
+}
+
+TEST_F(ViewScreenCaptureTest, WithoutAReadableCaptureNothingChanges)
+{
+    const std::string cases[] = {"", "<svg/>", "<svg><image", "<svg><unknown/></svg>"};
+    for (const std::string& held : cases) {
+        SCOPED_TRACE(held);
+        bridge.capture = CPasteboardContent();
+        if (!held.empty())
+            Hold(held);
+        const UINT records = Undo()->GetUndoCount();
+        for (const bool newPage : {false, true})
+            EXPECT_FALSE(view->getScreenCapture(newPage));
+        EXPECT_EQ(Pages(), 1u) << "a page was added for nothing";
+        EXPECT_EQ(ObjectCount(), 0u);
+        EXPECT_EQ(Undo()->GetUndoCount(), records);
+    }
+}
+
+TEST_F(ViewScreenCaptureTest, WithoutABridgeNothingIsPasted)
+{
+    Hold(CaptureOf(40, 30));
+    view->clipboard().setPasteboard(nullptr);
+    EXPECT_FALSE(view->getScreenCapture(true));
+    EXPECT_EQ(Pages(), 1u);
+}
