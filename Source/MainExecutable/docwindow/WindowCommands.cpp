@@ -10,6 +10,7 @@
 #include "docwindow/document/MacOSXVantricaDocument.h"
 #include "docwindow/sorter/PageSorter.h"
 #include "docwindow/PasteboardUtil.h"
+#include "docwindow/ScreenCaptureProgram.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"
@@ -208,6 +209,7 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
         {"actionZoomEntirePage:", &CWindowCommands::actionZoomEntirePage},
         {"actionZoomPageWidth:", &CWindowCommands::actionZoomPageWidth},
         {"actionFullScreen:", &CWindowCommands::actionFullScreen},
+        {"actionScreenCapture:", &CWindowCommands::actionScreenCapture},
         {"actionToolSelect:", &CWindowCommands::actionToolSelect},
         {"actionToolPen:", &CWindowCommands::actionToolPen},
         {"actionToolFancyPen:", &CWindowCommands::actionToolFancyPen},
@@ -403,6 +405,11 @@ void CWindowCommands::actionFullScreen()
 {
     if (m_pApplication != nullptr && m_window != nullptr)
         m_pApplication->doFullscreenForWindow(m_window);
+}
+
+void CWindowCommands::actionScreenCapture()
+{
+    IgnoreResult(LaunchScreenCapture(), "a capture program that is missing or cannot start is not reported");
 }
 
 void CWindowCommands::SwitchMainTool(TOOL tool)

@@ -93,6 +93,9 @@ public:
     void actionZoomEntirePage();
     void actionZoomPageWidth();
     void actionFullScreen();
+    // Starts the screen-capture program shipped beside the main program; a
+    // missing one is not reported.
+    void actionScreenCapture();
     void actionToolSelect();
     void actionToolPen();
     void actionToolFancyPen();

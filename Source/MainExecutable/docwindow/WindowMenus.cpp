@@ -229,6 +229,8 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
         {"Insert", "Flash...", "actionAddFlashFile:", 0, {}},
         {"Insert", "Gallery Item...", "actionAddGalleryItemFile:", 0, {}},
         {"Insert", "Link...", "actionAddHyperlink:", 0, {}},
+        {"Insert", "", nullptr, 0, {}},
+        {"Insert", "Screen Capture", "actionScreenCapture:", 0, {}},
 
         {"Draw", "Select", "actionToolSelect:", 0, QKeySequence(QStringLiteral("Ctrl+1"))},
         {"Draw", "Pen", "actionToolPen:", 0, {}},

@@ -4,8 +4,10 @@
 
 #include "annotations/AnnotationPen.h"
 #include "dialogs/ToolMenuFactory.h"
+#include "foundation/ResourceManagerMac.h"
 #include "docwindow/DockedWnd.h"
 #include "docwindow/ExportDialog.h"
+#include "docwindow/ScreenCaptureProgram.h"
 #include "docwindow/sorter/PageSorter.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"
@@ -21,7 +23,9 @@
 #include "pageview/WhiteboardView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -613,6 +617,96 @@ TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
                                                      probe.isEnabled());
     sorter->resignFirstResponder();
     EXPECT_EQ(commands->validateMenuItem(&remove), viewAnswer());
+}
+
+// ---------------------------------------------------------- screen capture
+
+class ScreenCaptureCommandTest : public WindowCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowCommandsTest::SetUp();
+        ASSERT_TRUE(programs.IsReady());
+        bundle.programFolder = programs.U8();
+        SetMainResourceBundle(&bundle);
+    }
+    void TearDown() override
+    {
+        SetMainResourceBundle(nullptr);
+        WindowCommandsTest::TearDown();
+    }
+
+    // A capture program that leaves a note of its start and arguments.
+    void Ship(QFileDevice::Permissions permissions)
+    {
+        const std::string program = programs.U8(kScreenCaptureProgramName);
+        ASSERT_TRUE(programs.Write(kScreenCaptureProgramName,
+                                   "#!/bin/sh\necho \"started:$*\" > \"" + programs.U8("note.tmp") + "\"\nmv \"" +
+                                       programs.U8("note.tmp") + "\" \"" + programs.U8("note") + "\"\n"));
+        ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(program), permissions));
+    }
+    // The top-level windows shown besides the document window.
+    int OtherWindowsShown() const
+    {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown += widget->isVisible() && widget != window ? 1 : 0;
+        return shown;
+    }
+
+    ScratchFolder programs;
+    tagRESOURCE_BUNDLE bundle;
+};
+
+TEST_F(ScreenCaptureCommandTest, InsertMenuItemStartsTheProgramShippedBesideTheMainProgram)
+{
+    Ship(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(ScreenCaptureProgramPath(), QString::fromStdString(programs.U8(kScreenCaptureProgramName)));
+    QAction* item = Item("actionScreenCapture:");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Screen Capture"));
+    EXPECT_EQ(menus->findMenu(QStringLiteral("Insert"))->actions().back(), item) << "the Insert menu's last item";
+    EXPECT_TRUE(commands->validateMenuItem(item));
+    item->trigger();
+    // Started without arguments.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return programs.Exists("note"); }, 10000)) << "the program was not started";
+    EXPECT_EQ(programs.Read("note"), "started:\n");
+}
+
+TEST_F(ScreenCaptureCommandTest, MissingProgramIsNotReported)
+{
+    struct tagCASE
+    {
+        const char* name;
+        bool ship;
+        QFileDevice::Permissions permissions;
+    };
+    const tagCASE cases[] = {{"missing", false, {}},
+                             {"not executable", true, QFileDevice::ReadOwner | QFileDevice::WriteOwner}};
+    for (const tagCASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.ship)
+            Ship(row.permissions);
+        EXPECT_TRUE(ScreenCaptureProgramPath().isEmpty());
+        const int shown = OtherWindowsShown();
+        EXPECT_TRUE(commands->perform(QStringLiteral("actionScreenCapture:")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(OtherWindowsShown(), shown) << "the missing program was reported";
+        EXPECT_FALSE(programs.Exists("note"));
+    }
+    // Without a program folder at all, the same.
+    bundle.programFolder.clear();
+    EXPECT_TRUE(ScreenCaptureProgramPath().isEmpty());
+    EXPECT_TRUE(commands->perform(QStringLiteral("actionScreenCapture:")));
+}
+
+TEST_F(ScreenCaptureCommandTest, ItemIsDisabledUnderAWindowModalDialog)
+{
+    QDialog sheet(window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    EXPECT_FALSE(commands->validateMenuItem(Item("actionScreenCapture:")));
 }
 
 } // namespace
