@@ -298,7 +298,6 @@ void CDocumentWindow::doUpdateFullScreenRemoteToolbar()
 
 // ---------------------------------------------------------- pane notices
 
-// README-lacks: screen-capture
 void CDocumentWindow::GetScreenCapture(bool newPage)
 {
     if (m_whiteboardView != nullptr)

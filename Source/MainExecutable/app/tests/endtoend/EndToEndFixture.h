@@ -124,6 +124,9 @@ constexpr int kInsertGalleryItemDowns = 5;
 // The menus of the bar, counted from "File" (0).
 constexpr int kInsertMenu = 3;
 constexpr int kHelpMenu = 7;
+// "Screen Capture", the Insert menu's last item, below "Blank Page" and
+// the files and link above it.
+constexpr int kScreenCaptureDowns = 7;
 // The gallery tab's folder tree at the right of the window, below the
 // toolbar, and the My Content folder's picture in it: its yellow folder
 // and the blue person.
@@ -276,12 +279,13 @@ protected:
         }
     }
 
-    // The program on the documents (none: a start from the desktop), with
+    // The program (the build's, unless another copy is named) on the
+    // documents (none: a start from the desktop), with
     // every folder it writes to inside the scratch folder: its runtime
     // folder (so that it never hands the lesson to a copy that runs
     // elsewhere), its settings, its cache (so that no recovery data is left
     // for another start).
-    void StartProgram(const QStringList& documents)
+    void StartProgram(const QStringList& documents, const QString& program = QStringLiteral(VANTRICA_PROGRAM))
     {
         // The update check at start asks m_updateUri: a closed port on this
         // host unless a run serves a feed, so the run never waits on the
@@ -296,7 +300,7 @@ protected:
         m_program.setProcessEnvironment(ProgramEnvironment());
         m_program.setWorkingDirectory(m_root);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(VANTRICA_PROGRAM), documents);
+        m_program.start(program, documents);
         ASSERT_TRUE(m_program.waitForStarted(10000)) << "the program did not start";
     }
 
