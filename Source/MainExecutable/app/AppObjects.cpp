@@ -2,6 +2,7 @@
 
 #include "activecontent/AnnotationFlash.h"
 #include "activecontent/VevoraroRizuv.h"
+#include "app/AppUpdateChecker.h"
 #include "app/BoardConnection.h"
 #include "dialogs/AboutDialogController.h"
 #include "docwindow/LinkOpener.h"
@@ -15,12 +16,10 @@
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/ViewPrompts.h"
 #ifdef VANTRICA_WEB_VIEW
-#include "pageview/webview/WebkitContainerImpl.h"
+#include "app/WebViewLoader.h"
 #endif
-#include "shell/AutoUpdateController.h"
 #include "shell/KDIPCServer.h"
 #include "shell/MainLoopPort.h"
-#include "shell/ProgressWindow.h"
 #include "shell/Settings.h"
 #include "shell/UsageStatistics.h"
 
@@ -84,35 +83,6 @@ private:
     CDesktopLinkOpener m_opener;
     CQtViewPrompts m_prompts;
     AboutDialogController m_controller;
-};
-
-// The update check with the program's own windows, made on first use, when
-// the settings are loaded.
-class CUpdateChecker : public IUpdateChecker
-{
-public:
-    void checkForUpdates(bool userAsked) override
-    {
-        if (pSettings_G == nullptr)
-            return;
-        if (m_controller == nullptr) {
-            m_progress = CreateProgressWindow();
-            m_controller = std::make_unique<AutoUpdateController>(pSettings_G, m_progress.get(), &m_prompts,
-                                                                  &m_opener, [this] {
-                                                                      if (m_terminate)
-                                                                          m_terminate();
-                                                                  });
-        }
-        m_controller->checkForUpdates(userAsked);
-    }
-    void setTerminate(std::function<void()> terminate) override { m_terminate = std::move(terminate); }
-
-private:
-    CUpdatePrompts m_prompts;
-    CDesktopOpener m_opener;
-    std::unique_ptr<IProgressWindow> m_progress;
-    std::unique_ptr<AutoUpdateController> m_controller;
-    std::function<void()> m_terminate;
 };
 
 // README-lacks: usage-log
@@ -226,8 +196,9 @@ void CProgramServices::InitializeHostedContent()
     // Pages read from now on make live Flash objects.
     InstallFlashAnnotationMaker();
 #ifdef VANTRICA_WEB_VIEW
-    // Their players run in the web view, when it lists a suitable plug-in.
-    InstallWebViewPlayerHooks();
+    // Their players run in the web view, when it lists a suitable plug-in;
+    // the web view is loaded when the first of them needs it.
+    InstallWebViewModuleHooks();
 #endif
 }
 
