@@ -202,12 +202,6 @@ CHiddenScriptPage::~CHiddenScriptPage()
 
 void CHiddenScriptPage::loadHTMLString(const QString& html)
 {
-    QMetaObject::invokeMethod(
-        this, [this, html]() { FinishLoading(html); }, Qt::QueuedConnection);
-}
-
-void CHiddenScriptPage::FinishLoading(const QString& html)
-{
     if (m_bLoaded)
         return;
     m_bLoaded = true;

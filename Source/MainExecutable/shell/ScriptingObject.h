@@ -73,7 +73,7 @@ public:
     CHiddenScriptPage(const CHiddenScriptPage&) = delete;
     CHiddenScriptPage& operator=(const CHiddenScriptPage&) = delete;
 
-    // Loads the page at a later turn of the event loop.
+    // Loads the page now: its scripts have run when this returns.
     void loadHTMLString(const QString& html);
     bool isLoaded() const { return m_bLoaded; }
     QJSEngine& engine() { return m_engine; }
@@ -86,7 +86,6 @@ public:
     void setTimeLimit(int milliseconds);
 
 private:
-    void FinishLoading(const QString& html);
     void Watch();
 
     ScriptingObject* m_delegate;

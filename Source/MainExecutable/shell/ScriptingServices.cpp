@@ -43,7 +43,6 @@ void InitializeServices()
         IgnoreResult(broker->registerComponent(static_cast<IGenericBase*>(&m_documentMutator)),
                      "a service that cannot be filed is not found, and its callers do nothing");
     }
-    m_scriptService.MakeWebView();
 }
 
 // Page navigator.
@@ -241,7 +240,10 @@ bool CScriptService::RunScript(const char* script, CScriptListener* listener, un
                                CAtlString* errorText)
 {
     (void)listener;
-    if (m_webView == nullptr || m_scriptingObject == nullptr || script == nullptr)
+    if (script == nullptr)
+        return false;
+    MakeWebView();
+    if (m_webView == nullptr || m_scriptingObject == nullptr)
         return false;
     return m_scriptingObject->runScript(script, errorLine, errorText);
 }

@@ -207,8 +207,9 @@ struct CScriptServiceDelegate
 
 // Runs scripts in a hidden page whose script object reaches the page
 // navigator and the document mutator. The page (a script engine without a
-// window) is made by the first InitializeServices() once the application
-// object exists, and goes with the application object.
+// window, with a watchdog thread) is made by the first script once the
+// application object exists, and goes with the application object: a
+// lesson without scripts never pays for it.
 class CScriptService : public IScriptService
 {
 public:
@@ -219,15 +220,15 @@ public:
 
     void evaluate(CAtlString script) override;
     int addEvaluateListener(const CDelegate<CAtlString>::listener_type& listener) override;
-    // False while there is no page, or the page has not finished loading;
-    // the listener is not used.
+    // The first call makes the page; false while there is no application
+    // object. The listener is not used.
     bool RunScript(const char* script, CScriptListener* listener, unsigned int* errorLine,
                    CAtlString* errorText) override;
 
-    // Makes the hidden page and starts loading it, once, when an
-    // application object exists.
+    // Makes the hidden page and loads it, once, when an application object
+    // exists.
     void MakeWebView();
-    // The page's script object, for tests (null before MakeWebView).
+    // The page's script object (null until the first script).
     ScriptingObject* scriptingObject() const;
 
 private:
@@ -236,8 +237,8 @@ private:
     CScriptServiceDelegate m_delegate;
 };
 
-// Registers the three services with the broker on the first call; every
-// call makes the script service's page if it is missing and can be made.
+// Registers the three services with the broker on the first call. The
+// script service's page waits for the first script.
 void InitializeServices();
 
 // The program's one object of each service.

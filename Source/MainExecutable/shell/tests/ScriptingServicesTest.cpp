@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         InitializeServices();
-        QTRY_VERIFY(TheScriptService().RunScript("undefined", nullptr, nullptr, nullptr));
+        ASSERT_TRUE(TheScriptService().RunScript("undefined", nullptr, nullptr, nullptr));
     }
 
     template <typename Listener, typename Function>
@@ -206,16 +206,26 @@ TEST_F(ScriptingServicesTest, WithoutAPlaceForTheErrorTextNothingIsWritten)
     EXPECT_TRUE(TheScriptService().RunScript("nextPage()", nullptr, nullptr, nullptr));
 }
 
-TEST_F(ScriptingServicesTest, AScriptBeforeThePageHasLoadedFails)
+TEST_F(ScriptingServicesTest, TheFirstScriptMakesThePageAndRunsInIt)
 {
     CScriptService service;
-    CAtlString text(u"unchanged");
-    EXPECT_FALSE(service.RunScript("undefined", nullptr, nullptr, &text));
+    EXPECT_EQ(service.scriptingObject(), nullptr);
+    EXPECT_TRUE(service.RunScript("undefined", nullptr, nullptr, nullptr));
+    EXPECT_NE(service.scriptingObject(), nullptr);
+    CAtlString text;
+    EXPECT_FALSE(service.RunScript("'ran'", nullptr, nullptr, &text));
+    EXPECT_EQ(Utf8OfScriptText(text), "ran");
+    EXPECT_FALSE(service.RunScript(nullptr, nullptr, nullptr, &text));
+}
+
+TEST_F(ScriptingServicesTest, APageMadeAheadRunsTheFirstScriptAtOnce)
+{
+    CScriptService service;
     service.MakeWebView();
-    EXPECT_FALSE(service.RunScript("undefined", nullptr, nullptr, &text));
-    EXPECT_TRUE(text.IsEmpty());
-    QTRY_VERIFY(service.RunScript("undefined", nullptr, nullptr, &text));
+    ScriptingObject* made = service.scriptingObject();
+    ASSERT_NE(made, nullptr);
     EXPECT_TRUE(service.RunScript("nextPage()", nullptr, nullptr, nullptr));
+    EXPECT_EQ(service.scriptingObject(), made);
 }
 
 TEST_F(ScriptingServicesTest, TheGeneratedPageIsTheFixtureByteForByte)
