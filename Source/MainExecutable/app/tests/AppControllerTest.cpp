@@ -3,7 +3,10 @@
 #include "RecordingAppObjects.h"
 
 #include "app/AppController.h"
+#include "app/AppUpdateChecker.h"
+#include "app/WebViewLoader.h"
 #include "Base/FolderHold.h"
+#include "activecontent/GenPtr.h"
 #include "annotations/AnnotationArray.h"
 #include "docwindow/document/DocumentTypeNames.h"
 #include "docwindow/LinkOpener.h"
@@ -19,6 +22,8 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "shell/BoardMessageHandOff.h"
 #include "shell/QtText.h"
+#include "shell/ScriptingServices.h"
+#include "shell/Settings.h"
 
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
@@ -309,6 +314,30 @@ TEST_F(AppControllerTest, MinimizeStartsMinimisedWithoutPanelRecoveryOrUpdateChe
     ASSERT_EQ(app.documentController()->documents().size(), 1u);
     QWidget* window = app.documentController()->documents()[0]->GetDocumentWindow()->GetWindow();
     EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+}
+
+// A lesson without scripts or hosted content: the start makes neither the
+// scripts' engine nor the web view; the first script makes the engine.
+TEST_F(AppControllerTest, StartingOnALessonMakesNoScriptEngineNorWebView)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    app.openFiles({WriteLesson("given.vantrica")});
+    app.applicationDidFinishLaunching();
+    ASSERT_EQ(app.documentController()->documents().size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TheScriptService().scriptingObject(), nullptr);
+    EXPECT_FALSE(CWebViewLoader::Program().IsLoaded());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libQt6WebEngineCore"));
+
+    // The service the window's view registered runs the first script.
+    CGenPtr<IScriptService> handle;
+    IScriptService* scripts = FindComponent(IID_IScriptService, handle);
+    ASSERT_NE(scripts, nullptr);
+    EXPECT_TRUE(scripts->RunScript("undefined", nullptr, nullptr, nullptr));
+    EXPECT_NE(TheScriptService().scriptingObject(), nullptr);
 }
 
 TEST_F(AppControllerTest, OtherCapitalsOfMinimizeDoNothing)
@@ -678,3 +707,26 @@ TEST_F(AppControllerTest, QuitAsksAboutEditedDocumentsAndStaysWhenOneStays)
 }
 
 } // namespace
+
+// The program's update checker: the silent check at start waits for its
+// timer and makes nothing until then; a check the user asks for runs at
+// once and takes the waiting one's place.
+TEST(UpdateCheckerTest, TheSilentCheckWaitsForItsTimerAndTheAskedOneReplacesIt)
+{
+    // Without settings a check that runs makes nothing either: no network
+    // access from a test.
+    CSettings* const settings = pSettings_G;
+    pSettings_G = nullptr;
+    CUpdateChecker checker;
+    checker.checkForUpdates(false);
+    EXPECT_TRUE(checker.IsAutomaticCheckWaiting());
+    EXPECT_FALSE(checker.IsMade());
+    checker.checkForUpdates(true);
+    EXPECT_FALSE(checker.IsAutomaticCheckWaiting());
+
+    checker.SetAutomaticCheckDelay(0);
+    checker.checkForUpdates(false);
+    QTRY_VERIFY(!checker.IsAutomaticCheckWaiting());
+    EXPECT_FALSE(checker.IsMade());
+    pSettings_G = settings;
+}

@@ -10,6 +10,12 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     StartOnTheLesson(&screen);
     if (HasFatalFailure())
         return;
+    // A lesson without hosted content or sounds starts neither the browser
+    // engine (nor its renderer's threads) nor the media player's plug-in.
+    const QString started = ProcessMapsAndThreads();
+    EXPECT_FALSE(started.contains(QStringLiteral("libQt6WebEngineCore"))) << "the browser engine was loaded";
+    EXPECT_FALSE(started.contains(QStringLiteral("llvmpipe"))) << "an OpenGL renderer was started";
+    EXPECT_FALSE(started.contains(QStringLiteral("mediaplugin"))) << "a media player was made";
 
     // The second pen of Draw › Pen draws in its own colour, not the first
     // pen's black; the stroke is taken back before the run goes on.

@@ -626,6 +626,23 @@ protected:
     }
 
     // The program on the lesson, its window placed and drawn whole.
+    // The program's mapped files and its threads' names, one a line.
+    QString ProcessMapsAndThreads() const
+    {
+        const QString process = QStringLiteral("/proc/%1").arg(m_program.processId());
+        QString text;
+        QFile maps(process + QStringLiteral("/maps"));
+        if (maps.open(QIODevice::ReadOnly))
+            text = QString::fromLocal8Bit(maps.readAll());
+        const QDir tasks(process + QStringLiteral("/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
+            if (name.open(QIODevice::ReadOnly))
+                text += QString::fromLocal8Bit(name.readAll());
+        }
+        return text;
+    }
+
     void StartOnTheLesson(QImage* screen)
     {
         StartProgram({m_lesson});
