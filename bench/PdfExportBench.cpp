@@ -29,6 +29,7 @@
 //   bench_PdfExportBench --write-documents <folder>
 // it writes the documents of every case there.
 #include "BenchFolder.h"
+#include "InkLessons.h"
 #include "ProcessMemory.h"
 #include "RandomWalkStrokes.h"
 #include "drawing/KXFont.h"
@@ -66,126 +67,15 @@ extern char** environ;
 
 namespace {
 
-constexpr int kPoints = 100;
-constexpr float kStep = 4.0f;
 constexpr int kRuns = 3;
 constexpr const char* kExportSwitch = "--export-pdf";
 // Where each side's export writes its figures (see ReadReport).
 constexpr const char* kReportVariable = "VANTRICA_PDF_PROBE";
 
-struct tagCASE
-{
-    const char* name;
-    int pages;
-    int strokesPerPage;
-    // Strokes in several colours and widths, rather than all alike.
-    bool mixed;
-};
+using tagCASE = tagINK_LESSON;
 const tagCASE kCases[] = {{"one_page_2000_strokes", 1, 2000, false},
                           {"one_page_2000_mixed_strokes", 1, 2000, true},
                           {"20_pages_200_strokes", 20, 200, false}};
-
-// The looks of a mixed page: colour and width drawn at random for each
-// stroke (the same on every run).
-constexpr const char* kColours[] = {"1f4e9c", "cc2200", "118833", "aa00aa", "ff8800", "000000", "008080", "884400"};
-constexpr int kWidths[] = {2, 3, 4, 6, 8};
-
-struct tagLOOK
-{
-    std::string colour;
-    int width;
-};
-
-using Stroke = std::vector<PointF>;
-
-// The strokes of a page, kept on the 800 x 600 page so that neither program
-// grows it.
-std::vector<Stroke> PageStrokes(int page, int strokes)
-{
-    std::vector<Stroke> out = MakeRandomWalkStrokes(strokes, kPoints, 800.0f, 600.0f, kStep);
-    for (Stroke& stroke : out)
-        for (PointF& p : stroke)
-            p = PointF(std::clamp(p.X + static_cast<float>(page), 1.0f, 799.0f), std::clamp(p.Y, 1.0f, 599.0f));
-    return out;
-}
-
-std::vector<tagLOOK> PageLooks(const tagCASE& c)
-{
-    std::vector<tagLOOK> looks(static_cast<size_t>(c.strokesPerPage), tagLOOK{kColours[0], 3});
-    if (!c.mixed)
-        return looks;
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<size_t> colour(0, std::size(kColours) - 1), width(0, std::size(kWidths) - 1);
-    for (tagLOOK& look : looks)
-        look = tagLOOK{kColours[colour(random)], kWidths[width(random)]};
-    return looks;
-}
-
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-bool WriteLesson(const tagCASE& c, const std::string& path)
-{
-    CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
-    if (document == nullptr || FAILED(document->CreateNewEmptyVantrica()))
-        return false;
-    while (document->GetPageListModel()->GetNumberOfPages() < static_cast<UINT>(c.pages))
-        document->GetPageListController()->AddPage(0xFFFFFFFFu);
-    CAtlArray<tagPAGEID> pages;
-    document->GetPageListModel()->GetPageIDs(pages);
-    const std::vector<tagLOOK> looks = PageLooks(c);
-    bool ok = true;
-    for (UINT i = 0; i < pages.GetCount(); i++) {
-        std::string xml = "<svg><title>Page " + std::to_string(i + 1) + "</title><g class=\"foreground\">";
-        const std::vector<Stroke> strokes = PageStrokes(static_cast<int>(i), c.strokesPerPage);
-        for (size_t s = 0; s < strokes.size(); ++s) {
-            xml += "<polyline points=\"";
-            for (const PointF& p : strokes[s])
-                xml += Number(p.X) + "," + Number(p.Y) + " ";
-            xml += "\" fill=\"none\" stroke=\"#" + looks[s].colour + "\" stroke-width=\"" +
-                   std::to_string(looks[s].width) + "\"/>";
-        }
-        xml += "</g></svg>";
-        TiXmlDocument parsed;
-        parsed.Parse(xml.c_str());
-        ok = ok &&
-             SUCCEEDED(document->GetPageListModel()->GetPageModel(pages[i])->ReadPageFromXML(parsed.RootElement()));
-        document->AutoSavePage(pages[i]);
-    }
-    ok = ok && SUCCEEDED(document->SaveToVantricaFile(PathOf(path), nullptr, false));
-    document->Delete();
-    return ok;
-}
-
-bool WriteXournal(const tagCASE& c, const std::string& path)
-{
-    std::string xml = "<?xml version=\"1.0\" standalone=\"no\"?>\n<xournal creator=\"bench\" fileversion=\"4\">\n"
-                      "<title>bench</title>\n";
-    const std::vector<tagLOOK> looks = PageLooks(c);
-    for (int page = 0; page < c.pages; page++) {
-        xml += "<page width=\"800\" height=\"600\">\n"
-               "<background type=\"solid\" color=\"#ffffffff\" style=\"plain\"/>\n<layer>\n";
-        const std::vector<Stroke> strokes = PageStrokes(page, c.strokesPerPage);
-        for (size_t s = 0; s < strokes.size(); ++s) {
-            xml += "<stroke tool=\"pen\" color=\"#" + looks[s].colour + "ff\" width=\"" +
-                   std::to_string(looks[s].width) + "\">";
-            for (const PointF& p : strokes[s])
-                xml += Number(p.X) + " " + Number(p.Y) + " ";
-            xml += "</stroke>\n";
-        }
-        xml += "</layer>\n</page>\n";
-    }
-    xml += "</xournal>\n";
-    gzFile file = gzopen(path.c_str(), "wb6");
-    if (file == nullptr)
-        return false;
-    const bool ok = gzwrite(file, xml.data(), static_cast<unsigned>(xml.size())) == static_cast<int>(xml.size());
-    return gzclose(file) == Z_OK && ok;
-}
 
 // Set in our side's environment: no text is laid out before the export.
 constexpr const char* kColdTextVariable = "VANTRICA_BENCH_COLD_TEXT";
@@ -271,17 +161,6 @@ tagRUN RunProcess(const std::vector<std::string>& arguments, const std::vector<s
     return run;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Min(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
-
 // The figures of one side over its runs.
 struct tagSIDE
 {
@@ -295,21 +174,6 @@ struct tagSIDE
     }
 };
 
-// Counters <name>_ours_min, ..._median, the same of xournalpp, and the
-// ratios of the minimums and of the medians.
-void Report(benchmark::State& state, const std::string& name, const std::vector<double>& ours,
-            const std::vector<double>& theirs, double scale)
-{
-    state.counters[name + "_ours_min"] = scale * Min(ours);
-    state.counters[name + "_ours_median"] = scale * Median(ours);
-    state.counters[name + "_xournalpp_min"] = scale * Min(theirs);
-    state.counters[name + "_xournalpp_median"] = scale * Median(theirs);
-    if (Min(theirs) > 0)
-        state.counters[name + "_ours_per_xournalpp_min"] = Min(ours) / Min(theirs);
-    if (Median(theirs) > 0)
-        state.counters[name + "_ours_per_xournalpp_median"] = Median(ours) / Median(theirs);
-}
-
 void BM_PdfExport(benchmark::State& state)
 {
     const tagCASE& c = kCases[state.range(0)];
@@ -322,7 +186,7 @@ void BM_PdfExport(benchmark::State& state)
     // must stay small.
     const pid_t maker = fork();
     if (maker == 0)
-        _exit(WriteLesson(c, lesson) && WriteXournal(c, xopp) ? 0 : 1);
+        _exit(WriteInkLesson(c, lesson) && WriteInkXournal(c, xopp) ? 0 : 1);
     int made = -1;
     if (maker < 0 || waitpid(maker, &made, 0) != maker || !WIFEXITED(made) || WEXITSTATUS(made) != 0) {
         state.SkipWithError("the documents could not be written");
@@ -440,7 +304,7 @@ int ExportOnly(const char* lesson, const char* pdf)
 int WriteDocuments(const std::string& folder)
 {
     for (const tagCASE& c : kCases)
-        if (!WriteLesson(c, folder + "/" + c.name + ".vantrica") || !WriteXournal(c, folder + "/" + c.name + ".xopp"))
+        if (!WriteInkLesson(c, folder + "/" + c.name + ".vantrica") || !WriteInkXournal(c, folder + "/" + c.name + ".xopp"))
             return 1;
     return 0;
 }
