@@ -8,36 +8,16 @@
 #include "activecontent/WebkitPluginContainer.h"
 #include "foundation/Check.h"
 #include "pageview/webview/WebViewModule.h"
+#include "pageview/webview/tests/EngineTestSetup.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
-
-// The browser engine frees some of its objects through a base without a
-// virtual destructor of the same size; that code is not ours and not
-// instrumented, so the check is left to the engine's makers.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-#endif
-#endif
+#include <string>
 
 namespace {
-
-// The browser engine's sandbox cannot start for root; only then is it off.
-const bool sandboxChecked_G = [] {
-    if (::geteuid() == 0)
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    return true;
-}();
 
 bool EngineIsMapped()
 {

@@ -3,6 +3,7 @@
 // reporting its call back through "ZRKObj", and the page's input and focus
 // reported the same way. One view per test, on the offscreen platform.
 #include "pageview/webview/WebkitContainerImpl.h"
+#include "pageview/webview/tests/EngineTestSetup.h"
 #include "pageview/webview/tests/SimulatorPage.h"
 
 #include "activecontent/FlashParent.h"
@@ -29,27 +30,7 @@
 #include <string>
 #include <vector>
 
-// The browser engine frees some of its objects through a base without a
-// virtual destructor of the same size; that code is not ours and not
-// instrumented, so the check is left to the engine's makers.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-#endif
-#endif
-
 namespace {
-
-// The browser engine's sandbox cannot start for root; only then is it off.
-const bool sandboxChecked_G = [] {
-    if (::geteuid() == 0)
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    return true;
-}();
 
 constexpr int kWaitMilliseconds = 15000;
 
