@@ -32,6 +32,7 @@
 #include "InkLessons.h"
 #include "ProcessMemory.h"
 #include "RandomWalkStrokes.h"
+#include "SpawnQuiet.h"
 #include "drawing/KXFont.h"
 #include "foundation/ProcessAllocator.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -56,14 +57,12 @@
 #include <iterator>
 #include <malloc.h>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -128,27 +127,11 @@ struct tagRUN
 tagRUN RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                   const std::string& reportPath)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : environment)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    for (char** e = environ; *e != nullptr; ++e)
-        envp.push_back(*e);
-    envp.push_back(nullptr);
     std::remove(reportPath.c_str());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     tagRUN run;
     const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
+    const pid_t child = SpawnQuiet(arguments, environment);
+    if (child < 0)
         return run;
     int status = 0;
     rusage usage{};

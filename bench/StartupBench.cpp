@@ -21,6 +21,7 @@
 // kRuns runs each. VANTRICA_STARTUP_PROGRAM names another build of the
 // program to run in place of this build's (a before-and-after comparison).
 #include "InkLessons.h"
+#include "SpawnQuiet.h"
 #include "board/KDSDKInternal.h"
 
 #include <X11/Xatom.h>
@@ -35,14 +36,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -70,7 +69,7 @@ public:
         const std::string fd = std::to_string(fds[1]);
         std::vector<std::string> arguments{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten",
                                            "tcp"};
-        m_server = Spawn(arguments, {}, true);
+        m_server = SpawnQuiet(arguments, {});
         close(fds[1]);
         char text[16] = {};
         const ssize_t got = read(fds[0], text, sizeof text - 1);
@@ -112,32 +111,6 @@ public:
         if (children != nullptr)
             XFree(children);
         return painted;
-    }
-
-    // Runs the program; `environment` comes before this process's.
-    static pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                       bool quiet)
-    {
-        std::vector<char*> argv;
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : environment)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        for (char** e = environ; *e != nullptr; ++e)
-            envp.push_back(*e);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (quiet) {
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        }
-        pid_t child = 0;
-        const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return error == 0 ? child : -1;
     }
 
 private:
@@ -189,7 +162,7 @@ double ResidentMb(pid_t pid)
 
 bool CanUnshareNetwork()
 {
-    const pid_t child = CVirtualDisplay::Spawn({"unshare", "-n", "true"}, {}, true);
+    const pid_t child = SpawnQuiet({"unshare", "-n", "true"}, {});
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -241,7 +214,7 @@ tagSTART StartOnce(const CVirtualDisplay& display, const std::string& command, b
     if (isolated)
         arguments.insert(arguments.begin(), {"unshare", "-n"});
     tagSTART start;
-    const pid_t child = CVirtualDisplay::Spawn(arguments, environment, true);
+    const pid_t child = SpawnQuiet(arguments, environment);
     if (child <= 0)
         return start;
     // The clock starts at the program's exec, after the namespace and what
