@@ -161,9 +161,14 @@ KXBitmap::KXBitmap(IStream*)
 KXBitmap::KXBitmap(HINSTANCE, const WCHAR*)
 {}
 
-KXBitmap* KXBitmap::FromFile(const CAtlString&)
+KXBitmap* KXBitmap::FromFile(const CAtlString& path)
 {
-    return nullptr;
+    auto* bitmap = new KXBitmap(path);
+    if (bitmap->GetRawImage() == nullptr) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
 }
 
 KXBitmap* KXBitmap::FromHBITMAP(HBITMAP, HPALETTE)
@@ -360,9 +365,25 @@ HRESULT KXBitmap::SetPalette(const KXColorPalette* palette)
     return !palette ? E_INVALIDARG : E_FAIL;
 }
 
-HRESULT KXBitmap::GetPixel(INT, INT, uint32_t* color)
+HRESULT KXBitmap::GetPixel(INT x, INT y, uint32_t* color)
 {
-    return !color ? E_INVALIDARG : E_FAIL;
+    if (!color)
+        return E_INVALIDARG;
+    if (!m_image || cairo_surface_get_type(m_image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return E_FAIL;
+    if (x < 0 || y < 0 || static_cast<UINT>(x) >= GetWidth() || static_cast<UINT>(y) >= GetHeight())
+        return E_INVALIDARG;
+    if (cairo_image_surface_get_format(m_image) != CAIRO_FORMAT_ARGB32)
+        return E_FAIL;
+    cairo_surface_flush(m_image);
+    const unsigned char* data = cairo_image_surface_get_data(m_image);
+    if (!data)
+        return E_FAIL;
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, sizeof pixel);
+    *color = Unpremultiplied(pixel);
+    return S_OK;
 }
 
 HRESULT KXBitmap::SetPixel(INT, INT, uint32_t)

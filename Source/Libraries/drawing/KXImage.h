@@ -171,6 +171,8 @@ public:
     explicit KXBitmap(IStream* stream);
     KXBitmap(HINSTANCE instance, const WCHAR* resourceName);
 
+    // The file decoded as by the path constructor; null when it gives no
+    // picture (missing, unreadable or damaged).
     static KXBitmap* FromFile(const CAtlString& path);
     static KXBitmap* FromHBITMAP(HBITMAP bitmap, HPALETTE palette);
     static KXBitmap* FromHICON(HICON icon);
@@ -196,6 +198,9 @@ public:
     [[nodiscard]] HRESULT GetPalette(KXColorPalette* palette, int size) override;
     KXImage* Clone() const override;
 
+    // The straight (not premultiplied) ARGB colour of the pixel at (x, y)
+    // of the current picture: E_INVALIDARG outside the picture, E_FAIL
+    // without one.
     [[nodiscard]] virtual HRESULT GetPixel(INT x, INT y, uint32_t* color);
     [[nodiscard]] virtual HRESULT SetPixel(INT x, INT y, uint32_t color);
     [[nodiscard]] virtual HRESULT LockBits(const KXRect* rect, UINT flags, KXPixelFormat format, KXBitmapData* data);

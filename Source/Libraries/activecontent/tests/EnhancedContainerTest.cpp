@@ -7,7 +7,9 @@
 #include "activecontent/TestSupport/MovieFlashContainer.h"
 #include "activecontent/TestSupport/ScriptedInkRecognizer.h"
 #include "activecontent/WindowControlComponent.h"
+#include "drawing/KXImage.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,3 +314,53 @@ TEST_F(EnhancedContainerTest, TextOfTheWebViewReachesTheBusWhole)
 }
 
 } // namespace
+
+namespace {
+
+// A container whose movie shows a 2 x 1 picture: its left pixel in the
+// given colour (0x00BBGGRR), its right one black and half transparent.
+class CSnapshotContainer : public CMovieFlashContainer
+{
+public:
+    CSnapshotContainer(IFlashAnnotation* object, const CVevoraroRizuv::RecognizerMaker& make, COLORREF left)
+        : CMovieFlashContainer(object, make), m_left(left)
+    {}
+
+    KXImage* GetFlashSnapshotAsKXImagePtr() override
+    {
+        auto* picture = new KXBitmap(2, 1);
+        auto* pixels = static_cast<uint32_t*>(picture->GetRawMem());
+        pixels[0] = 0xFF000000u | ((m_left & 0xFFu) << 16) | (m_left & 0xFF00u) | ((m_left >> 16) & 0xFFu);
+        pixels[1] = 0x80000000u;
+        cairo_surface_mark_dirty(picture->GetRawImage());
+        return picture;
+    }
+
+private:
+    COLORREF m_left;
+};
+
+} // namespace
+
+TEST_F(EnhancedContainerTest, APixelOfTheTransparencyColourIsTransparent)
+{
+    std::vector<std::string> log;
+    CRecordingFlashPage page(m_nMovieID, log);
+    CSnapshotContainer container(&page, m_recognizers.Maker(), 0x00332211u);
+    container.SetTransparencyColour(0x00332211u);
+    struct Case
+    {
+        PointF point;
+        bool transparent;
+    };
+    const Case cases[] = {
+        {PointF(0, 0), true},  {PointF(0.9f, 0.9f), true}, {PointF(1, 0), false},     {PointF(2, 0), false},
+        {PointF(0, 1), false}, {PointF(-0.5f, 0), true},   {PointF(-1.5f, 0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(container.IsPixelTransparent(c.point), c.transparent) << c.point.X << "," << c.point.Y;
+    // Another colour is not transparent.
+    container.SetTransparencyColour(0x00112233u);
+    EXPECT_FALSE(container.IsPixelTransparent(PointF(0, 0)));
+    container.removeFlashListeners();
+}

@@ -1,11 +1,18 @@
 #include "drawing/KXImage.h"
+#include "TestSupport/ScratchFolder.h"
+#include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 TEST(KXBitmap, NewBitmapIsZeroedMemory)
@@ -329,7 +336,6 @@ TEST(KXBitmap, FixedAnswers)
 {
     KXBitmap bitmap(2, 2);
     GUID dummy{};
-    uint32_t colour = 0;
     KXPropertyItem item;
     RectF bounds;
     eKXUnit unit = 0;
@@ -339,7 +345,6 @@ TEST(KXBitmap, FixedAnswers)
     };
     const Case cases[] = {
         {bitmap.GetPixel(0, 0, nullptr), E_INVALIDARG},
-        {bitmap.GetPixel(0, 0, &colour), E_FAIL},
         {bitmap.SetPixel(0, 0, 0), E_FAIL},
         {bitmap.RotateFlip(0), E_FAIL},
         {bitmap.SaveAdd(nullptr), E_FAIL},
@@ -361,7 +366,6 @@ TEST(KXBitmap, FixedAnswers)
     EXPECT_EQ(bitmap.GetFrameCount(nullptr), 0x80070057u);
     EXPECT_EQ(bitmap.GetFrameDimensionsCount(), 0u);
     EXPECT_EQ(bitmap.GetPropertyItemSize(PropertyTagFrameDelay), 0u);
-    EXPECT_EQ(KXBitmap::FromFile(u"/nonexistent.png"), nullptr);
 }
 
 TEST(KXBitmap, EncoderIdentifiers)
@@ -405,4 +409,144 @@ TEST(KXBitmap, HandleAndStreamFormsHoldNoPicture)
     EXPECT_EQ(bitmap.GetHICON(nullptr), E_INVALIDARG);
     EXPECT_EQ(bitmap.GetHICON(&icon), E_FAIL);
     EXPECT_EQ(icon, nullptr);
+}
+
+TEST(KXBitmap, GetPixelReadsStraightColoursInsideThePicture)
+{
+    KXBitmap bitmap(3, 2);
+    auto* pixels = static_cast<uint32_t*>(bitmap.GetRawMem());
+    // Premultiplied, as the surface keeps them: opaque, transparent, half.
+    pixels[0] = 0xFF102030u;
+    pixels[1] = 0x00000000u;
+    pixels[2] = 0x80402010u;
+    pixels[5] = 0xFFFFFFFFu;
+    cairo_surface_mark_dirty(bitmap.GetRawImage());
+
+    struct Case
+    {
+        INT x, y;
+        HRESULT result;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {0, 0, S_OK, 0xFF102030u},          {1, 0, S_OK, 0x00000000u},
+        {2, 0, S_OK, 0x80804020u},          {2, 1, S_OK, 0xFFFFFFFFu},
+        {0, 1, S_OK, 0x00000000u},          {-1, 0, E_INVALIDARG, 0xDEADBEEFu},
+        {0, -1, E_INVALIDARG, 0xDEADBEEFu}, {3, 0, E_INVALIDARG, 0xDEADBEEFu},
+        {0, 2, E_INVALIDARG, 0xDEADBEEFu},  {INT32_MIN, INT32_MAX, E_INVALIDARG, 0xDEADBEEFu},
+    };
+    for (const Case& c : cases) {
+        uint32_t colour = 0xDEADBEEFu;
+        EXPECT_EQ(bitmap.GetPixel(c.x, c.y, &colour), c.result) << c.x << "," << c.y;
+        EXPECT_EQ(colour, c.colour) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(bitmap.GetPixel(0, 0, nullptr), E_INVALIDARG);
+
+    // Drawing through the context is what the next read sees.
+    cairo_t* cr = cairo_create(bitmap.GetRawImage());
+    cairo_set_source_rgba(cr, 0, 0, 1, 1);
+    cairo_rectangle(cr, 1, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    uint32_t colour = 0;
+    EXPECT_EQ(bitmap.GetPixel(1, 0, &colour), S_OK);
+    EXPECT_EQ(colour, 0xFF0000FFu);
+}
+
+TEST(KXBitmap, GetPixelWithoutAPictureFails)
+{
+    KXBitmap empty(static_cast<HBITMAP>(nullptr));
+    uint32_t colour = 0x12345678u;
+    EXPECT_EQ(empty.GetPixel(0, 0, &colour), E_FAIL);
+    EXPECT_EQ(colour, 0x12345678u);
+
+    // A copy of a picture without alpha reads opaque, whatever the spare
+    // byte of its pixels held.
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_surface_flush(rgb);
+    *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(rgb)) = 0x00112233u;
+    cairo_surface_mark_dirty(rgb);
+    KXBitmap copy(rgb);
+    cairo_surface_destroy(rgb);
+    EXPECT_EQ(copy.GetPixel(0, 0, &colour), S_OK);
+    EXPECT_EQ(colour, 0xFF112233u);
+}
+
+namespace {
+
+CAtlString WidePath(const std::string& utf8)
+{
+    const std::u16string units = FilePathText::FromUtf8(utf8);
+    return CAtlString(units.c_str(), static_cast<int>(units.size()));
+}
+
+bool HaveConvert()
+{
+    return std::system("command -v convert >/dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+TEST(KXBitmap, FromFileDecodesAPictureImageMagickWrote)
+{
+    if (!HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.IsReady());
+    const std::string png = scratch.File("three.png");
+    const std::string command = "convert -size 1x1 xc:'rgba(255,0,0,1)' xc:'rgba(0,0,0,0)' "
+                                "xc:'rgba(0,0,255,0.5)' +append PNG32:'" +
+                                png + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const std::unique_ptr<KXBitmap> bitmap(KXBitmap::FromFile(WidePath(png)));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 3u);
+    EXPECT_EQ(bitmap->GetHeight(), 1u);
+    uint32_t colour = 0;
+    ASSERT_EQ(bitmap->GetPixel(0, 0, &colour), S_OK);
+    EXPECT_EQ(colour, 0xFFFF0000u);
+    ASSERT_EQ(bitmap->GetPixel(1, 0, &colour), S_OK);
+    EXPECT_EQ(colour >> 24, 0u);
+    ASSERT_EQ(bitmap->GetPixel(2, 0, &colour), S_OK);
+    // Half of 255 is rounded either way by the writer; the colour comes
+    // back through premultiplication within a step.
+    EXPECT_NEAR(static_cast<int>(colour >> 24), 128, 1);
+    EXPECT_NEAR(static_cast<int>(colour & 0xFF), 255, 2);
+    EXPECT_EQ((colour >> 8) & 0xFFFF, 0u);
+    EXPECT_EQ(bitmap->GetPixel(3, 0, &colour), E_INVALIDARG);
+}
+
+TEST(KXBitmap, FromFileRefusesWhatGivesNoPicture)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.IsReady());
+    const std::string garbage = scratch.File("garbage.png");
+    std::ofstream(garbage, std::ios::binary) << "\x89PNG\r\n\x1a\nthis is not a picture at all";
+    EXPECT_EQ(KXBitmap::FromFile(WidePath(garbage)), nullptr);
+    EXPECT_EQ(KXBitmap::FromFile(WidePath(scratch.File("missing.png"))), nullptr);
+    EXPECT_EQ(KXBitmap::FromFile(WidePath(scratch.Path())), nullptr);
+
+    if (!HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string made = scratch.File("made.png");
+    ASSERT_EQ(std::system(("convert -size 64x64 plasma:fractal -seed 7 PNG24:'" + made + "' 2>/dev/null").c_str()), 0);
+    std::vector<char> bytes;
+    {
+        std::ifstream in(made, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_NE(std::unique_ptr<KXBitmap>(KXBitmap::FromFile(WidePath(made))), nullptr);
+    auto write = [&scratch](const std::string& name, const std::vector<char>& content) {
+        const std::string path = scratch.File(name);
+        std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        return path;
+    };
+    // A header that claims no width, and a file that ends inside its header.
+    std::vector<char> zeroWidth = bytes;
+    std::fill(zeroWidth.begin() + 16, zeroWidth.begin() + 20, '\0');
+    EXPECT_EQ(KXBitmap::FromFile(WidePath(write("zero-width.png", zeroWidth))), nullptr);
+    EXPECT_EQ(KXBitmap::FromFile(WidePath(write("cut.png", std::vector<char>(bytes.begin(), bytes.begin() + 30)))),
+              nullptr);
 }
