@@ -1,14 +1,13 @@
 // ColorButton: the colour-properties button that the page view keeps up to
-// date with the outline and fill colours of the selection, and the text
-// colour button of the text panel. Its picture shows the colours as
-// swatches framed in black: in style 1 the outline swatch over the upper
-// left of the fill swatch, in style 2 one swatch of the outline colour. A
-// clear colour leaves its swatch empty inside the frame; no colour (an
-// invalid QColor) draws the frame alone. The picture is drawn anew on every
-// change of colour or style and kept.
+// date with the outline and fill colours of the selection. Its picture
+// shows the colours as swatches framed in black (ColorSwatches): in style 1
+// the outline swatch over the upper left of the fill swatch, in style 2 one
+// swatch of the outline colour. The picture is drawn anew on every change
+// of colour or style and kept.
 #pragma once
 
 #include "foundation/WinTypes.h"
+#include "pageview/ColorSwatches.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -19,7 +18,8 @@ class ColorButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    enum eStyle { kOutlineAndFill = 1, kOutlineOnly = 2 };
+    static constexpr int kOutlineAndFill = ColorSwatches::kOutlineAndFill;
+    static constexpr int kOutlineOnly = ColorSwatches::kOutlineOnly;
 
     // Style 1, a black outline and a clear fill.
     explicit ColorButton(const QRect& frame, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "drawing/RichText.h"
 #include "drawing/TextProperties.h"
+#include "pageview/ColorSwatches.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
@@ -10,6 +11,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPixmap>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -67,8 +69,14 @@ CRichTextFormatControls::CRichTextFormatControls(QWidget& panel, FamilyFaces fac
     }
     m_pFontSizeBox = new QComboBox(&panel);
     m_pFontSizeBox->setEditable(true);
+    // The text colour as the colour buttons show it, one swatch; the
+    // button's own name is its tip.
     m_pFontColorButton = new QToolButton(&panel);
     m_pFontColorButton->setText(GetTranslatedNSString("Color"));
+    m_pFontColorButton->setToolTip(GetTranslatedNSString("Color"));
+    m_pFontColorButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_pFontColorButton->setIconSize(kColorButtonSize);
+    ShowColor(Qt::black);
     m_pFontBoldButton = new CTriStateButton(GetTranslatedNSString("B"), &panel);
     m_pFontItalicButton = new CTriStateButton(GetTranslatedNSString("I"), &panel);
     m_pFontUnderlineButton = new CTriStateButton(GetTranslatedNSString("U"), &panel);
@@ -89,6 +97,13 @@ CRichTextFormatControls::CRichTextFormatControls(QWidget& panel, FamilyFaces fac
         control->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(control);
     }
+}
+
+void CRichTextFormatControls::ShowColor(const QColor& colour)
+{
+    m_fontColor = colour;
+    m_pFontColorButton->setIcon(QPixmap::fromImage(
+        ColorSwatches::Picture(kColorButtonSize, ColorSwatches::kOutlineOnly, colour, QColor(Qt::transparent))));
 }
 
 void CRichTextFormatControls::SetFontSizes(float scale)
@@ -136,13 +151,8 @@ void CRichTextFormatControls::ShowFormat(const CFontInfo& font, float textZoom, 
     show(m_pFontItalicButton, canItalic, (font.m_mask & CFM_ITALIC) != 0 && font.m_italic);
     show(m_pFontUnderlineButton, true, (font.m_mask & CFM_UNDERLINE) != 0 && font.m_underline);
 
-    if (font.m_mask & CFM_COLOR) {
-        const COLORREF colour = font.m_colour;
-        m_fontColor = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    } else {
-        m_fontColor = Qt::black;
-    }
-    m_pFontColorButton->setStyleSheet(QStringLiteral("color: %1").arg(m_fontColor.name()));
+    ShowColor((font.m_mask & CFM_COLOR) != 0 ? ColorSwatches::FromCOLORREF(font.m_colour & 0xFFFFFFu)
+                                             : QColor(Qt::black));
 
     m_pFontAlignLeftButton->setState(CTriStateButton::Off);
     m_pFontAlignCenterButton->setState(CTriStateButton::Off);

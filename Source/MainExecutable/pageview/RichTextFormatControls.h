@@ -10,6 +10,7 @@
 #include "pageengine/FontSizeList.h"
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QToolButton>
 
@@ -77,8 +78,13 @@ public:
     CTriStateButton* superscriptButton() const { return m_pFontSuperscriptButton; }
     // The text colour shown (black where the text has none in common).
     QColor fontColor() const { return m_fontColor; }
+    // The colour button's picture is of a colour button of this size.
+    static constexpr QSize kColorButtonSize{24, 24};
 
 private:
+    // The colour on the colour button, as one swatch.
+    void ShowColor(const QColor& colour);
+
     FamilyFaces m_familyFaces;
     QFontComboBox* m_pFontFamilyBox;
     QComboBox* m_pFontSizeBox;

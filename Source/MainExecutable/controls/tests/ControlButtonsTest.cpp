@@ -31,6 +31,41 @@ bool Clear(QRgb pixel)
 
 // --------------------------------------------------------------- ColorButton
 
+TEST(ColorButton, SwatchesLieWhereTheButtonsSizePutsThem)
+{
+    struct Case
+    {
+        QSize size;
+        int style;
+        QRect fill, outline;
+    };
+    const Case cases[] = {
+        {QSize(24, 24), ColorButton::kOutlineAndFill, QRect(8, 11, 15, 10), QRect(1, 4, 15, 10)},
+        {QSize(24, 24), ColorButton::kOutlineOnly, QRect(), QRect(5, 7, 13, 13)},
+        // Odd sizes: halves truncated toward zero.
+        {QSize(25, 23), ColorButton::kOutlineAndFill, QRect(8, 10, 15, 9), QRect(1, 4, 15, 9)},
+        {QSize(31, 20), ColorButton::kOutlineOnly, QRect(), QRect(5, 7, 20, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " style " << c.style);
+        EXPECT_EQ(ColorSwatches::FillSwatch(c.size, c.style), c.fill);
+        EXPECT_EQ(ColorSwatches::OutlineSwatch(c.size, c.style), c.outline);
+        ColorButton button(QRect(QPoint(0, 0), c.size));
+        button.setButtonStyle(c.style);
+        button.setOutlineColorFromCOLORREF(0x0000FF, 0x00FF00);
+        const QImage& image = button.image();
+        ASSERT_EQ(image.size(), c.size);
+        // The outline swatch's frame corners are black; inside it is red.
+        EXPECT_EQ(image.pixel(c.outline.topLeft()), kBlack);
+        EXPECT_EQ(image.pixel(c.outline.bottomRight()), kBlack);
+        EXPECT_EQ(image.pixel(c.outline.topLeft() + QPoint(1, 1)), qRgb(255, 0, 0));
+        // Nothing left of or above the swatches.
+        EXPECT_TRUE(Clear(image.pixel(0, 0)));
+        if (!c.fill.isNull())
+            EXPECT_EQ(image.pixel(c.fill.bottomRight() - QPoint(1, 1)), qRgb(0, 255, 0));
+    }
+}
+
 TEST(ColorButton, StartsBlackOverAClearFill)
 {
     ColorButton button(k24);

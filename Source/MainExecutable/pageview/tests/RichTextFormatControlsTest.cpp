@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QToolButton>
 #include <QWidget>
 
@@ -56,10 +58,25 @@ TEST_F(RichTextFormatControlsTest, TheTextColourIsReadFromItsColorrefAndIsBlackW
     font.m_colour = 0x00336699;
     controls.ShowFormat(font, 1.0f, RichTextAlignLeft, true, 0, true);
     EXPECT_EQ(controls.fontColor(), QColor(0x99, 0x66, 0x33));
-    EXPECT_TRUE(controls.colorButton()->styleSheet().contains(QColor(0x99, 0x66, 0x33).name()));
+    // One swatch of a 24-point colour button, (5, 7, 13, 13): a black frame
+    // around the colour, nothing outside it.
+    const QSize side = CRichTextFormatControls::kColorButtonSize;
+    QImage shown = controls.colorButton()->icon().pixmap(side).toImage();
+    ASSERT_EQ(shown.size(), side);
+    EXPECT_EQ(shown.pixel(5, 7), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(17, 19), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(6, 8), qRgb(0x99, 0x66, 0x33));
+    EXPECT_EQ(shown.pixel(16, 18), qRgb(0x99, 0x66, 0x33));
+    EXPECT_EQ(qAlpha(shown.pixel(4, 7)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(18, 20)), 0);
+    EXPECT_EQ(controls.colorButton()->toolTip(), QStringLiteral("Color"));
+    EXPECT_TRUE(controls.colorButton()->styleSheet().isEmpty());
+
     font.m_mask = 0;
     controls.ShowFormat(font, 1.0f, RichTextAlignLeft, true, 0, true);
     EXPECT_EQ(controls.fontColor(), QColor(Qt::black));
+    shown = controls.colorButton()->icon().pixmap(side).toImage();
+    EXPECT_EQ(shown.pixel(10, 12), qRgb(0, 0, 0));
 }
 
 TEST_F(RichTextFormatControlsTest, NaturalAlignmentFollowsTheLayoutDirectionAndMixedShowsNone)
