@@ -47,6 +47,8 @@ public:
     std::function<void()> OnSaving;
 
     CGalleryMetadata* workingCopy() const { return m_metadata; }
+    // The object whose information is shown, or null.
+    CGalleryObject* shownObject() const { return m_object.m_pObject; }
     bool isEditing() const { return m_editing; }
     bool isChanged() const { return m_changed; }
 

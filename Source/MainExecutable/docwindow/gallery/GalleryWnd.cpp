@@ -15,6 +15,7 @@
 #include "docwindow/gallery/GalleryWndSearch.h"
 #include "foundation/Check.h"
 #include "gallery/GalleryProgramVersions.h"
+#include "gallery/display/GalleryShortcutMenu.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
 #include "gallery/model/GalleryFile.h"
@@ -190,9 +191,13 @@ void CGalleryWnd::outlineViewSelectionDidChange()
 {
     if (m_pGalleryTreeCtrl->isReloading() || m_bClosing)
         return;
-    m_pSearch->navigate(m_pGalleryTreeCtrl->selectedObject());
+    CGalleryObject* selected = m_pGalleryTreeCtrl->selectedObject();
+    m_pSearch->navigate(selected);
+    // An open information window follows the tree as it follows the display
+    // area; a closed one stays closed.
+    showInfoFor(selected, CGalleryShortcutMenu::eContextTree, false);
     if (!m_pSearch->isStarting())
-        m_pDisplayWnd->display(m_pGalleryTreeCtrl->selectedObject());
+        m_pDisplayWnd->display(selected);
 }
 
 // ------------------------------------------------------------------ search

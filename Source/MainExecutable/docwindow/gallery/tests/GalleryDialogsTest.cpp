@@ -9,15 +9,17 @@
 #include "docwindow/gallery/GalleryLanguageStringsTab.h"
 #include "docwindow/gallery/GalleryMetadataEditor.h"
 #include "docwindow/gallery/GallerySimpleInfo.h"
+#include "docwindow/gallery/GalleryTreeOutlineView.h"
 #include "drawing/KXImage.h"
 #include "foundation/ZipHelper.h"
 #include "gallery/display/GalleryDisplayResources.h"
-#include "gallery/text/GalleryLanguageStringCollection.h"
 #include "gallery/manifest/GalleryMetadata.h"
-#include "gallery/threads/GalleryMultiprocHelper.h"
 #include "gallery/model/GalleryObserver.h"
 #include "gallery/model/GallerySearchResults.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
+#include "gallery/threads/GalleryMultiprocHelper.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "shell/Localization.h"
 
 #include <QDateTime>
 #include <QFocusEvent>
@@ -301,6 +303,35 @@ TEST_F(GalleryDialogsTest, TheInformationWindowFollowsTheContentCreatorSetting)
         Dialogs().infoWindow()->closeInfo();
         EXPECT_FALSE(window->isVisible());
     }
+}
+
+TEST_F(GalleryDialogsTest, AnOpenInformationWindowFollowsTheTreeSelection)
+{
+    CGalleryFile* item = OneItem();
+    ASSERT_NE(item, nullptr);
+    CGalleryObject* folder = item->GetParent();
+    CGallery::EnableContentCreatorTools = true;
+    CGalleryMetadataEditor* editor = Dialogs().metadataEditor();
+
+    // Closed, it stays closed while the tree's selection moves.
+    panel->galleryNotifyChangeFolder(MyContent());
+    EXPECT_FALSE(editor->isVisible());
+
+    panel->commands().switchToContext(CGalleryShortcutMenu::eContextBrowse, folder, Array({item}));
+    panel->commands().run(CGalleryShortcutMenu::eItemProperties);
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_EQ(editor->shownObject(), item);
+
+    // Choosing a folder in the tree shows that folder.
+    panel->galleryNotifyChangeFolder(folder);
+    ASSERT_EQ(panel->tree()->selectedObject(), folder);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->shownObject(), folder);
+    EXPECT_EQ(editor->hrefText()->text(), GetTranslatedNSString("Not Applicable"));
+
+    panel->galleryNotifyChangeFolder(MyContent());
+    EXPECT_EQ(editor->shownObject(), MyContent());
+    editor->closeInfo();
 }
 
 TEST_F(GalleryDialogsTest, ThumbnailsAreOfTheThumbnailSizeOnWhite)
