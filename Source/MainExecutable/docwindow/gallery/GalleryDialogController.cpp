@@ -10,14 +10,15 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
-#include "gallery/model/Gallery.h"
-#include "gallery/display/GalleryDisplayResources.h"
-#include "gallery/model/GalleryFile.h"
 #include "gallery/GalleryGlobals.h"
-#include "gallery/text/GalleryLanguage.h"
-#include "gallery/text/GalleryLanguageStringCollection.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/manifest/GalleryManifest.h"
 #include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryCachedObject.h"
+#include "gallery/model/GalleryFile.h"
+#include "gallery/text/GalleryLanguage.h"
+#include "gallery/text/GalleryLanguageStringCollection.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
@@ -328,6 +329,27 @@ HRESULT WriteObject(CGalleryObject* object, QString& failure)
 void ReportSaveFailure(QWidget* window, const QString& failure)
 {
     CGalleryTools::Prompts()->ShowSheet(window, GetTranslatedNSString("Gallery Item Properties"), failure);
+}
+
+void SaveEdits(QWidget* window, const CGalleryCachedObject& record,
+               const std::function<void(CGalleryObject*, CGalleryMetadata*, tagSAVE_OUTCOME&)>& edit,
+               const std::function<void()>& afterLock)
+{
+    CGalleryObject* object = nullptr;
+    tagSAVE_OUTCOME outcome;
+    {
+        const CGalleryReadScope lock;
+        object = record.GetObject();
+        CGalleryMetadata* metadata = object != nullptr ? object->GetMetadata() : nullptr;
+        if (metadata != nullptr)
+            edit(object, metadata, outcome);
+    }
+    if (afterLock)
+        afterLock();
+    if (outcome.changed)
+        CGallery::NotifyObservers(eGalleryNotifyObjectChanged, object);
+    if (FAILED(outcome.result))
+        ReportSaveFailure(window, outcome.failure);
 }
 
 } // namespace GalleryInfoEdits

@@ -24,7 +24,10 @@
 #include <memory>
 #include <optional>
 
+class CGalleryCachedObject;
+class CGalleryDialogController;
 class CGalleryLanguageStringCollection;
+class CGalleryMetadata;
 class CGalleryMetadataEditor;
 class CGallerySimpleInfo;
 class CGalleryWnd;
@@ -183,4 +186,22 @@ CAtlString CurrentTitle(const CGalleryLanguageStringCollection* titles);
 [[nodiscard]] HRESULT WriteObject(CGalleryObject* object, QString& failure);
 // Tells the user that saving failed (the text from WriteObject).
 void ReportSaveFailure(QWidget* window, const QString& failure);
+
+// What an edit of an object's metadata did: whether it changed the object,
+// and the first failure with its text for the user.
+struct tagSAVE_OUTCOME
+{
+    bool changed = false;
+    HRESULT result = S_OK;
+    QString failure;
+};
+// An information window's save: edit runs under the gallery's read lock on
+// the recorded object as the gallery has it now (a collection read anew
+// meanwhile has replaced the record) and on its metadata, and not at all
+// without them; afterwards (the lock released) a change is announced to the
+// gallery's observers and a failure is reported over window.
+void SaveEdits(
+    QWidget* window, const CGalleryCachedObject& record,
+    const std::function<void(CGalleryObject* object, CGalleryMetadata* metadata, tagSAVE_OUTCOME& outcome)>& edit,
+    const std::function<void()>& afterLock = {});
 } // namespace GalleryInfoEdits

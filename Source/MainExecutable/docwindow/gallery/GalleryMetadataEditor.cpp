@@ -253,47 +253,37 @@ void CGalleryMetadataEditor::saveChanges()
         OnSaving();
     if (!m_editing || m_object.m_pObject == nullptr || m_metadata == nullptr)
         return;
-    CGalleryObject* object = nullptr;
-    bool announce = false;
-    HRESULT result = S_OK;
-    QString failure;
-    {
-        const CGalleryReadScope lock;
-        // A collection read anew meanwhile has replaced the record.
-        object = m_object.GetObject();
-        CGalleryMetadata* original = object != nullptr ? object->GetMetadata() : nullptr;
-        if (original == nullptr)
-            return;
-        if (!takeFields()) {
-            result = E_OUTOFMEMORY;
-            failure = GetTranslatedNSString("The changes could not be stored.");
-        }
-        if (SUCCEEDED(result) && m_changed)
-            result = ApplyEditedFields(m_metadata, original);
-        if (SUCCEEDED(result) && object->GetType() == eGalleryObjectFile) {
-            auto* file = static_cast<CGalleryFile*>(object);
-            if (takeHref(file, failure, result))
-                m_changed = true;
-            if (SUCCEEDED(result) && m_changed) {
-                result = original->Write(file->GetHrefFilePath(), false);
-                if (FAILED(result))
-                    failure = GetTranslatedNSString("The gallery item file could not be written.");
+    GalleryInfoEdits::SaveEdits(
+        this, m_object,
+        [this](CGalleryObject* object, CGalleryMetadata* original, GalleryInfoEdits::tagSAVE_OUTCOME& outcome) {
+            HRESULT& result = outcome.result;
+            QString& failure = outcome.failure;
+            if (!takeFields()) {
+                result = E_OUTOFMEMORY;
+                failure = GetTranslatedNSString("The changes could not be stored.");
             }
-        }
-        if (SUCCEEDED(result) && m_changed && object->GetManifest() != nullptr) {
-            result = object->GetManifest()->SaveChanges();
-            if (FAILED(result))
-                failure = GetTranslatedNSString("The gallery collection could not be saved.");
-        }
-        announce = m_changed;
-        // A failed save keeps the working copy marked, so that the next
-        // save tries again.
-        if (SUCCEEDED(result))
-            m_changed = false;
-    }
-    if (announce)
-        CGallery::NotifyObservers(eGalleryNotifyObjectChanged, object);
-    if (FAILED(result))
-        GalleryInfoEdits::ReportSaveFailure(this, failure);
+            if (SUCCEEDED(result) && m_changed)
+                result = ApplyEditedFields(m_metadata, original);
+            if (SUCCEEDED(result) && object->GetType() == eGalleryObjectFile) {
+                auto* file = static_cast<CGalleryFile*>(object);
+                if (takeHref(file, failure, result))
+                    m_changed = true;
+                if (SUCCEEDED(result) && m_changed) {
+                    result = original->Write(file->GetHrefFilePath(), false);
+                    if (FAILED(result))
+                        failure = GetTranslatedNSString("The gallery item file could not be written.");
+                }
+            }
+            if (SUCCEEDED(result) && m_changed && object->GetManifest() != nullptr) {
+                result = object->GetManifest()->SaveChanges();
+                if (FAILED(result))
+                    failure = GetTranslatedNSString("The gallery collection could not be saved.");
+            }
+            outcome.changed = m_changed;
+            // A failed save keeps the working copy marked, so that the next
+            // save tries again.
+            if (SUCCEEDED(result))
+                m_changed = false;
+        });
 }
 

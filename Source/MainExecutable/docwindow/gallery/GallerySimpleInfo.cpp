@@ -113,20 +113,14 @@ void CGallerySimpleInfo::saveChanges()
 {
     if (!m_editing || m_pObject.m_pObject == nullptr)
         return;
-    CGalleryObject* object = nullptr;
-    bool changed = false;
-    HRESULT saved = S_OK;
-    QString failure;
-    {
-        const CGalleryReadScope lock;
-        // A collection read anew meanwhile has replaced the record.
-        object = m_pObject.GetObject();
-        CGalleryMetadata* metadata = object != nullptr ? object->GetMetadata() : nullptr;
-        if (metadata != nullptr) {
+    GalleryInfoEdits::SaveEdits(
+        this, m_pObject,
+        [this](CGalleryObject* object, CGalleryMetadata* metadata, GalleryInfoEdits::tagSAVE_OUTCOME& outcome) {
+            HRESULT& saved = outcome.result;
             CGalleryLanguageStringCollection* titles = metadata->GetTitle();
             const CAtlString title = AtlStringFromQ(m_titleText->text());
             if (title.Compare(CAtlString(titles->GetString(nullptr))) != 0) {
-                changed = true;
+                outcome.changed = true;
                 saved = GalleryInfoEdits::ReplaceCurrentTitle(titles, title);
             }
             CGalleryLanguageStringCollection* keywords = metadata->GetKeywords();
@@ -137,23 +131,15 @@ void CGallerySimpleInfo::saveChanges()
             typedKeywords(typed);
             if (SUCCEEDED(saved) && CGallery::Join(current, kSimpleInfoKeywordLines)
                                             .Compare(CGallery::Join(typed, kSimpleInfoKeywordLines)) != 0) {
-                changed = true;
+                outcome.changed = true;
                 saved = keywords->ReplaceStrings(language, typed);
             }
             if (FAILED(saved))
-                failure = GetTranslatedNSString("The new title could not be stored.");
-            else if (changed)
-                saved = GalleryInfoEdits::WriteObject(object, failure);
-        }
-    }
-    emptyPanel();
-    if (changed) {
-        CAtlArray<CGalleryObject*> objects;
-        objects.Add(object);
-        CGallery::NotifyObservers(eGalleryNotifyObjectChanged, objects);
-        if (FAILED(saved))
-            GalleryInfoEdits::ReportSaveFailure(this, failure);
-    }
+                outcome.failure = GetTranslatedNSString("The new title could not be stored.");
+            else if (outcome.changed)
+                saved = GalleryInfoEdits::WriteObject(object, outcome.failure);
+        },
+        [this] { emptyPanel(); });
 }
 
 void CGallerySimpleInfo::emptyPanel()
