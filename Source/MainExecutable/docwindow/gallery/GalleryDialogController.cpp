@@ -117,6 +117,12 @@ void CGalleryAddLanguageSheet::okButtonPressed(QObject* sender)
 
 // ---------------------------------------------------- information windows
 
+CGalleryInfoWindow::CGalleryInfoWindow(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Tool);
+    setWindowTitle(GetTranslatedNSString("Gallery Item Properties"));
+}
+
 void CGalleryInfoWindow::closeInfo()
 {
     saveChanges();

@@ -36,12 +36,14 @@ struct CGalleryObject;
 
 // An information window: what the controller asks of it, and a save
 // before every way it closes (the Close button, the title bar, Escape).
+// It is a tool window titled "Gallery Item Properties".
 class CGalleryInfoWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    using QDialog::QDialog;
+    explicit CGalleryInfoWindow(QWidget* parent = nullptr);
+    void setDialogController(CGalleryDialogController* controller) { m_dialogController = controller; }
     // Saves what was edited for the object shown so far, then shows this
     // one (context: the shortcut-menu context the request came from).
     virtual void showInfoFor(CGalleryObject* object, int context) = 0;
@@ -53,6 +55,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+
+    CGalleryDialogController* m_dialogController = nullptr;
 };
 
 // The borderless editor laid over a title. Each of its endings (Return,

@@ -63,8 +63,6 @@ QLineEdit* EditorField(QWidget* parent)
 
 CGalleryMetadataEditor::CGalleryMetadataEditor(QWidget* parent) : CGalleryInfoWindow(parent)
 {
-    setWindowFlags(Qt::Tool);
-    setWindowTitle(GetTranslatedNSString("Gallery Item Properties"));
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);

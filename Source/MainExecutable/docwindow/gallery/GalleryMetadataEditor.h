@@ -36,8 +36,6 @@ public:
     explicit CGalleryMetadataEditor(QWidget* parent = nullptr);
     ~CGalleryMetadataEditor() override;
 
-    void setDialogController(CGalleryDialogController* controller) { m_dialogController = controller; }
-
     // CGalleryInfoWindow (the context is not used).
     void showInfoFor(CGalleryObject* object, int context) override;
     void saveChanges() override;
@@ -96,5 +94,4 @@ private:
     bool m_editing = false;
     bool m_changed = false;
     bool m_savingChanges = false;
-    CGalleryDialogController* m_dialogController = nullptr;
 };

@@ -31,8 +31,6 @@ constexpr const char16_t* kSimpleInfoKeywordLines = u"\r\n";
 
 CGallerySimpleInfo::CGallerySimpleInfo(QWidget* parent) : CGalleryInfoWindow(parent)
 {
-    setWindowFlags(Qt::Tool);
-    setWindowTitle(GetTranslatedNSString("Gallery Item Properties"));
     auto* layout = new QGridLayout(this);
     m_image = new QLabel(this);
     m_image->setFixedSize(int(CGalleryDisplayResources::ThumbnailSize.width),

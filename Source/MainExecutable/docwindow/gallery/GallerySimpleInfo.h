@@ -30,8 +30,6 @@ public:
     explicit CGallerySimpleInfo(QWidget* parent = nullptr);
     ~CGallerySimpleInfo() override;
 
-    void setDialogController(CGalleryDialogController* controller) { m_dialogController = controller; }
-
     // CGalleryInfoWindow
     void showInfoFor(CGalleryObject* object, int context) override;
     void saveChanges() override;
@@ -65,5 +63,4 @@ private:
     QLineEdit* m_titleText;
     CGalleryCachedObject m_pObject;
     bool m_editing = false;
-    CGalleryDialogController* m_dialogController = nullptr;
 };
