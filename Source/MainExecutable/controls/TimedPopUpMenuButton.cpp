@@ -14,27 +14,47 @@ std::chrono::milliseconds Remaining(std::chrono::steady_clock::time_point deadli
     return std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
 }
 
-QTimer* MakeTimer(QObject* owner)
+} // namespace
+
+// -------------------------------------------------------------- deadline
+
+CPressDeadline::CPressDeadline(QObject* owner, const std::function<void()>& check)
+    : m_clock(std::chrono::steady_clock::now), m_timer(new QTimer(owner))
 {
-    auto* timer = new QTimer(owner);
-    timer->setSingleShot(true);
-    return timer;
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer, &QTimer::timeout, owner, check);
 }
 
-} // namespace
+void CPressDeadline::setClock(PressClock clock)
+{
+    m_clock = clock ? std::move(clock) : PressClock(std::chrono::steady_clock::now);
+}
+
+void CPressDeadline::start(std::chrono::milliseconds delay)
+{
+    m_deadline = m_clock() + delay;
+    m_timer->start(delay);
+}
+
+bool CPressDeadline::reached()
+{
+    const auto now = m_clock();
+    if (now >= m_deadline)
+        return true;
+    m_timer->start(Remaining(m_deadline, now));
+    return false;
+}
+
+void CPressDeadline::stop()
+{
+    m_timer->stop();
+}
 
 // ------------------------------------------------------------------ cell
 
 TimedPopUpMenuButtonCell::TimedPopUpMenuButtonCell(QWidget* parent)
-    : QToolButton(parent), m_clock(std::chrono::steady_clock::now), m_timer(MakeTimer(this))
-{
-    connect(m_timer, &QTimer::timeout, this, &TimedPopUpMenuButtonCell::checkDeadline);
-}
-
-void TimedPopUpMenuButtonCell::setClock(PressClock clock)
-{
-    m_clock = clock ? std::move(clock) : PressClock(std::chrono::steady_clock::now);
-}
+    : QToolButton(parent), m_deadline(this, [this] { checkDeadline(); })
+{}
 
 void TimedPopUpMenuButtonCell::mousePressEvent(QMouseEvent* event)
 {
@@ -48,10 +68,8 @@ void TimedPopUpMenuButtonCell::mousePressEvent(QMouseEvent* event)
     m_pressGlobal = event->globalPosition().toPoint();
     // The deadline stays fixed for the whole press.
     m_hasDeadline = m_popUpMenu != nullptr;
-    if (m_hasDeadline) {
-        m_deadline = m_clock() + m_popUpMenuDelay;
-        m_timer->start(m_popUpMenuDelay);
-    }
+    if (m_hasDeadline)
+        m_deadline.start(m_popUpMenuDelay);
 }
 
 void TimedPopUpMenuButtonCell::mouseMoveEvent(QMouseEvent* event)
@@ -78,13 +96,8 @@ void TimedPopUpMenuButtonCell::mouseReleaseEvent(QMouseEvent* event)
 
 void TimedPopUpMenuButtonCell::checkDeadline()
 {
-    if (!m_tracking || !m_hasDeadline)
+    if (!m_tracking || !m_hasDeadline || !m_deadline.reached())
         return;
-    const auto now = m_clock();
-    if (now < m_deadline) {
-        m_timer->start(Remaining(m_deadline, now));
-        return;
-    }
     endTracking();
     click();
     if (m_popUpMenu != nullptr)
@@ -94,7 +107,7 @@ void TimedPopUpMenuButtonCell::checkDeadline()
 void TimedPopUpMenuButtonCell::endTracking()
 {
     m_tracking = false;
-    m_timer->stop();
+    m_deadline.stop();
     setDown(false);
 }
 
@@ -106,15 +119,8 @@ void TimedPopUpMenuButtonCell::popUpContextMenu(QMenu* menu, const QPoint& globa
 // ------------------------------------------------------------ stand-alone
 
 TimedPopUpMenuButton::TimedPopUpMenuButton(QWidget* parent)
-    : QToolButton(parent), m_clock(std::chrono::steady_clock::now), m_timer(MakeTimer(this))
-{
-    connect(m_timer, &QTimer::timeout, this, &TimedPopUpMenuButton::checkTimer);
-}
-
-void TimedPopUpMenuButton::setClock(PressClock clock)
-{
-    m_clock = clock ? std::move(clock) : PressClock(std::chrono::steady_clock::now);
-}
+    : QToolButton(parent), m_timer(this, [this] { checkTimer(); })
+{}
 
 void TimedPopUpMenuButton::mousePressEvent(QMouseEvent* event)
 {
@@ -128,9 +134,8 @@ void TimedPopUpMenuButton::mousePressEvent(QMouseEvent* event)
     // A press while an earlier timer is pending shares that timer.
     if (!m_timerPending) {
         m_timerPending = true;
-        m_timerDeadline = m_clock() + kPopUpDelay;
         m_timerPressGlobal = event->globalPosition().toPoint();
-        m_timer->start(kPopUpDelay);
+        m_timer.start(kPopUpDelay);
     }
     click();
     // Highlighted while held.
@@ -168,20 +173,14 @@ void TimedPopUpMenuButton::mouseReleaseEvent(QMouseEvent* event)
 
 void TimedPopUpMenuButton::checkTimer()
 {
-    if (!m_timerPending)
-        return;
-    const auto now = m_clock();
-    if (now < m_timerDeadline) {
-        m_timer->start(Remaining(m_timerDeadline, now));
-        return;
-    }
-    timerFired();
+    if (m_timerPending && m_timer.reached())
+        timerFired();
 }
 
 void TimedPopUpMenuButton::timerFired()
 {
     m_timerPending = false;
-    m_timer->stop();
+    m_timer.stop();
     if (!m_mouseDown || m_menu == nullptr || m_bShowMenu)
         return;
     m_bShowMenu = true;

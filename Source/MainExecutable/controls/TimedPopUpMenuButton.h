@@ -20,10 +20,31 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 class QTimer;
 
 using PressClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The deadline of a press, on a clock a test may replace, watched by a
+// single-shot timer of the button's that calls check. The timer may call
+// early (a coarse timer) or never (a test's clock), so check asks reached().
+class CPressDeadline
+{
+public:
+    CPressDeadline(QObject* owner, const std::function<void()>& check);
+    void setClock(PressClock clock);
+    // The deadline is delay from now; the timer waits for it.
+    void start(std::chrono::milliseconds delay);
+    // Whether the deadline has come; if not, the timer waits for the rest.
+    bool reached();
+    void stop();
+
+private:
+    PressClock m_clock;
+    QTimer* m_timer;
+    std::chrono::steady_clock::time_point m_deadline;
+};
 
 class TimedPopUpMenuButtonCell : public QToolButton
 {
@@ -39,7 +60,7 @@ public:
     void setPopUpMenu(QMenu* menu) { m_popUpMenu = menu; }
     std::chrono::milliseconds popUpMenuDelay() const { return m_popUpMenuDelay; }
     void setPopUpMenuDelay(std::chrono::milliseconds delay) { m_popUpMenuDelay = delay; }
-    void setClock(PressClock clock);
+    void setClock(PressClock clock) { m_deadline.setClock(std::move(clock)); }
 
     // Whether a press is being followed.
     bool isTracking() const { return m_tracking; }
@@ -59,11 +80,9 @@ private:
 
     std::chrono::milliseconds m_popUpMenuDelay = kDefaultPopUpMenuDelay;
     QPointer<QMenu> m_popUpMenu;
-    PressClock m_clock;
-    QTimer* m_timer;
     bool m_tracking = false;
     // The press's deadline (none without a menu) and where it began.
-    std::chrono::steady_clock::time_point m_deadline;
+    CPressDeadline m_deadline;
     bool m_hasDeadline = false;
     QPoint m_pressGlobal;
 };
@@ -82,7 +101,7 @@ public:
     // The menu it opens; not owned.
     QMenu* popUpMenu() const { return m_menu; }
     void setPopUpMenu(QMenu* menu) { m_menu = menu; }
-    void setClock(PressClock clock);
+    void setClock(PressClock clock) { m_timer.setClock(std::move(clock)); }
 
     bool isTimerPending() const { return m_timerPending; }
     bool isMenuShown() const { return m_bShowMenu; }
@@ -104,10 +123,8 @@ protected:
 
 private:
     QPointer<QMenu> m_menu;
-    PressClock m_clock;
-    QTimer* m_timer;
+    CPressDeadline m_timer;
     bool m_timerPending = false;
-    std::chrono::steady_clock::time_point m_timerDeadline;
     QPoint m_timerPressGlobal;
     bool m_mouseDown = false;
     int m_dragCount = 0;
