@@ -194,8 +194,13 @@ void CGalleryWnd::outlineViewSelectionDidChange()
     CGalleryObject* selected = m_pGalleryTreeCtrl->selectedObject();
     m_pSearch->navigate(selected);
     // An open information window follows the tree as it follows the display
-    // area; a closed one stays closed.
-    showInfoFor(selected, CGalleryShortcutMenu::eContextTree, false);
+    // area; a closed one stays closed. Only a move of the selection counts:
+    // the engine's change notices run this again for the same folder, and
+    // showing it then would replace an item whose edits failed to save.
+    if (selected != m_pLastTreeSelection) {
+        m_pLastTreeSelection = selected;
+        showInfoFor(selected, CGalleryShortcutMenu::eContextTree, false);
+    }
     if (!m_pSearch->isStarting())
         m_pDisplayWnd->display(selected);
 }

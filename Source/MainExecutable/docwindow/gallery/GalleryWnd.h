@@ -141,6 +141,9 @@ private:
     CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;
     CGalleryTreeModel* m_model = nullptr;
     CGalleryTreeEditDelegate* m_delegate = nullptr;
+    // The tree's selection the information window last followed; compared
+    // only, never read.
+    CGalleryObject* m_pLastTreeSelection = nullptr;
     IVantricaDocument* m_pDocument = nullptr;
     std::unique_ptr<CGalleryWndSink> m_pSink;
     bool m_bIsFirstResponder = false;
