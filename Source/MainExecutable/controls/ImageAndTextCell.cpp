@@ -53,29 +53,16 @@ QRect ImageAndTextCell::imageFrame(const QRect& frame, const QSize& imageSize)
 
 QRect ImageAndTextCell::buttonFrame(const QRect& frame, const QSize& imageSize) const
 {
-    return m_dropDown ? ButtonFrame(frame, imageSize) : QRect();
-}
-
-QRect ImageAndTextCell::textFrame(const QRect& frame, const QSize& imageSize) const
-{
-    return TextFrame(frame, imageSize, m_dropDown);
-}
-
-bool ImageAndTextCell::displaysDropDownAt(const QModelIndex&) const
-{
-    return m_dropDown;
-}
-
-QRect ImageAndTextCell::ButtonFrame(const QRect& frame, const QSize& imageSize)
-{
+    if (!m_dropDown)
+        return QRect();
     const QRect rest = frame.adjusted(ImageStripWidth(imageSize), 0, 0, 0);
     const int stripLeft = rest.x() + rest.width() - (kImageGap + kContextButtonSide);
     return QRect(stripLeft + kImageGap, rest.y(), kContextButtonSide, kContextButtonSide);
 }
 
-QRect ImageAndTextCell::TextFrame(const QRect& frame, const QSize& imageSize, bool dropDown)
+QRect ImageAndTextCell::textFrame(const QRect& frame, const QSize& imageSize) const
 {
-    return frame.adjusted(ImageStripWidth(imageSize), 0, dropDown ? -(kImageGap + kContextButtonSide) : 0, 0);
+    return frame.adjusted(ImageStripWidth(imageSize), 0, m_dropDown ? -(kImageGap + kContextButtonSide) : 0, 0);
 }
 
 void ImageAndTextCell::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
@@ -99,9 +86,8 @@ void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, view);
     if (!image.isNull())
         painter->drawPixmap(imageFrame(option.rect, imageSize), image);
-    const bool dropDown = displaysDropDownAt(index);
-    if (dropDown) {
-        const QRect button = ButtonFrame(option.rect, imageSize);
+    if (m_dropDown) {
+        const QRect button = buttonFrame(option.rect, imageSize);
         const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
         painter->drawImage(button.topLeft(),
                            ControlDrawing::DrawPicture(button.size(), ratio, [&](KXGraphicsContext& context) {
@@ -110,7 +96,7 @@ void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
                            }));
     }
     QStyleOptionViewItem text(option);
-    text.rect = TextFrame(option.rect, imageSize, dropDown);
+    text.rect = textFrame(option.rect, imageSize);
     QStyledItemDelegate::paint(painter, text, index);
 }
 
@@ -121,7 +107,7 @@ QSize ImageAndTextCell::sizeHint(const QStyleOptionViewItem& option, const QMode
     size.rwidth() += ImageStripWidth(SizeOf(image));
     // The button's side alone: its gap is not counted, as a table's cell
     // size leaves it out too.
-    if (displaysDropDownAt(index))
+    if (m_dropDown)
         size.rwidth() += kContextButtonSide;
     return size;
 }
@@ -141,7 +127,7 @@ bool ImageAndTextCell::editorEvent(QEvent* event, QAbstractItemModel* model, con
     if (event->type() == QEvent::MouseButtonPress)
         m_pressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
     const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
-    if (event->type() != QEvent::MouseButtonRelease || !displaysDropDownAt(index) || m_contextTarget == nullptr)
+    if (event->type() != QEvent::MouseButtonRelease || !m_dropDown || m_contextTarget == nullptr)
         return handled;
     // The press, not the release, picks the button: the right strip of the
     // row, its whole height.
