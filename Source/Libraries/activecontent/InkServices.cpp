@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -70,7 +71,11 @@ struct CTesseractTextDeleter
 };
 using CTesseractText = std::unique_ptr<char, CTesseractTextDeleter>;
 
-// Tesseract reading the picture of a phrase, loaded on the first question.
+// Tesseract reading the picture of a phrase. Whether it can read is told by
+// its data file; the engine is loaded by the first reading. Readings may be
+// asked for from several threads (the program's worker, hosted content on
+// the main thread) and are done one at a time: Tesseract's engine is not
+// shared between threads.
 class CTesseractPhraseReader : public IInkPhraseReader
 {
 public:
@@ -91,34 +96,55 @@ public:
 private:
     enum eEngineState { ENGINE_NOT_LOADED, ENGINE_READY, ENGINE_UNAVAILABLE };
 
+    bool DataFilePresent();
+    // Loads the engine; called with m_reading held.
+    void LoadEngine();
     std::vector<tagINK_SYMBOL> ReadLine(const CInkBitmap& picture);
 
-    std::string m_dataFolder;
-    std::string m_language;
-    eEngineState m_engineState = ENGINE_NOT_LOADED;
+    const std::string m_dataFolder;
+    const std::string m_language;
+    std::once_flag m_dataLooked;
+    bool m_bDataPresent = false;
+    std::atomic<eEngineState> m_engineState{ENGINE_NOT_LOADED};
+    // Held while the engine is loaded or reads.
+    std::mutex m_reading;
     std::unique_ptr<tesseract::TessBaseAPI> m_pEngine;
 };
 
+bool CTesseractPhraseReader::DataFilePresent()
+{
+    std::call_once(m_dataLooked, [this] { m_bDataPresent = CInkServices::HasLanguageData(m_dataFolder, m_language); });
+    return m_bDataPresent;
+}
+
 bool CTesseractPhraseReader::IsAvailable()
 {
-    if (m_engineState != ENGINE_NOT_LOADED)
-        return m_engineState == ENGINE_READY;
-    m_engineState = ENGINE_UNAVAILABLE;
-    // Tesseract reports a missing file on the terminal; asking first keeps a
-    // program without the data quiet.
-    if (!std::ifstream(m_dataFolder + "/" + m_language + ".traineddata").good())
-        return false;
+    const eEngineState state = m_engineState.load();
+    if (state != ENGINE_NOT_LOADED)
+        return state == ENGINE_READY;
+    return DataFilePresent();
+}
+
+void CTesseractPhraseReader::LoadEngine()
+{
+    // Tesseract reports a missing file on the terminal; looking first keeps
+    // a program without the data quiet.
+    if (!DataFilePresent()) {
+        m_engineState = ENGINE_UNAVAILABLE;
+        return;
+    }
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     // Its progress and warnings are of no use to the user.
     engine->SetVariable("debug_file", "/dev/null");
-    if (engine->Init(m_dataFolder.c_str(), m_language.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
-        return false;
+    if (engine->Init(m_dataFolder.c_str(), m_language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+        m_engineState = ENGINE_UNAVAILABLE;
+        return;
+    }
     // Keep the recogniser's alternatives for each character.
     engine->SetVariable("lstm_choice_mode", "2");
     engine->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     m_pEngine = std::move(engine);
     m_engineState = ENGINE_READY;
-    return true;
 }
 
 void CTesseractPhraseReader::ReadPhrase(const std::vector<std::vector<PointF>>& strokes,
@@ -127,7 +153,14 @@ void CTesseractPhraseReader::ReadPhrase(const std::vector<std::vector<PointF>>& 
     alternatives.RemoveAll();
     if (!IsAvailable())
         return;
-    BuildInkAnswers(ReadLine(CInkBitmap::Render(strokes)), CInkServices::kMaxAnswers, alternatives);
+    // Drawn before the engine is taken: the picture is the caller's own.
+    const CInkBitmap picture = CInkBitmap::Render(strokes);
+    const std::lock_guard<std::mutex> reading(m_reading);
+    if (m_engineState.load() == ENGINE_NOT_LOADED)
+        LoadEngine();
+    if (m_engineState.load() != ENGINE_READY)
+        return;
+    BuildInkAnswers(ReadLine(picture), CInkServices::kMaxAnswers, alternatives);
 }
 
 std::vector<tagINK_SYMBOL> CTesseractPhraseReader::ReadLine(const CInkBitmap& picture)
@@ -263,6 +296,11 @@ std::string CInkServices::LanguageDataFolder()
     return prefix != nullptr && *prefix != '\0' ? std::string(prefix) : std::string(kDebianDataFolder);
 }
 
+bool CInkServices::HasLanguageData(const std::string& dataFolder, const std::string& language)
+{
+    return std::ifstream(dataFolder + "/" + language + ".traineddata").good();
+}
+
 std::shared_ptr<IInkPhraseReader> CInkServices::SharedTesseractReader(const std::string& dataFolder,
                                                                       const std::string& language)
 {
@@ -281,6 +319,11 @@ std::shared_ptr<IInkPhraseReader> CInkServices::SharedTesseractReader(const std:
 bool CInkServices::IsInkRecognitionSupported()
 {
     return m_pReader != nullptr && m_pReader->IsAvailable();
+}
+
+bool CInkServices::IsInkRecognitionEnabled()
+{
+    return IsRecognitionSwitchedOn() && IsInkRecognitionSupported();
 }
 
 bool CInkServices::OpenSession(bool firstFlag, bool secondFlag)
@@ -330,10 +373,10 @@ void CInkServices::EndPhrase()
 {
     // Drawn from the records' points: the picture is scaled to the ink, so
     // the halving does not matter.
-    std::vector<std::vector<PointF>> strokes;
+    InkPhrase strokes;
     strokes.reserve(m_phrase.size());
     for (const std::vector<InkPoint>& points : m_phrase) {
-        std::vector<PointF>& stroke = strokes.emplace_back();
+        InkStroke& stroke = strokes.emplace_back();
         stroke.reserve(points.size());
         for (const InkPoint& point : points)
             stroke.emplace_back(point.x, point.y);
@@ -343,6 +386,32 @@ void CInkServices::EndPhrase()
     CAtlArray<CAtlString> alternatives;
     m_pReader->ReadPhrase(strokes, alternatives);
     CombinePhraseAlternatives(m_answers, alternatives);
+}
+
+void CInkServices::ReadPhraseAnswers(const InkPhrase& strokes, CAtlArray<CAtlString>& answers)
+{
+    answers.RemoveAll();
+    if (!IsInkRecognitionEnabled())
+        return;
+    // The points a session would keep, empty strokes left out as a session
+    // leaves them out.
+    InkPhrase halved;
+    halved.reserve(strokes.size());
+    for (const InkStroke& points : strokes) {
+        if (points.empty())
+            continue;
+        InkStroke& stroke = halved.emplace_back();
+        stroke.reserve(points.size());
+        for (const PointF& point : points) {
+            const InkPoint record = MakeInkPoint(point, false, false);
+            stroke.emplace_back(record.x, record.y);
+        }
+    }
+    if (halved.empty())
+        return;
+    CAtlArray<CAtlString> alternatives;
+    m_pReader->ReadPhrase(halved, alternatives);
+    CombinePhraseAlternatives(answers, alternatives);
 }
 
 HRESULT CInkServices::GetAnswers(CAtlArray<CAtlString>& answers)

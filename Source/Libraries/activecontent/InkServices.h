@@ -19,12 +19,22 @@
 // lie in its data folder: $TESSDATA_PREFIX when set, else the folder of the
 // Debian packages. The program asks for English. Without the data file the
 // recogniser still exists and answers that recognition is not available.
-// There is no user setting that switches recognition off: it is enabled
-// whenever it is supported.
+// Asking whether it is available only looks for the file: Tesseract itself
+// is loaded by the first reading, wherever that runs.
+//
+// The user's switch (SetRecognitionSwitchedOn, kept by the program's
+// settings) turns recognition off for every recogniser of the process, as
+// a system-wide handwriting preference would: a supported recogniser is
+// enabled only while the switch is on.
+//
+// Sessions belong to the thread that uses the recogniser; ReadPhraseAnswers
+// may be called from any thread, and the readings of one reader are done
+// one at a time.
 #pragma once
 
 #include "activecontent/InkRecognizer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,10 +103,11 @@ class IInkPhraseReader
 {
 public:
     virtual ~IInkPhraseReader() = default;
-    // Whether phrases can be read; the first question may load the reader.
+    // Whether phrases can be read; answered quickly, on any thread.
     virtual bool IsAvailable() = 0;
     // The alternatives of one phrase of strokes (points in any one
-    // coordinate space), best first.
+    // coordinate space), best first. The reader in the program may be asked
+    // from several threads; it reads one phrase at a time.
     virtual void ReadPhrase(const std::vector<std::vector<PointF>>& strokes, CAtlArray<CAtlString>& alternatives) = 0;
 };
 
@@ -118,6 +129,8 @@ public:
 
     // $TESSDATA_PREFIX when set, else the folder of the Debian packages.
     static std::string LanguageDataFolder();
+    // Whether the folder holds the language's data file.
+    static bool HasLanguageData(const std::string& dataFolder, const std::string& language);
     // The reader the recognisers of the folder and language share, made on
     // the first call and kept while a recogniser holds it.
     static std::shared_ptr<IInkPhraseReader> SharedTesseractReader(const std::string& dataFolder,
@@ -136,9 +149,18 @@ public:
     bool CloseSession() override;
     // Ends the current phrase and reads it; false when no stroke is pending.
     bool TerminateCurrentPhrase();
-    // True when the reader can be loaded.
+    // True when the reader can read (its data is there).
     bool IsInkRecognitionSupported() override;
-    bool IsInkRecognitionEnabled() override { return IsInkRecognitionSupported(); }
+    // Supported, and the user's switch is on.
+    bool IsInkRecognitionEnabled() override;
+
+    // The answers one session over the phrase's strokes would give, read
+    // without a session: empty when recognition is not enabled. Any thread.
+    void ReadPhraseAnswers(const InkPhrase& strokes, CAtlArray<CAtlString>& answers);
+
+    // The user's handwriting switch, on until switched off; any thread.
+    static void SetRecognitionSwitchedOn(bool on) { m_bUserSwitchOn.store(on); }
+    static bool IsRecognitionSwitchedOn() { return m_bUserSwitchOn.load(); }
 
     int GetPendingStrokes() const { return m_nPendingStrokes; }
     // The strokes of the current phrase, as kept.
@@ -146,6 +168,8 @@ public:
 
 private:
     void EndPhrase();
+
+    static inline std::atomic<bool> m_bUserSwitchOn{true};
 
     std::shared_ptr<IInkPhraseReader> m_pReader;
     bool m_bSessionOpen = false;

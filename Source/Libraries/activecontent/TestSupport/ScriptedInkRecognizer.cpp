@@ -2,6 +2,22 @@
 
 #include <sstream>
 
+IInkReadingQueue::Ticket CHeldReadingQueue::ReadLater(std::vector<InkPhrase> phrases, Done done)
+{
+    auto ticket = std::make_shared<char>();
+    readings.push_back({std::move(phrases), std::move(done), ticket});
+    return ticket;
+}
+
+bool CHeldReadingQueue::Answer(size_t reading, const std::vector<InkPhraseAnswers>& answers)
+{
+    const Ticket held = readings.at(reading).ticket.lock();
+    if (held == nullptr)
+        return false;
+    readings.at(reading).done(answers);
+    return true;
+}
+
 bool CScriptedInkRecognizer::OpenSession(bool firstFlag, bool secondFlag)
 {
     m_log.push_back(std::string("open ") + (firstFlag ? "true" : "false") + " " + (secondFlag ? "true" : "false"));

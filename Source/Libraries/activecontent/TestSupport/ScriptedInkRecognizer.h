@@ -1,9 +1,10 @@
 // A handwriting recogniser whose answers a test scripts, for the tests of
 // everything that reads ink through one: what serves a movie's recognition
 // requests, and the page engine's recognition of a selection. It logs every
-// call and keeps the strokes of its session. Beside it, a maker of such
-// recognisers for the host adapter, and a guard that installs one as the
-// application's for a test's length.
+// call and keeps the strokes of its session. Beside it, a reading queue that
+// holds each reading until the test answers it, a maker of such recognisers
+// for the host adapter, and a guard that installs one as the application's
+// for a test's length.
 #pragma once
 
 #include "activecontent/HostAdapter.h"
@@ -11,6 +12,28 @@
 
 #include <string>
 #include <vector>
+
+// A reading queue whose readings wait until the test answers them, as the
+// program's answers come back later on the main thread.
+class CHeldReadingQueue : public IInkReadingQueue
+{
+public:
+    struct tagREADING
+    {
+        std::vector<InkPhrase> phrases;
+        Done done;
+        std::weak_ptr<void> ticket;
+    };
+
+    Ticket ReadLater(std::vector<InkPhrase> phrases, Done done) override;
+    // Answers the reading (every phrase with these answers); false when its
+    // ticket was let go, and nothing is called.
+    bool Answer(size_t reading, const std::vector<InkPhraseAnswers>& answers);
+    // Whether someone still waits for the reading.
+    bool IsWaitedFor(size_t reading) const { return !readings.at(reading).ticket.expired(); }
+
+    std::vector<tagREADING> readings;
+};
 
 class CScriptedInkRecognizer : public IORVELInkRecognizer
 {
@@ -31,11 +54,14 @@ public:
     bool CloseSession() override;
     bool IsInkRecognitionSupported() override { return available; }
     bool IsInkRecognitionEnabled() override { return available; }
+    IInkReadingQueue* GetReadingQueue() override { return queue; }
 
     // The alternatives GetAnswers hands out, best first.
     std::vector<std::u16string> answers{u"hello", u"hallo"};
     // False as on a machine without recognition: no session opens.
     bool available = true;
+    // The queue it offers (not owned); none: it reads only in sessions.
+    IInkReadingQueue* queue = nullptr;
     // The strokes fed since the session opened.
     std::vector<std::vector<PointF>> strokes;
     // The log of a recogniser made without a shared one.

@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -400,6 +401,68 @@ TEST(InkServices, WithoutAReaderNoSessionOpens)
     EXPECT_TRUE(reader->phrases.empty());
 }
 
+// The user's switch turns every recogniser off, without making it
+// unsupported; switched on again, recognition is back.
+TEST(InkServices, TheUsersSwitchTurnsRecognitionOffAndOn)
+{
+    auto reader = std::make_shared<CScriptedPhraseReader>();
+    reader->script = {{u"one"}, {u"two"}};
+    CInkServices recognizer(reader);
+    CInkServices::SetRecognitionSwitchedOn(false);
+    EXPECT_FALSE(CInkServices::IsRecognitionSwitchedOn());
+    EXPECT_TRUE(recognizer.IsInkRecognitionSupported());
+    EXPECT_FALSE(recognizer.IsInkRecognitionEnabled());
+    EXPECT_FALSE(recognizer.OpenSession(false, false));
+    CAtlArray<CAtlString> answers;
+    recognizer.ReadPhraseAnswers({{{0, 0}, {1, 1}}}, answers);
+    EXPECT_TRUE(answers.IsEmpty());
+    EXPECT_TRUE(reader->phrases.empty());
+    CInkServices::SetRecognitionSwitchedOn(true);
+    EXPECT_TRUE(recognizer.IsInkRecognitionEnabled());
+    EXPECT_TRUE(recognizer.OpenSession(false, false));
+}
+
+// A phrase read without a session gives what a session over its strokes
+// gives: the reader sees the same halved points, empty strokes are left
+// out, and a phrase without points gives no answer.
+TEST(InkServices, APhraseReadWithoutASessionAnswersAsASessionDoes)
+{
+    const InkPhrase phrase = {{{300.7f, 100.2f}, {10, 20}}, {}, {{-4, 8}}};
+    auto sessionReader = std::make_shared<CScriptedPhraseReader>();
+    sessionReader->script = {{u"", u"ok"}};
+    CInkServices session(sessionReader);
+    ASSERT_TRUE(session.OpenSession(false, false));
+    for (const InkStroke& points : phrase) {
+        CAtlArray<PointF> stroke;
+        for (const PointF& point : points)
+            stroke.Add(point);
+        ASSERT_TRUE(session.AddStroke(stroke));
+    }
+    ASSERT_TRUE(session.CloseSession());
+
+    auto directReader = std::make_shared<CScriptedPhraseReader>();
+    directReader->script = sessionReader->script;
+    CInkServices direct(directReader);
+    CAtlArray<CAtlString> answers;
+    answers.Add(CAtlString(u"left over"));
+    direct.ReadPhraseAnswers(phrase, answers);
+
+    EXPECT_EQ(Answers(answers), AnswersOf(session));
+    EXPECT_EQ(Answers(answers), (std::vector<std::string>{"???", "ok"}));
+    ASSERT_EQ(directReader->phrases.size(), 1u);
+    ASSERT_EQ(directReader->phrases[0].size(), sessionReader->phrases[0].size());
+    for (size_t i = 0; i < directReader->phrases[0].size(); i++) {
+        ASSERT_EQ(directReader->phrases[0][i].size(), sessionReader->phrases[0][i].size());
+        for (size_t j = 0; j < directReader->phrases[0][i].size(); j++) {
+            EXPECT_FLOAT_EQ(directReader->phrases[0][i][j].X, sessionReader->phrases[0][i][j].X);
+            EXPECT_FLOAT_EQ(directReader->phrases[0][i][j].Y, sessionReader->phrases[0][i][j].Y);
+        }
+    }
+    direct.ReadPhraseAnswers({{}, {}}, answers);
+    EXPECT_TRUE(answers.IsEmpty());
+    EXPECT_EQ(directReader->phrases.size(), 1u);
+}
+
 // ------------------------------------------------------------ the recogniser on Tesseract
 
 TEST(InkServices, WithoutLanguageDataRecognitionIsNotAvailable)
@@ -440,6 +503,22 @@ TEST(InkServices, RecognizersShareOneReader)
         shared = a;
     }
     EXPECT_TRUE(shared.expired());
+}
+
+// Whether Tesseract can read is told by its data file alone; a file that
+// Tesseract cannot load is found out by the first reading, which gives no
+// answer, and recognition is not available afterwards.
+TEST(InkServices, LanguageDataThatCannotBeLoadedIsFoundOutByTheFirstReading)
+{
+    const ScratchFolder folder;
+    std::ofstream(folder.Path() + "/eng.traineddata") << "not language data";
+    CInkServices recognizer(folder.Path());
+    EXPECT_TRUE(recognizer.IsInkRecognitionSupported());
+    CAtlArray<CAtlString> answers;
+    recognizer.ReadPhraseAnswers({{{0, 0}, {10, 10}}}, answers);
+    EXPECT_TRUE(answers.IsEmpty());
+    EXPECT_FALSE(recognizer.IsInkRecognitionSupported());
+    EXPECT_FALSE(recognizer.OpenSession(false, false));
 }
 
 class TesseractInkTest : public ::testing::Test
@@ -499,6 +578,30 @@ TEST_F(TesseractInkTest, AHostileStrokeIsReadInBoundedTime)
     const CInkBitmap picture = CInkBitmap::Render({std::vector<PointF>(stroke.GetData(), stroke.GetData() + kPoints)});
     EXPECT_LE(picture.GetWidth(), CInkBitmap::kMaxWidth);
     EXPECT_LE(picture.GetHeight(), 48 + 2 * CInkBitmap::kMargin);
+}
+
+// Two threads read at once with the one shared reader: each gets its own
+// word (the readings take turns on Tesseract's engine).
+TEST_F(TesseractInkTest, TwoThreadsReadAtOnce)
+{
+    const auto phraseOf = [](const char* word) {
+        InkPhrase phrase;
+        for (const std::vector<PointF>& outline : WordAsStrokes(word, 100.0, 300.0))
+            phrase.push_back(outline);
+        return phrase;
+    };
+    const InkPhrase hello = phraseOf("hello");
+    const InkPhrase world = phraseOf("world");
+    CAtlArray<CAtlString> first;
+    CAtlArray<CAtlString> second;
+    std::thread one([&] { recognizer.ReadPhraseAnswers(hello, first); });
+    std::thread two([&] { recognizer.ReadPhraseAnswers(world, second); });
+    one.join();
+    two.join();
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    EXPECT_EQ(Answers(first)[0], "hello");
+    EXPECT_EQ(Answers(second)[0], "world");
 }
 
 } // namespace
