@@ -165,6 +165,7 @@ CSettings::CSettings()
       m_nPageSorterWidth(kDefaultPageSorterWidth), m_nAttachmentsWidth(kDefaultAttachmentsWidth),
       m_nLastZoom(kDefaultLastZoom), m_windowSize(kDefaultWindowWidth, kDefaultWindowHeight), m_bToolbarOnBottom(false),
       m_bToolbarVisible(true), m_bSideWindowOnLeft(false), m_bStartInDualPage(false), m_bAdminMode(false),
+      m_bHandwritingRecognition(true),
       m_nExportType(kDefaultExportType), m_nExportSize(kDefaultExportSize), m_nPrintCopies(kDefaultPrintCopies),
       m_fullScreenToolbarOrigin(kDefaultFullScreenOrigin, kDefaultFullScreenOrigin)
 {}
@@ -186,6 +187,8 @@ void CSettings::LoadAppSettings(const QStringList& arguments)
     m_strUpdateVersionId = u"" VANTRICA_BUNDLE_VERSION;
     if (const auto dual = ReadInt(kVantricaKey, u"StartInDualPage", 0, eMissing::WriteBack))
         m_bStartInDualPage = *dual != 0;
+    if (const auto handwriting = ReadInt(kVantricaKey, u"HandwritingRecognition", 1, eMissing::WriteBack))
+        m_bHandwritingRecognition = *handwriting != 0;
     LoadVantricaExecutablesPath();
     LoadExportSettings();
     LoadFullScreenToolbarPosition();
@@ -205,6 +208,12 @@ void CSettings::SaveAppSettings()
     StoreInt(kVantricaKey, u"FullScreenY", TruncateToInt(m_fullScreenToolbarOrigin.y()));
     StoreInt(kVantricaKey, u"PrintCopies", m_nPrintCopies);
     StoreBool(kVantricaKey, u"StartInDualPage", m_bStartInDualPage);
+    SaveHandwritingRecognition();
+}
+
+void CSettings::SaveHandwritingRecognition()
+{
+    StoreBool(kVantricaKey, u"HandwritingRecognition", m_bHandwritingRecognition);
 }
 
 void CSettings::LoadDocSettings()

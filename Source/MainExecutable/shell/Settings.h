@@ -48,6 +48,9 @@ public:
     void LoadSideWindowWidthSettings();
     void SaveSideWindowWidthSettings();
     void LoadFullScreenToolbarPosition();
+    // Stores the handwriting switch at once: a choice the user just made
+    // is not left to the save at quit.
+    void SaveHandwritingRecognition();
     // The companion programs in the bundle's program folder; a path is
     // emptied when its program is missing or, for the media converters,
     // failed its probe.
@@ -82,6 +85,9 @@ public:
     bool m_bSideWindowOnLeft;
     bool m_bStartInDualPage;
     bool m_bAdminMode;
+    // Whether handwriting is recognised (the user's choice in the
+    // handwriting recognition prompt); on until turned off.
+    bool m_bHandwritingRecognition;
     INT m_nExportType;
     INT m_nExportSize;
     INT m_nPrintCopies;

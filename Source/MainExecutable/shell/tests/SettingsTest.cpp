@@ -59,9 +59,10 @@ TEST_F(SettingsTest, FirstStartWritesBackExactlyTheDefaults)
     settings.LoadDocSettings();
 
     const std::vector<std::u16string> expectedNames = {
-        u"ExportSettings",  u"FullScreenX",      u"FullScreenY",     u"LastZoom",
-        u"PrintCopies",     u"SideWindowOnLeft", u"SideWindowWidth", u"StartInDualPage",
-        u"ToolbarPosition", u"ToolbarVisible",   u"WindowHeight",    u"WindowWidth",
+        u"ExportSettings",   u"FullScreenX",     u"FullScreenY",      u"HandwritingRecognition",
+        u"LastZoom",         u"PrintCopies",     u"SideWindowOnLeft", u"SideWindowWidth",
+        u"StartInDualPage",  u"ToolbarPosition", u"ToolbarVisible",   u"WindowHeight",
+        u"WindowWidth",
     };
     EXPECT_EQ(Names(kVantrica), expectedNames);
     const std::map<std::pair<std::u16string, std::u16string>, INT> expectedValues = {
@@ -73,6 +74,7 @@ TEST_F(SettingsTest, FirstStartWritesBackExactlyTheDefaults)
         {{kVantrica, u"LastZoom"}, -1},       {{kVantrica, u"WindowWidth"}, 806},
         {{kVantrica, u"WindowHeight"}, 481},  {{kVantrica, u"ToolbarPosition"}, 0},
         {{kVantrica, u"ToolbarVisible"}, 1},  {{kVantrica, u"SideWindowOnLeft"}, 0},
+        {{kVantrica, u"HandwritingRecognition"}, 1},
     };
     for (const auto& [where, value] : expectedValues)
         EXPECT_EQ(Stored(where.first.c_str(), where.second.c_str()), value) << testing::PrintToString(where.second);
@@ -108,6 +110,7 @@ TEST_F(SettingsTest, FreshLoadKeepsTheConstructorDefaultsInMemory)
     EXPECT_FALSE(settings.m_bSideWindowOnLeft);
     EXPECT_FALSE(settings.m_bStartInDualPage);
     EXPECT_FALSE(settings.m_bAdminMode);
+    EXPECT_TRUE(settings.m_bHandwritingRecognition);
     EXPECT_EQ(settings.m_nExportType, 3);
     EXPECT_EQ(settings.m_nExportSize, 2);
     EXPECT_EQ(settings.m_nPrintCopies, 1);
@@ -154,6 +157,10 @@ const RangeCase kRangeCases[] = {
     {"print copies 1", kVantrica, u"PrintCopies", 1, false, Read<&CSettings::m_nPrintCopies>, 1, 1},
     {"print copies 5", kVantrica, u"PrintCopies", 5, false, Read<&CSettings::m_nPrintCopies>, 5, 5},
     {"dual page any non-zero", kVantrica, u"StartInDualPage", 7, false, Read<&CSettings::m_bStartInDualPage>, 1, 1},
+    {"handwriting off", kVantrica, u"HandwritingRecognition", 0, false, Read<&CSettings::m_bHandwritingRecognition>, 0,
+     0},
+    {"handwriting any non-zero", kVantrica, u"HandwritingRecognition", 3, false,
+     Read<&CSettings::m_bHandwritingRecognition>, 1, 1},
     {"toolbar visibility 2", kVantrica, u"ToolbarVisible", 2, true, Read<&CSettings::m_bToolbarVisible>, 0, 0},
     {"toolbar visibility 0", kVantrica, u"ToolbarVisible", 0, true, Read<&CSettings::m_bToolbarVisible>, 0, 0},
     {"toolbar position non-zero", kVantrica, u"ToolbarPosition", 5, true, Read<&CSettings::m_bToolbarOnBottom>, 1, 1},
@@ -229,6 +236,7 @@ TEST_F(SettingsTest, SavedValuesComeBackWithTheNextLoad)
     saved.m_bToolbarVisible = false;
     saved.m_bSideWindowOnLeft = true;
     saved.m_bStartInDualPage = true;
+    saved.m_bHandwritingRecognition = false;
     saved.m_nExportType = 4;
     saved.m_nExportSize = 0;
     saved.m_nPrintCopies = 3;
@@ -251,10 +259,34 @@ TEST_F(SettingsTest, SavedValuesComeBackWithTheNextLoad)
     EXPECT_FALSE(loaded.m_bToolbarVisible);
     EXPECT_TRUE(loaded.m_bSideWindowOnLeft);
     EXPECT_TRUE(loaded.m_bStartInDualPage);
+    EXPECT_FALSE(loaded.m_bHandwritingRecognition);
     EXPECT_EQ(loaded.m_nExportType, 4);
     EXPECT_EQ(loaded.m_nExportSize, 0);
     EXPECT_EQ(loaded.m_nPrintCopies, 3);
     EXPECT_EQ(loaded.m_fullScreenToolbarOrigin, QPointF(120, 80));
+}
+
+// The handwriting switch is stored at once when the user chooses, without
+// the other values, and the next start reads the choice.
+TEST_F(SettingsTest, TheHandwritingChoiceIsStoredAtOnceAndReadByTheNextStart)
+{
+    CSettings running;
+    running.LoadAppSettings(kProgramOnly);
+    EXPECT_EQ(Stored(kVantrica, u"HandwritingRecognition"), 1);
+    running.m_nPrintCopies = 4;
+    running.m_bHandwritingRecognition = false;
+    running.SaveHandwritingRecognition();
+    EXPECT_EQ(Stored(kVantrica, u"HandwritingRecognition"), 0);
+    EXPECT_EQ(Stored(kVantrica, u"PrintCopies"), 1) << "only the switch is stored";
+
+    CSettings next;
+    next.LoadAppSettings(kProgramOnly);
+    EXPECT_FALSE(next.m_bHandwritingRecognition);
+    next.m_bHandwritingRecognition = true;
+    next.SaveHandwritingRecognition();
+    CSettings third;
+    third.LoadAppSettings(kProgramOnly);
+    EXPECT_TRUE(third.m_bHandwritingRecognition);
 }
 
 TEST_F(SettingsTest, StoredVersionIsNeverRead)
