@@ -40,6 +40,10 @@ struct tagCONTEXT_MENU_SETTINGS
     int32_t bRecognitionEnabled = 0;
     int32_t bCanRecognize = 0;
     int32_t bCanMirror = 0;
+    // The candidates of the one selected object are read away from the main
+    // thread: the view asks for them (ReadCandidatesLater) and shows them
+    // when they come; aCandidates stays empty.
+    int32_t bCandidatesLater = 0;
     // Neither the selection nor the view gives this field a meaning.
     int32_t nUnused = 0;
     // The texts offered for recognition, best first; the markers above

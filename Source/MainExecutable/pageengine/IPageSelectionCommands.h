@@ -11,6 +11,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "libVantricaDocument/DocumentTypes.h"
+#include "pageengine/ISelectionRecognition.h"
 
 class IPageSelectionCommands
 {
@@ -47,6 +48,9 @@ public:
     virtual HRESULT OnDelete() = 0;
     virtual HRESULT OnRecognize() = 0;
     virtual HRESULT OnRecognize(UINT index, const CAtlString& text) = 0;
+    // The candidates of the one selected object, read away from the main
+    // thread (ISelectionRecognition::ReadCandidatesLater).
+    [[nodiscard]] virtual IInkReadingQueue::Ticket ReadCandidatesLater(RecognitionCandidatesDone done) = 0;
     virtual HRESULT DoGroup() = 0;
     virtual HRESULT DoUngroup() = 0;
     virtual HRESULT DoMoveToFront() = 0;

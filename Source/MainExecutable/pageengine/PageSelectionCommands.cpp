@@ -86,6 +86,12 @@ HRESULT CPageSelectionCommands::OnRecognize(UINT index, const CAtlString& text)
     return m_pSelection != nullptr ? m_pSelection->Recognition().OnRecognize(index, text) : E_NOTIMPL;
 }
 
+IInkReadingQueue::Ticket CPageSelectionCommands::ReadCandidatesLater(RecognitionCandidatesDone done)
+{
+    return m_pSelection != nullptr ? m_pSelection->Recognition().ReadCandidatesLater(std::move(done))
+                                   : IInkReadingQueue::Ticket();
+}
+
 HRESULT CPageSelectionCommands::DoGroup()
 {
     return m_pSelection != nullptr ? m_pSelection->Arrangement().DoGroup() : E_NOTIMPL;

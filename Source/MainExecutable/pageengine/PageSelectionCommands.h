@@ -49,6 +49,7 @@ public:
     HRESULT OnDelete() override;
     HRESULT OnRecognize() override;
     HRESULT OnRecognize(UINT index, const CAtlString& text) override;
+    IInkReadingQueue::Ticket ReadCandidatesLater(RecognitionCandidatesDone done) override;
     HRESULT DoGroup() override;
     HRESULT DoUngroup() override;
     HRESULT DoMoveToFront() override;

@@ -59,7 +59,11 @@ void CSelectionContextMenu::FillCandidates(tagCONTEXT_MENU_SETTINGS& settings)
     if (settings.bRecognizerPresent == 0 || settings.bRecognitionEnabled == 0 || settings.bCanRecognize == 0)
         return;
     const unsigned int count = m_selection.GetCount();
-    if (count == 1) {
+    if (count == 1 && pInkRecognizer_G->GetReadingQueue() != nullptr) {
+        // Read away from the main thread: the view asks for them and shows
+        // them when they come, so that the menu opens at once.
+        settings.bCandidatesLater = 1;
+    } else if (count == 1) {
         // A failed session leaves the list as the recogniser left it: empty,
         // or the "not recognizable" marker.
         IgnoreResult(CSelectionRecognition::DoTextRecognitionOnAnnotation(m_selection.GetAt(0), pInkRecognizer_G,

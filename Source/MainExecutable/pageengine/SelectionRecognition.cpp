@@ -60,6 +60,29 @@ bool CSelectionRecognition::IsRecognizable(IAnnotation4Base* object)
     return CAnnotationManipulator::HasOnlyPenAnnotations(object);
 }
 
+HRESULT CSelectionRecognition::GetStrokes(IAnnotation4Base* object, InkPhrase& strokes)
+{
+    strokes.clear();
+    if (object == nullptr)
+        return E_INVALIDARG;
+    CAtlArray<tagPenPointF> points;
+    const HRESULT hr = object->GetAnnotationAsVectorList(false, points, true);
+    if (FAILED(hr))
+        return hr;
+    // A stroke ends at a point that no line runs on from.
+    InkStroke stroke;
+    for (size_t i = 0; i < points.GetCount(); i++) {
+        stroke.emplace_back(points[i].x, points[i].y);
+        if (!points[i].connected) {
+            strokes.push_back(std::move(stroke));
+            stroke.clear();
+        }
+    }
+    if (!stroke.empty())
+        strokes.push_back(std::move(stroke));
+    return S_OK;
+}
+
 HRESULT CSelectionRecognition::DoTextRecognitionOnAnnotation(IAnnotation4Base* object, IORVELInkRecognizer* recognizer,
                                                              CAtlArray<CAtlString>& answers)
 {
@@ -67,25 +90,20 @@ HRESULT CSelectionRecognition::DoTextRecognitionOnAnnotation(IAnnotation4Base* o
         return E_INVALIDARG;
     if (!recognizer->OpenSession(false, false))
         return E_FAIL;
-    CAtlArray<tagPenPointF> points;
-    const HRESULT hr = object->GetAnnotationAsVectorList(false, points, true);
+    InkPhrase strokes;
+    const HRESULT hr = GetStrokes(object, strokes);
     if (FAILED(hr)) {
         // The next session would empty it anyway; closing leaves no session
         // open behind a failure.
         IgnoreResult(recognizer->CloseSession(), "it was open");
         return hr;
     }
-    // A stroke ends at a point that no line runs on from.
-    CAtlArray<PointF> stroke;
-    for (size_t i = 0; i < points.GetCount(); i++) {
-        stroke.Add(PointF(points[i].x, points[i].y));
-        if (!points[i].connected) {
-            recognizer->AddStroke(stroke);
-            stroke.RemoveAll();
-        }
-    }
-    if (!stroke.IsEmpty())
+    for (const InkStroke& points : strokes) {
+        CAtlArray<PointF> stroke;
+        for (const PointF& point : points)
+            stroke.Add(point);
         recognizer->AddStroke(stroke);
+    }
     IgnoreResult(recognizer->CloseSession(), "it was open");
     return recognizer->GetAnswers(answers);
 }
@@ -107,24 +125,120 @@ HRESULT CSelectionRecognition::OnRecognize()
     // changes nothing, and a selection dropped for nothing, would only
     // confuse.
     IORVELInkRecognizer* recognizer = pInkRecognizer_G;
-    INotePageController* controller = m_pPage->GetNotePageController();
-    if (recognizer == nullptr || controller == nullptr)
+    if (recognizer == nullptr || m_pPage->GetNotePageController() == nullptr)
         return S_OK;
-    controller->PushPageStateForUndo(UNDOTYPE_RECOGNIZE, false);
-    for (unsigned int i = 0; i < m_pSelection->GetCount(); i++) {
+    if (IInkReadingQueue* queue = ReadingQueue()) {
+        ReadAllLater(*queue);
+        return S_OK;
+    }
+    std::vector<CAtlString> best(m_pSelection->GetCount());
+    for (unsigned int i = 0; i < best.size(); i++) {
         const CComPtr<IAnnotation4Base> object = m_pSelection->GetAt(i);
         if (!IsRecognizable(object))
             continue;
         CAtlArray<CAtlString> answers;
-        if (FAILED(DoTextRecognitionOnAnnotation(object, recognizer, answers)) || answers.IsEmpty())
-            continue;
+        if (SUCCEEDED(DoTextRecognitionOnAnnotation(object, recognizer, answers)) && !answers.IsEmpty())
+            best[i] = answers[0];
+    }
+    ConvertToBestAnswers(best);
+    return S_OK;
+}
+
+void CSelectionRecognition::ConvertToBestAnswers(const std::vector<CAtlString>& best)
+{
+    INotePageController* controller = m_pPage->GetNotePageController();
+    if (controller == nullptr)
+        return;
+    controller->PushPageStateForUndo(UNDOTYPE_RECOGNIZE, false);
+    for (unsigned int i = 0; i < m_pSelection->GetCount() && i < best.size(); i++) {
         // The marker says the recogniser found nothing: the ink stays.
-        if (answers[0] == CAtlString(kUnrecognizedInk))
+        if (best[i].IsEmpty() || best[i] == CAtlString(kUnrecognizedInk))
             continue;
-        IgnoreResult(ConvertToRecognized(i, answers[0]), "unconverted ink simply stays");
+        IgnoreResult(ConvertToRecognized(i, best[i]), "unconverted ink simply stays");
     }
     m_pSelection->UnselectAll();
-    return S_OK;
+}
+
+IInkReadingQueue* CSelectionRecognition::ReadingQueue()
+{
+    IORVELInkRecognizer* recognizer = pInkRecognizer_G;
+    // A recogniser that is switched off answers at once: its sessions do
+    // not open.
+    if (recognizer == nullptr || !recognizer->IsInkRecognitionEnabled())
+        return nullptr;
+    return recognizer->GetReadingQueue();
+}
+
+CSelectionRecognition::Snapshot CSelectionRecognition::SelectedObjects()
+{
+    Snapshot objects;
+    for (unsigned int i = 0; i < m_pSelection->GetCount(); i++)
+        objects.push_back(m_pSelection->GetAt(i));
+    return objects;
+}
+
+bool CSelectionRecognition::IsStillSelected(const Snapshot& asked)
+{
+    if (m_pSelection->GetCount() != asked.size())
+        return false;
+    for (unsigned int i = 0; i < asked.size(); i++) {
+        if (m_pSelection->GetAt(i).p() != asked[i].p())
+            return false;
+    }
+    return true;
+}
+
+void CSelectionRecognition::ReadAllLater(IInkReadingQueue& queue)
+{
+    std::vector<InkPhrase> phrases;
+    std::vector<unsigned int> read;
+    for (unsigned int i = 0; i < m_pSelection->GetCount(); i++) {
+        const CComPtr<IAnnotation4Base> object = m_pSelection->GetAt(i);
+        if (!IsRecognizable(object))
+            continue;
+        // Ink without strokes to give is read as nothing, and stays.
+        IgnoreResult(GetStrokes(object, phrases.emplace_back()), "an empty phrase has no answer");
+        read.push_back(i);
+    }
+    const std::weak_ptr<char> alive = m_pLifetime;
+    m_pReadingAll = queue.ReadLater(
+        std::move(phrases), [this, alive, asked = SelectedObjects(), read](std::vector<InkPhraseAnswers> answers) {
+            if (alive.expired())
+                return;
+            const IInkReadingQueue::Ticket finished = std::move(m_pReadingAll);
+            if (!IsStillSelected(asked))
+                return;
+            std::vector<CAtlString> best(asked.size());
+            for (size_t k = 0; k < read.size() && k < answers.size(); k++) {
+                if (!answers[k].empty())
+                    best[read[k]] = CAtlString(answers[k].front().c_str());
+            }
+            ConvertToBestAnswers(best);
+        });
+}
+
+IInkReadingQueue::Ticket CSelectionRecognition::ReadCandidatesLater(RecognitionCandidatesDone done)
+{
+    IInkReadingQueue* queue = ReadingQueue();
+    if (queue == nullptr || m_pSelection->GetCount() != 1 || !done)
+        return IInkReadingQueue::Ticket();
+    std::vector<InkPhrase> phrases(1);
+    IgnoreResult(GetStrokes(m_pSelection->GetAt(0), phrases.front()), "ink without strokes reads as nothing");
+    const std::weak_ptr<char> alive = m_pLifetime;
+    return queue->ReadLater(std::move(phrases), [this, alive, asked = SelectedObjects(),
+                                                 done = std::move(done)](std::vector<InkPhraseAnswers> answers) {
+        if (alive.expired() || !IsStillSelected(asked))
+            return;
+        // As the menu made at once shows them: nothing read is "not
+        // recognizable".
+        CAtlArray<CAtlString> candidates;
+        if (!answers.empty())
+            for (const std::u16string& answer : answers.front())
+                candidates.Add(CAtlString(answer.c_str()));
+        if (candidates.IsEmpty())
+            candidates.Add(CAtlString(kUnrecognizedInk));
+        done(candidates);
+    });
 }
 
 HRESULT CSelectionRecognition::OnRecognize(unsigned int index, const CAtlString& text)

@@ -96,6 +96,10 @@ private:
         bool CanRecognize() override { return false; }
         HRESULT OnRecognize() override { return E_NOTIMPL; }
         HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
+        IInkReadingQueue::Ticket ReadCandidatesLater(RecognitionCandidatesDone) override
+        {
+            return IInkReadingQueue::Ticket();
+        }
     };
 
     CallLog& m_log;

@@ -48,6 +48,7 @@ protected:
             menu.bRecognitionEnabled = settings.bRecognitionEnabled;
             menu.bCanRecognize = settings.bCanRecognize;
             menu.bCanMirror = settings.bCanMirror;
+            menu.bCandidatesLater = settings.bCandidatesLater;
             candidates.clear();
             for (UINT i = 0; i < settings.aCandidates.GetCount(); i++)
                 candidates.push_back(settings.aCandidates[i]);
@@ -213,6 +214,29 @@ TEST_F(SelectionContextMenuTest, UnreadableInkOffersNotRecognizable)
     recognizer.answers.clear();
     (void)RightClick();
     EXPECT_EQ(candidates, std::vector<CAtlString>{CAtlString(kUnrecognizedInk)});
+}
+
+// With a reading queue the menu of one stroke opens at once: nothing is
+// read while it is made, the record says the candidates come later, and
+// several strokes still offer Recognize All.
+TEST_F(SelectionContextMenuTest, WithAReadingQueueTheCandidatesComeLater)
+{
+    CHeldReadingQueue queue;
+    recognizer.queue = &queue;
+    CInstalledRecognizer installed(&recognizer);
+    const CComPtr<IAnnotation4Base> stroke = Stroke(10);
+    Select({stroke});
+    (void)RightClick();
+    EXPECT_EQ(menu.bCandidatesLater, 1);
+    EXPECT_EQ(menu.bRecognitionEnabled, 1);
+    EXPECT_TRUE(candidates.empty());
+    EXPECT_TRUE(recognizer.calls.empty()) << "nothing is read while the menu is made";
+    EXPECT_TRUE(queue.readings.empty()) << "the view asks for the reading";
+
+    Select({stroke, Stroke(200)});
+    (void)RightClick();
+    EXPECT_EQ(menu.bCandidatesLater, 0);
+    EXPECT_EQ(candidates, std::vector<CAtlString>{CAtlString(kCandidateRecognizeAll)});
 }
 
 TEST_F(SelectionContextMenuTest, RecognitionSwitchedOffOffersNoCandidates)

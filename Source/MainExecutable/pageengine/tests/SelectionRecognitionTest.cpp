@@ -2,9 +2,11 @@
 // and page controller, with a recogniser double whose answers each test
 // scripts: which selections can be recognised, the session over one
 // object's strokes, "Recognize All", a chosen candidate, and what the text
-// that replaces the ink carries. One test reads a word written as pen
-// strokes (the outlines of a font's glyphs, as Cairo lays them out) with the
-// application's own recogniser.
+// that replaces the ink carries; and the readings on a reading queue, whose
+// answers are used when they come back unless the selection changed
+// meanwhile. One test reads a word written as pen strokes (the outlines of a
+// font's glyphs, as Cairo lays them out) with the application's own
+// recogniser.
 #include "pageengine/SelectionRecognition.h"
 #include "SelectionFixtures.h"
 #include "TestColours.h"
@@ -364,6 +366,175 @@ TEST_F(SelectionRecognitionTest, AChosenCandidateBecomesTheOnlySelectedObject)
     // An index past the selection changes nothing.
     EXPECT_EQ(page.SelectionCommands().OnRecognize(5, CAtlString(u"x")), E_INVALIDARG);
     EXPECT_EQ(services.undo.GetUndoCount(), 1u);
+}
+
+// ------------------------------------------------------------ readings on a queue
+
+class QueuedRecognitionTest : public SelectionRecognitionTest
+{
+protected:
+    QueuedRecognitionTest() { recognizer.queue = &queue; }
+
+    CHeldReadingQueue queue;
+    CInstalledRecognizer installed{&recognizer};
+};
+
+// Recognize All returns at once having read nothing; when the answers come
+// the strokes become texts in one undo step, the shape stays, and nothing
+// is selected.
+TEST_F(QueuedRecognitionTest, RecognizeAllConvertsWhenTheAnswersCome)
+{
+    const tagANNOTATION_ID a = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    const tagANNOTATION_ID shape = Show(MakeRectangleShape(10, 100, 200, 150));
+    const tagANNOTATION_ID b = Show(MakeGroup({MakeInk(ANNOTATION_PEN, {{300, 10}, {350, 40}}),
+                                               MakeInk(ANNOTATION_PEN, {{360, 10}, {360, 40}})}));
+    Select({a, shape, b});
+
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
+
+    EXPECT_TRUE(recognizer.calls.empty()) << "no session on the main thread";
+    EXPECT_EQ(services.undo.GetUndoCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 3u);
+    ASSERT_EQ(queue.readings.size(), 1u);
+    // One phrase per recognisable object (in the selection's order), each
+    // with its strokes.
+    const std::vector<InkPhrase>& phrases = queue.readings[0].phrases;
+    ASSERT_EQ(phrases.size(), 2u);
+    const size_t group = phrases[0].size() == 2 ? 0 : 1;
+    ASSERT_EQ(phrases[group].size(), 2u);
+    EXPECT_EQ(phrases[1 - group].size(), 1u);
+    EXPECT_EQ(phrases[group][1][0].X, 360.0f);
+
+    std::vector<InkPhraseAnswers> answers(2);
+    answers[group] = {u"two"};
+    answers[1 - group] = {u"one", u"ane"};
+    ASSERT_TRUE(queue.Answer(0, answers));
+
+    ASSERT_EQ(ShownCount(), 3u);
+    EXPECT_EQ(PlainText(Shown(0)), CAtlString(u"one"));
+    EXPECT_TRUE(model.IsInForegroundList(shape));
+    EXPECT_EQ(PlainText(Shown(2)), CAtlString(u"two"));
+    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_RECOGNIZE);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
+}
+
+// Ink that nothing could be read in stays, as it does when read at once.
+TEST_F(QueuedRecognitionTest, InkWithoutAnAnswerStays)
+{
+    const tagANNOTATION_ID a = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    const tagANNOTATION_ID b = Show(MakeInk(ANNOTATION_PEN, {{300, 10}, {350, 40}}));
+    Select({a, b});
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
+    ASSERT_TRUE(queue.Answer(0, {{}, {u"???"}}));
+    EXPECT_TRUE(model.IsInForegroundList(a));
+    EXPECT_TRUE(model.IsInForegroundList(b));
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
+}
+
+// Answers for a selection that changed while they were read are dropped:
+// nothing is converted and no undo step is made.
+TEST_F(QueuedRecognitionTest, AStaleAnswerIsDropped)
+{
+    const tagANNOTATION_ID a = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    const tagANNOTATION_ID b = Show(MakeInk(ANNOTATION_PEN, {{300, 10}, {350, 40}}));
+    for (const std::vector<tagANNOTATION_ID>& changedTo :
+         {std::vector<tagANNOTATION_ID>{b}, std::vector<tagANNOTATION_ID>{}, std::vector<tagANNOTATION_ID>{a}}) {
+        Select({a, b});
+        EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
+        CAtlArray<tagANNOTATION_ID> ids;
+        for (tagANNOTATION_ID id : changedTo)
+            ids.Add(id);
+        page.SelectionCommands().Select(ids);
+        EXPECT_TRUE(queue.Answer(queue.readings.size() - 1, {{u"one"}, {u"two"}}));
+        EXPECT_TRUE(model.IsInForegroundList(a));
+        EXPECT_TRUE(model.IsInForegroundList(b));
+        EXPECT_EQ(services.undo.GetUndoCount(), 0u);
+    }
+}
+
+// A second Recognize All lets go of the first reading, whose answers are
+// then dropped; the page's going lets go of the one under way.
+TEST_F(QueuedRecognitionTest, ANewReadingOrThePagesEndLetsGoOfTheOneUnderWay)
+{
+    const tagANNOTATION_ID a = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    Select({a});
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
+    ASSERT_EQ(queue.readings.size(), 2u);
+    EXPECT_FALSE(queue.IsWaitedFor(0));
+    EXPECT_TRUE(queue.IsWaitedFor(1));
+    EXPECT_FALSE(queue.Answer(0, {{u"one"}}));
+    EXPECT_TRUE(model.IsInForegroundList(a));
+    {
+        CTestPage other;
+        (void)other.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
+        CAtlArray<tagANNOTATION_ID> ids;
+        ids.Add(a);
+        other.SelectionCommands().Select(ids);
+        EXPECT_EQ(other.SelectionCommands().OnRecognize(), S_OK);
+        ASSERT_EQ(queue.readings.size(), 3u);
+        EXPECT_TRUE(queue.IsWaitedFor(2));
+    }
+    EXPECT_FALSE(queue.IsWaitedFor(2));
+    EXPECT_TRUE(queue.Answer(1, {{u"one"}}));
+    EXPECT_FALSE(model.IsInForegroundList(a));
+}
+
+// The candidates of one selected object come to the caller while it is
+// still the one selected and the ticket is held; nothing read is "not
+// recognizable".
+TEST_F(QueuedRecognitionTest, CandidatesComeForTheObjectStillSelected)
+{
+    const tagANNOTATION_ID a = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    const tagANNOTATION_ID b = Show(MakeInk(ANNOTATION_PEN, {{300, 10}, {350, 40}}));
+    std::vector<std::vector<std::u16string>> heard;
+    const auto listen = [&heard](const CAtlArray<CAtlString>& candidates) {
+        std::vector<std::u16string>& got = heard.emplace_back();
+        for (size_t i = 0; i < candidates.GetCount(); i++)
+            got.emplace_back(candidates[i].GetString());
+    };
+    Select({a});
+    IInkReadingQueue::Ticket first = page.SelectionCommands().ReadCandidatesLater(listen);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(queue.readings.size(), 1u);
+    ASSERT_EQ(queue.readings[0].phrases.size(), 1u);
+    EXPECT_TRUE(heard.empty()) << "never inside the call";
+    EXPECT_TRUE(queue.Answer(0, {{u"hi", u"hl"}}));
+    IInkReadingQueue::Ticket second = page.SelectionCommands().ReadCandidatesLater(listen);
+    EXPECT_TRUE(queue.Answer(1, {{}}));
+    EXPECT_EQ(heard, (std::vector<std::vector<std::u16string>>{{u"hi", u"hl"}, {u"???"}}));
+
+    // Another selection, or a ticket let go: nothing comes.
+    IInkReadingQueue::Ticket stale = page.SelectionCommands().ReadCandidatesLater(listen);
+    Select({b});
+    EXPECT_TRUE(queue.Answer(2, {{u"late"}}));
+    IInkReadingQueue::Ticket dropped = page.SelectionCommands().ReadCandidatesLater(listen);
+    dropped.reset();
+    EXPECT_FALSE(queue.Answer(3, {{u"late"}}));
+    EXPECT_EQ(heard.size(), 2u);
+
+    // Several objects, or no queue: no reading.
+    Select({a, b});
+    EXPECT_EQ(page.SelectionCommands().ReadCandidatesLater(listen), nullptr);
+    Select({a});
+    recognizer.queue = nullptr;
+    EXPECT_EQ(page.SelectionCommands().ReadCandidatesLater(listen), nullptr);
+    EXPECT_EQ(queue.readings.size(), 4u);
+}
+
+// A recogniser that is switched off reads nothing on its queue: Recognize
+// All does at once what it does without recognition.
+TEST_F(QueuedRecognitionTest, ASwitchedOffRecognizerReadsNothingOnItsQueue)
+{
+    recognizer.available = false;
+    const tagANNOTATION_ID a = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    Select({a});
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
+    EXPECT_TRUE(queue.readings.empty());
+    EXPECT_TRUE(model.IsInForegroundList(a));
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().ReadCandidatesLater([](const CAtlArray<CAtlString>&) {}), nullptr);
 }
 
 } // namespace
