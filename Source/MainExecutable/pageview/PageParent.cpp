@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -130,32 +131,76 @@ QMenu* CPageParent::CreateBackgroundMenu()
     return menu;
 }
 
+QAction* CPageParent::AddCandidateItem(QMenu* menu, const CAtlString& candidate)
+{
+    const QString text = QStringFromAtl(candidate);
+    if (text == QString::fromUtf16(kUnrecognizedInk))
+        return newMenuItem(menu, Tr("Not recognizable"), nullptr, nullptr, QString());
+    if (text == QString::fromUtf16(kCandidateRecognizeAll))
+        return newMenuItem(menu, Tr("Recognize All"), "OnRecognizeAll:", nullptr, QString());
+    // The candidate is put in by hand, not through a format, so a
+    // translation cannot make it read anything else.
+    QString title = Tr("Recognize \"%s\"");
+    const int at = title.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        title.replace(at, 2, text);
+    return newMenuItem(menu, title, "OnRecognize:", nullptr, QString());
+}
+
 void CPageParent::AddRecognitionItems(QMenu* menu, const tagCONTEXT_MENU_SETTINGS& settings)
 {
     const CAtlArray<CAtlString>& results = settings.aCandidates;
     if (!results.IsEmpty()) {
         const UINT shown = results.GetCount() < kMaxMenuCandidates ? results.GetCount() : kMaxMenuCandidates;
-        for (UINT i = 0; i < shown; i++) {
-            const QString text = QStringFromAtl(results[i]);
-            if (text == QString::fromUtf16(kUnrecognizedInk)) {
-                newMenuItem(menu, Tr("Not recognizable"), nullptr, nullptr, QString());
-            } else if (text == QString::fromUtf16(kCandidateRecognizeAll)) {
-                newMenuItem(menu, Tr("Recognize All"), "OnRecognizeAll:", nullptr, QString());
-            } else {
-                // The candidate is put in by hand, not through a format, so
-                // a translation cannot make it read anything else.
-                QString title = Tr("Recognize \"%s\"");
-                const int at = title.indexOf(QStringLiteral("%s"));
-                if (at >= 0)
-                    title.replace(at, 2, text);
-                newMenuItem(menu, title, "OnRecognize:", nullptr, QString());
-            }
-        }
+        for (UINT i = 0; i < shown; i++)
+            AddCandidateItem(menu, results[i]);
+        menu->addSeparator();
+    } else if (settings.bCandidatesLater) {
+        AddCandidatesLater(menu);
         menu->addSeparator();
     } else if (settings.bCanRecognize && settings.bRecognizerPresent && !settings.bRecognitionEnabled) {
         newMenuItem(menu, Tr("Handwriting Recognition..."), "OnInkPreferencesDialog:", nullptr, QString());
         menu->addSeparator();
     }
+}
+
+namespace {
+
+// Keeps a reading wanted while the menu it reads for is there.
+class CReadingHolder : public QObject
+{
+public:
+    CReadingHolder(QObject* menu, IInkReadingQueue::Ticket ticket) : QObject(menu), m_ticket(std::move(ticket)) {}
+
+private:
+    IInkReadingQueue::Ticket m_ticket;
+};
+
+} // namespace
+
+void CPageParent::AddCandidatesLater(QMenu* menu)
+{
+    QAction* placeholder = newMenuItem(menu, Tr("Reading Handwriting..."), nullptr, nullptr, QString());
+    placeholder->setEnabled(false);
+    IWhiteboardPage3* page = m_pView->currentPage();
+    if (page == nullptr)
+        return;
+    const QPointer<QMenu> open(menu);
+    const QPointer<QAction> reading(placeholder);
+    new CReadingHolder(menu, page->SelectionCommands().ReadCandidatesLater(
+                                 [this, open, reading](const CAtlArray<CAtlString>& candidates) {
+                                     if (open != nullptr && reading != nullptr)
+                                         ShowCandidates(open, reading, candidates);
+                                 }));
+}
+
+void CPageParent::ShowCandidates(QMenu* menu, QAction* placeholder, const CAtlArray<CAtlString>& candidates)
+{
+    const UINT shown = candidates.GetCount() < kMaxMenuCandidates ? candidates.GetCount() : kMaxMenuCandidates;
+    for (UINT i = 0; i < shown; i++)
+        menu->insertAction(placeholder, AddCandidateItem(menu, candidates[i]));
+    menu->removeAction(placeholder);
+    delete placeholder;
 }
 
 void CPageParent::AddFlashMenu(QMenu* menu, const tagCONTEXT_MENU_SETTINGS& settings)

@@ -3,6 +3,10 @@
 // is a thin translation into a call on the view that owns the adaptor, its
 // window, its scroll view or its document. The menus are built apart from
 // showing them, so that what a menu holds can be read without running it.
+// The handwriting candidates of one selected stroke may be read while the
+// object menu is open: it opens with a disabled "reading" item, which the
+// candidates replace when they come; a menu that closes first lets go of
+// the reading.
 #pragma once
 
 #include "pageengine/ContextMenuSettings.h"
@@ -104,6 +108,12 @@ private:
     QMenu* NewMenu(const QString& title = QString());
     void AddFlashMenu(QMenu* menu, const tagCONTEXT_MENU_SETTINGS& settings);
     void AddRecognitionItems(QMenu* menu, const tagCONTEXT_MENU_SETTINGS& settings);
+    // One item for a candidate (or a marker), added at the menu's end.
+    QAction* AddCandidateItem(QMenu* menu, const CAtlString& candidate);
+    // A disabled "reading" item that the candidates replace when they come,
+    // read while the menu is open.
+    void AddCandidatesLater(QMenu* menu);
+    void ShowCandidates(QMenu* menu, QAction* placeholder, const CAtlArray<CAtlString>& candidates);
     void AddSubmenuItem(QMenu* submenu, const char* title, const char* action, bool enabled,
                         const QString& key = QString(), Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
     void ShowAndDelete(QMenu* menu, tagPOINT pt);

@@ -64,9 +64,7 @@ tagPAGEACTIONTARGET CViewActions::PageActionTarget()
 
 void CViewActions::performMenuAction(const char* action, QAction* sender)
 {
-    // The recognition items carry their text in their titles. There are no
-    // handwriting preferences on this system to offer (the application
-    // delegate gives no prompt window), so the prompt's item does nothing.
+    // The recognition items carry their text in their titles.
     if (std::strcmp(action, "OnRecognize:") == 0) {
         if (sender != nullptr)
             m_view.boardInput().OnRecognize(sender->text());
@@ -76,8 +74,11 @@ void CViewActions::performMenuAction(const char* action, QAction* sender)
         m_view.boardInput().OnRecognizeAll();
         return;
     }
-    if (std::strcmp(action, "OnInkPreferencesDialog:") == 0)
+    if (std::strcmp(action, "OnInkPreferencesDialog:") == 0) {
+        if (m_view.services().inkPreferences)
+            m_view.services().inkPreferences();
         return;
+    }
     if (m_view.clipboard().PerformAction(action, sender))
         return;
     if (const ActionHandler handler = FindActionHandler(action)) {

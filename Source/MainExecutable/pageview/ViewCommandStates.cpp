@@ -1,11 +1,13 @@
 #include "pageview/ViewCommandStates.h"
 
+#include "activecontent/InkRecognizer.h"
 #include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CommandEnabler.h"
+#include "pageengine/IPageSelectionCommands.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/UndoTexts.h"
 #include "pageview/PasteboardTypes.h"
@@ -118,6 +120,7 @@ const std::vector<CViewCommandStates::tagUPDATE_HANDLER>& CViewCommandStates::Up
         {"UpdateInsertHyperlink:", &CViewCommandStates::UpdateInsertHyperlink},
         {"UpdateInsertSound:", &CViewCommandStates::UpdateInsertSound},
         {"UpdatePictureTransparency:", &CViewCommandStates::UpdatePictureTransparency},
+        {"UpdateRecognize:", &CViewCommandStates::UpdateRecognize},
         {"UpdateZoom:", &CViewCommandStates::UpdateZoom},
         {"UpdateZoomEntirePage:", &CViewCommandStates::UpdateZoomEntirePage},
         {"UpdateZoomPageWidth:", &CViewCommandStates::UpdateZoomPageWidth},
@@ -266,6 +269,19 @@ void CViewCommandStates::UpdateInsertSound(QAction* item)
 void CViewCommandStates::UpdatePictureTransparency(QAction* item)
 {
     UpdateDialogCommand(item, m_view.services().imageTransparency != nullptr, ZRK_CMD_PICTURE_TRANSPARENCY);
+}
+
+void CViewCommandStates::UpdateRecognize(QAction* item)
+{
+    if (item == nullptr)
+        return;
+    IWhiteboardPage3* page = m_view.currentPage();
+    // The recogniser is asked last: the question makes it.
+    const bool recognizable = page != nullptr && page->SelectionCommands().GetSelectedAnnotationCount() > 0 &&
+                              page->SelectionCommands().CanRecognize() && pInkRecognizer_G != nullptr &&
+                              pInkRecognizer_G->IsInkRecognitionEnabled();
+    SetMenuState(item, false);
+    item->setEnabled(recognizable);
 }
 
 void CViewCommandStates::UpdateZoom(QAction* item)

@@ -60,6 +60,9 @@ public:
     void UpdateInsertHyperlink(QAction* item);
     void UpdateInsertSound(QAction* item);
     void UpdatePictureTransparency(QAction* item);
+    // Recognize All of the menu bar: a selection of only unlocked pen ink,
+    // with handwriting recognition on.
+    void UpdateRecognize(QAction* item);
     void UpdateZoom(QAction* item);
     void UpdateZoomEntirePage(QAction* item);
     void UpdateZoomPageWidth(QAction* item);

@@ -49,7 +49,10 @@ void CViewScripting::Register()
 
 void CViewScripting::RegisterFlashNoInkListener()
 {
-    if (pInkRecognizer_G == nullptr || pInkRecognizer_G->IsInkRecognitionEnabled())
+    // Whether recognition is on is asked when hosted content asks for it,
+    // not here: the answer makes the recogniser, which a new window must
+    // not wait for, and the user may switch recognition off and on.
+    if (pInkRecognizer_G == nullptr)
         return;
     CGenPtr<ITextRecognitionHostComponent> handle;
     ITextRecognitionHostComponent* recognition = FindComponent(IID_ITextRecognitionHostComponent, handle);
@@ -81,6 +84,8 @@ void CViewScripting::onFlashNoInk(int /*id*/, int /*timestamp*/)
     // Offered once: the listener goes before the dialog runs, so a request
     // made while it is open does not offer it again.
     if (m_iFlashNoInkListener < 0)
+        return;
+    if (pInkRecognizer_G == nullptr || pInkRecognizer_G->IsInkRecognitionEnabled())
         return;
     RemoveFlashNoInkListener();
     if (m_inkPreferencesDialog)

@@ -3,7 +3,8 @@
 // previous, first or last one) and the scripts it queues, which wait until
 // the event loop runs them, after the call that queued them has returned;
 // and recognition asked for while Ink is off, which offers the Ink
-// preferences once. The listeners act only in the target view: the one in
+// preferences once (the view listens while there is a recogniser, and asks
+// whether recognition is on only when such a request comes). The listeners act only in the target view: the one in
 // the active window, or in the parent of the active window. Every listener
 // the view registered with a service is removed when the view closes.
 #pragma once
@@ -58,8 +59,7 @@ public:
     void OnExecuteScript(const CAtlString& script);
     void onFlashNoInk(int id, int timestamp);
     // The Ink preferences dialog, offered once when hosted content asks for
-    // recognition while Ink is off; the program has none (null: nothing is
-    // offered).
+    // recognition while Ink is off (null: nothing is offered).
     void setInkPreferencesDialog(std::function<void()> dialog) { m_inkPreferencesDialog = std::move(dialog); }
     // Where queued scripts run; the script service unless set.
     using ScriptRunner = std::function<void(const CAtlStringA&)>;

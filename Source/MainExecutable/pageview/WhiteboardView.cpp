@@ -24,6 +24,7 @@ CWhiteboardView::CWhiteboardView(const tagWHITEBOARDVIEW_SERVICES& services, QWi
     m_pKeyboard = std::make_unique<CViewKeyboard>(*this);
     m_pToolCursor = std::make_unique<CViewToolCursor>(*this);
     m_pScripting = std::make_unique<CViewScripting>(*this);
+    m_pScripting->setInkPreferencesDialog(m_services.inkPreferences);
     m_pClipboard = std::make_unique<CViewClipboard>(*this);
     m_pDragDrop = std::make_unique<CViewDragDrop>(*this);
     m_pFormatting = std::make_unique<CViewFormatting>(*this);

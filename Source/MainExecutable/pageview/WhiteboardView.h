@@ -30,6 +30,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CBoardToTool;
@@ -74,6 +75,9 @@ struct tagWHITEBOARDVIEW_SERVICES
     ILineStylePanel* lineStylePanel = nullptr;
     // The properties window (null: Properties... changes nothing).
     IPropertiesDialog* propertiesDialog = nullptr;
+    // Runs the handwriting recognition prompt (empty: its command does
+    // nothing).
+    std::function<void()> inkPreferences;
 };
 
 class CWhiteboardView : public QWidget, public IWhiteboardView

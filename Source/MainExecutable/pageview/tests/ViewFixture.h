@@ -77,6 +77,7 @@ protected:
         services.colorPanel = colorPanel;
         services.lineStylePanel = lineStylePanel;
         services.propertiesDialog = propertiesDialog;
+        services.inkPreferences = inkPreferences;
         view = std::make_unique<CGeometryTestView>(services);
         view->resize(size);
         view->setDocument(document.get());
@@ -105,6 +106,9 @@ protected:
     ILineStylePanel* lineStylePanel = nullptr;
     // The properties window; none unless a test sets it before Open.
     IPropertiesDialog* propertiesDialog = nullptr;
+    // The handwriting recognition prompt; none unless a test sets it before
+    // Open.
+    std::function<void()> inkPreferences;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CSettings settings;

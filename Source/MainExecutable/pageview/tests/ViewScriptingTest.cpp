@@ -210,20 +210,25 @@ TEST_F(ViewScriptingTest, NothingReachesAViewThatWasClosedOrDestroyed)
     EXPECT_EQ(destroyed->PageNumber(), 1);
 }
 
-// Ink recognition that is there, switched on or off.
+// Ink recognition that is there, switched on or off; it counts the
+// questions whether it is on.
 class CSwitchedRecognizer : public IORVELInkRecognizer
 {
 public:
-    explicit CSwitchedRecognizer(bool enabled) : m_bEnabled(enabled) {}
-    bool OpenSession(bool, bool) override { return m_bEnabled; }
+    explicit CSwitchedRecognizer(bool on) : enabled(on) {}
+    bool OpenSession(bool, bool) override { return enabled; }
     bool AddStroke(const CAtlArray<PointF>&) override { return false; }
     HRESULT GetAnswers(CAtlArray<CAtlString>&) override { return S_OK; }
     bool CloseSession() override { return false; }
     bool IsInkRecognitionSupported() override { return true; }
-    bool IsInkRecognitionEnabled() override { return m_bEnabled; }
+    bool IsInkRecognitionEnabled() override
+    {
+        asked++;
+        return enabled;
+    }
 
-private:
-    bool m_bEnabled;
+    bool enabled;
+    int asked = 0;
 };
 
 // A text-recognition component on the bus and a recogniser in place for one
@@ -269,6 +274,22 @@ TEST_F(ViewNoInkTest, WithInkOffTheDialogIsOfferedOnce)
     m_component.GetTextOptions(1, 100);
     EXPECT_EQ(first.view->inkDialogs, 1);
     m_component.GetTextOptions(1, 200);
+    EXPECT_EQ(first.view->inkDialogs, 1);
+}
+
+// A new view does not ask whether recognition is on (the question makes
+// the program's recogniser); a request while it is on offers nothing and
+// keeps listening, so that recognition switched off later is offered.
+TEST_F(ViewNoInkTest, TheViewAsksOnlyWhenContentAsksAndFollowsTheSwitch)
+{
+    Install(true);
+    ScriptingWindow first(platform);
+    EXPECT_EQ(m_recognizer->asked, 0);
+    m_component.GetTextOptions(1, 100);
+    EXPECT_EQ(first.view->inkDialogs, 0);
+    m_recognizer->enabled = false;
+    m_component.GetTextOptions(1, 200);
+    m_component.GetTextOptions(1, 300);
     EXPECT_EQ(first.view->inkDialogs, 1);
 }
 
