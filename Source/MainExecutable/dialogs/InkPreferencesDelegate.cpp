@@ -1,5 +1,6 @@
 #include "dialogs/InkPreferencesDelegate.h"
 
+#include "shell/Localization.h"
 #include "shell/LocalizedWindow.h"
 
 #include <QHBoxLayout>
@@ -7,18 +8,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The state line's two texts, translated when shown.
+constexpr char kRecognitionOn[] = "Handwriting recognition is turned on.";
+constexpr char kRecognitionOff[] = "Handwriting recognition is turned off.";
+
+} // namespace
+
 InkPreferencesWindow::InkPreferencesWindow(QWidget* parent)
-    : QDialog(parent), m_yes(new QPushButton(this)), m_no(new QPushButton(this)), m_help(new QPushButton(this))
+    : QDialog(parent), m_state(new QLabel(this)), m_yes(new QPushButton(this)), m_no(new QPushButton(this)),
+      m_help(new QPushButton(this))
 {
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Handwriting Recognition"));
-    auto* question = new QLabel(QStringLiteral("Handwriting recognition is turned off. Do you want to open the "
-                                               "handwriting preferences to turn it on?"),
+    auto* question = new QLabel(QStringLiteral("Do you want handwriting to be recognized, so that ink you select "
+                                               "can be turned into text?"),
                                 this);
     question->setWordWrap(true);
-    m_yes->setText(QStringLiteral("Yes"));
-    m_no->setText(QStringLiteral("No"));
-    m_help->setText(QStringLiteral("Help"));
+    m_state->setWordWrap(true);
+    m_yes->setText(QStringLiteral("&Yes"));
+    m_no->setText(QStringLiteral("&No"));
+    m_help->setText(QStringLiteral("&Help"));
     m_yes->setDefault(true);
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(m_help);
@@ -26,14 +37,25 @@ InkPreferencesWindow::InkPreferencesWindow(QWidget* parent)
     buttons->addWidget(m_no);
     buttons->addWidget(m_yes);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_state);
     layout->addWidget(question);
     layout->addLayout(buttons);
     TranslateSelf(this);
+    showRecognitionOn(false);
 }
 
-InkPreferencesDelegate::InkPreferencesDelegate(std::function<void()> openPreferences,
-                                               std::function<void(int)> showHelp)
-    : m_openPreferences(std::move(openPreferences)), m_showHelp(std::move(showHelp))
+void InkPreferencesWindow::showRecognitionOn(bool on)
+{
+    m_state->setText(GetTranslatedNSString(on ? kRecognitionOn : kRecognitionOff));
+}
+
+QString InkPreferencesWindow::stateText() const
+{
+    return m_state->text();
+}
+
+InkPreferencesDelegate::InkPreferencesDelegate(std::function<void(bool)> choose, std::function<void(int)> showHelp)
+    : m_choose(std::move(choose)), m_showHelp(std::move(showHelp))
 {
 }
 
@@ -64,18 +86,20 @@ void InkPreferencesDelegate::runModalForWindow(InkPreferencesWindow* window)
 
 void InkPreferencesDelegate::yesPressed()
 {
-    // The prompt goes first, so that the preferences open over the
-    // program rather than under a modal window.
+    // The prompt goes first: the choice takes effect with no modal window
+    // left over the program.
     if (m_inkPreferencesWindow != nullptr)
         m_inkPreferencesWindow->close();
-    if (m_openPreferences)
-        m_openPreferences();
+    if (m_choose)
+        m_choose(true);
 }
 
 void InkPreferencesDelegate::noPressed()
 {
     if (m_inkPreferencesWindow != nullptr)
         m_inkPreferencesWindow->close();
+    if (m_choose)
+        m_choose(false);
 }
 
 void InkPreferencesDelegate::helpPressed()

@@ -1,7 +1,8 @@
-// The handwriting preferences prompt: Yes closes the window and then opens
-// the preferences, No and the close box only close it, every way of closing
-// ends the modal run, Help asks for the handwriting topic, and a delegate
-// without a window opens the preferences alone. The movie player's trust
+// The handwriting preferences prompt: Yes closes the window and then turns
+// recognition on, No closes it and turns recognition off, the close box
+// only closes it, every way of closing ends the modal run, Help asks for
+// the handwriting topic, the window says what is in force, and a delegate
+// without a window still passes the choice on. The movie player's trust
 // check is one shared object that does nothing.
 #include "dialogs/FlashPlayerTrustController.h"
 #include "dialogs/InkPreferencesDelegate.h"
@@ -22,9 +23,9 @@ class InkPreferencesDelegateTest : public ::testing::Test
 protected:
     InkPreferencesDelegateTest()
         : m_delegate(
-              [this] {
-                  m_log.push_back(m_window != nullptr && m_window->isVisible() ? "open over the prompt"
-                                                                               : "open preferences");
+              [this](bool on) {
+                  std::string choice = on ? "on" : "off";
+                  m_log.push_back(m_window != nullptr && m_window->isVisible() ? choice + " over the prompt" : choice);
               },
               [this](int topic) { m_log.push_back("help " + std::to_string(topic)); })
     {
@@ -55,20 +56,28 @@ protected:
     InkPreferencesDelegate m_delegate;
 };
 
-TEST_F(InkPreferencesDelegateTest, YesClosesThePromptAndThenOpensThePreferences)
+TEST_F(InkPreferencesDelegateTest, YesClosesThePromptAndThenTurnsRecognitionOn)
 {
     EXPECT_TRUE(RunAndThen([this] { m_window->yesButton()->click(); }));
-    EXPECT_EQ(m_log, (std::vector<std::string>{"running", "open preferences"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"running", "on"}));
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_FALSE(m_delegate.isRunningModal());
 }
 
-TEST_F(InkPreferencesDelegateTest, NoAndTheCloseBoxEndTheRunWithoutOpeningAnything)
+TEST_F(InkPreferencesDelegateTest, NoTurnsRecognitionOffAndTheCloseBoxChoosesNothing)
 {
     EXPECT_TRUE(RunAndThen([this] { m_window->noButton()->click(); }));
     EXPECT_TRUE(RunAndThen([this] { m_window->close(); }));
-    EXPECT_EQ(m_log, (std::vector<std::string>{"running", "running"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"running", "off", "running"}));
     EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(InkPreferencesDelegateTest, TheWindowSaysWhatIsInForce)
+{
+    m_window->showRecognitionOn(true);
+    EXPECT_EQ(m_window->stateText(), QStringLiteral("Handwriting recognition is turned on."));
+    m_window->showRecognitionOn(false);
+    EXPECT_EQ(m_window->stateText(), QStringLiteral("Handwriting recognition is turned off."));
 }
 
 TEST_F(InkPreferencesDelegateTest, HelpAsksForTheHandwritingTopicAndLeavesThePromptOpen)
@@ -78,21 +87,21 @@ TEST_F(InkPreferencesDelegateTest, HelpAsksForTheHandwritingTopicAndLeavesThePro
         m_log.push_back(m_window->isVisible() ? "still shown" : "gone");
         m_window->noButton()->click();
     }));
-    EXPECT_EQ(m_log, (std::vector<std::string>{"running", "help 2", "still shown"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"running", "help 2", "still shown", "off"}));
     EXPECT_EQ(InkPreferencesDelegate::kHelpPage, 2);
 }
 
-TEST_F(InkPreferencesDelegateTest, WithoutAWindowYesOnlyOpensThePreferences)
+TEST_F(InkPreferencesDelegateTest, WithoutAWindowTheChoiceIsStillPassedOn)
 {
     m_delegate.setWindow(nullptr);
     m_delegate.yesPressed();
     m_delegate.noPressed();
     m_delegate.runModalForWindow(nullptr);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"open preferences"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"on", "off"}));
     EXPECT_FALSE(m_delegate.isRunningModal());
 }
 
-TEST_F(InkPreferencesDelegateTest, WithoutAnOpenerYesStillClosesThePrompt)
+TEST_F(InkPreferencesDelegateTest, WithoutAListenerYesStillClosesThePrompt)
 {
     InkPreferencesDelegate bare({}, {});
     bool ended = false;
