@@ -89,6 +89,8 @@ constexpr tagPAGEVIEWCOMMAND kPageViewCommands[] = {
     {"actionInfiniteClone:", "DoInfiniteClone:", "UpdateInfiniteClone:"},
     {"actionGroup:", "DoGroup:", "UpdateGroup:"},
     {"actionUngroup:", "DoUnGroup:", "UpdateUngroup:"},
+    {"actionRecognizeAll:", "OnRecognizeAll:", "UpdateRecognize:"},
+    {"actionInkPreferences:", "OnInkPreferencesDialog:", nullptr},
     {"actionMirrorHorizontal:", "DoHorizontalMirror:", "UpdateMirrorHorizontal:"},
     {"actionMirrorVertical:", "DoVerticalMirror:", "UpdateMirrorVertical:"},
     {"actionOrderBringToFront:", "DoMoveToFront:", "UpdateOrderMoveToFront:"},

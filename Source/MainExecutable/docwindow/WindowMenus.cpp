@@ -191,6 +191,9 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
         {"Edit", "Spelling...", "actionSpelling:", 0, {}},
         {"Edit", "Check Spelling", "actionCheckSpelling:", 0, {}},
         {"Edit", "Check Spelling as You Type", "actionCheckSpellingAsYouType:", 0, {}},
+        {"Edit", "", nullptr, 0, {}},
+        {"Edit", "Recognize All", "actionRecognizeAll:", 0, {}},
+        {"Edit", "Handwriting Recognition...", "actionInkPreferences:", 0, {}},
 
         {"View", "Previous Page", "actionPreviousPage:", 0, QKeySequence(QStringLiteral("Ctrl+Left"))},
         {"View", "Next Page", "actionNextPage:", 0, QKeySequence(QStringLiteral("Ctrl+Right"))},

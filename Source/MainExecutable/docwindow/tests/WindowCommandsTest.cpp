@@ -65,6 +65,7 @@ protected:
         services.commands = &app;
         services.view.propertiesDialog = &propertiesDialog;
         services.view.tools = tools.get();
+        services.view.inkPreferences = [this] { inkPrompts++; };
         controller.reset();
         factory = std::make_unique<CDocumentWindowFactory>(services);
         controller = std::make_unique<VantricaDocumentController>(&application, &prompts, &opener, factory.get());
@@ -117,6 +118,7 @@ protected:
     ScratchFolder toolFolder;
     CountingPropertiesDialog propertiesDialog;
     std::unique_ptr<CToolManager> tools;
+    int inkPrompts = 0;
     CRecordingWindowApplication app;
     CMacOSXVantricaDocument* document = nullptr;
     CDocumentWindow* window = nullptr;
@@ -163,6 +165,28 @@ TEST_F(WindowCommandsTest, FileMenusOpenRecentListsTheRecentDocuments)
     EXPECT_EQ(submenu->actions()[0]->text(), QStringLiteral("Recent.vantrica"));
     submenu->actions()[0]->trigger();
     EXPECT_EQ(app.calls, std::vector<std::string>{"open " + lesson.toStdString()});
+}
+
+// The Edit menu's handwriting items reach the page view: the prompt's item
+// is always there and runs the view's prompt, Recognize All waits for a
+// selection of ink.
+TEST_F(WindowCommandsTest, TheEditMenusHandwritingItemsReachThePageView)
+{
+    QStringList edit;
+    for (QAction* item : menus->findMenu(QStringLiteral("Edit"))->actions())
+        edit.append(item->text());
+    ASSERT_GE(edit.size(), 3);
+    EXPECT_EQ(edit.mid(edit.size() - 3),
+              (QStringList{QString(), QStringLiteral("Recognize All"), QStringLiteral("Handwriting Recognition...")}));
+
+    EXPECT_TRUE(commands->validateMenuItem(Item("actionInkPreferences:")));
+    Item("actionInkPreferences:")->trigger();
+    EXPECT_EQ(inkPrompts, 1);
+    EXPECT_FALSE(commands->validateMenuItem(Item("actionRecognizeAll:"))) << "nothing is selected";
+    // The page's Recognize All on an empty selection converts nothing.
+    const UINT undone = window->GetDocument()->GetUndoRedoManager()->GetUndoCount();
+    Item("actionRecognizeAll:")->trigger();
+    EXPECT_EQ(window->GetDocument()->GetUndoRedoManager()->GetUndoCount(), undone);
 }
 
 TEST_F(WindowCommandsTest, WindowModalDialogDisablesActionsUndoAndRedoOnly)
