@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 
+#include "activecontent/InkServices.h"
 #include "app/FullScreenPresentation.h"
 #include "dialogs/FlashPlayerTrustController.h"
 #include "docwindow/document/DocumentPrompts.h"
@@ -33,8 +34,10 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
     m_pSettings = m_services.factory->CreateSettings();
     pSettings_G = m_pSettings.get();
-    if (m_pSettings != nullptr)
+    if (m_pSettings != nullptr) {
         m_pSettings->LoadAppSettings(m_services.arguments);
+        CInkServices::SetRecognitionSwitchedOn(m_pSettings->m_bHandwritingRecognition);
+    }
 
     m_galleryResources = m_services.factory->CreateGalleryDisplayResources();
     // The pasteboard bridge finds the current document window here.
@@ -44,8 +47,12 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
     m_board.create(*m_services.factory);
 
+    // Made here, but what it costs (the language data) is loaded when
+    // recognition is first needed.
+    pInkRecognizer_G = nullptr;
     m_inkRecognizer.reset();
     m_inkRecognizer = m_services.factory->CreateInkRecognizer();
+    pInkRecognizer_G = m_inkRecognizer.get();
 
     m_instance.create(*m_services.factory);
 
@@ -61,6 +68,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     hooks.showHelp = [this](int topic) { m_help.showTopic(topic); };
     hooks.isApplicationInFullScreen = [this] { return IsApplicationInFullScreen(); };
     hooks.isBoardAttached = [this] { return m_board.isBoardAttached(); };
+    hooks.isHandwritingRecognitionOn = [] { return CInkServices::IsRecognitionSwitchedOn(); };
+    hooks.chooseHandwritingRecognition = [this](bool on) { chooseHandwritingRecognition(on); };
     m_viewServices = std::make_unique<CAppViewServices>(hooks);
     PropertyDialogController::SetHelpDelegate(&m_help);
     tagDOCUMENTWINDOW_SERVICES windows;
@@ -204,6 +213,7 @@ void AppController::applicationWillTerminate()
 
     m_board.free();
 
+    pInkRecognizer_G = nullptr;
     m_inkRecognizer.reset();
 
     if (IUsageStatistics* statistics = m_services.factory->GetUsageStatistics()) {
@@ -217,6 +227,15 @@ void AppController::applicationWillTerminate()
 }
 
 // -------------------------------------------------------------- commands
+
+void AppController::chooseHandwritingRecognition(bool on)
+{
+    CInkServices::SetRecognitionSwitchedOn(on);
+    if (m_pSettings != nullptr) {
+        m_pSettings->m_bHandwritingRecognition = on;
+        m_pSettings->SaveHandwritingRecognition();
+    }
+}
 
 bool AppController::IsApplicationInFullScreen()
 {

@@ -86,6 +86,9 @@ public:
     // runs; set before awakeFromNib.
     CAppCrashRecovery& crashRecovery() { return m_crashRecovery; }
     CHelpCommands& help() { return m_help; }
+    // The handwriting recognition prompt's answer: recognition is switched
+    // on or off at once, and the choice is stored in the settings.
+    void chooseHandwritingRecognition(bool on);
 
     // IDocumentApplication
     bool IsApplicationInFullScreen() override;
@@ -130,7 +133,8 @@ private:
     AppPtr<CSettings> m_pSettings;
     AppPtr<IGalleryDisplayResources> m_galleryResources;
     CAppBoardLink m_board;
-    AppPtr<IInkRecognizer> m_inkRecognizer;
+    // Installed as pInkRecognizer_G while it lives.
+    AppPtr<IORVELInkRecognizer> m_inkRecognizer;
     CAppInstanceServer m_instance{[this] { return m_documentController.get(); },
                                   [this] { return getCurrentDocumentWindow(); }};
     AppPtr<IAboutBox> m_aboutBox;

@@ -19,6 +19,7 @@
 #include "app/WebViewLoader.h"
 #endif
 #include "shell/KDIPCServer.h"
+#include "shell/LazyInkRecognizer.h"
 #include "shell/MainLoopPort.h"
 #include "shell/Settings.h"
 #include "shell/UsageStatistics.h"
@@ -61,10 +62,6 @@ public:
 private:
     CGalleryDisplayResources_Mac* m_resources;
 };
-
-// README-lacks: handwriting (the program reads no handwriting yet)
-class CNoInkRecognizer : public IInkRecognizer
-{};
 
 // The About box, whose links open on the desktop and whose alerts are
 // Qt's; the window is made when it is first shown.
@@ -161,9 +158,14 @@ AppPtr<CBoardToTool> CAppObjectFactory::CreateBoardToTool(IBoardClient* client)
     return MakeAppPtr(new CBoardToTool(client != nullptr ? client->Facade() : nullptr));
 }
 
-AppPtr<IInkRecognizer> CAppObjectFactory::CreateInkRecognizer()
+AppPtr<IORVELInkRecognizer> CAppObjectFactory::CreateInkRecognizer()
 {
-    return MakeAppPtr<IInkRecognizer>(new CNoInkRecognizer);
+    // Looking for the language data costs one look at a file; loading it is
+    // left to the first recognition.
+    if (!CInkServices::HasLanguageData(CInkServices::LanguageDataFolder(), CInkServices::kLanguage))
+        return AppPtr<IORVELInkRecognizer>(nullptr, [](IORVELInkRecognizer*) {});
+    return MakeAppPtr<IORVELInkRecognizer>(
+        new CLazyInkRecognizer([] { return std::make_unique<CInkServices>(); }));
 }
 
 AppPtr<KDIPCServer> CAppObjectFactory::CreateSingleInstanceServer(ServerObjectProtocol* root)

@@ -5,8 +5,7 @@
 //
 // The objects are reached through the small interfaces below, so that the
 // tests can put recording doubles in their place; CAppObjectFactory makes
-// the program's own (the recogniser among them is a stand-in that reads
-// nothing: the program reads no handwriting yet).
+// the program's own.
 #pragma once
 
 #include "board/KDSDKHandOff.h"
@@ -30,6 +29,7 @@ class CMainLoopPort;
 class CSettings;
 class CToolManager;
 class ICurrentToolChangedNotifier;
+class IORVELInkRecognizer;
 class IKDSDKClient;
 class IPortDelegate;
 class IWhiteboardView;
@@ -85,12 +85,6 @@ public:
 // the main thread.
 class IBoardClientAdvanced : public IBoardMessageProcessor
 {};
-
-class IInkRecognizer
-{
-public:
-    virtual ~IInkRecognizer() = default;
-};
 
 class IAboutBox
 {
@@ -152,7 +146,8 @@ public:
     // The application hands queued board messages to the main thread.
     virtual AppPtr<IBoardEventHandler> CreateBoardEventHandler(KDSDK2PortMessageLoopbackProtocol* application) = 0;
     virtual AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient* client) = 0;
-    virtual AppPtr<IInkRecognizer> CreateInkRecognizer() = 0;
+    // The handwriting recogniser; none where it cannot recognise.
+    virtual AppPtr<IORVELInkRecognizer> CreateInkRecognizer() = 0;
     // Null when another copy holds the name.
     virtual AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol* root) = 0;
     virtual AppPtr<IAboutBox> CreateAboutBox() = 0;
@@ -186,7 +181,9 @@ public:
     AppPtr<IBoardClientAdvanced> CreateBoardClientAdvanced() override;
     AppPtr<IBoardEventHandler> CreateBoardEventHandler(KDSDK2PortMessageLoopbackProtocol* application) override;
     AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient* client) override;
-    AppPtr<IInkRecognizer> CreateInkRecognizer() override;
+    // Made when first needed (CLazyInkRecognizer); none without Tesseract's
+    // English data.
+    AppPtr<IORVELInkRecognizer> CreateInkRecognizer() override;
     AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol* root) override;
     AppPtr<IAboutBox> CreateAboutBox() override;
     IUpdateChecker* GetUpdateChecker() override;

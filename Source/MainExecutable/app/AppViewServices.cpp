@@ -30,16 +30,18 @@ CAppViewServices::CAppViewServices(const tagAPP_VIEW_HOOKS& hooks)
     sound.isBoardAttached = hooks.isBoardAttached;
     sound.makeFileConverter = []() -> std::unique_ptr<IFileConverter> { return std::make_unique<CFileConverter>(); };
     m_soundDialogs = std::make_unique<CSoundDialogs>(std::move(sound));
-    // Nothing to open: the prompt's Yes only closes it.
-    m_inkPreferencesDelegate = std::make_unique<InkPreferencesDelegate>(std::function<void()>(), hooks.showHelp);
+    m_inkPreferencesDelegate =
+        std::make_unique<InkPreferencesDelegate>(hooks.chooseHandwritingRecognition, hooks.showHelp);
+    m_isHandwritingRecognitionOn = hooks.isHandwritingRecognitionOn;
     m_propertiesDialog = std::make_unique<CViewPropertiesDialog>();
     m_toolCustomizer = std::make_unique<CPropertyDialogToolCustomizer>();
 }
 
 CAppViewServices::~CAppViewServices() = default;
 
-void CAppViewServices::lend(tagDOCUMENTWINDOW_SERVICES& windows) const
+void CAppViewServices::lend(tagDOCUMENTWINDOW_SERVICES& windows)
 {
+    windows.view.inkPreferences = [this] { runInkPreferences(); };
     windows.view.pageFactory = m_pageFactory.get();
     windows.view.colorPanel = m_colorPanel.get();
     windows.view.lineStylePanel = m_lineStylePanel.get();
@@ -48,6 +50,14 @@ void CAppViewServices::lend(tagDOCUMENTWINDOW_SERVICES& windows) const
     windows.view.soundDialogs = m_soundDialogs.get();
     windows.view.propertiesDialog = m_propertiesDialog.get();
     windows.customizeDialog = m_toolCustomizer.get();
+}
+
+void CAppViewServices::runInkPreferences()
+{
+    if (m_inkPreferencesWindow == nullptr)
+        m_inkPreferencesWindow = std::make_unique<InkPreferencesWindow>();
+    m_inkPreferencesWindow->showRecognitionOn(m_isHandwritingRecognitionOn && m_isHandwritingRecognitionOn());
+    m_inkPreferencesDelegate->runModalForWindow(m_inkPreferencesWindow.get());
 }
 
 void CAppViewServices::closeFormatPanel()

@@ -2,8 +2,9 @@
 // page factory, the colour and line-style pop-ups, the one floating
 // format panel every text edit connects to, the alerts of the dialogs, the
 // link, picture-transparency, sound and properties dialogs, the tool
-// customiser and the handwriting preferences prompt's delegate. Made once
-// at start; the format panel is closed before the objects it uses.
+// customiser and the handwriting recognition prompt with its delegate
+// (the window made when first shown). Made once at start; the format panel
+// is closed before the objects it uses.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,7 @@ class IToolCustomizeDialog;
 class IViewPrompts;
 class ImageTransparencyController;
 class InkPreferencesDelegate;
+class InkPreferencesWindow;
 struct tagDOCUMENTWINDOW_SERVICES;
 
 // What the shared dialogs ask of the application.
@@ -29,6 +31,10 @@ struct tagAPP_VIEW_HOOKS
     std::function<void(int)> showHelp;
     std::function<bool()> isApplicationInFullScreen;
     std::function<bool()> isBoardAttached;
+    // Whether handwriting is recognised now, and the user's choice in the
+    // handwriting recognition prompt.
+    std::function<bool()> isHandwritingRecognitionOn;
+    std::function<void(bool)> chooseHandwritingRecognition;
 };
 
 class CAppViewServices
@@ -40,7 +46,10 @@ public:
     CAppViewServices& operator=(const CAppViewServices&) = delete;
 
     // Hands the shared objects to the windows' services.
-    void lend(tagDOCUMENTWINDOW_SERVICES& windows) const;
+    void lend(tagDOCUMENTWINDOW_SERVICES& windows);
+    // Runs the handwriting recognition prompt modally, saying what is in
+    // force now.
+    void runInkPreferences();
     // Closes the format panel; the windows that used it are gone.
     void closeFormatPanel();
 
@@ -54,6 +63,8 @@ private:
     std::unique_ptr<ImageTransparencyController> m_imageTransparency;
     std::unique_ptr<ISoundDialogs> m_soundDialogs;
     std::unique_ptr<InkPreferencesDelegate> m_inkPreferencesDelegate;
+    std::unique_ptr<InkPreferencesWindow> m_inkPreferencesWindow;
+    std::function<bool()> m_isHandwritingRecognitionOn;
     std::unique_ptr<IPropertiesDialog> m_propertiesDialog;
     std::unique_ptr<IToolCustomizeDialog> m_toolCustomizer;
 };

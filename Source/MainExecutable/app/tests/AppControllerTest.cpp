@@ -1,12 +1,19 @@
 // The application delegate: the orders of its objects at start and at quit,
-// the start-up steps, crash recovery and the fan-out of tool changes.
+// the start-up steps, crash recovery, the fan-out of tool changes, and the
+// handwriting recogniser (made when first needed) with the user's choice
+// in the handwriting recognition prompt.
 #include "RecordingAppObjects.h"
 
+#include "activecontent/InkRecognizer.h"
+#include "activecontent/InkServices.h"
 #include "app/AppController.h"
 #include "app/AppUpdateChecker.h"
 #include "app/WebViewLoader.h"
 #include "Base/FolderHold.h"
 #include "activecontent/GenPtr.h"
+#include "dialogs/InkPreferencesDelegate.h"
+#include "foundation/PreferenceStore.h"
+#include "pageview/WhiteboardView.h"
 #include "annotations/AnnotationArray.h"
 #include "docwindow/document/DocumentTypeNames.h"
 #include "docwindow/LinkOpener.h"
@@ -35,8 +42,11 @@
 #include <QImage>
 #include <QMimeData>
 #include <QFile>
+#include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +73,8 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        // The user's handwriting switch is the process's.
+        CInkServices::SetRecognitionSwitchedOn(true);
         PreferenceFoldersTest::TearDown();
     }
 
@@ -704,6 +716,74 @@ TEST_F(AppControllerTest, QuitAsksAboutEditedDocumentsAndStaysWhenOneStays)
     app.terminate();
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(prompts.alerts.size(), 1);
+}
+
+// ------------------------------------------------------------ handwriting
+
+bool Logged(const Log& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// The recogniser is installed at start but made only when recognition is
+// first asked about: not for the start, not for a window that opens.
+TEST_F(AppControllerTest, TheRecognizerIsInstalledAtStartAndMadeWhenFirstNeeded)
+{
+    AppController& app = Make();
+    ASSERT_NE(pInkRecognizer_G, nullptr);
+    app.awakeFromNib();
+    app.openFiles({WriteLesson("given.vantrica")});
+    app.applicationDidFinishLaunching();
+    ASSERT_NE(app.getCurrentDocumentWindow(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Logged(objects.log, "make handwriting recogniser"));
+
+    EXPECT_TRUE(pInkRecognizer_G->IsInkRecognitionEnabled());
+    EXPECT_TRUE(Logged(objects.log, "make handwriting recogniser"));
+    app.applicationWillTerminate();
+    EXPECT_EQ(pInkRecognizer_G, nullptr);
+}
+
+// The prompt runs from the page view's command and says what is in force;
+// No switches recognition off at once and stores the choice, which the
+// next start reads; Yes switches it on again.
+TEST_F(AppControllerTest, ThePromptsChoiceIsObeyedAtOnceAndKeptForTheNextStart)
+{
+    AppController& app = Make();
+    app.openFiles({WriteLesson("given.vantrica")});
+    CWhiteboardView* view = app.getCurrentDocumentWindow()->getWhiteboardView();
+    ASSERT_NE(view, nullptr);
+    const auto answer = [&view](bool yes) {
+        QString shownState;
+        QTimer::singleShot(0, [&shownState, yes] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* prompt = dynamic_cast<InkPreferencesWindow*>(widget); prompt != nullptr && prompt->isVisible()) {
+                    shownState = prompt->stateText();
+                    (yes ? prompt->yesButton() : prompt->noButton())->click();
+                }
+            }
+        });
+        view->actions().performMenuAction("OnInkPreferencesDialog:");
+        return shownState;
+    };
+
+    EXPECT_EQ(answer(false), QStringLiteral("Handwriting recognition is turned on."));
+    EXPECT_FALSE(CInkServices::IsRecognitionSwitchedOn());
+    EXPECT_FALSE(pInkRecognizer_G->IsInkRecognitionEnabled());
+    EXPECT_FALSE(app.settings()->m_bHandwritingRecognition);
+    ULONG status = kPreferenceNotFound;
+    EXPECT_EQ(GetPreferenceInt(1, u"Vantrica", u"HandwritingRecognition", 1, &status, kPreferenceRegistryDomain), 0);
+    EXPECT_EQ(status, kPreferenceFound);
+
+    controller.reset();
+    CInkServices::SetRecognitionSwitchedOn(true);
+    AppController& next = Make();
+    EXPECT_FALSE(CInkServices::IsRecognitionSwitchedOn()) << "the next start reads the choice";
+    next.openFiles({WriteLesson("again.vantrica")});
+    view = next.getCurrentDocumentWindow()->getWhiteboardView();
+    EXPECT_EQ(answer(true), QStringLiteral("Handwriting recognition is turned off."));
+    EXPECT_TRUE(CInkServices::IsRecognitionSwitchedOn());
+    EXPECT_TRUE(next.settings()->m_bHandwritingRecognition);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
 #include "pageview/PlatformServicesForLibraries.h"
+#include "shell/LazyInkRecognizer.h"
 #include "shell/MainLoopPort.h"
 #include "shell/Settings.h"
 
@@ -87,7 +88,7 @@ public:
         void orderFront() override { m_owner.log.push_back("about box to front"); }
         CRecordingAppObjects& m_owner;
     };
-    struct CEmpty : IGalleryDisplayResources, IInkRecognizer
+    struct CEmpty : IGalleryDisplayResources
     {};
     struct CAdvanced : IBoardClientAdvanced
     {
@@ -146,10 +147,23 @@ public:
     {
         return Made<CBoardToTool>("pen-tray converter", new CBoardToTool(nullptr));
     }
-    AppPtr<IInkRecognizer> CreateInkRecognizer() override
+    // The program's recogniser made when first needed, over a reader that
+    // reads nothing; its making is logged.
+    AppPtr<IORVELInkRecognizer> CreateInkRecognizer() override
     {
-        return Made<IInkRecognizer>("handwriting recogniser", new CEmpty);
+        return Made<IORVELInkRecognizer>("handwriting recogniser", new CLazyInkRecognizer([this] {
+                                             log.push_back("make handwriting recogniser");
+                                             return std::make_unique<CInkServices>(std::make_shared<CNoReader>());
+                                         }));
     }
+    struct CNoReader : IInkPhraseReader
+    {
+        bool IsAvailable() override { return true; }
+        void ReadPhrase(const std::vector<std::vector<PointF>>&, CAtlArray<CAtlString>& alternatives) override
+        {
+            alternatives.RemoveAll();
+        }
+    };
     AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol* root) override
     {
         serverRoot = root;
