@@ -357,8 +357,11 @@ protected:
     }
 
     // Screenshots until the condition holds on one (the program repaints
-    // in its own time); the last one is kept under the step's name.
-    bool WaitForScreen(const QString& step, const std::function<bool(const QImage&)>& condition, QImage* last = nullptr)
+    // in its own time); the last one is kept under the step's name. A step
+    // that waits on slow work of the program's (a recognition) may be given
+    // longer than a step's usual limit.
+    bool WaitForScreen(const QString& step, const std::function<bool(const QImage&)>& condition, QImage* last = nullptr,
+                       std::chrono::milliseconds limit = kStepLimit)
     {
         QImage image;
         const bool held = WaitUntil(
@@ -366,7 +369,7 @@ protected:
                 image = m_display->Screenshot();
                 return !image.isNull() && condition(image);
             },
-            kStepLimit, 150ms);
+            limit, 150ms);
         m_log.Keep(step, image);
         Trace(step, held ? "seen" : "NOT SEEN");
         if (last != nullptr)
@@ -573,6 +576,40 @@ protected:
             << step.toStdString() << ": no ink along the drawn stroke";
         EXPECT_EQ(InkCount(*screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0)
             << step.toStdString() << ": ink below the stroke";
+    }
+
+    // The program started on the lesson, the pen tool chosen from the Draw
+    // menu and each stroke drawn with it in turn (a drag through its
+    // points), ink shown at every point of every stroke.
+    void StartAndWrite(const QString& step, const std::vector<std::vector<QPoint>>& strokes)
+    {
+        QImage screen;
+        StartOnTheLesson(&screen);
+        ASSERT_FALSE(HasFatalFailure());
+        ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const std::vector<QPoint>& stroke : strokes)
+            ASSERT_TRUE(m_display->Drag(stroke));
+        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) {
+            for (const std::vector<QPoint>& stroke : strokes)
+                for (const QPoint& point : stroke)
+                    if (InkCount(image, QRect(point - QPoint(3, 3), QSize(7, 7))) == 0)
+                        return false;
+            return true;
+        })) << step.toStdString() << ": the strokes are not all shown";
+    }
+
+    // With the selection tool chosen: the object at the point selected, and
+    // its object menu opened there.
+    void OpenObjectMenu(const QString& step, QPoint at)
+    {
+        ASSERT_TRUE(Focus());
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+        ASSERT_TRUE(m_display->Click(at));
+        QImage selected;
+        ASSERT_TRUE(WaitForSettledRegion(step, kPageView, &selected));
+        ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                        QStringLiteral("click"), QStringLiteral("3")}));
     }
 
     // With the eraser chosen: a wipe across the stroke's middle leaves a
