@@ -10,7 +10,7 @@
 #include "docwindow/document/MacOSXVantricaDocument.h"
 #include "docwindow/sorter/PageSorter.h"
 #include "docwindow/PasteboardUtil.h"
-#include "docwindow/ScreenCaptureProgram.h"
+#include "docwindow/ScreenCaptureLauncher.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"

@@ -7,7 +7,7 @@
 #include "foundation/ResourceManagerMac.h"
 #include "docwindow/DockedWnd.h"
 #include "docwindow/ExportDialog.h"
-#include "docwindow/ScreenCaptureProgram.h"
+#include "docwindow/ScreenCaptureLauncher.h"
 #include "docwindow/sorter/PageSorter.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"

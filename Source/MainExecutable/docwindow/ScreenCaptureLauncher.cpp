@@ -1,4 +1,4 @@
-#include "docwindow/ScreenCaptureProgram.h"
+#include "docwindow/ScreenCaptureLauncher.h"
 
 #include "foundation/ResourceManagerMac.h"
 
