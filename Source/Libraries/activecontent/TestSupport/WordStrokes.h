@@ -13,8 +13,10 @@
 // laid out in a sans-serif face the size of handwriting on a page.
 inline std::vector<std::vector<PointF>> WordAsStrokes(const char* word, double x, double y)
 {
+    // An unbounded surface: a bounded one drops the outlines of glyphs that
+    // lie outside it, which would leave words low on a page without strokes.
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
+        cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr), cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
     cairo_select_font_face(cr.get(), "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr.get(), 40.0);
