@@ -5,9 +5,9 @@
 // Outcome: Accepted when the pack was read. Our writer then writes it, and
 // what it wrote reads back with the same records and writes the same
 // bytes again.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/GalleryI18NChecks.h"
-#include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "foundation/CompressedFile.h"

@@ -8,9 +8,9 @@
 // temporary folder, the target's folder holds no staging folder once it
 // is saved, every item file the target lists lies inside its folder, and
 // the saved target reads back as it was written.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/GalleryCollection.h"
-#include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "foundation/FilePathText.h"

@@ -8,8 +8,8 @@
 // takes for the same text) up to the kept number, and the file read again
 // holds that history, or (when the store could not rewrite it) the old.
 #include "targets/EnvironmentFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "foundation/FilePathText.h"
 #include "gallery/GalleryPaths.h"

@@ -8,10 +8,10 @@
 // cache's square; the cache holds at most one entry for an item, the same
 // thumbnail is handed out again while the file is unchanged, and none is
 // left for the item once its thumbnail was dropped.
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/GalleryCollection.h"
 #include "targets/PictureBudget.h"
-#include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "drawing/KXImage.h"

@@ -10,9 +10,9 @@
 // the times, what it read is the file's text as it now stands, never the
 // cache of the text before.
 #include "targets/EnvironmentFolder.h"
+#include "targets/FuzzScratch.h"
 #include "targets/FuzzTargets.h"
 #include "targets/GalleryCollection.h"
-#include "targets/ScratchFolder.h"
 #include "targets/SeedInputs.h"
 
 #include "foundation/FilePathText.h"
