@@ -110,6 +110,10 @@ public:
         return 0;
     }
 
+    // The page the document last asked its window to show (the window
+    // would make it the one shown; no window follows it here).
+    tagPAGEID PageAskedToShow() { return m_parent.GetCurrentPage(); }
+
 private:
     CQuietDocumentParent m_parent;
     CVantricaDocument* m_pDocument;

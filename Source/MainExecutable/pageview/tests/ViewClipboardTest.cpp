@@ -583,8 +583,8 @@ TEST_F(ViewScreenCaptureTest, OnANewPageItGoesAfterTheCurrentOneAndLeavesWithIts
     Undo()->Undo();
     EXPECT_EQ(Pages(), 3u);
     EXPECT_FALSE(document->GetPageListModel()->IsValidPageID(added));
-    EXPECT_TRUE(document->GetPageListModel()->IsValidPageID(State()->GetCurrentPage()))
-        << "a page that is gone is still shown";
+    EXPECT_TRUE(document->GetPageListModel()->IsValidPageID(document->PageAskedToShow()))
+        << "the window is left showing a page that is gone";
 }
 
 TEST_F(ViewScreenCaptureTest, WithoutAReadableCaptureNothingChanges)
