@@ -81,19 +81,20 @@ TEST_F(ProgramEndToEnd, InsertsAVideoAFlashMovieAndAGalleryItemFromTheInsertMenu
     };
     for (const auto& insert : inserts) {
         const QString step = QLatin1String(insert.step);
-        const int inkBefore = InkCount(Shot(step + QStringLiteral(" before")), kPageView);
+        const QImage pageBefore = Shot(step + QStringLiteral(" before")).copy(kPageView);
         ChooseFromMenu(step, kInsertMenu, insert.downs);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(AppearingWindow(QStringLiteral("^Open$"), kStepLimit).isEmpty())
             << insert.step << ": the open panel did not appear";
         Shot(step + QStringLiteral(" panel"));
         ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Open$"), insert.path)) << insert.step << ": the panel stayed";
-        // The new object shows on the page, selected. Without a Flash player
-        // on the machine, the first Flash object drawn offers its download
-        // once: declined.
+        // The new object shows on the page, selected (the video's and the
+        // movie's no-player pictures hold no ink, so the page is compared
+        // whole). Without a Flash player on the machine, the first Flash
+        // object drawn offers its download once: declined.
         const QString notice = QStringLiteral("^ORVEL Vantrica$");
         ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" shown"), [&](const QImage& image) {
-            return InkCount(image, kPageView) != inkBefore || !m_display->VisibleWindows(notice).empty();
+            return image.copy(kPageView) != pageBefore || !m_display->VisibleWindows(notice).empty();
         })) << insert.step << ": the page does not change";
         ASSERT_TRUE(WaitForSettledRegion(step + QStringLiteral(" settled"), kPageView, &screen));
         if (!m_display->VisibleWindows(notice).empty()) {
