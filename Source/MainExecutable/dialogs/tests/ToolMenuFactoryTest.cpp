@@ -15,6 +15,7 @@
 #include "pageengine/TextTool.h"
 #include "pageengine/ToolManager.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>

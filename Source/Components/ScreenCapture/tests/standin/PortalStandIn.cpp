@@ -12,63 +12,16 @@
 //   --record FILE    writes the call's parent window and options there
 //
 // It prints "ready" once it owns the name.
+
+#include "PortalStandIn.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QFile>
-#include <QTimer>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <cstdio>
-
-class CScreenshotStandIn : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
-    Q_PROPERTY(uint version READ version)
-
-public:
-    uint version() const { return 2; }
-
-    QString uri;
-    uint response = 0;
-    bool silent = false;
-    QString record;
-
-public slots:
-    QDBusObjectPath Screenshot(const QString& parentWindow, const QVariantMap& options)
-    {
-        QString sender = message().service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + QLatin1Char('/') +
-                             options.value(QStringLiteral("handle_token")).toString();
-        if (!record.isEmpty()) {
-            QFile file(record);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                QStringList lines{QStringLiteral("parent_window=") + parentWindow};
-                for (auto it = options.begin(); it != options.end(); ++it)
-                    lines << it.key() + QLatin1Char('=') + it.value().toString();
-                file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
-            }
-        }
-        if (!silent) {
-            // After the reply, as the portal answers once the user is done.
-            const QDBusConnection bus = connection();
-            QTimer::singleShot(0, this, [bus, path, this] {
-                QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                                 QStringLiteral("Response"));
-                signal << response << QVariantMap{{QStringLiteral("uri"), uri}};
-                QDBusConnection(bus).send(signal);
-            });
-        }
-        return QDBusObjectPath(path);
-    }
-};
 
 int main(int argc, char** argv)
 {
@@ -102,5 +55,3 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     return application.exec();
 }
-
-#include "PortalStandIn.moc"

@@ -8,6 +8,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/FilePathText.h"
 #include "gallery/GalleryGlobals.h"
+#include "gallery/model/Gallery.h"
 #include "gallery/text/GalleryStringCollection.h"
 #include "shell/QtText.h"
 
