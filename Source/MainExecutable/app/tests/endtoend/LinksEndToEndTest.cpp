@@ -214,11 +214,8 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
     QRect buttonMenu;
     OpenTheAttachmentsInsertMenu(&list, &buttonMenu);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu item"), [&](const QImage& image) {
-        return ColourCount(image, buttonMenu, kMenuHighlight, 12) > 150;
-    })) << "the insert button's menu shows no item";
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ChooseAttachmentsInsertItem(buttonMenu, 0);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(AppearingWindow(QStringLiteral("^Open$"), kStepLimit).isEmpty()) << "the open panel did not appear";
     Shot(QStringLiteral("open panel"));
     const bool accepted = EnterPathInPanel(QStringLiteral("^Open$"), original);

@@ -186,8 +186,8 @@ TEST_F(ProgramEndToEnd, OpensTheWebLinkHelpFromTheInsertHyperlinkSheet)
     OpenTheAttachmentsInsertMenu(&list, &buttonMenu);
     ASSERT_FALSE(HasFatalFailure());
     // Its third item: a web link.
-    ASSERT_TRUE(m_display->Keys(
-        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    ChooseAttachmentsInsertItem(buttonMenu, 2);
+    ASSERT_FALSE(HasFatalFailure());
     const QString sheet = AppearingWindow(QStringLiteral("^Insert Hyperlink$"), kStepLimit);
     ASSERT_FALSE(sheet.isEmpty()) << "the insert-hyperlink sheet did not open";
     ExpectPaintedWhenShown(QStringLiteral("hyperlink sheet"), sheet);
