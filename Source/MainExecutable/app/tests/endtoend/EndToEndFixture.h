@@ -501,9 +501,12 @@ protected:
     void OpenTheAttachmentsInsertMenu(QRect* list, QRect* buttonMenu);
     // Chooses that menu's item of the given index (0: a copy of a file,
     // 1: a link to a file, 2: a web link) with the mouse, found by its
-    // words: keys would go to whichever window has the keyboard, which a
-    // busy machine does not settle before the menu shows.
-    void ChooseAttachmentsInsertItem(const QRect& buttonMenu, int index);
+    // words (keys would go to whichever window has the keyboard, which a
+    // busy machine does not settle before the menu shows), and returns the
+    // window matching the pattern that the item opens. A menu that closed
+    // before the click (a window of the program taking the focus late
+    // closes it) is opened again with the button, twice at the most.
+    QString ChooseAttachmentsInsertItem(const QRect& buttonMenu, int index, const QString& opens);
 
     // The picture lesson open, its picture selected with the selection tool
     // and its context menu open by the point on the picture's background
@@ -1468,35 +1471,52 @@ inline void ProgramEndToEnd::OpenTheAttachmentsInsertMenu(QRect* list, QRect* bu
     })) << "the insert button's menu did not open";
 }
 
-inline void ProgramEndToEnd::ChooseAttachmentsInsertItem(const QRect& buttonMenu, int index)
+inline QString ProgramEndToEnd::ChooseAttachmentsInsertItem(const QRect& buttonMenu, int index, const QString& opens)
 {
-    const QImage screen = Shot(QStringLiteral("insert menu items"));
-    // The items' words start where the button's middle was; a strip from
-    // there holds them and none of the menu's frame.
-    const QRect strip = QRect(buttonMenu.left(), buttonMenu.top(), 80, buttonMenu.height()).intersected(screen.rect());
-    // The rows of words, top to bottom: runs of lines with dark pixels as
-    // tall as a line of text (the edge of the button's own label above the
-    // menu is lower, the screen's black beyond the window taller).
-    std::vector<QRect> runs;
-    bool inRun = false;
-    for (int y = strip.top(); y <= strip.bottom(); y++) {
-        int left = -1;
-        for (int x = strip.left(); x <= strip.right() && left < 0; x++)
-            if (qGray(screen.pixel(x, y)) < 110)
-                left = x;
-        if (left >= 0 && !inRun)
-            runs.emplace_back(left, y, 1, 1);
-        else if (left >= 0)
-            runs.back().setBottom(y);
-        inRun = left >= 0;
+    for (int attempt = 0; attempt < 3; attempt++) {
+        if (attempt > 0) {
+            // The menu went: the button opens it again.
+            if (!m_display->Click(buttonMenu.topLeft()) ||
+                !WaitForScreen(QStringLiteral("insert menu again"),
+                               [&](const QImage& image) { return InkCount(image, buttonMenu) > 100; }))
+                continue;
+        }
+        const QImage screen = Shot(QStringLiteral("insert menu items"));
+        // The items' words start where the button's middle was; a strip
+        // from there holds them and none of the menu's frame.
+        const QRect strip =
+            QRect(buttonMenu.left(), buttonMenu.top(), 80, buttonMenu.height()).intersected(screen.rect());
+        // The rows of words, top to bottom: runs of lines with dark pixels
+        // as tall as a line of text (the edge of the button's own label
+        // above the menu is lower, the screen's black beyond the window
+        // taller).
+        std::vector<QRect> runs;
+        bool inRun = false;
+        for (int y = strip.top(); y <= strip.bottom(); y++) {
+            int left = -1;
+            for (int x = strip.left(); x <= strip.right() && left < 0; x++)
+                if (qGray(screen.pixel(x, y)) < 110)
+                    left = x;
+            if (left >= 0 && !inRun)
+                runs.emplace_back(left, y, 1, 1);
+            else if (left >= 0)
+                runs.back().setBottom(y);
+            inRun = left >= 0;
+        }
+        std::vector<QRect> rows;
+        for (const QRect& run : runs)
+            if (run.height() >= 6 && run.height() <= 20)
+                rows.push_back(run);
+        if (rows.size() <= static_cast<size_t>(index))
+            continue;
+        const QRect row = rows[static_cast<size_t>(index)];
+        if (!m_display->Click(QPoint(row.left() + 10, row.center().y())))
+            continue;
+        const QString window = AppearingWindow(opens, kStepLimit);
+        if (!window.isEmpty())
+            return window;
     }
-    std::vector<QRect> rows;
-    for (const QRect& run : runs)
-        if (run.height() >= 6 && run.height() <= 20)
-            rows.push_back(run);
-    ASSERT_GT(rows.size(), static_cast<size_t>(index)) << "the insert button's menu shows too few items";
-    const QRect row = rows[static_cast<size_t>(index)];
-    ASSERT_TRUE(m_display->Click(QPoint(row.left() + 10, row.center().y())));
+    return QString();
 }
 
 // The region of the page view above the run's text object, where the

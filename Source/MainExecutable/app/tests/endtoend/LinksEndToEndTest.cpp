@@ -214,9 +214,8 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
     QRect buttonMenu;
     OpenTheAttachmentsInsertMenu(&list, &buttonMenu);
     ASSERT_FALSE(HasFatalFailure());
-    ChooseAttachmentsInsertItem(buttonMenu, 0);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_FALSE(AppearingWindow(QStringLiteral("^Open$"), kStepLimit).isEmpty()) << "the open panel did not appear";
+    ASSERT_FALSE(ChooseAttachmentsInsertItem(buttonMenu, 0, QStringLiteral("^Open$")).isEmpty())
+        << "the open panel did not appear";
     Shot(QStringLiteral("open panel"));
     const bool accepted = EnterPathInPanel(QStringLiteral("^Open$"), original);
     if (!accepted)

@@ -186,9 +186,7 @@ TEST_F(ProgramEndToEnd, OpensTheWebLinkHelpFromTheInsertHyperlinkSheet)
     OpenTheAttachmentsInsertMenu(&list, &buttonMenu);
     ASSERT_FALSE(HasFatalFailure());
     // Its third item: a web link.
-    ChooseAttachmentsInsertItem(buttonMenu, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    const QString sheet = AppearingWindow(QStringLiteral("^Insert Hyperlink$"), kStepLimit);
+    const QString sheet = ChooseAttachmentsInsertItem(buttonMenu, 2, QStringLiteral("^Insert Hyperlink$"));
     ASSERT_FALSE(sheet.isEmpty()) << "the insert-hyperlink sheet did not open";
     ExpectPaintedWhenShown(QStringLiteral("hyperlink sheet"), sheet);
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
