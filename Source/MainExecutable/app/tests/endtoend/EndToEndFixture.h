@@ -1462,7 +1462,9 @@ inline void ProgramEndToEnd::OpenTheAttachmentsInsertMenu(QRect* list, QRect* bu
         if (edges[i] - edges[i - 1] >= 16 && edges[i] - edges[i - 1] <= 160)
             button = QPoint((edges[i] + edges[i - 1]) / 2, barY);
     ASSERT_FALSE(button.isNull()) << "no insert button below the attachments list";
-    ASSERT_TRUE(m_display->Click(button));
+    // Pressed in its upper half: the menu opens over the lower half, and a
+    // release that reaches the menu already open closes it unchosen.
+    ASSERT_TRUE(m_display->Click(button - QPoint(0, 5)));
     *buttonMenu = QRect(button, QSize(260, 120));
     // The menu's items are words where the bar was blank.
     const QRect menu = *buttonMenu;
