@@ -53,16 +53,29 @@ QRect ImageAndTextCell::imageFrame(const QRect& frame, const QSize& imageSize)
 
 QRect ImageAndTextCell::buttonFrame(const QRect& frame, const QSize& imageSize) const
 {
-    if (!m_dropDown)
-        return QRect();
+    return m_dropDown ? ButtonFrame(frame, imageSize) : QRect();
+}
+
+QRect ImageAndTextCell::textFrame(const QRect& frame, const QSize& imageSize) const
+{
+    return TextFrame(frame, imageSize, m_dropDown);
+}
+
+bool ImageAndTextCell::displaysDropDownAt(const QModelIndex&) const
+{
+    return m_dropDown;
+}
+
+QRect ImageAndTextCell::ButtonFrame(const QRect& frame, const QSize& imageSize)
+{
     const QRect rest = frame.adjusted(ImageStripWidth(imageSize), 0, 0, 0);
     const int stripLeft = rest.x() + rest.width() - (kImageGap + kContextButtonSide);
     return QRect(stripLeft + kImageGap, rest.y(), kContextButtonSide, kContextButtonSide);
 }
 
-QRect ImageAndTextCell::textFrame(const QRect& frame, const QSize& imageSize) const
+QRect ImageAndTextCell::TextFrame(const QRect& frame, const QSize& imageSize, bool dropDown)
 {
-    return frame.adjusted(ImageStripWidth(imageSize), 0, m_dropDown ? -(kImageGap + kContextButtonSide) : 0, 0);
+    return frame.adjusted(ImageStripWidth(imageSize), 0, dropDown ? -(kImageGap + kContextButtonSide) : 0, 0);
 }
 
 void ImageAndTextCell::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
@@ -86,8 +99,9 @@ void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, view);
     if (!image.isNull())
         painter->drawPixmap(imageFrame(option.rect, imageSize), image);
-    if (m_dropDown) {
-        const QRect button = buttonFrame(option.rect, imageSize);
+    const bool dropDown = displaysDropDownAt(index);
+    if (dropDown) {
+        const QRect button = ButtonFrame(option.rect, imageSize);
         const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
         painter->drawImage(button.topLeft(),
                            ControlDrawing::DrawPicture(button.size(), ratio, [&](KXGraphicsContext& context) {
@@ -96,7 +110,7 @@ void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
                            }));
     }
     QStyleOptionViewItem text(option);
-    text.rect = textFrame(option.rect, imageSize);
+    text.rect = TextFrame(option.rect, imageSize, dropDown);
     QStyledItemDelegate::paint(painter, text, index);
 }
 
@@ -107,7 +121,7 @@ QSize ImageAndTextCell::sizeHint(const QStyleOptionViewItem& option, const QMode
     size.rwidth() += ImageStripWidth(SizeOf(image));
     // The button's side alone: its gap is not counted, as a table's cell
     // size leaves it out too.
-    if (m_dropDown)
+    if (displaysDropDownAt(index))
         size.rwidth() += kContextButtonSide;
     return size;
 }
@@ -127,7 +141,7 @@ bool ImageAndTextCell::editorEvent(QEvent* event, QAbstractItemModel* model, con
     if (event->type() == QEvent::MouseButtonPress)
         m_pressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
     const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
-    if (event->type() != QEvent::MouseButtonRelease || !m_dropDown || m_contextTarget == nullptr)
+    if (event->type() != QEvent::MouseButtonRelease || !displaysDropDownAt(index) || m_contextTarget == nullptr)
         return handled;
     // The press, not the release, picks the button: the right strip of the
     // row, its whole height.

@@ -48,10 +48,16 @@ public:
 protected:
     // The text as the standard cell draws it, without the picture.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // Whether the row shows the context button: every row while the
+    // drop-down is on. A view that shows it on some rows only (the
+    // selected one) answers row by row.
+    virtual bool displaysDropDownAt(const QModelIndex& index) const;
 
 private:
     // The strip before the text: the gap and the picture.
     static int ImageStripWidth(const QSize& imageSize) { return kImageGap + imageSize.width(); }
+    static QRect ButtonFrame(const QRect& frame, const QSize& imageSize);
+    static QRect TextFrame(const QRect& frame, const QSize& imageSize, bool dropDown);
 
     bool m_dropDown = false;
     QPointer<QObject> m_contextTarget;

@@ -10,6 +10,9 @@
 #include "gallery/manifest/GalleryMetadata.h"
 #include "shell/QtText.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
 CGalleryTreeRename::CGalleryTreeRename(CGalleryTreeModel& model, std::function<bool()> closing)
     : m_model(model), m_closing(std::move(closing))
 {}
@@ -91,21 +94,29 @@ void CGalleryTreeRename::commitRename(TreeItem* item, const QString& text)
 
 // ------------------------------------------------------------- the editor
 
-CGalleryTreeEditDelegate::CGalleryTreeEditDelegate(CGalleryTreeRename* rename, QObject* parent)
-    : QStyledItemDelegate(parent), m_rename(rename)
-{}
+CGalleryTreeEditDelegate::CGalleryTreeEditDelegate(CGalleryTreeRename* rename, const QAbstractItemView& view,
+                                                   QObject* parent)
+    : ImageAndTextCell(parent), m_rename(rename), m_view(view)
+{
+    setDisplayDropDown(true);
+}
+
+bool CGalleryTreeEditDelegate::displaysDropDownAt(const QModelIndex& index) const
+{
+    return m_view.selectionModel() != nullptr && m_view.selectionModel()->isSelected(index);
+}
 
 QWidget* CGalleryTreeEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) const
 {
     if (m_rename == nullptr || !m_rename->beginRename(index))
         return nullptr;
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    return ImageAndTextCell::createEditor(parent, option, index);
 }
 
 void CGalleryTreeEditDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
 {
-    QStyledItemDelegate::destroyEditor(editor, index);
+    ImageAndTextCell::destroyEditor(editor, index);
     if (m_rename != nullptr)
         m_rename->endRename();
 }

@@ -4,15 +4,17 @@
 // while the user types. The commit takes the new title in the current
 // language and saves the folder's collection; a collection that lost its
 // file or that another process rewrote refuses with a beep.
-// CGalleryTreeEditDelegate is the tree's editor that starts and ends it.
+// CGalleryTreeEditDelegate is the tree's cell, whose editor starts and ends
+// it.
 // Main thread only.
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "controls/ImageAndTextCell.h"
 
 #include <functional>
 
 class CGalleryTreeModel;
+class QAbstractItemView;
 class QString;
 class TreeItem;
 
@@ -39,15 +41,18 @@ private:
     bool m_bRenameLocked = false;
 };
 
-// The tree's in-place editor. Editing a folder holds the gallery-wide lock
-// from the editor's creation to its destruction, which every ending of an
-// edit passes (commit, Escape, loss of focus, the window closing).
-class CGalleryTreeEditDelegate : public QStyledItemDelegate
+// The tree's rows: the folder's picture before its title, and on the
+// selected row alone the context-menu button. Editing a folder in place
+// holds the gallery-wide lock from the editor's creation to its
+// destruction, which every ending of an edit passes (commit, Escape, loss
+// of focus, the window closing).
+class CGalleryTreeEditDelegate : public ImageAndTextCell
 {
     Q_OBJECT
 
 public:
-    CGalleryTreeEditDelegate(CGalleryTreeRename* rename, QObject* parent);
+    // The rows of view (not owned), whose selection places the button.
+    CGalleryTreeEditDelegate(CGalleryTreeRename* rename, const QAbstractItemView& view, QObject* parent);
     // The window is going: nothing is asked of the rename any more.
     void detach() { m_rename = nullptr; }
 
@@ -55,6 +60,10 @@ public:
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
+protected:
+    bool displaysDropDownAt(const QModelIndex& index) const override;
+
 private:
     CGalleryTreeRename* m_rename;
+    const QAbstractItemView& m_view;
 };

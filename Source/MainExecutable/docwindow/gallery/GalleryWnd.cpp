@@ -1,5 +1,6 @@
 #include "docwindow/gallery/GalleryWnd.h"
 
+#include "docwindow/SidePanelWidths.h"
 #include "docwindow/gallery/GalleryCommands.h"
 #include "docwindow/gallery/GalleryDialogController.h"
 #include "docwindow/gallery/GalleryDisplayArea.h"
@@ -12,14 +13,13 @@
 #include "docwindow/gallery/GalleryTreeRename.h"
 #include "docwindow/gallery/GalleryWndNotifications.h"
 #include "docwindow/gallery/GalleryWndSearch.h"
-#include "docwindow/SidePanelWidths.h"
 #include "foundation/Check.h"
+#include "gallery/GalleryProgramVersions.h"
 #include "gallery/display/GalleryShortcutMenu.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
 #include "gallery/model/GalleryFile.h"
 #include "gallery/text/GalleryKeyedStringCollection.h"
-#include "gallery/GalleryProgramVersions.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
@@ -57,7 +57,8 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     m_pRename = std::make_unique<CGalleryTreeRename>(*m_model, [this] { return m_bClosing; });
     m_model->setRenameCommit([this](TreeItem* item, const QString& text) { m_pRename->commitRename(item, text); });
     m_pGalleryTreeCtrl->setTreeModel(m_model);
-    m_delegate = new CGalleryTreeEditDelegate(m_pRename.get(), this);
+    m_delegate = new CGalleryTreeEditDelegate(m_pRename.get(), *m_pGalleryTreeCtrl, this);
+    m_delegate->setMenuAction("folderContextMenu", this);
     m_pGalleryTreeCtrl->setItemDelegate(m_delegate);
     connect(m_pGalleryTreeCtrl->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { outlineViewSelectionDidChange(); });
@@ -178,6 +179,12 @@ void CGalleryWnd::galleryNotifyChangeFolder(CGalleryObject* object)
         return;
     }
     m_pGalleryTreeCtrl->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void CGalleryWnd::folderContextMenu(const QModelIndex&)
+{
+    m_pCommands->switchToTreeContext();
+    m_pCommands->displayMenuForView(m_pGalleryTreeCtrl);
 }
 
 void CGalleryWnd::outlineViewSelectionDidChange()

@@ -21,6 +21,7 @@
 #include "controls/SearchComboBox.h"
 #include "docwindow/SidePanelWidths.h"
 
+#include <QModelIndex>
 #include <QWidget>
 
 #include <functional>
@@ -111,6 +112,8 @@ public:
     static void (*Beep)();
 
     CGalleryTreeOutlineView* tree() const { return m_pGalleryTreeCtrl; }
+    // The selected tree row's context button: the tree's menu.
+    Q_INVOKABLE void folderContextMenu(const QModelIndex& row);
     CGalleryTreeModel* treeModel() const { return m_model; }
     IGalleryDisplayArea* displayArea() const { return m_pDisplayWnd; }
     CGalleryDisplayWnd* displayWnd() const { return m_pDisplayWnd; }

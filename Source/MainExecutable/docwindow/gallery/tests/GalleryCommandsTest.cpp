@@ -693,3 +693,60 @@ TEST_F(GalleryCommandsTest, RemoveUnregistersARepositoryOfTheTree)
     const CGalleryLockScope lock;
     EXPECT_EQ(CGallery::GetRepositories()->IndexOf(place), CGallery::MaxIndex);
 }
+
+// The tree's rows: the folder's picture three points in, and the context
+// button on the selected row alone, whose click shows the tree's menu.
+TEST_F(GalleryCommandsTest, TheSelectedTreeRowsContextButtonShowsTheTreesMenu)
+{
+    CGalleryActivity* folder = FolderWithItems({"row1"});
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    panel->galleryNotifyChangeFolder(folder);
+    CGalleryTreeOutlineView* tree = panel->tree();
+    const QModelIndex selectedRow = panel->treeModel()->indexFor(panel->treeModel()->root()->find(folder));
+    const QModelIndex otherRow = panel->treeModel()->indexFor(panel->treeModel()->root()->find(MyContent()));
+    ASSERT_TRUE(selectedRow.isValid());
+    ASSERT_TRUE(otherRow.isValid());
+    ASSERT_EQ(tree->selectedObject(), folder);
+
+    auto* cell = qobject_cast<ImageAndTextCell*>(tree->itemDelegate());
+    ASSERT_NE(cell, nullptr);
+    QStyleOptionViewItem option;
+    option.decorationSize = tree->iconSize();
+    const int withButton = cell->sizeHint(option, selectedRow).width();
+
+    // The row's picture stands 3 points in, centred in the row's height.
+    const QRect row = tree->visualRect(selectedRow);
+    const QPixmap picture = ImageAndTextCell::imageOf(selectedRow, tree->iconSize());
+    ASSERT_FALSE(picture.isNull());
+    const QRect pictureFrame = ImageAndTextCell::imageFrame(row, picture.deviceIndependentSize().toSize());
+    EXPECT_EQ(pictureFrame.x(), row.x() + 3);
+    EXPECT_EQ(pictureFrame.y(), row.y() + (row.height() - pictureFrame.height() + 1) / 2);
+
+    int shown = 0;
+    CGalleryObject* shownFor = nullptr;
+    panel->commands().RunMenu = [&](QMenu*, QWidget* view) {
+        ++shown;
+        EXPECT_EQ(view, tree);
+        shownFor = panel->commands().context()->m_pCurrentObject;
+    };
+    // On the selected row a click in its last 19 points shows the tree's
+    // menu for that row; left of that strip it does not.
+    const QRect selected = tree->visualRect(selectedRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(selected.right() - 25, selected.center().y()));
+    EXPECT_EQ(shown, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(selected.right() - 5, selected.center().y()));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shownFor, folder);
+    // A click there on another row selects that row first: the menu is the
+    // newly selected row's.
+    const QRect other = tree->visualRect(otherRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(other.right() - 5, other.center().y()));
+    EXPECT_EQ(tree->selectedObject(), MyContent());
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(shownFor, MyContent());
+    // Unselected, a row no longer asks for the button's side.
+    EXPECT_EQ(cell->sizeHint(option, selectedRow).width(), withButton - ImageAndTextCell::kContextButtonSide);
+}
