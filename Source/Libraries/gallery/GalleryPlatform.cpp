@@ -97,6 +97,11 @@ void CocoaLock()
         TurnGalleryRunLoop(kGalleryLockStepSeconds);
 }
 
+bool CocoaTryLock()
+{
+    return GalleryLock().try_lock();
+}
+
 void CocoaUnlock()
 {
     GalleryLock().unlock();

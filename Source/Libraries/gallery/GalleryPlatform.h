@@ -49,6 +49,7 @@ bool IsGalleryRunLoopThread();
 // The gallery-wide lock, recursive: each CocoaLock is matched by one
 // CocoaUnlock. A waiting thread tries again after each step.
 void CocoaLock();
+bool CocoaTryLock();
 void CocoaUnlock();
 
 // Starts the program at path with the arguments, each passed as it stands

@@ -53,6 +53,9 @@ public:
     // The gallery-wide lock, recursive: each Lock is matched by one Unlock.
     static long Lock();
     static void Unlock();
+    // Takes the lock when it is free at once (or already this thread's),
+    // without waiting; true when taken, to be matched by one Unlock.
+    static bool TryLock();
 
     // Observers are called in the order they registered, on the sending
     // thread; one registered twice is called twice. Unregistering removes

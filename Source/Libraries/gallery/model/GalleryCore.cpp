@@ -169,6 +169,11 @@ void CGallery::Unlock()
     CocoaUnlock();
 }
 
+bool CGallery::TryLock()
+{
+    return CocoaTryLock();
+}
+
 void CGallery::RegisterObserver(IGalleryObserver* observer)
 {
     const std::lock_guard<std::mutex> lock(g_observersMutex);

@@ -4,7 +4,12 @@
 #include "docwindow/gallery/GalleryWndSink.h"
 #include "foundation/Check.h"
 
+#include "gallery/GalleryPlatform.h"
+
 #include <QItemSelectionModel>
+#include <QTimer>
+
+#include <chrono>
 
 #include <memory>
 #include <vector>
@@ -12,9 +17,30 @@
 CGalleryTreeOutlineView::CGalleryTreeOutlineView(QWidget* parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
+    // The folders' small pictures are drawn at their own size.
+    setIconSize(QSize(16, 16));
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void CGalleryTreeOutlineView::paintEvent(QPaintEvent* event)
+{
+    // The rows' queries read the engine. Waiting for its lock here would
+    // turn the event loop inside the paint; while another thread holds it,
+    // the rows are drawn once it may have let go.
+    const CGalleryTryReadScope read;
+    if (read.CanRead()) {
+        QTreeView::paintEvent(event);
+        return;
+    }
+    if (m_bRepaintPending)
+        return;
+    m_bRepaintPending = true;
+    QTimer::singleShot(std::chrono::milliseconds(int(kGalleryLockStepSeconds * 1000)), this, [this] {
+        m_bRepaintPending = false;
+        viewport()->update();
+    });
 }
 
 void CGalleryTreeOutlineView::setTreeModel(CGalleryTreeModel* model)

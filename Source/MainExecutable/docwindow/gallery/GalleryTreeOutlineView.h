@@ -45,10 +45,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Draws the rows while the gallery lock is free, else a little later.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     CGalleryObject* dropTargetAt(const QPointF& position) const;
     CGalleryTreeModel* m_model = nullptr;
     CGalleryTreeDragDrop* m_dragDrop = nullptr;
     bool m_bReloadingTree = false;
+    bool m_bRepaintPending = false;
 };

@@ -35,6 +35,22 @@ CGalleryReadScope::~CGalleryReadScope()
         CGallery::Unlock();
 }
 
+CGalleryTryReadScope::CGalleryTryReadScope()
+{
+    if (CGalleryReadScope::IsHandlingForeignNotification()) {
+        m_bCanRead = true;
+        return;
+    }
+    m_bLocked = CGallery::TryLock();
+    m_bCanRead = m_bLocked;
+}
+
+CGalleryTryReadScope::~CGalleryTryReadScope()
+{
+    if (m_bLocked)
+        CGallery::Unlock();
+}
+
 bool CGalleryReadScope::IsHandlingForeignNotification()
 {
     return g_foreignNotifications > 0;

@@ -66,6 +66,26 @@ private:
     bool m_bLocked;
 };
 
+// A read that must not wait, such as a paint: it holds the gallery-wide
+// lock only when the lock is free at once (or reading is allowed anyway, as
+// in CGalleryReadScope). Waiting would turn the event loop, and a paint
+// nested in a paint breaks the outer one. Main thread.
+class CGalleryTryReadScope
+{
+public:
+    CGalleryTryReadScope();
+    ~CGalleryTryReadScope();
+    CGalleryTryReadScope(const CGalleryTryReadScope&) = delete;
+    CGalleryTryReadScope& operator=(const CGalleryTryReadScope&) = delete;
+
+    // Whether the engine's objects may be read now.
+    bool CanRead() const { return m_bCanRead; }
+
+private:
+    bool m_bLocked = false;
+    bool m_bCanRead = false;
+};
+
 class CGalleryWndSink : public IGalleryObserver
 {
 public:

@@ -4,6 +4,7 @@
 #include "GalleryCommandsFixture.h"
 
 #include "TestSupport/CommandOutput.h"
+#include "foundation/TestSupport/ScopedResourceBundle.h"
 #include "foundation/Check.h"
 #include "gallery/model/GalleryExtensionInfo.h"
 #include "gallery/model/GalleryOrganization.h"
@@ -22,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -698,7 +702,10 @@ TEST_F(GalleryCommandsTest, RemoveUnregistersARepositoryOfTheTree)
 // button on the selected row alone, whose click shows the tree's menu.
 TEST_F(GalleryCommandsTest, TheSelectedTreeRowsContextButtonShowsTheTreesMenu)
 {
+    const ScopedResourceBundle pictures(tagRESOURCE_BUNDLE{
+        .textDomain = {}, .localeFolder = {}, .resourceFolder = VANTRICA_TEST_PICTURES_DIR, .programFolder = {}});
     CGalleryActivity* folder = FolderWithItems({"row1"});
+    panel->treeModel()->invalidateItem(panel->treeModel()->root());
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     panel->galleryNotifyChangeFolder(folder);
@@ -715,13 +722,14 @@ TEST_F(GalleryCommandsTest, TheSelectedTreeRowsContextButtonShowsTheTreesMenu)
     option.decorationSize = tree->iconSize();
     const int withButton = cell->sizeHint(option, selectedRow).width();
 
-    // The row's picture stands 3 points in, centred in the row's height.
+    // The rows are 20 points high; the folder's 16-point picture stands 3
+    // points in and covers y + 2 to y + 18.
     const QRect row = tree->visualRect(selectedRow);
+    EXPECT_EQ(row.height(), CGalleryTreeEditDelegate::kRowHeight);
     const QPixmap picture = ImageAndTextCell::imageOf(selectedRow, tree->iconSize());
     ASSERT_FALSE(picture.isNull());
-    const QRect pictureFrame = ImageAndTextCell::imageFrame(row, picture.deviceIndependentSize().toSize());
-    EXPECT_EQ(pictureFrame.x(), row.x() + 3);
-    EXPECT_EQ(pictureFrame.y(), row.y() + (row.height() - pictureFrame.height() + 1) / 2);
+    EXPECT_EQ(ImageAndTextCell::imageFrame(row, picture.deviceIndependentSize().toSize()),
+              QRect(row.x() + 3, row.y() + 2, 16, 16));
 
     int shown = 0;
     CGalleryObject* shownFor = nullptr;
@@ -749,4 +757,52 @@ TEST_F(GalleryCommandsTest, TheSelectedTreeRowsContextButtonShowsTheTreesMenu)
     EXPECT_EQ(shownFor, MyContent());
     // Unselected, a row no longer asks for the button's side.
     EXPECT_EQ(cell->sizeHint(option, selectedRow).width(), withButton - ImageAndTextCell::kContextButtonSide);
+}
+
+// Another thread holds the gallery lock: the tree's paint neither waits for
+// it nor turns the event loop inside the paint, and the rows are drawn once
+// the lock is free.
+TEST_F(GalleryCommandsTest, TheTreeDrawsItsRowsWithoutWaitingForTheGalleryLock)
+{
+    const ScopedResourceBundle pictures(tagRESOURCE_BUNDLE{
+        .textDomain = {}, .localeFolder = {}, .resourceFolder = VANTRICA_TEST_PICTURES_DIR, .programFolder = {}});
+    CGalleryActivity* folder = FolderWithItems({"row1"});
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    CGalleryTreeOutlineView* tree = panel->tree();
+    // The rows' titles and pictures are read again from the engine on the
+    // next paint.
+    panel->treeModel()->invalidateItem(panel->treeModel()->root());
+    const QModelIndex row = panel->treeModel()->indexFor(panel->treeModel()->root()->find(folder));
+    ASSERT_TRUE(row.isValid());
+
+    std::promise<void> held;
+    std::promise<void> release;
+    std::future<void> released = release.get_future();
+    bool releasedLate = false;
+    std::thread holder([&] {
+        CGallery::Lock();
+        held.set_value();
+        // Only a paint that waits for the lock lets this time out.
+        releasedLate = released.wait_for(std::chrono::seconds(30)) == std::future_status::timeout;
+        CGallery::Unlock();
+    });
+    held.get_future().wait();
+    tree->viewport()->repaint();
+    release.set_value();
+    holder.join();
+    EXPECT_FALSE(releasedLate);
+
+    // Drawn with the lock free: the folder's picture stands in its row.
+    const QRect frame = tree->visualRect(row);
+    const QColor base = tree->palette().color(QPalette::Base);
+    const auto pictureShown = [&] {
+        const QImage shown = tree->viewport()->grab(QRect(frame.x() + 3, frame.y() + 2, 16, 16)).toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y).rgb() != base.rgb())
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(pictureShown, 5000));
 }
