@@ -153,5 +153,6 @@ bool ImageAndTextCell::editorEvent(QEvent* event, QAbstractItemModel* model, con
     if (m_contextTarget->metaObject()->indexOfMethod(signature.constData()) < 0)
         return handled;
     QMetaObject::invokeMethod(m_contextTarget, m_contextAction.constData(), Q_ARG(QModelIndex, index));
-    return handled;
+    // Taken: the click on a selected row's button starts no rename.
+    return true;
 }

@@ -73,11 +73,11 @@ QIcon GalleryBundleIcon(const char16_t* name)
         CGalleryDisplayResources_Mac::FindPicture(CGalleryDisplayResources_Mac::ResourceFolder(), CAtlString(name));
     QIcon icon;
     const QPixmap picture = path.IsEmptyPath() ? QPixmap() : QPixmap(QStringFromAtl(path));
-    if (!picture.isNull()) {
-        // The selected row shows the picture as it is, not tinted.
-        icon.addPixmap(picture, QIcon::Normal);
-        icon.addPixmap(picture, QIcon::Selected);
-    }
+    if (picture.isNull())
+        return icon; // looked for again next time: the folder may come later
+    // The selected row shows the picture as it is, not tinted.
+    icon.addPixmap(picture, QIcon::Normal);
+    icon.addPixmap(picture, QIcon::Selected);
     icons.emplace(name, icon);
     return icon;
 }

@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
+
 CGalleryTreeRename::CGalleryTreeRename(CGalleryTreeModel& model, std::function<bool()> closing)
     : m_model(model), m_closing(std::move(closing))
 {}
@@ -96,14 +98,21 @@ void CGalleryTreeRename::commitRename(TreeItem* item, const QString& text)
 
 CGalleryTreeEditDelegate::CGalleryTreeEditDelegate(CGalleryTreeRename* rename, const QAbstractItemView& view,
                                                    QObject* parent)
-    : ImageAndTextCell(parent), m_rename(rename), m_view(view)
+    : ImageAndTextCell(parent), m_rename(rename), m_view(&view)
 {
     setDisplayDropDown(true);
 }
 
 bool CGalleryTreeEditDelegate::displaysDropDownAt(const QModelIndex& index) const
 {
-    return m_view.selectionModel() != nullptr && m_view.selectionModel()->isSelected(index);
+    return m_view != nullptr && m_view->selectionModel() != nullptr && m_view->selectionModel()->isSelected(index);
+}
+
+QSize CGalleryTreeEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = ImageAndTextCell::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), kRowHeight));
+    return size;
 }
 
 QWidget* CGalleryTreeEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -11,6 +11,8 @@
 
 #include "controls/ImageAndTextCell.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class CGalleryTreeModel;
@@ -60,10 +62,14 @@ public:
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
+    // Rows of 20 points, as tall as the folder's picture and a little room.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    static constexpr int kRowHeight = 20;
+
 protected:
     bool displaysDropDownAt(const QModelIndex& index) const override;
 
 private:
     CGalleryTreeRename* m_rename;
-    const QAbstractItemView& m_view;
+    QPointer<const QAbstractItemView> m_view;
 };
