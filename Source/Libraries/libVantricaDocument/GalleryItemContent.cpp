@@ -32,8 +32,8 @@ HRESULT LoadItemPage(const COrvelFilePath& item, TiXmlDocument& document, CAnnot
     return CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, document.RootElement(), nullptr);
 }
 
-// The one text object of a text item.
-HRESULT LoadItemText(const COrvelFilePath& item, CComPtr<IAnnotation4Base>& text)
+// Reads one property of the one text object of a text item.
+HRESULT ReadItemTextProperty(const COrvelFilePath& item, CAnnProp& property)
 {
     if (CGalleryItemFormat::KindOfItem(item) != GALLERYITEM_TEXT)
         return E_INVALIDARG;
@@ -44,8 +44,7 @@ HRESULT LoadItemText(const COrvelFilePath& item, CComPtr<IAnnotation4Base>& text
         return hr;
     if (objects.GetCount() != 1 || objects[0] == nullptr || objects[0]->GetAnnotationType() != ANNOTATION_TEXT)
         return E_INVALIDARG;
-    text = objects[0];
-    return S_OK;
+    return objects[0]->GetProperty(&property);
 }
 
 // The item brought into the working folder as its one object, of the kind
@@ -112,12 +111,8 @@ HRESULT CGalleryItemContent::Ink(const COrvelFilePath& item, CAnnotationArray& o
 
 HRESULT CGalleryItemContent::Html(const COrvelFilePath& item, CAtlString& html)
 {
-    CComPtr<IAnnotation4Base> text;
-    HRESULT hr = LoadItemText(item, text);
-    if (FAILED(hr))
-        return hr;
     CTextPropertiesPtr model;
-    hr = text->GetProperty(&model);
+    const HRESULT hr = ReadItemTextProperty(item, model);
     // The object hands out a copy of its model.
     const std::unique_ptr<CTextProperties> owned(model.m_value);
     if (FAILED(hr))
@@ -130,12 +125,8 @@ HRESULT CGalleryItemContent::Html(const COrvelFilePath& item, CAtlString& html)
 
 HRESULT CGalleryItemContent::PlainText(const COrvelFilePath& item, CAtlString& text)
 {
-    CComPtr<IAnnotation4Base> object;
-    HRESULT hr = LoadItemText(item, object);
-    if (FAILED(hr))
-        return hr;
     CStringProp plain(PROP_PLAIN_TEXT, CAtlString());
-    hr = object->GetProperty(&plain);
+    const HRESULT hr = ReadItemTextProperty(item, plain);
     if (FAILED(hr))
         return hr;
     text = plain.m_value;
