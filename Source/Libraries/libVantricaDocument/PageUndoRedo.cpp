@@ -253,46 +253,6 @@ void CMirrorUndoRedo::Undo()
                      "a change that cannot be made leaves the object as it was");
 }
 
-CBackgroundColorUndo::CBackgroundColorUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller)
-    : CUndoRedoRecord(UNDOTYPE_BACKGROUND_COLOR), m_before(model != nullptr ? model->GetBackgroundColor() : 0),
-      m_pModel(model), m_pController(controller)
-{}
-
-void CBackgroundColorUndo::Undo()
-{
-    if (m_pModel == nullptr || m_pController == nullptr)
-        return;
-    m_after = m_pModel->GetBackgroundColor();
-    m_pController->SetBackgroundColor(m_before);
-}
-
-void CBackgroundColorUndo::Redo()
-{
-    if (m_pController != nullptr)
-        m_pController->SetBackgroundColor(m_after);
-}
-
-CPageNameUndo::CPageNameUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller)
-    : CUndoRedoRecord(UNDOTYPE_RENAME_PAGE), m_pModel(model), m_pController(controller)
-{
-    if (m_pModel != nullptr)
-        m_before = m_pModel->GetPageName();
-}
-
-void CPageNameUndo::Undo()
-{
-    if (m_pModel == nullptr || m_pController == nullptr)
-        return;
-    m_after = m_pModel->GetPageName();
-    m_pController->SetPageName(m_before);
-}
-
-void CPageNameUndo::Redo()
-{
-    if (m_pController != nullptr)
-        m_pController->SetPageName(m_after);
-}
-
 CScreenShadeUndo::CScreenShadeUndo(tagUNDOREDOTYPE type, INotePageModelUndoHelper* model,
                                    INotePageControllerUndoHelper* controller)
     : CUndoRedoRecord(type), m_rectBefore(0, 0, 0, 0), m_stateBefore(0), m_pModel(model), m_pController(controller)
