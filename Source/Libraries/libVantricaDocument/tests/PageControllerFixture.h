@@ -3,9 +3,9 @@
 // through the object factory.
 #pragma once
 
+#include "ObjectFromXml.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
-#include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
@@ -36,15 +36,6 @@ public:
     int thumbnails = 0;
     int sizeChanges = 0;
 };
-
-inline CComPtr<IAnnotation4Base> ObjectFromXml(const std::string& xml)
-{
-    IAnnotation4Base* object = nullptr;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &object), S_OK) << xml;
-    CComPtr<IAnnotation4Base> held;
-    held.Attach(object);
-    return held;
-}
 
 // A pen stroke through the points ("x,y x,y ...").
 inline CComPtr<IAnnotation4Base> Stroke(const std::string& points)
