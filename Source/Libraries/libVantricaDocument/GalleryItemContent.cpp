@@ -24,8 +24,13 @@
 
 namespace {
 
-HRESULT LoadItemPage(const COrvelFilePath& item, TiXmlDocument& document, CAnnotationArray& objects)
+// The objects of the page of an item of the kind; E_INVALIDARG for an item
+// of another kind.
+HRESULT LoadItemPage(const COrvelFilePath& item, eGalleryItemType kind, CAnnotationArray& objects)
 {
+    if (CGalleryItemFormat::KindOfItem(item) != kind)
+        return E_INVALIDARG;
+    TiXmlDocument document;
     HRESULT hr = CGalleryItemContent::ParseMember(item, CAtlString(u"page0.svg"), &document);
     if (FAILED(hr))
         return hr;
@@ -35,11 +40,8 @@ HRESULT LoadItemPage(const COrvelFilePath& item, TiXmlDocument& document, CAnnot
 // Reads one property of the one text object of a text item.
 HRESULT ReadItemTextProperty(const COrvelFilePath& item, CAnnProp& property)
 {
-    if (CGalleryItemFormat::KindOfItem(item) != GALLERYITEM_TEXT)
-        return E_INVALIDARG;
-    TiXmlDocument document;
     CAnnotationArray objects;
-    const HRESULT hr = LoadItemPage(item, document, objects);
+    const HRESULT hr = LoadItemPage(item, GALLERYITEM_TEXT, objects);
     if (FAILED(hr))
         return hr;
     if (objects.GetCount() != 1 || objects[0] == nullptr || objects[0]->GetAnnotationType() != ANNOTATION_TEXT)
@@ -92,11 +94,8 @@ HRESULT CGalleryItemContent::ParseMember(const COrvelFilePath& item, const CAtlS
 
 HRESULT CGalleryItemContent::Ink(const COrvelFilePath& item, CAnnotationArray& objects)
 {
-    if (CGalleryItemFormat::KindOfItem(item) != GALLERYITEM_INK)
-        return E_INVALIDARG;
-    TiXmlDocument document;
     CAnnotationArray loaded;
-    const HRESULT hr = LoadItemPage(item, document, loaded);
+    const HRESULT hr = LoadItemPage(item, GALLERYITEM_INK, loaded);
     if (FAILED(hr))
         return hr;
     // The caller's array gets the strokes only when all of them are.
