@@ -10,6 +10,7 @@
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <csignal>
@@ -67,6 +68,16 @@ inline std::vector<Member> Members(const std::string& package)
     }
     zip_discard(archive);
     return members;
+}
+
+// Every member deflated under a UTF-8 name, and the archive sound to unzip.
+inline void ExpectDeflatedUtf8Archive(const std::string& package, const std::vector<Member>& members)
+{
+    for (const Member& m : members) {
+        EXPECT_TRUE(m.deflated) << m.name;
+        EXPECT_TRUE(m.utf8) << m.name;
+    }
+    EXPECT_EQ(RunQuietly("unzip -t " + Quote(package)), 0);
 }
 
 inline std::vector<std::string> Names(const std::vector<Member>& members)

@@ -114,11 +114,7 @@ TEST_F(VantricaPackageTest, MembersFollowTheListThenTheFolders)
     for (const std::string& name : folders)
         EXPECT_EQ(name.rfind("flash/", 0), 0u) << name;
     EXPECT_NE(std::find(folders.begin(), folders.end(), "flash/quiz/quiz.swf"), folders.end());
-    for (const Member& m : members) {
-        EXPECT_TRUE(m.deflated) << m.name;
-        EXPECT_TRUE(m.utf8) << m.name;
-    }
-    EXPECT_EQ(RunQuietly("unzip -t " + Quote(target)), 0);
+    ExpectDeflatedUtf8Archive(target, members);
     const std::string unpacked = scratch.U8("unpacked");
     ASSERT_EQ(RunQuietly("unzip -q " + Quote(target) + " -d " + Quote(unpacked)), 0);
     EXPECT_EQ(ReadAll(unpacked + "/attachments/notes.txt"), "attached notes");
