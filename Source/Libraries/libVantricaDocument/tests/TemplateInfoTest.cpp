@@ -437,6 +437,16 @@ TEST(PageFile, PagesOverTheLimitAreRefusedBeforeTheyAreRead)
     EXPECT_EQ(page.ReadPageFromSVGFile(path), S_OK);
 }
 
+// Reads a page of one foreground object and checks whether both protected
+// patterns were kept.
+void ReadExpectingPatterns(CTemplateInfo& page, const std::string& svg, bool kept)
+{
+    ASSERT_EQ(Read(page, svg), S_OK);
+    EXPECT_EQ(page.m_pProtectedNonRepeatingPattern != nullptr, kept);
+    EXPECT_EQ(page.m_pProtectedRepeatingPattern != nullptr, kept);
+    EXPECT_EQ(page.m_Annotations.GetCount(), 1u);
+}
+
 TEST(PageFile, ProtectedLayerIsReadAndWritten)
 {
     const std::string svg = std::string("<svg height=\"600\"><g class=\"protected\"><defs>") +
@@ -445,10 +455,7 @@ TEST(PageFile, ProtectedLayerIsReadAndWritten)
                             "<pattern id=\"repeatingpattern\">" + kObjects[2] + "</pattern>" +
                             "</defs></g><g class=\"foreground\">" + kObjects[1] + "</g></svg>";
     CTemplateInfo page(nullptr);
-    ASSERT_EQ(Read(page, svg), S_OK);
-    EXPECT_NE(page.m_pProtectedNonRepeatingPattern, nullptr);
-    EXPECT_NE(page.m_pProtectedRepeatingPattern, nullptr);
-    EXPECT_EQ(page.m_Annotations.GetCount(), 1u);
+    ASSERT_NO_FATAL_FAILURE(ReadExpectingPatterns(page, svg, true));
     const std::string written = Written(page, XSAVE_CURRENT);
     EXPECT_NE(written.find("<pattern id=\"TopLeftPattern\""), std::string::npos);
     EXPECT_NE(written.find("<rect fill=\"url(#RepeatingPattern)\" stroke=\"none\""), std::string::npos);
@@ -458,10 +465,7 @@ TEST(PageFile, ProtectedLayerIsReadAndWritten)
                                 kObjects[0] + "</pattern><pattern id=\"Other\">" + kObjects[1] +
                                 "</pattern></defs></g><g class=\"foreground\">" + kObjects[2] + "</g></svg>";
     CTemplateInfo dropped(nullptr);
-    ASSERT_EQ(Read(dropped, unknown), S_OK);
-    EXPECT_EQ(dropped.m_pProtectedNonRepeatingPattern, nullptr);
-    EXPECT_EQ(dropped.m_pProtectedRepeatingPattern, nullptr);
-    EXPECT_EQ(dropped.m_Annotations.GetCount(), 1u);
+    ReadExpectingPatterns(dropped, unknown, false);
 }
 
 TEST(PageFile, RepeatingPatternIsCopiedDownATallPage)
