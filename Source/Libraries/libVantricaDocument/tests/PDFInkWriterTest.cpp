@@ -69,15 +69,14 @@ protected:
 
 TEST_F(InkWriterTest, OutlinedStrokeIsOnePathPaintedTwice)
 {
-    KXGraphicsContext context(m_cr);
     cairo_translate(m_cr, 10.0, 20.0);
     cairo_scale(m_cr, 0.5, 0.5);
     const std::vector<PointF> points{{0.0f, 0.0f}, {101.0f, 50.0f}, {3.333f, -7.0f}};
     const tagINKRUN run = Run(points, true);
-    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&run, 1));
     EXPECT_TRUE(m_writer.HasStrokes());
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     EXPECT_FALSE(m_writer.HasStrokes());
 
     ASSERT_EQ(out.forms.size(), 1u);
@@ -93,28 +92,27 @@ TEST_F(InkWriterTest, OutlinedStrokeIsOnePathPaintedTwice)
 
 TEST_F(InkWriterTest, StrokesFarApartPaintedAlikeShareAForm)
 {
-    KXGraphicsContext context(m_cr);
     const std::vector<PointF> first{{0.0f, 0.0f}, {10.0f, 0.0f}};
     // 9 apart: more than twice the wider line's half (2) and the margin (2).
     const std::vector<PointF> apart{{0.0f, 9.0f}, {10.0f, 9.0f}};
     // 7 from the second: too near it.
     const std::vector<PointF> near{{0.0f, 16.0f}, {10.0f, 16.0f}};
     const tagINKRUN runs[3] = {Run(first, true), Run(apart, true), Run(near, true)};
-    ASSERT_EQ(m_writer.TakeStroke(context, runs, 3), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(runs, 3));
     // Far from all, in another colour: it joins the latest form, which
     // sets the colour of each of its strokes.
     const std::vector<PointF> far{{100.0f, 100.0f}, {110.0f, 100.0f}};
     tagINKRUN red = Run(far, true);
     red.inkColour = Color(255, 255, 0, 0);
     red.outlineColour = Color(128, 255, 0, 0);
-    ASSERT_EQ(m_writer.TakeStroke(context, &red, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&red, 1));
     // Far from all but wider: a form of its own.
     const std::vector<PointF> wide{{200.0f, 100.0f}, {210.0f, 100.0f}};
     tagINKRUN wider = Run(wide, true);
     wider.inkWidth = 6.0f;
-    ASSERT_EQ(m_writer.TakeStroke(context, &wider, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&wider, 1));
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     ASSERT_EQ(out.forms.size(), 3u);
     EXPECT_EQ(Inflate(out.forms[0].stream), "0.121569 0.305882 0.611765 RG 0 0 m 10 0 l 0 9 m 10 9 l S\n");
     EXPECT_EQ(Inflate(out.forms[1].stream), "0.121569 0.305882 0.611765 RG 0 16 m 10 16 l S\n"
