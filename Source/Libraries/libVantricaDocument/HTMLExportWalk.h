@@ -8,6 +8,18 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
+// step(index) for each index of the list in order, up to its first failure.
+template <typename Id, typename Step>
+HRESULT ForEachIndex(const CAtlArray<Id>& ids, Step step)
+{
+    for (UINT i = 0; i < ids.GetCount(); ++i) {
+        const HRESULT hr = step(i);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
 // visit(INotePageModel* page, UINT number), numbers from 1.
 template <typename Visit>
 HRESULT ForEachPage(IPageListModel* pages, Visit visit)
@@ -16,15 +28,10 @@ HRESULT ForEachPage(IPageListModel* pages, Visit visit)
         return E_POINTER;
     CAtlArray<tagPAGEID> ids;
     pages->GetPageIDs(ids);
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
+    return ForEachIndex(ids, [&](UINT i) -> HRESULT {
         INotePageModel* page = pages->GetPageModel(ids[i]);
-        if (page == nullptr)
-            return E_UNEXPECTED;
-        const HRESULT hr = visit(page, i + 1);
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+        return page != nullptr ? visit(page, i + 1) : E_UNEXPECTED;
+    });
 }
 
 // visit(const tagATTACHMENT_ID& id, IPublicAttachmentInfo* info, UINT index),
@@ -36,13 +43,10 @@ HRESULT ForEachAttachment(IAttachmentsModel* attachments, Visit visit)
         return E_POINTER;
     CAtlArray<tagATTACHMENT_ID> ids;
     attachments->GetAttachmentIDs(ids);
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
+    return ForEachIndex(ids, [&](UINT i) -> HRESULT {
         IPublicAttachmentInfo* info = nullptr;
         if (FAILED(attachments->GetAttachmentInfo(ids[i], &info)) || info == nullptr)
             return E_UNEXPECTED;
-        const HRESULT hr = visit(ids[i], info, i);
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+        return visit(ids[i], info, i);
+    });
 }
