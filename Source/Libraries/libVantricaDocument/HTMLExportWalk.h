@@ -8,12 +8,17 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
-// step(index) for each index of the list in order, up to its first failure.
-template <typename Id, typename Step>
-HRESULT ForEachIndex(const CAtlArray<Id>& ids, Step step)
+// step(id, index) for each id the owner lists (listIds(owner, ids)), in
+// order, up to its first failure; E_POINTER for no owner.
+template <typename Id, typename Owner, typename ListIds, typename Step>
+HRESULT ForEachListed(Owner* owner, ListIds listIds, Step step)
 {
+    if (owner == nullptr)
+        return E_POINTER;
+    CAtlArray<Id> ids;
+    listIds(*owner, ids);
     for (UINT i = 0; i < ids.GetCount(); ++i) {
-        const HRESULT hr = step(i);
+        const HRESULT hr = step(ids[i], i);
         if (FAILED(hr))
             return hr;
     }
@@ -24,14 +29,12 @@ HRESULT ForEachIndex(const CAtlArray<Id>& ids, Step step)
 template <typename Visit>
 HRESULT ForEachPage(IPageListModel* pages, Visit visit)
 {
-    if (pages == nullptr)
-        return E_POINTER;
-    CAtlArray<tagPAGEID> ids;
-    pages->GetPageIDs(ids);
-    return ForEachIndex(ids, [&](UINT i) -> HRESULT {
-        INotePageModel* page = pages->GetPageModel(ids[i]);
-        return page != nullptr ? visit(page, i + 1) : E_UNEXPECTED;
-    });
+    return ForEachListed<tagPAGEID>(
+        pages, [](IPageListModel& list, CAtlArray<tagPAGEID>& ids) { list.GetPageIDs(ids); },
+        [&](const tagPAGEID& id, UINT i) -> HRESULT {
+            INotePageModel* page = pages->GetPageModel(id);
+            return page != nullptr ? visit(page, i + 1) : E_UNEXPECTED;
+        });
 }
 
 // visit(const tagATTACHMENT_ID& id, IPublicAttachmentInfo* info, UINT index),
@@ -39,14 +42,12 @@ HRESULT ForEachPage(IPageListModel* pages, Visit visit)
 template <typename Visit>
 HRESULT ForEachAttachment(IAttachmentsModel* attachments, Visit visit)
 {
-    if (attachments == nullptr)
-        return E_POINTER;
-    CAtlArray<tagATTACHMENT_ID> ids;
-    attachments->GetAttachmentIDs(ids);
-    return ForEachIndex(ids, [&](UINT i) -> HRESULT {
-        IPublicAttachmentInfo* info = nullptr;
-        if (FAILED(attachments->GetAttachmentInfo(ids[i], &info)) || info == nullptr)
-            return E_UNEXPECTED;
-        return visit(ids[i], info, i);
-    });
+    return ForEachListed<tagATTACHMENT_ID>(
+        attachments, [](IAttachmentsModel& list, CAtlArray<tagATTACHMENT_ID>& ids) { list.GetAttachmentIDs(ids); },
+        [&](const tagATTACHMENT_ID& id, UINT i) -> HRESULT {
+            IPublicAttachmentInfo* info = nullptr;
+            if (FAILED(attachments->GetAttachmentInfo(id, &info)) || info == nullptr)
+                return E_UNEXPECTED;
+            return visit(id, info, i);
+        });
 }
