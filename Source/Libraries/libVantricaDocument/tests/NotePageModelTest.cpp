@@ -2,6 +2,7 @@
 // links, emptiness, grouping and the snapshots kept for undo.
 #include "libVantricaDocument/NotePageModel.h"
 
+#include "ForegroundOrder.h"
 #include "ObjectFromXml.h"
 #include "TestPageObject.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -24,13 +25,7 @@ protected:
         EXPECT_EQ(page.Objects().AddToForeground(id, 0xFFFFFFFFu), S_OK);
         return id;
     }
-    std::vector<tagANNOTATION_ID> Order() const
-    {
-        std::vector<tagANNOTATION_ID> ids;
-        for (UINT i = 0; i < page.GetForegroundAnnotationCount(); i++)
-            ids.push_back(GetAnnotationIDForAnn(page.GetForegroundAnnotationByIndex(i)));
-        return ids;
-    }
+    std::vector<tagANNOTATION_ID> Order() const { return ForegroundOrder(page); }
 
     CRecordingDocumentServices services;
     CNotePageModel page{&services, u"page0.svg", u"First"};

@@ -3,6 +3,7 @@
 // through the object factory.
 #pragma once
 
+#include "ForegroundOrder.h"
 #include "ObjectFromXml.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
@@ -93,13 +94,7 @@ protected:
         return id;
     }
     // The foreground from the bottom up.
-    std::vector<tagANNOTATION_ID> Order() const
-    {
-        std::vector<tagANNOTATION_ID> ids;
-        for (UINT i = 0; i < model.GetForegroundAnnotationCount(); i++)
-            ids.push_back(AnnotationIDOf(model.GetForegroundAnnotationByIndex(i)));
-        return ids;
-    }
+    std::vector<tagANNOTATION_ID> Order() const { return ForegroundOrder(model); }
     CComPtr<IAnnotation4Base> At(UINT index) const { return model.GetForegroundAnnotationByIndex(index); }
     void ForgetNotifications()
     {
