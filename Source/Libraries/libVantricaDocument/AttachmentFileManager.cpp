@@ -74,8 +74,12 @@ COrvelFilePath CAttachmentFileManager::FreeName(const CAtlString& name, const CA
     return COrvelFilePath();
 }
 
-tagATTACHMENT_ID CAttachmentFileManager::Store(CPrivateAttachmentInfo* info)
+tagATTACHMENT_ID CAttachmentFileManager::Store(void (CPrivateAttachmentInfo::*initialize)(const CAtlString&,
+                                                                                          const COrvelFilePath&),
+                                               const CAtlString& name, const COrvelFilePath& file)
 {
+    auto* info = new CPrivateAttachmentInfo;
+    (info->*initialize)(name, file);
     const tagATTACHMENT_ID id = info->GetAttachmentID();
     m_entries.SetAt(id, info);
     return id;
@@ -88,9 +92,7 @@ tagATTACHMENT_ID CAttachmentFileManager::AddFile(const CAtlString& name, const C
         FreeName(name, Numbered(source.GetBaseFileName(), m_counter, source.GetFileExtension()));
     if (target.IsEmptyPath() || !CFileManipulator::CopyFileTo(source, target, true))
         return GetEmptyAttachmentID();
-    auto* info = new CPrivateAttachmentInfo;
-    info->InitializeFileAttachment(name, target);
-    return Store(info);
+    return Store(&CPrivateAttachmentInfo::InitializeFileAttachment, name, target);
 }
 
 tagATTACHMENT_ID CAttachmentFileManager::AddShortCut(const CAtlString& name, const COrvelFilePath& target)
@@ -101,9 +103,7 @@ tagATTACHMENT_ID CAttachmentFileManager::AddShortCut(const CAtlString& name, con
     // A shortcut without its link file would be listed with no target.
     if (link.IsEmptyPath() || FAILED(CFileManipulator::CreateShortcut(link, target)))
         return GetEmptyAttachmentID();
-    auto* info = new CPrivateAttachmentInfo;
-    info->InitializeShortcutAttachment(name, link);
-    return Store(info);
+    return Store(&CPrivateAttachmentInfo::InitializeShortcutAttachment, name, link);
 }
 
 tagATTACHMENT_ID CAttachmentFileManager::AddUrl(const CAtlString& name, const CAtlString& address)
@@ -115,9 +115,7 @@ tagATTACHMENT_ID CAttachmentFileManager::AddUrl(const CAtlString& name, const CA
     const COrvelFilePath link = FreeName(base + u".url", Numbered(base, m_counter, u".url"));
     if (link.IsEmptyPath() || FAILED(CFileManipulator::CreateURLShortcut(address, link)) || !link.FileExists())
         return GetEmptyAttachmentID();
-    auto* info = new CPrivateAttachmentInfo;
-    info->InitializeURLAttachment(name, link);
-    return Store(info);
+    return Store(&CPrivateAttachmentInfo::InitializeURLAttachment, name, link);
 }
 
 tagATTACHMENT_ID CAttachmentFileManager::AddFileFromManifest(const COrvelFilePath& file, const CAtlString& description)
@@ -126,7 +124,5 @@ tagATTACHMENT_ID CAttachmentFileManager::AddFileFromManifest(const COrvelFilePat
     const tagATTACHMENT_ID id = CAtlString(u"attachments/") + file.GetFileName();
     if (GetAt(id) != nullptr)
         return id;
-    auto* info = new CPrivateAttachmentInfo;
-    info->InitializeFileAttachment(description, file);
-    return Store(info);
+    return Store(&CPrivateAttachmentInfo::InitializeFileAttachment, description, file);
 }

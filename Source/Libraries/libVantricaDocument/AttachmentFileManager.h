@@ -38,7 +38,9 @@ private:
     // empty when the numbered name is taken too.
     COrvelFilePath FreeName(const CAtlString& name, const CAtlString& numbered) const;
     bool IsFree(const CAtlString& name) const;
-    tagATTACHMENT_ID Store(CPrivateAttachmentInfo* info);
+    // Makes the entry of a stored file, set up by initialize, and keeps it.
+    tagATTACHMENT_ID Store(void (CPrivateAttachmentInfo::*initialize)(const CAtlString&, const COrvelFilePath&),
+                           const CAtlString& name, const COrvelFilePath& file);
 
     CAtlMap<CAtlString, CPrivateAttachmentInfo*> m_entries;
     COrvelDirectoryPath m_folder;

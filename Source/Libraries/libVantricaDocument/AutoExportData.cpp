@@ -6,6 +6,7 @@
 #include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
 #include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/XMLText.h"
 
 #include <tinyxml.h>
 
@@ -75,20 +76,15 @@ HRESULT CAutoExportData::SaveToXML(IORVELXMLWriter* writer) const
 
 HRESULT CAutoExportData::SaveToFile(const COrvelFilePath& path) const
 {
-    CComPtr<IORVELXMLWriter> writer;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    CAtlStringA text;
+    const HRESULT hr = WriteXMLText(
+        eXMLHeader::With, [this](IORVELXMLWriter* writer) { return SaveToXML(writer); }, text);
     if (FAILED(hr))
         return hr;
-    hr = writer->OutputXMLHeader();
-    if (FAILED(hr))
-        return hr;
-    hr = SaveToXML(writer);
-    const CAtlStringA text = writer->get_output();
     if (path.IsEmptyPath())
         return E_FAIL;
-    const HRESULT written = WholeFile::Replace(path.GetFilePathStringA().GetString(), text.GetString(),
-                                               static_cast<size_t>(text.GetLength()));
-    return FAILED(written) ? written : hr;
+    return WholeFile::Replace(path.GetFilePathStringA().GetString(), text.GetString(),
+                              static_cast<size_t>(text.GetLength()));
 }
 
 HRESULT CAutoExportData::LoadFromXML(TiXmlElement* element)

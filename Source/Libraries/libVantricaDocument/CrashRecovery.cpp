@@ -17,6 +17,7 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "libVantricaDocument/XMLText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -195,14 +196,12 @@ HRESULT CCrashRecovery::WriteOutPage(const tagPAGEID& page)
                                 : nullptr;
     if (model == nullptr)
         return E_INVALIDARG;
-    CComPtr<IORVELXMLWriter> writer;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    CAtlStringA text;
+    const HRESULT hr = WriteXMLText(
+        eXMLHeader::Without,
+        [model](IORVELXMLWriter* writer) { return model->WritePageToXML(writer, XSAVE_CURRENT, 1); }, text);
     if (FAILED(hr))
         return hr;
-    hr = model->WritePageToXML(writer, XSAVE_CURRENT, 1);
-    if (FAILED(hr))
-        return hr;
-    const CAtlStringA text = writer->get_output();
     const std::string path(GetNameOfPageFile(page).GetFilePathStringA().GetString());
     return WholeFile::Replace(path, text.GetString(), static_cast<size_t>(text.GetLength()));
 }

@@ -21,6 +21,7 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "libVantricaDocument/XMLText.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,8 +29,8 @@
 
 CDocumentStorage::CDocumentStorage(CVantricaDocument& document, CDocumentHost& host, CDocumentWorkingFolder& folder,
                                    CDocumentAutoExport& autoExport, const CAtlString& defaultName)
-    : m_document(document), m_host(host), m_folder(folder), m_autoExport(autoExport),
-      m_package(folder.GetFolder()), m_defaultName(defaultName)
+    : m_document(document), m_host(host), m_folder(folder), m_autoExport(autoExport), m_package(folder.GetFolder()),
+      m_defaultName(defaultName)
 {}
 
 // ------------------------------------------------------------ names
@@ -145,14 +146,17 @@ HRESULT CDocumentStorage::Save95ZipFile(const COrvelFilePath& file, ILoadSavePro
 
 HRESULT CDocumentStorage::SaveSingleFileXML(const COrvelFilePath& file, ILoadSaveProgressNotify* progress, XSAVE mode)
 {
-    CComPtr<IORVELXMLWriter> writer;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    CAtlStringA text;
+    const HRESULT hr = WriteXMLText(
+        eXMLHeader::With, [&](IORVELXMLWriter* writer) { return WriteSingleFileXML(writer, progress, mode); }, text);
     if (FAILED(hr))
         return hr;
-    hr = writer->OutputXMLHeader();
-    if (FAILED(hr))
-        return hr;
-    KeepFirstFailure(hr, writer->startElement("pwl"));
+    return ReplaceDocumentFile(file, text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+HRESULT CDocumentStorage::WriteSingleFileXML(IORVELXMLWriter* writer, ILoadSaveProgressNotify* progress, XSAVE mode)
+{
+    HRESULT hr = writer->startElement("pwl");
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns", kDocumentNamespace));
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:svg", "http://www.w3.org/2000/svg"));
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
@@ -174,11 +178,7 @@ HRESULT CDocumentStorage::SaveSingleFileXML(const COrvelFilePath& file, ILoadSav
         if (FAILED(hr))
             return hr;
     }
-    hr = writer->endElement("pwl");
-    if (FAILED(hr))
-        return hr;
-    const CAtlStringA text = writer->get_output();
-    return ReplaceDocumentFile(file, text.GetString(), static_cast<size_t>(text.GetLength()));
+    return writer->endElement("pwl");
 }
 
 HRESULT CDocumentStorage::Save90File(const COrvelFilePath& file, ILoadSaveProgressNotify* progress)
@@ -204,7 +204,8 @@ HRESULT CDocumentStorage::Open(const COrvelFilePath& path, ILoadSaveProgressNoti
         return ConvertFileAndLoad(path, progress);
     const bool writable = path.CanFileBeWrittenTo();
     const bool inUse = writable && LockForOpening(path, checkInUse);
-    const HRESULT hr = m_package.IsLockedFileEmpty() ? m_document.CreateNewEmptyVantrica() : Load95ZipFile(path, progress);
+    const HRESULT hr =
+        m_package.IsLockedFileEmpty() ? m_document.CreateNewEmptyVantrica() : Load95ZipFile(path, progress);
     if (FAILED(hr)) {
         ReleaseWriteLockOnFile();
         return hr;

@@ -21,6 +21,7 @@ class CDocumentHost;
 class CDocumentWorkingFolder;
 class CVantricaDocument;
 class ILoadSaveProgressNotify;
+class IORVELXMLWriter;
 
 class CDocumentStorage
 {
@@ -79,6 +80,7 @@ private:
     // settings, the manifest) and lists the package's members.
     [[nodiscard]] HRESULT PreparePackage(CAtlArray<COrvelFilePath>& files, CAtlArray<COrvelDirectoryPath>& folders);
     [[nodiscard]] HRESULT SaveSingleFileXML(const COrvelFilePath& file, ILoadSaveProgressNotify* progress, XSAVE mode);
+    [[nodiscard]] HRESULT WriteSingleFileXML(IORVELXMLWriter* writer, ILoadSaveProgressNotify* progress, XSAVE mode);
     // Takes the write lock on a package being opened, unless another program
     // holds the file (the host is told); true when the file is in use.
     bool LockForOpening(const COrvelFilePath& path, bool checkInUse);

@@ -7,6 +7,7 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
+#include "libVantricaDocument/PageRepaint.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ void CEraserCleanup::CleanupEraserMess()
     CNotePageModel* model = m_page.GetPageModel();
     if (model == nullptr)
         return;
-    m_page.LockUIUpdates();
+    const CRepaintsHeld held(m_page);
     for (int64_t i = 0; i < static_cast<int64_t>(model->GetForegroundAnnotationCount()); ++i) {
         CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(static_cast<UINT>(i));
         if (object == nullptr)
@@ -47,7 +48,6 @@ void CEraserCleanup::CleanupEraserMess()
             --i; // the next object has moved into this place
         }
     }
-    m_page.UnlockUIUpdates(true);
 }
 
 int CEraserCleanup::CleanUpSingleAnnotationEraserMess(CComPtr<IAnnotation4Base>& object)

@@ -24,28 +24,29 @@
 
 namespace {
 
-HRESULT LoadItemPage(const COrvelFilePath& item, TiXmlDocument& document, CAnnotationArray& objects)
+// The objects of the page of an item of the kind; E_INVALIDARG for an item
+// of another kind.
+HRESULT LoadItemPage(const COrvelFilePath& item, eGalleryItemType kind, CAnnotationArray& objects)
 {
+    if (CGalleryItemFormat::KindOfItem(item) != kind)
+        return E_INVALIDARG;
+    TiXmlDocument document;
     HRESULT hr = CGalleryItemContent::ParseMember(item, CAtlString(u"page0.svg"), &document);
     if (FAILED(hr))
         return hr;
     return CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, document.RootElement(), nullptr);
 }
 
-// The one text object of a text item.
-HRESULT LoadItemText(const COrvelFilePath& item, CComPtr<IAnnotation4Base>& text)
+// Reads one property of the one text object of a text item.
+HRESULT ReadItemTextProperty(const COrvelFilePath& item, CAnnProp& property)
 {
-    if (CGalleryItemFormat::KindOfItem(item) != GALLERYITEM_TEXT)
-        return E_INVALIDARG;
-    TiXmlDocument document;
     CAnnotationArray objects;
-    const HRESULT hr = LoadItemPage(item, document, objects);
+    const HRESULT hr = LoadItemPage(item, GALLERYITEM_TEXT, objects);
     if (FAILED(hr))
         return hr;
     if (objects.GetCount() != 1 || objects[0] == nullptr || objects[0]->GetAnnotationType() != ANNOTATION_TEXT)
         return E_INVALIDARG;
-    text = objects[0];
-    return S_OK;
+    return objects[0]->GetProperty(&property);
 }
 
 // The item brought into the working folder as its one object, of the kind
@@ -93,11 +94,8 @@ HRESULT CGalleryItemContent::ParseMember(const COrvelFilePath& item, const CAtlS
 
 HRESULT CGalleryItemContent::Ink(const COrvelFilePath& item, CAnnotationArray& objects)
 {
-    if (CGalleryItemFormat::KindOfItem(item) != GALLERYITEM_INK)
-        return E_INVALIDARG;
-    TiXmlDocument document;
     CAnnotationArray loaded;
-    const HRESULT hr = LoadItemPage(item, document, loaded);
+    const HRESULT hr = LoadItemPage(item, GALLERYITEM_INK, loaded);
     if (FAILED(hr))
         return hr;
     // The caller's array gets the strokes only when all of them are.
@@ -112,12 +110,8 @@ HRESULT CGalleryItemContent::Ink(const COrvelFilePath& item, CAnnotationArray& o
 
 HRESULT CGalleryItemContent::Html(const COrvelFilePath& item, CAtlString& html)
 {
-    CComPtr<IAnnotation4Base> text;
-    HRESULT hr = LoadItemText(item, text);
-    if (FAILED(hr))
-        return hr;
     CTextPropertiesPtr model;
-    hr = text->GetProperty(&model);
+    const HRESULT hr = ReadItemTextProperty(item, model);
     // The object hands out a copy of its model.
     const std::unique_ptr<CTextProperties> owned(model.m_value);
     if (FAILED(hr))
@@ -130,12 +124,8 @@ HRESULT CGalleryItemContent::Html(const COrvelFilePath& item, CAtlString& html)
 
 HRESULT CGalleryItemContent::PlainText(const COrvelFilePath& item, CAtlString& text)
 {
-    CComPtr<IAnnotation4Base> object;
-    HRESULT hr = LoadItemText(item, object);
-    if (FAILED(hr))
-        return hr;
     CStringProp plain(PROP_PLAIN_TEXT, CAtlString());
-    hr = object->GetProperty(&plain);
+    const HRESULT hr = ReadItemTextProperty(item, plain);
     if (FAILED(hr))
         return hr;
     text = plain.m_value;

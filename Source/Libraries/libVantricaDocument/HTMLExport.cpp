@@ -15,6 +15,7 @@
 #include "libVantricaDocument/HTMLExportWalk.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "libVantricaDocument/XMLText.h"
 
 #include <memory>
 #include <string>
@@ -145,46 +146,46 @@ HRESULT WriteSVGDocument(IPageListModel* pages, IAttachmentsModel* attachments, 
                          const COrvelDirectoryPath& root, const CAtlArray<CAtlString>& texts, bool rightToLeft,
                          const CAttachmentCopyNames& copyNames, CAtlStringA& text)
 {
-    CComPtr<IORVELXMLWriter> writer;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-    if (FAILED(hr))
-        return hr;
     const bool hasAttachments = attachments->GetNumberOfAttachments() != 0;
-    hr = WriteSVGHeaderToSVGFile(writer);
-    if (SUCCEEDED(hr))
-        hr = WriteAllPageTitlesToSVG(writer, pages, texts, rightToLeft);
-    if (SUCCEEDED(hr) && hasAttachments)
-        hr = WriteAllAttachmentNamesToSVG(writer, attachments);
-    if (SUCCEEDED(hr))
-        hr = WriteProjectNameToSVG(writer, base);
-    if (SUCCEEDED(hr))
-        hr = WriteNavBarNamesToSVG(writer, texts, hasAttachments);
-    if (SUCCEEDED(hr))
-        hr = WriteSVGCenterToSVGFile(writer);
-    if (SUCCEEDED(hr))
-        hr = WriteAllPagesToSVGFile(writer, pages);
-    if (SUCCEEDED(hr))
-        hr = WriteDynamicECMAToSVGFile(writer, pages, attachments, texts, copyNames);
-    if (SUCCEEDED(hr))
-        hr = WriteCoreECMAToSVGFile(writer, root);
-    if (SUCCEEDED(hr))
-        hr = WriteSVGFooterToSVGFile(writer);
-    if (FAILED(hr))
-        return hr;
-    text = writer->get_output();
+    const HRESULT written = WriteXMLText(
+        eXMLHeader::Without,
+        [&](IORVELXMLWriter* writer) {
+            HRESULT hr = WriteSVGHeaderToSVGFile(writer);
+            if (SUCCEEDED(hr))
+                hr = WriteAllPageTitlesToSVG(writer, pages, texts, rightToLeft);
+            if (SUCCEEDED(hr) && hasAttachments)
+                hr = WriteAllAttachmentNamesToSVG(writer, attachments);
+            if (SUCCEEDED(hr))
+                hr = WriteProjectNameToSVG(writer, base);
+            if (SUCCEEDED(hr))
+                hr = WriteNavBarNamesToSVG(writer, texts, hasAttachments);
+            if (SUCCEEDED(hr))
+                hr = WriteSVGCenterToSVGFile(writer);
+            if (SUCCEEDED(hr))
+                hr = WriteAllPagesToSVGFile(writer, pages);
+            if (SUCCEEDED(hr))
+                hr = WriteDynamicECMAToSVGFile(writer, pages, attachments, texts, copyNames);
+            if (SUCCEEDED(hr))
+                hr = WriteCoreECMAToSVGFile(writer, root);
+            if (SUCCEEDED(hr))
+                hr = WriteSVGFooterToSVGFile(writer);
+            return hr;
+        },
+        text);
+    if (FAILED(written))
+        return written;
     return text.IsEmpty() ? E_FAIL : S_OK;
 }
 
 HRESULT WriteHTMLPage(const COrvelFilePath& htmlFile, const CAtlString& base, const CAtlArray<CAtlString>& texts)
 {
-    CComPtr<IORVELXMLWriter> writer;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    CAtlStringA text;
+    const HRESULT hr = WriteXMLText(
+        eXMLHeader::Without,
+        [&](IORVELXMLWriter* writer) { return WriteHTMLPagetoFile(writer, base, kHTMLExportVersion, texts); }, text);
     if (FAILED(hr))
         return hr;
-    hr = WriteHTMLPagetoFile(writer, base, kHTMLExportVersion, texts);
-    if (FAILED(hr))
-        return hr;
-    return ReplaceFile(htmlFile, writer->get_output());
+    return ReplaceFile(htmlFile, text);
 }
 
 } // namespace

@@ -8,23 +8,33 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
-// visit(INotePageModel* page, UINT number), numbers from 1.
-template <typename Visit>
-HRESULT ForEachPage(IPageListModel* pages, Visit visit)
+// step(id, index) for each id the owner lists (listIds(owner, ids)), in
+// order, up to its first failure; E_POINTER for no owner.
+template <typename Id, typename Owner, typename ListIds, typename Step>
+HRESULT ForEachListed(Owner* owner, ListIds listIds, Step step)
 {
-    if (pages == nullptr)
+    if (owner == nullptr)
         return E_POINTER;
-    CAtlArray<tagPAGEID> ids;
-    pages->GetPageIDs(ids);
+    CAtlArray<Id> ids;
+    listIds(*owner, ids);
     for (UINT i = 0; i < ids.GetCount(); ++i) {
-        INotePageModel* page = pages->GetPageModel(ids[i]);
-        if (page == nullptr)
-            return E_UNEXPECTED;
-        const HRESULT hr = visit(page, i + 1);
+        const HRESULT hr = step(ids[i], i);
         if (FAILED(hr))
             return hr;
     }
     return S_OK;
+}
+
+// visit(INotePageModel* page, UINT number), numbers from 1.
+template <typename Visit>
+HRESULT ForEachPage(IPageListModel* pages, Visit visit)
+{
+    return ForEachListed<tagPAGEID>(
+        pages, [](IPageListModel& list, CAtlArray<tagPAGEID>& ids) { list.GetPageIDs(ids); },
+        [&](const tagPAGEID& id, UINT i) -> HRESULT {
+            INotePageModel* page = pages->GetPageModel(id);
+            return page != nullptr ? visit(page, i + 1) : E_UNEXPECTED;
+        });
 }
 
 // visit(const tagATTACHMENT_ID& id, IPublicAttachmentInfo* info, UINT index),
@@ -32,17 +42,12 @@ HRESULT ForEachPage(IPageListModel* pages, Visit visit)
 template <typename Visit>
 HRESULT ForEachAttachment(IAttachmentsModel* attachments, Visit visit)
 {
-    if (attachments == nullptr)
-        return E_POINTER;
-    CAtlArray<tagATTACHMENT_ID> ids;
-    attachments->GetAttachmentIDs(ids);
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
-        IPublicAttachmentInfo* info = nullptr;
-        if (FAILED(attachments->GetAttachmentInfo(ids[i], &info)) || info == nullptr)
-            return E_UNEXPECTED;
-        const HRESULT hr = visit(ids[i], info, i);
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+    return ForEachListed<tagATTACHMENT_ID>(
+        attachments, [](IAttachmentsModel& list, CAtlArray<tagATTACHMENT_ID>& ids) { list.GetAttachmentIDs(ids); },
+        [&](const tagATTACHMENT_ID& id, UINT i) -> HRESULT {
+            IPublicAttachmentInfo* info = nullptr;
+            if (FAILED(attachments->GetAttachmentInfo(id, &info)) || info == nullptr)
+                return E_UNEXPECTED;
+            return visit(id, info, i);
+        });
 }

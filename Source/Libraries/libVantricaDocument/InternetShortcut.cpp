@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,17 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// The character an escape of a ".desktop" string value stands for; any
+// other escaped character stands for itself.
+char Unescaped(char escaped)
+{
+    constexpr std::pair<char, char> kEscapes[] = {{'s', ' '}, {'n', '\n'}, {'t', '\t'}, {'r', '\r'}};
+    for (const auto& [name, meaning] : kEscapes)
+        if (escaped == name)
+            return meaning;
+    return escaped;
+}
+
 // The escapes a ".desktop" string value may hold.
 std::string Unescape(std::string_view value)
 {
@@ -40,23 +52,7 @@ std::string Unescape(std::string_view value)
             out.push_back(value[i]);
             continue;
         }
-        switch (value[++i]) {
-        case 's':
-            out.push_back(' ');
-            break;
-        case 'n':
-            out.push_back('\n');
-            break;
-        case 't':
-            out.push_back('\t');
-            break;
-        case 'r':
-            out.push_back('\r');
-            break;
-        default:
-            out.push_back(value[i]);
-            break;
-        }
+        out.push_back(Unescaped(value[++i]));
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include "foundation/ResultCodes.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
+#include "libVantricaDocument/PageRepaint.h"
 #include "libVantricaDocument/PageUndoRedo.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
@@ -302,10 +303,9 @@ bool CNotePageController::PositionObjectsAtEndOfMove(PointF, CAtlArray<tagANNOTA
 {
     if (m_pModel == nullptr)
         return false;
-    LockUIUpdates();
+    const CRepaintsHeld held(*this);
     SnapObjectsIntoPlace(*m_pModel, m_repaint, ids);
     const bool grew = m_repaint.GrowPageIfNeeded();
-    UnlockUIUpdates(true);
     return grew;
 }
 
@@ -314,7 +314,7 @@ void CNotePageController::RestorePageStateForUndo(CAtlArray<tagANNOTATION_ID>& i
     if (m_pModel == nullptr)
         return;
     m_handwriting.Release();
-    LockUIUpdates();
+    const CRepaintsHeld held(*this);
     m_pModel->Objects().RestorePageStateForUndo(ids);
     for (UINT i = 0; i < positions.GetCount(); ++i) {
         const tagUNDOPOS& place = positions[i];
@@ -331,7 +331,6 @@ void CNotePageController::RestorePageStateForUndo(CAtlArray<tagANNOTATION_ID>& i
                      "a kind without the property keeps its own");
     }
     RequestFullRedraw();
-    UnlockUIUpdates(true);
 }
 
 // ------------------------------------------------------------------ pasting
@@ -342,7 +341,7 @@ HRESULT CNotePageController::PasteAnnotationsOnPage(CAnnotationArray& objects, P
     if (m_pModel == nullptr)
         return E_FAIL;
     m_handwriting.Release();
-    LockUIUpdates();
+    const CRepaintsHeld held(*this);
     const CRect bounds = objects.GetTightArrayBoundingRect();
     const PointF origin(static_cast<float>(bounds.left), static_cast<float>(bounds.top));
     if (centre) {
@@ -384,6 +383,5 @@ HRESULT CNotePageController::PasteAnnotationsOnPage(CAnnotationArray& objects, P
         IgnoreResult(DoMoveToBack(newIDs), "pasted objects that cannot move back stay on top");
     }
     IgnoreResult(m_repaint.GrowPageIfNeeded(), "the document has been told when it grew");
-    UnlockUIUpdates(true);
     return S_OK;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 DWORD CPageGeometry::GetScreenShade(CRect& rect) const
 {
@@ -19,21 +20,26 @@ void CPageGeometry::SetScreenShade(CRect rect, DWORD type, bool snap)
     m_shadeType = type;
     if (!snap)
         return;
-    if (m_shadeType == SHADE_TOP && m_shadeRect.top < kShadeSnapDistance) {
-        m_shadeRect.top = 0;
-        m_shadeType = SHADE_ALL;
-    }
-    if (m_shadeType == SHADE_BOTTOM && m_shadeRect.bottom > m_pageHeight - kShadeSnapDistance) {
-        m_shadeRect.bottom = m_pageHeight;
-        m_shadeType = SHADE_ALL;
-    }
-    if (m_shadeType == SHADE_LEFT && m_shadeRect.left < kShadeSnapDistance) {
-        m_shadeRect.left = 0;
-        m_shadeType = SHADE_ALL;
-    }
-    if (m_shadeType == SHADE_RIGHT && m_shadeRect.right > kPageWidth - kShadeSnapDistance) {
-        m_shadeRect.right = kPageWidth;
-        m_shadeType = SHADE_ALL;
+    // A shade drawn from one side covers the whole page once its edge comes
+    // near that side: the edge of the shade, that side of the page, and +1
+    // where the shade's edge lies below or right of it.
+    struct EdgeSnap
+    {
+        DWORD type;
+        LONG tagRECT::*edge;
+        LONG side;
+        LONG inward;
+    };
+    const EdgeSnap snaps[] = {{SHADE_TOP, &tagRECT::top, 0, 1},
+                              {SHADE_BOTTOM, &tagRECT::bottom, m_pageHeight, -1},
+                              {SHADE_LEFT, &tagRECT::left, 0, 1},
+                              {SHADE_RIGHT, &tagRECT::right, kPageWidth, -1}};
+    for (const EdgeSnap& s : snaps) {
+        LONG& edge = m_shadeRect.*s.edge;
+        if (m_shadeType == s.type && (int64_t{edge} - s.side) * s.inward < kShadeSnapDistance) {
+            edge = s.side;
+            m_shadeType = SHADE_ALL;
+        }
     }
 }
 

@@ -1,22 +1,29 @@
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "foundation/Check.h"
 
+namespace {
+
+// The other face of an object, or null when it has none (or for null).
+template <typename Face, typename From>
+CComPtr<Face> OtherFace(From* from, REFIID face)
+{
+    CComPtr<Face> other;
+    if (from != nullptr)
+        IgnoreResult(from->QueryInterface(face, reinterpret_cast<void**>(&other)),
+                     "a refused interface leaves the pointer null, which is checked next");
+    return other;
+}
+
+} // namespace
+
 CComPtr<IAnnotation4List> AsAnnotationList(IAnnotation4Base* object)
 {
-    CComPtr<IAnnotation4List> list;
-    if (object != nullptr)
-        IgnoreResult(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)),
-                     "a refused interface leaves the pointer null, which is checked next");
-    return list;
+    return OtherFace<IAnnotation4List>(object, UUID_IAnnotation4List);
 }
 
 CComPtr<IAnnotation4Base> AsAnnotationBase(IAnnotation4List* list)
 {
-    CComPtr<IAnnotation4Base> object;
-    if (list != nullptr)
-        IgnoreResult(list->QueryInterface(UUID_IAnnotation4Base, reinterpret_cast<void**>(&object)),
-                     "a refused interface leaves the pointer null, which is checked next");
-    return object;
+    return OtherFace<IAnnotation4Base>(list, UUID_IAnnotation4Base);
 }
 
 LONG MemberCount(IAnnotation4List* list)

@@ -5,6 +5,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageObjectHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +19,6 @@ const char16_t kPageLinkPrefix[] = u"page://";
 const char16_t kAttachmentLinkPrefix[] = u"file://attachments";
 // The prefix and the slash that follows it.
 constexpr int kAttachmentLinkSkip = 19;
-
-CComPtr<IAnnotation4List> AsList(IAnnotation4Base* object)
-{
-    CComPtr<IAnnotation4List> list;
-    if (object != nullptr)
-        IgnoreResult(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)),
-                     "a refused interface leaves the pointer null, which is checked next");
-    return list;
-}
 
 // The members of a group in index order, each held by the caller.
 std::vector<CComPtr<IAnnotation4Base>> Members(IAnnotation4List* list)
@@ -75,7 +67,7 @@ tagANNOTATION_ID CPageObjectList::AddToMasterList(IAnnotation4Base* object)
     if (kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO)
         m_flashRegistered = true;
     if (CAnnotationManipulator::IsCollectionAnnotation(object)) {
-        for (const CComPtr<IAnnotation4Base>& member : Members(AsList(object))) {
+        for (const CComPtr<IAnnotation4Base>& member : Members(AsAnnotationList(object))) {
             if (IdOrNoAnnotation(member) == kNoAnnotationID)
                 IgnoreResult(AddToMasterList(member), "a new object always gets an id");
         }
@@ -193,7 +185,7 @@ HRESULT CPageObjectList::UngroupForegroundAnnotation(tagANNOTATION_ID group, CAt
     const UINT index = GetForegroundAnnotationIndex(group);
     if (object == nullptr || index == kNotFound || !CAnnotationManipulator::IsCollectionAnnotation(object))
         return E_INVALIDARG;
-    const CComPtr<IAnnotation4List> list = AsList(object);
+    const CComPtr<IAnnotation4List> list = AsAnnotationList(object);
     if (list == nullptr)
         return E_INVALIDARG;
     m_foreground.RemoveAt(index);
@@ -295,7 +287,7 @@ void CPageObjectList::AppendUndoPositions(IAnnotation4Base* object, tagANNOTATIO
     positions.Add(position);
     if (!recurse)
         return;
-    const CComPtr<IAnnotation4List> list = AsList(object);
+    const CComPtr<IAnnotation4List> list = AsAnnotationList(object);
     for (const CComPtr<IAnnotation4Base>& member : Members(list))
         AppendUndoPositions(member, IdOrNoAnnotation(member), positions, true);
 }

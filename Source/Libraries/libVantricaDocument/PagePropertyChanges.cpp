@@ -11,6 +11,7 @@
 #include "libVantricaDocument/DocumentServices.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
+#include "libVantricaDocument/PageRepaint.h"
 #include "libVantricaDocument/PageUndoRedo.h"
 
 ITempFileManager* CPagePropertyChanges::WorkingFolder() const
@@ -43,7 +44,7 @@ HRESULT CPagePropertyChanges::PutAnnotationProperties(tagANNOTATION_ID id, CAtlA
         return E_INVALIDARG;
     if (PropertyChangeRequiresCloning(object, properties))
         return ReplaceAnnotationWithOneWithCorrectProperties(object, properties, newID);
-    m_page.LockUIUpdates();
+    const CRepaintsHeld held(m_page);
     for (UINT i = 0; i < properties.GetCount(); ++i) {
         if (properties[i] == nullptr)
             continue;
@@ -51,7 +52,6 @@ HRESULT CPagePropertyChanges::PutAnnotationProperties(tagANNOTATION_ID id, CAtlA
         if (SUCCEEDED(object->PutProperty(*properties[i])))
             m_page.Repaint().RequestRedraw(before | object->get_RedrawRect(false, 1.0f), false);
     }
-    m_page.UnlockUIUpdates(true);
     return S_OK;
 }
 

@@ -40,3 +40,18 @@ private:
     CRect m_pendingRedraw{0, 0, 0, 0};
     int m_thumbnailLocks = 0;
 };
+
+// Holds the repaints of a page (its controller or its repaint requests) for
+// the guard's life; what was asked for meanwhile is repainted at its end.
+template <typename Page>
+class CRepaintsHeld
+{
+public:
+    explicit CRepaintsHeld(Page& page) : m_page(page) { m_page.LockUIUpdates(); }
+    ~CRepaintsHeld() { m_page.UnlockUIUpdates(true); }
+    CRepaintsHeld(const CRepaintsHeld&) = delete;
+    CRepaintsHeld& operator=(const CRepaintsHeld&) = delete;
+
+private:
+    Page& m_page;
+};

@@ -3,6 +3,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
+#include "libVantricaDocument/PageRepaint.h"
 
 void DeleteAnnPropArray(CAtlArray<CAnnProp*>& properties)
 {
@@ -38,7 +39,7 @@ void CPageStateUndoRedo::Undo()
 {
     if (m_pModel == nullptr || m_pController == nullptr)
         return;
-    m_pController->LockUIUpdates();
+    const CRepaintsHeld held(*m_pController);
     m_idsAfter.RemoveAll();
     m_positionsAfter.RemoveAll();
     m_pModel->SavePageStateForUndo(m_idsAfter, m_positionsAfter, NeedToSaveSubPositions(m_type));
@@ -49,19 +50,17 @@ void CPageStateUndoRedo::Undo()
     m_pController->SetProtectedNonRepeatingPattern(m_nonRepeatingBefore);
     m_repeatingAfter = m_pModel->GetProtectedRepeatingPattern().p();
     m_pController->SetProtectedRepeatingPattern(m_repeatingBefore);
-    m_pController->UnlockUIUpdates(true);
 }
 
 void CPageStateUndoRedo::Redo()
 {
     if (m_pModel == nullptr || m_pController == nullptr)
         return;
-    m_pController->LockUIUpdates();
+    const CRepaintsHeld held(*m_pController);
     m_pController->RestorePageStateForUndo(m_idsAfter, m_positionsAfter);
     m_pController->SetProtectedNonRepeatingPattern(m_nonRepeatingAfter);
     m_pController->SetProtectedRepeatingPattern(m_repeatingAfter);
     m_pController->SetBackgroundColor(m_colourAfter);
-    m_pController->UnlockUIUpdates(true);
 }
 
 // ------------------------------------------------------------ property values
@@ -213,27 +212,25 @@ void CItemPropertyUndoRedo::Undo()
 {
     if (m_pController == nullptr)
         return;
-    m_pController->LockUIUpdates();
+    const CRepaintsHeld held(*m_pController);
     for (UINT k = 0; k < m_saved.GetCount(); ++k)
         IgnoreResult(m_pController->PutAnnotationProperty(m_saved[k], *m_oldValues[k], nullptr),
                      "a kind without the property keeps its own");
     if (m_pPageState != nullptr)
         m_pPageState->Undo();
-    m_pController->UnlockUIUpdates(true);
 }
 
 void CItemPropertyUndoRedo::Redo()
 {
     if (m_pController == nullptr)
         return;
-    m_pController->LockUIUpdates();
+    const CRepaintsHeld held(*m_pController);
     for (UINT k = 0; k < m_changed.GetCount(); ++k)
         for (UINT p = 0; p < m_newValues.GetCount(); ++p)
             IgnoreResult(m_pController->PutAnnotationProperty(m_changed[k], *m_newValues[p], nullptr),
                          "a kind without the property keeps its own");
     if (m_pPageState != nullptr)
         m_pPageState->Redo();
-    m_pController->UnlockUIUpdates(true);
 }
 
 // ------------------------------------------------------ mirror, colour, name
@@ -251,46 +248,6 @@ void CMirrorUndoRedo::Undo()
     if (m_pController != nullptr)
         IgnoreResult(m_pController->MirrorAnnotations(m_ids, m_property),
                      "a change that cannot be made leaves the object as it was");
-}
-
-CBackgroundColorUndo::CBackgroundColorUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller)
-    : CUndoRedoRecord(UNDOTYPE_BACKGROUND_COLOR), m_before(model != nullptr ? model->GetBackgroundColor() : 0),
-      m_pModel(model), m_pController(controller)
-{}
-
-void CBackgroundColorUndo::Undo()
-{
-    if (m_pModel == nullptr || m_pController == nullptr)
-        return;
-    m_after = m_pModel->GetBackgroundColor();
-    m_pController->SetBackgroundColor(m_before);
-}
-
-void CBackgroundColorUndo::Redo()
-{
-    if (m_pController != nullptr)
-        m_pController->SetBackgroundColor(m_after);
-}
-
-CPageNameUndo::CPageNameUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller)
-    : CUndoRedoRecord(UNDOTYPE_RENAME_PAGE), m_pModel(model), m_pController(controller)
-{
-    if (m_pModel != nullptr)
-        m_before = m_pModel->GetPageName();
-}
-
-void CPageNameUndo::Undo()
-{
-    if (m_pModel == nullptr || m_pController == nullptr)
-        return;
-    m_after = m_pModel->GetPageName();
-    m_pController->SetPageName(m_before);
-}
-
-void CPageNameUndo::Redo()
-{
-    if (m_pController != nullptr)
-        m_pController->SetPageName(m_after);
 }
 
 CScreenShadeUndo::CScreenShadeUndo(tagUNDOREDOTYPE type, INotePageModelUndoHelper* model,

@@ -93,33 +93,61 @@ private:
     INotePageControllerUndoHelper* m_pController;
 };
 
-class CBackgroundColorUndo : public CUndoRedoRecord
+// A value of the whole page, read from the model and set through the
+// controller by Access: undo keeps the value shown then for redo and puts
+// back the one from before the change.
+template <typename Access>
+class CPageValueUndo : public CUndoRedoRecord
 {
 public:
-    CBackgroundColorUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller);
-    void Undo() override;
-    void Redo() override;
+    using Value = typename Access::Value;
+
+    CPageValueUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller)
+        : CUndoRedoRecord(Access::kType), m_pModel(model), m_pController(controller)
+    {
+        if (m_pModel != nullptr)
+            m_before = Access::Get(*m_pModel);
+    }
+
+    void Undo() override
+    {
+        if (m_pModel == nullptr || m_pController == nullptr)
+            return;
+        m_after = Access::Get(*m_pModel);
+        Access::Set(*m_pController, m_before);
+    }
+
+    void Redo() override
+    {
+        if (m_pController != nullptr)
+            Access::Set(*m_pController, m_after);
+    }
 
 private:
-    COLORREF m_before;
-    COLORREF m_after = 0;
+    Value m_before{};
+    Value m_after{};
     INotePageModelUndoHelper* m_pModel;
     INotePageControllerUndoHelper* m_pController;
 };
 
-class CPageNameUndo : public CUndoRedoRecord
+struct PageBackgroundColorAccess
 {
-public:
-    CPageNameUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller);
-    void Undo() override;
-    void Redo() override;
-
-private:
-    CAtlString m_before;
-    CAtlString m_after;
-    INotePageModelUndoHelper* m_pModel;
-    INotePageControllerUndoHelper* m_pController;
+    using Value = COLORREF;
+    static constexpr tagUNDOREDOTYPE kType = UNDOTYPE_BACKGROUND_COLOR;
+    static Value Get(INotePageModelUndoHelper& model) { return model.GetBackgroundColor(); }
+    static void Set(INotePageControllerUndoHelper& controller, Value colour) { controller.SetBackgroundColor(colour); }
 };
+
+struct PageNameAccess
+{
+    using Value = CAtlString;
+    static constexpr tagUNDOREDOTYPE kType = UNDOTYPE_RENAME_PAGE;
+    static Value Get(INotePageModelUndoHelper& model) { return model.GetPageName(); }
+    static void Set(INotePageControllerUndoHelper& controller, const Value& name) { controller.SetPageName(name); }
+};
+
+using CBackgroundColorUndo = CPageValueUndo<PageBackgroundColorAccess>;
+using CPageNameUndo = CPageValueUndo<PageNameAccess>;
 
 class CScreenShadeUndo : public CUndoRedoRecord
 {

@@ -18,6 +18,7 @@
 #include "foundation/FilePathText.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListInterfaces.h"
+#include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include <tinyxml.h>
@@ -387,9 +388,7 @@ void CTempFileManager::AppendUsedFiles(IAnnotation4Base* object, CAtlArray<COrve
 {
     if (object == nullptr)
         return;
-    CComPtr<IAnnotation4List> group;
-    IgnoreResult(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&group)),
-                 "a refused interface leaves the pointer null, which is checked next");
+    const CComPtr<IAnnotation4List> group = AsAnnotationList(object);
     bool read = false;
     if (group == nullptr) {
         const CAtlString token = ReadStringProperty(object, PROP_FILE_TOKEN, read);

@@ -19,6 +19,7 @@
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/XMLText.h"
 
 #include <tinyxml.h>
 
@@ -244,28 +245,23 @@ HRESULT CTemplateInfo::WritePageToSVGFile(const COrvelFilePath& path, XSAVE mode
 {
     if (path.IsEmptyPath())
         return E_INVALIDARG;
-    CComPtr<IORVELXMLWriter> writer;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    CAtlStringA text;
+    const HRESULT hr = WriteXMLText(
+        eXMLHeader::Without, [&](IORVELXMLWriter* writer) { return WritePageToXML(writer, mode, pageNumber); }, text);
     if (FAILED(hr))
         return hr;
-    hr = WritePageToXML(writer, mode, pageNumber);
-    if (FAILED(hr))
-        return hr;
-    const CAtlStringA text = writer->get_output();
     return CFileManipulator::WriteAsciiStringToFile(path, text.GetString(), static_cast<DWORD>(text.GetLength()));
 }
 
 HRESULT CTemplateInfo::SavePageToGalleryItemFile(const COrvelFilePath& path)
 {
-    CComPtr<IORVELXMLWriter> writer;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-    if (FAILED(hr))
-        return hr;
     // The gallery mode writes the XML header itself.
-    hr = WritePageToXML(writer, XSAVE_GALLERY, 1);
+    CAtlStringA pageXml;
+    HRESULT hr = WriteXMLText(
+        eXMLHeader::Without, [this](IORVELXMLWriter* writer) { return WritePageToXML(writer, XSAVE_GALLERY, 1); },
+        pageXml);
     if (FAILED(hr))
         return hr;
-    const CAtlStringA pageXml = writer->get_output();
     // The item carries the protected layer's objects too, so that the files
     // they use travel with it.
     CAnnotationArray objects;

@@ -96,6 +96,13 @@ MessagePtr Decode(CKDSDKMessageDispatch::PayloadFactory make, int32_t id, Messag
     return message;
 }
 
+// The same for a message that must be of the kind expected: null for any
+// other.
+MessagePtr DecodeOf(int32_t expected, CKDSDKMessageDispatch::PayloadFactory make, int32_t id, MessageBufferIntf* buffer)
+{
+    return id == expected ? Decode(make, id, buffer) : nullptr;
+}
+
 // A handler's texts are never null: an empty or unconvertible text is "".
 const char16_t* TextOrEmpty(const char16_t* text)
 {
@@ -296,9 +303,7 @@ void CKDSDKMessageDispatch::CreateJumpTable()
 
 void CKDSDKMessageDispatch::ProcessOnXYToWnd(int32_t id, MessageBufferIntf* buffer)
 {
-    if (id != Id::ON_XY_TO_WINDOW)
-        return;
-    MessagePtr message = Decode(&Make10VariableInts, id, buffer);
+    MessagePtr message = DecodeOf(Id::ON_XY_TO_WINDOW, &Make10VariableInts, id, buffer);
     if (!message)
         return;
     Contact c;
@@ -334,10 +339,8 @@ void CKDSDKMessageDispatch::ProcessOnXYNonProj(int32_t id, MessageBufferIntf* bu
 
 void CKDSDKMessageDispatch::ProcessOnTool(int32_t id, MessageBufferIntf* buffer)
 {
-    if (id != Id::ON_TOOL)
-        return;
-    MessagePtr message =
-        Decode([](MessagePtr* out, int32_t i) { CToolMessage::Create(out, i, 0, 0, 0, 0, 0, 0, 0); }, id, buffer);
+    MessagePtr message = DecodeOf(
+        Id::ON_TOOL, [](MessagePtr* out, int32_t i) { CToolMessage::Create(out, i, 0, 0, 0, 0, 0, 0, 0); }, id, buffer);
     if (!message)
         return;
     int32_t first = 0, kind = 0, g = 0;
@@ -351,9 +354,7 @@ void CKDSDKMessageDispatch::ProcessOnTool(int32_t id, MessageBufferIntf* buffer)
 
 void CKDSDKMessageDispatch::ProcessOnButton(int32_t id, MessageBufferIntf* buffer)
 {
-    if (id != Id::ON_BUTTON)
-        return;
-    MessagePtr message = Decode(&Make2Int, id, buffer);
+    MessagePtr message = DecodeOf(Id::ON_BUTTON, &Make2Int, id, buffer);
     if (!message)
         return;
     int32_t first = 0, button = 0;

@@ -95,6 +95,22 @@ int LinkUnnamed(int fd, const std::string& name)
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
+// A new file of a free temporary name beside the target, named in
+// temporary; -errno when none could be made (-EEXIST when every name tried
+// was taken).
+int OpenNamedTemporary(const std::string& target, std::string& temporary)
+{
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        temporary = TemporaryName(target, attempt);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return -errno;
+    }
+    return -EEXIST;
+}
+
 } // namespace
 
 std::string ParentOf(const std::string& path)
@@ -146,37 +162,24 @@ int CAtomicFileWriter::Start(const std::string& target, bool haveMode, mode_t mo
     if (target.empty() || target.back() == '/')
         return m_error = EINVAL;
     RemoveStaleTemporaries(target);
-    if (const int fd = OpenUnnamed(target); fd >= 0) {
-        m_fd = fd;
-        m_unnamed = true;
-        m_target = target;
-        m_error = 0;
-        if (haveMode && ::fchmod(m_fd, mode) != 0) {
-            const int error = errno;
-            Discard();
-            return m_error = error;
-        }
-        return 0;
-    }
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = TemporaryName(target, attempt);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
+    std::string temporary;
+    int fd = OpenUnnamed(target);
+    if (fd < 0) {
+        fd = OpenNamedTemporary(target, temporary);
         if (fd < 0)
-            return m_error = errno;
-        m_fd = fd;
-        m_target = target;
-        m_temporary = std::move(temporary);
-        m_error = 0;
-        if (haveMode && ::fchmod(m_fd, mode) != 0) {
-            const int error = errno;
-            Discard();
-            return m_error = error;
-        }
-        return 0;
+            return m_error = -fd;
     }
-    return m_error = EEXIST;
+    m_fd = fd;
+    m_unnamed = temporary.empty();
+    m_target = target;
+    m_temporary = std::move(temporary);
+    m_error = 0;
+    if (haveMode && ::fchmod(m_fd, mode) != 0) {
+        const int error = errno;
+        Discard();
+        return m_error = error;
+    }
+    return 0;
 }
 
 int CAtomicFileWriter::Write(const void* bytes, size_t count)

@@ -8,35 +8,32 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 static_assert(sizeof(char16_t) == sizeof(uint16_t) && alignof(char16_t) == alignof(uint16_t),
               "the two unit types must be interchangeable");
 
 namespace UnitCast {
 
-inline const char16_t* AsChar16(const uint16_t* units)
+template <typename TUnit>
+concept Utf16Unit = std::is_same_v < std::remove_const_t<TUnit>,
+char16_t > || std::is_same_v<std::remove_const_t<TUnit>, uint16_t>;
+
+// TTo, const where the units seen are.
+template <typename TTo, typename TUnit>
+using SameConst = std::conditional_t<std::is_const_v<TUnit>, const TTo, TTo>;
+
+// The units as char16_t, and as uint16_t; units of that type already are
+// handed back as they are.
+template <Utf16Unit TUnit>
+SameConst<char16_t, TUnit>* AsChar16(TUnit* units)
 {
-    return reinterpret_cast<const char16_t*>(units);
+    return reinterpret_cast<SameConst<char16_t, TUnit>*>(units);
 }
-inline char16_t* AsChar16(uint16_t* units)
+template <Utf16Unit TUnit>
+SameConst<uint16_t, TUnit>* AsUInt16(TUnit* units)
 {
-    return reinterpret_cast<char16_t*>(units);
-}
-inline const char16_t* AsChar16(const char16_t* units)
-{
-    return units;
-}
-inline const uint16_t* AsUInt16(const char16_t* units)
-{
-    return reinterpret_cast<const uint16_t*>(units);
-}
-inline uint16_t* AsUInt16(char16_t* units)
-{
-    return reinterpret_cast<uint16_t*>(units);
-}
-inline const uint16_t* AsUInt16(const uint16_t* units)
-{
-    return units;
+    return reinterpret_cast<SameConst<uint16_t, TUnit>*>(units);
 }
 
 } // namespace UnitCast

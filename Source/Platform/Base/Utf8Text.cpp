@@ -126,8 +126,7 @@ size_t CopyAsciiRun(const TIn* in, size_t count, TOut* out, size_t room)
 
 // Both directions: the ASCII run by hand, the rest by convertRest.
 template <typename TIn, typename TOut, typename TConvertRest>
-bool ConvertAfterAscii(const TIn* in, size_t count, TOut* out, size_t room, size_t& written,
-                       TConvertRest convertRest)
+bool ConvertAfterAscii(const TIn* in, size_t count, TOut* out, size_t room, size_t& written, TConvertRest convertRest)
 {
     written = 0;
     if (count == 0)
@@ -142,33 +141,38 @@ bool ConvertAfterAscii(const TIn* in, size_t count, TOut* out, size_t room, size
     return true;
 }
 
+// ICU's conversion, which puts a substitute for each bad unit or byte. Where
+// bad input is to be skipped and some was replaced, dropInvalid converts it
+// again without it; well-formed text, the common case, goes through ICU
+// once at its own speed.
+template <typename TIn, typename TOut, typename TConvert, typename TDropInvalid>
+bool ConvertOrDropInvalid(const TIn* in, size_t count, TOut* out, size_t room, size_t& written, eInvalidText invalid,
+                          TConvert convert, TDropInvalid dropInvalid)
+{
+    if (invalid != eInvalidIsSkipped)
+        return ConvertInto(in, count, out, room, written, invalid, convert);
+    int32_t substitutions = 0;
+    if (!ConvertInto(in, count, out, room, written, invalid, convert, &substitutions))
+        return false;
+    return substitutions == 0 || dropInvalid();
+}
+
 bool FromUtf16AfterAscii(const char16_t* units, size_t count, char* out, size_t room, size_t& written,
                          eInvalidText invalid)
 {
-    if (invalid != eInvalidIsSkipped)
-        return ConvertInto(units, count, out, room, written, invalid, u_strToUTF8WithSub);
-    int32_t substitutions = 0;
-    if (!ConvertInto(units, count, out, room, written, invalid, u_strToUTF8WithSub, &substitutions))
-        return false;
-    if (substitutions == 0)
-        return true;
-    const std::u16string paired = WithoutUnpairedSurrogates(units, count);
-    return ConvertInto(paired.data(), paired.size(), out, room, written, invalid, u_strToUTF8WithSub);
+    return ConvertOrDropInvalid(units, count, out, room, written, invalid, u_strToUTF8WithSub, [&] {
+        const std::u16string paired = WithoutUnpairedSurrogates(units, count);
+        return ConvertInto(paired.data(), paired.size(), out, room, written, invalid, u_strToUTF8WithSub);
+    });
 }
 
 bool ToUtf16AfterAscii(const char* bytes, size_t count, char16_t* out, size_t room, size_t& written,
                        eInvalidText invalid)
 {
-    if (invalid != eInvalidIsSkipped)
-        return ConvertInto(bytes, count, out, room, written, invalid, u_strFromUTF8WithSub);
-    // Well-formed text, the common case, goes through ICU at its own speed;
-    // only text that held bad bytes is decoded again without them.
-    int32_t substitutions = 0;
-    if (!ConvertInto(bytes, count, out, room, written, invalid, u_strFromUTF8WithSub, &substitutions))
-        return false;
-    if (substitutions != 0)
+    return ConvertOrDropInvalid(bytes, count, out, room, written, invalid, u_strFromUTF8WithSub, [&] {
         written = DecodeSkippingInvalid(bytes, count, out);
-    return true;
+        return true;
+    });
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 // An element this layer does not interpret, held as its XML text.
 struct __CFPropertyListNode : __CFRuntimeBase
@@ -203,10 +205,20 @@ void WriteDictionary(std::string& out, CFDictionaryRef dictionary, int depth)
     out += "</dict>\n";
 }
 
+// A number element; its text is empty where the number could not be written.
+template <typename TNumber>
+void AppendNumber(std::string& out, std::string_view name, TNumber number)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append("<").append(name).append(">");
+    out.append(buffer, ec == std::errc() ? end : buffer);
+    out.append("</").append(name).append(">\n");
+}
+
 void WriteValue(std::string& out, CFTypeRef value, int depth)
 {
     const CFTypeID type = CFGetTypeID(value);
-    char buffer[64];
     if (type == CFDictionaryGetTypeID()) {
         WriteDictionary(out, static_cast<CFDictionaryRef>(value), depth);
     } else if (type == CFStringGetTypeID()) {
@@ -214,17 +226,9 @@ void WriteValue(std::string& out, CFTypeRef value, int depth)
         AppendEscaped(out, CFStringCopyUTF8(static_cast<CFStringRef>(value)));
         out += "</string>\n";
     } else if (type == CFNumberGetTypeID() && CFNumberIsFloatType(static_cast<CFNumberRef>(value))) {
-        const auto [end, ec] =
-            std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetReal(static_cast<CFNumberRef>(value)));
-        out += "<real>";
-        out.append(buffer, ec == std::errc() ? end : buffer);
-        out += "</real>\n";
+        AppendNumber(out, "real", CFNumberGetReal(static_cast<CFNumberRef>(value)));
     } else if (type == CFNumberGetTypeID()) {
-        const auto [end, ec] =
-            std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetInteger(static_cast<CFNumberRef>(value)));
-        out += "<integer>";
-        out.append(buffer, ec == std::errc() ? end : buffer);
-        out += "</integer>\n";
+        AppendNumber(out, "integer", CFNumberGetInteger(static_cast<CFNumberRef>(value)));
     } else if (type == CFPropertyListNodeGetTypeID()) {
         out += static_cast<const __CFPropertyListNode*>(value)->m_xml;
         out += "\n";

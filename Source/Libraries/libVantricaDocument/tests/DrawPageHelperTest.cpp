@@ -1,5 +1,6 @@
 #include "libVantricaDocument/DrawPageHelper.h"
 
+#include "ObjectFromXml.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -15,15 +16,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
-
-CComPtr<IAnnotation4Base> Object(const std::string& xml, ITempFileManager* manager = nullptr)
-{
-    IAnnotation4Base* made = nullptr;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), manager, &made), S_OK) << xml;
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    return object;
-}
 
 std::string FilledRect(int x, int y, int width, int height, const char* fill)
 {
@@ -65,11 +57,12 @@ TEST(PageDrawing, ObjectsAndPictureAreDrawnWhereTheyStand)
               S_OK);
 
     CAnnotationArray objects;
-    objects.Add(Object(FilledRect(100, 100, 200, 100, "#ff0000")));
-    objects.Add(Object("<line x1=\"500\" y1=\"400\" x2=\"700\" y2=\"400\" stroke=\"#00ff00\" stroke-width=\"10\"/>"));
-    objects.Add(Object("<image x=\"400\" y=\"100\" width=\"100\" height=\"80\" xlink:href=\"" +
-                           std::string(MakeUTF8StringFromUnicodeString(token).GetString()) + "\"/>",
-                       &manager));
+    objects.Add(ObjectFromXml(FilledRect(100, 100, 200, 100, "#ff0000")));
+    objects.Add(
+        ObjectFromXml("<line x1=\"500\" y1=\"400\" x2=\"700\" y2=\"400\" stroke=\"#00ff00\" stroke-width=\"10\"/>"));
+    objects.Add(ObjectFromXml("<image x=\"400\" y=\"100\" width=\"100\" height=\"80\" xlink:href=\"" +
+                                  std::string(MakeUTF8StringFromUnicodeString(token).GetString()) + "\"/>",
+                              &manager));
     KXBitmap bitmap(800, 600);
     {
         KXGraphicsContext context(&bitmap);
@@ -85,7 +78,7 @@ TEST(PageDrawing, ObjectsAndPictureAreDrawnWhereTheyStand)
 TEST(PageDrawing, FittedPageKeepsItsProportions)
 {
     CAnnotationArray objects;
-    objects.Add(Object(FilledRect(0, 1100, 800, 100, "#ff0000")));
+    objects.Add(ObjectFromXml(FilledRect(0, 1100, 800, 100, "#ff0000")));
     KXBitmap bitmap(400, 400);
     {
         KXGraphicsContext context(&bitmap);
@@ -101,8 +94,8 @@ TEST(PageDrawing, FittedPageKeepsItsProportions)
 
 TEST(PageDrawing, RepeatingPatternIsTiledUnderTheTopPattern)
 {
-    CComPtr<IAnnotation4Base> top = Object(FilledRect(0, 0, 50, 100, "#ff0000"));
-    CComPtr<IAnnotation4Base> tile = Object(FilledRect(0, 0, 50, 300, "#00ff00"));
+    CComPtr<IAnnotation4Base> top = ObjectFromXml(FilledRect(0, 0, 50, 100, "#ff0000"));
+    CComPtr<IAnnotation4Base> tile = ObjectFromXml(FilledRect(0, 0, 50, 300, "#00ff00"));
     const RectF before = Raw(tile);
     CAnnotationArray objects;
     KXBitmap bitmap(800, 600);
@@ -122,7 +115,7 @@ TEST(PageDrawing, RepeatingPatternIsTiledUnderTheTopPattern)
 
 TEST(PageDrawing, PatternLessThanAUnitHighIsNotDrawn)
 {
-    CComPtr<IAnnotation4Base> tile = Object(FilledRect(0, 0, 50, 10, "#00ff00"));
+    CComPtr<IAnnotation4Base> tile = ObjectFromXml(FilledRect(0, 0, 50, 10, "#00ff00"));
     (void)tile->put_RawPosition(0.0f, 0.0f, 50.0f, 0.5f);
     ASSERT_LT(Raw(tile).Height, 1.0f);
     CAnnotationArray objects;

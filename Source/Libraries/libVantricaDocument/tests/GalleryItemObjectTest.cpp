@@ -6,6 +6,7 @@
 #include "libVantricaDocument/TempFileManager.h"
 
 #include "HandMadeArchive.h"
+#include "ObjectFromXml.h"
 #include "TestPaths.h"
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
@@ -92,15 +93,7 @@ protected:
         const std::string xml = "<image x=\"" + std::to_string(int(x)) + "\" y=\"4\" width=\"12\" height=\"8\" " +
                                 "xlink:href=\"" + std::string(MakeUTF8StringFromUnicodeString(token).GetString()) +
                                 "\"/>";
-        return FromXml(xml.c_str());
-    }
-    CComPtr<IAnnotation4Base> FromXml(const char* xml)
-    {
-        IAnnotation4Base* made = nullptr;
-        EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, &Doc(), &made), S_OK) << xml;
-        CComPtr<IAnnotation4Base> object;
-        object.Attach(made);
-        return object;
+        return ObjectFromXml(xml.c_str(), &Doc());
     }
     CComPtr<IAnnotation4Base> Stroke(float y = 10)
     {
@@ -167,25 +160,25 @@ TEST_F(GalleryItemObjectTest, FormatAndKindFollowTheObject)
         {"png", Image(Picture("a.png", CLSID_ImagePNG)), base + "image/png", GALLERYITEM_PICTURE},
         {"jpeg", Image(Picture("b.jpg", CLSID_ImageJPG)), base + "image/jpeg", GALLERYITEM_PICTURE},
         {"gif", Image(Picture("c.gif", CLSID_ImageGIF)), base + "image/gif", GALLERYITEM_PICTURE},
-        {"shape", FromXml(rect), base + "image/xml+svg", GALLERYITEM_PICTURE},
+        {"shape", ObjectFromXml(rect, &Doc()), base + "image/xml+svg", GALLERYITEM_PICTURE},
         // A sound decides the type over the picture.
         {"sounding picture", WithString(Image(Picture("d.png", CLSID_ImagePNG)), PROP_SOUND, u"sounds/bell.mp3"),
          base + "audio/mp3;x-quelbrix-vantrica-sound=yes", GALLERYITEM_SOUND},
-        {"attachment link", WithString(FromXml(rect), PROP_LINK, u"file://attachments/a.pdf"),
+        {"attachment link", WithString(ObjectFromXml(rect, &Doc()), PROP_LINK, u"file://attachments/a.pdf"),
          base + "image/xml+svg;x-quelbrix-vantrica-link=shortcut", GALLERYITEM_PICTURE},
         // The prefix is compared with its case.
-        {"capital file link", WithString(FromXml(rect), PROP_LINK, u"FILE://attachments/a.pdf"),
+        {"capital file link", WithString(ObjectFromXml(rect, &Doc()), PROP_LINK, u"FILE://attachments/a.pdf"),
          base + "image/xml+svg;x-quelbrix-vantrica-link=web", GALLERYITEM_PICTURE},
-        {"page link", WithString(FromXml(rect), PROP_LINK, u"page://page1.svg"),
+        {"page link", WithString(ObjectFromXml(rect, &Doc()), PROP_LINK, u"page://page1.svg"),
          base + "image/xml+svg;x-quelbrix-vantrica-link=page", GALLERYITEM_PICTURE},
-        {"next page", WithString(FromXml(rect), PROP_LINK, u"nextPage();"),
+        {"next page", WithString(ObjectFromXml(rect, &Doc()), PROP_LINK, u"nextPage();"),
          base + "image/xml+svg;x-quelbrix-vantrica-link=page", GALLERYITEM_PICTURE},
-        {"web link", WithString(FromXml(rect), PROP_LINK, u"http://example.invalid/"),
+        {"web link", WithString(ObjectFromXml(rect, &Doc()), PROP_LINK, u"http://example.invalid/"),
          base + "image/xml+svg;x-quelbrix-vantrica-link=web", GALLERYITEM_PICTURE},
         {"ink", Stroke(), base + "image/xml+svg;x-quelbrix-vantrica-ink=yes", GALLERYITEM_INK},
         {"ink group", Group({Stroke(), Stroke(50)}), base + "image/xml+svg;x-quelbrix-vantrica-ink=yes",
          GALLERYITEM_INK},
-        {"mixed group", Group({Stroke(), FromXml(rect)}), base + "image/xml+svg", GALLERYITEM_PICTURE},
+        {"mixed group", Group({Stroke(), ObjectFromXml(rect, &Doc())}), base + "image/xml+svg", GALLERYITEM_PICTURE},
         {"text", Text(u"Hello"), base + "image/xml+svg;x-quelbrix-vantrica-text=yes", GALLERYITEM_TEXT},
         // The text mark wins over a link when the kind is read.
         {"linked text", WithString(Text(u"Go"), PROP_LINK, u"http://example.invalid/"),

@@ -5,6 +5,7 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
+#include "ObjectFromXml.h"
 #include "TestPaths.h"
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
@@ -32,15 +33,6 @@
 #include <vector>
 
 namespace {
-
-CComPtr<IAnnotation4Base> Object(const char* xml, ITempFileManager* manager)
-{
-    IAnnotation4Base* made = nullptr;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, manager, &made), S_OK) << xml;
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    return object;
-}
 
 std::string PageXml(CTemplateInfo& page)
 {
@@ -79,10 +71,10 @@ protected:
         CAtlString token;
         ASSERT_EQ(Manager("doc").CopyFileToWorkingSet(PathOf(outside.U16("a.png")), CAtlString(u"a"), token), S_OK);
         ASSERT_EQ(token, CAtlString(u"images/a.png"));
+        page.m_Annotations.Add(ObjectFromXml(
+            "<image x=\"5\" y=\"6\" width=\"8\" height=\"8\" xlink:href=\"images/a.png\"/>", &Manager("doc")));
         page.m_Annotations.Add(
-            Object("<image x=\"5\" y=\"6\" width=\"8\" height=\"8\" xlink:href=\"images/a.png\"/>", &Manager("doc")));
-        page.m_Annotations.Add(
-            Object("<rect x=\"20\" y=\"30\" width=\"50\" height=\"40\" fill=\"#ff0000\"/>", &Manager("doc")));
+            ObjectFromXml("<rect x=\"20\" y=\"30\" width=\"50\" height=\"40\" fill=\"#ff0000\"/>", &Manager("doc")));
         page.m_strTitle = CAtlString(u"Grid");
         page.m_nPageHeight = 900;
         page.m_BackgroundColor = 0x00FFEEDD;
@@ -167,7 +159,7 @@ TEST_F(GalleryItemSaveTest, ModelSavesItsPage)
     CNotePageModel model(&services, u"page0.svg", u"Shapes");
     for (const char* xml : {"<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#00ff00\"/>",
                             "<rect x=\"40\" y=\"50\" width=\"10\" height=\"10\" fill=\"#0000ff\"/>"}) {
-        const tagANNOTATION_ID id = model.Objects().AddToMasterList(Object(xml, nullptr));
+        const tagANNOTATION_ID id = model.Objects().AddToMasterList(ObjectFromXml(xml, nullptr));
         ASSERT_EQ(model.Objects().AddToForeground(id, 0xFFFFFFFFu), S_OK);
     }
     const COrvelFilePath item = PathOf(scratch.U16("model.galleryitem"));
@@ -230,7 +222,7 @@ TEST(GalleryItemDependencies, PicturesAreCopiedIntoThePackageAndListedEachTime)
     CAtlString token;
     ASSERT_EQ(manager.CopyFileToWorkingSet(PathOf(outside.U16("a.png")), CAtlString(u"a"), token), S_OK);
     const CComPtr<IAnnotation4Base> picture =
-        Object("<image x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"images/a.png\"/>", &manager);
+        ObjectFromXml("<image x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"images/a.png\"/>", &manager);
     ASSERT_TRUE(std::filesystem::create_directories(scratch.U8("package")));
     const COrvelDirectoryPath package(CAtlString(scratch.U16("package").c_str()));
 

@@ -2,6 +2,8 @@
 // links, emptiness, grouping and the snapshots kept for undo.
 #include "libVantricaDocument/NotePageModel.h"
 
+#include "ForegroundOrder.h"
+#include "ObjectFromXml.h"
 #include "TestPageObject.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/TemplateInfo.h"
@@ -23,13 +25,7 @@ protected:
         EXPECT_EQ(page.Objects().AddToForeground(id, 0xFFFFFFFFu), S_OK);
         return id;
     }
-    std::vector<tagANNOTATION_ID> Order() const
-    {
-        std::vector<tagANNOTATION_ID> ids;
-        for (UINT i = 0; i < page.GetForegroundAnnotationCount(); i++)
-            ids.push_back(GetAnnotationIDForAnn(page.GetForegroundAnnotationByIndex(i)));
-        return ids;
-    }
+    std::vector<tagANNOTATION_ID> Order() const { return ForegroundOrder(page); }
 
     CRecordingDocumentServices services;
     CNotePageModel page{&services, u"page0.svg", u"First"};
@@ -548,26 +544,17 @@ TEST_F(NotePageModelTest, PageInTransitRoundTrip)
     EXPECT_NE(GetAnnotationIDForAnn(copy.GetForegroundAnnotationByIndex(0)), 0);
 }
 
-CComPtr<IAnnotation4Base> Shape(const char* xml)
-{
-    IAnnotation4Base* made = nullptr;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &made), S_OK) << xml;
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    return object;
-}
-
 TEST_F(NotePageModelTest, LockedBackgroundObjectsMoveIntoTheProtectedLayer)
 {
     page.Geometry().SetPageHeight(900);
     page.SetBackgroundColor(0x00FF00);
     const CComPtr<IAnnotation4Base> background =
-        Shape("<rect x=\"0\" y=\"0\" width=\"800\" height=\"100\" fill=\"#ff0000\" stroke=\"none\"/>");
+        ObjectFromXml("<rect x=\"0\" y=\"0\" width=\"800\" height=\"100\" fill=\"#ff0000\" stroke=\"none\"/>");
     ASSERT_EQ(background->PutProperty(CLongProp(PROP_LOCK_FLAGS, 30)), S_OK);
     (void)background->PutProperty(CBoolProp(PROP_GROUPABLE, true));
     const tagANNOTATION_ID backgroundId = Show(background);
     const CComPtr<IAnnotation4Base> shown =
-        Shape("<ellipse cx=\"300\" cy=\"300\" rx=\"40\" ry=\"20\" fill=\"none\" stroke=\"#0000ff\"/>");
+        ObjectFromXml("<ellipse cx=\"300\" cy=\"300\" rx=\"40\" ry=\"20\" fill=\"none\" stroke=\"#0000ff\"/>");
     const tagANNOTATION_ID shownId = Show(shown);
 
     ASSERT_EQ(page.MoveAnnotationsToProtectedLayer(), S_OK);
@@ -599,7 +586,8 @@ TEST_F(NotePageModelTest, LockedBackgroundObjectsMoveIntoTheProtectedLayer)
 
 TEST_F(NotePageModelTest, APageWithNothingToFoldKeepsItsLayers)
 {
-    const tagANNOTATION_ID id = Show(Shape("<rect x=\"10\" y=\"10\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"));
+    const tagANNOTATION_ID id =
+        Show(ObjectFromXml("<rect x=\"10\" y=\"10\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"));
     ASSERT_EQ(page.MoveAnnotationsToProtectedLayer(), S_OK);
     EXPECT_EQ(page.GetForegroundAnnotationCount(), 1u);
     EXPECT_EQ(page.GetProtectedNonRepeatingPattern(), nullptr);

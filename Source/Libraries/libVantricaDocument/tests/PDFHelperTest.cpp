@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <cairo-pdf.h>
 #include <functional>
+#include <initializer_list>
 #include <regex>
 #include <sys/stat.h>
 #include <tinyxml.h>
 #include <tuple>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -78,6 +80,21 @@ bool IsWhite(Rgb c)
 bool IsFrameGrey(Rgb c)
 {
     return c.r > 150 && c.r < 230 && std::abs(c.r - c.g) < 8 && std::abs(c.r - c.b) < 8;
+}
+
+// Points of a sheet, in points from its top left.
+using SheetPoints = std::initializer_list<std::pair<int, int>>;
+
+// Each point is of the colour its list says: the page's red, the frame's
+// grey, the sheet's white.
+void ExpectSheetColours(const SheetPixels& sheet, SheetPoints red, SheetPoints frame, SheetPoints white)
+{
+    for (const auto& [x, y] : red)
+        EXPECT_TRUE(IsRed(sheet.At(x, y))) << x << "," << y;
+    for (const auto& [x, y] : frame)
+        EXPECT_TRUE(IsFrameGrey(sheet.At(x, y))) << x << "," << y;
+    for (const auto& [x, y] : white)
+        EXPECT_TRUE(IsWhite(sheet.At(x, y))) << x << "," << y;
 }
 
 // The link areas of the file: address and rectangle, as qpdf reads them.
@@ -219,19 +236,10 @@ TEST_P(PDFHelperTest, StandardPageIsDrawnAtItsScaleAndOffset)
     ASSERT_EQ(sheet.Width(), 792);
     ASSERT_EQ(sheet.Height(), 612);
     // The picture spans x 28..764 and y 15..567 (points from the top left).
-    EXPECT_TRUE(IsRed(sheet.At(30, 17)));
-    EXPECT_TRUE(IsRed(sheet.At(762, 565)));
-    EXPECT_TRUE(IsRed(sheet.At(396, 300)));
     // The frame straddles its edges; the clip keeps two points to the left
     // and below and one to the right and above.
-    EXPECT_TRUE(IsFrameGrey(sheet.At(26, 300)));
-    EXPECT_TRUE(IsFrameGrey(sheet.At(764, 300)));
-    EXPECT_TRUE(IsFrameGrey(sheet.At(396, 14)));
-    EXPECT_TRUE(IsFrameGrey(sheet.At(396, 568)));
-    EXPECT_TRUE(IsWhite(sheet.At(24, 300)));
-    EXPECT_TRUE(IsWhite(sheet.At(766, 300)));
-    EXPECT_TRUE(IsWhite(sheet.At(396, 12)));
-    EXPECT_TRUE(IsWhite(sheet.At(396, 571)));
+    ExpectSheetColours(sheet, {{30, 17}, {762, 565}, {396, 300}}, {{26, 300}, {764, 300}, {396, 14}, {396, 568}},
+                       {{24, 300}, {766, 300}, {396, 12}, {396, 571}});
 }
 
 TEST_P(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
@@ -242,14 +250,8 @@ TEST_P(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
     ASSERT_EQ(Export(), S_OK);
     SheetPixels sheet(scratch, PdfPath(), 1);
     // 368 points wide from x 212.
-    EXPECT_TRUE(IsRed(sheet.At(214, 300)));
-    EXPECT_TRUE(IsRed(sheet.At(578, 300)));
-    EXPECT_TRUE(IsRed(sheet.At(396, 565)));
-    EXPECT_TRUE(IsFrameGrey(sheet.At(210, 300)));
-    EXPECT_TRUE(IsFrameGrey(sheet.At(580, 300)));
-    EXPECT_TRUE(IsWhite(sheet.At(206, 300)));
-    EXPECT_TRUE(IsWhite(sheet.At(584, 300)));
-    EXPECT_TRUE(IsWhite(sheet.At(100, 300)));
+    ExpectSheetColours(sheet, {{214, 300}, {578, 300}, {396, 565}}, {{210, 300}, {580, 300}},
+                       {{206, 300}, {584, 300}, {100, 300}});
 }
 
 TEST_P(PDFHelperTest, WebLinkBecomesAnAreaOverTheObjectsRectangle)

@@ -54,6 +54,13 @@ protected:
         run.outlineWidth = 4.0f;
         return run;
     }
+    // Hands the runs to the writer as the picture's context now places them.
+    void Stroke(const tagINKRUN* runs, int count)
+    {
+        KXGraphicsContext context(m_cr);
+        ASSERT_EQ(m_writer.TakeStroke(context, runs, count), S_OK);
+    }
+    void Finish(tagPDFINKRUN& out) { ASSERT_EQ(m_writer.FinishRun(out), S_OK); }
 
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
@@ -62,15 +69,14 @@ protected:
 
 TEST_F(InkWriterTest, OutlinedStrokeIsOnePathPaintedTwice)
 {
-    KXGraphicsContext context(m_cr);
     cairo_translate(m_cr, 10.0, 20.0);
     cairo_scale(m_cr, 0.5, 0.5);
     const std::vector<PointF> points{{0.0f, 0.0f}, {101.0f, 50.0f}, {3.333f, -7.0f}};
     const tagINKRUN run = Run(points, true);
-    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&run, 1));
     EXPECT_TRUE(m_writer.HasStrokes());
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     EXPECT_FALSE(m_writer.HasStrokes());
 
     ASSERT_EQ(out.forms.size(), 1u);
@@ -86,28 +92,27 @@ TEST_F(InkWriterTest, OutlinedStrokeIsOnePathPaintedTwice)
 
 TEST_F(InkWriterTest, StrokesFarApartPaintedAlikeShareAForm)
 {
-    KXGraphicsContext context(m_cr);
     const std::vector<PointF> first{{0.0f, 0.0f}, {10.0f, 0.0f}};
     // 9 apart: more than twice the wider line's half (2) and the margin (2).
     const std::vector<PointF> apart{{0.0f, 9.0f}, {10.0f, 9.0f}};
     // 7 from the second: too near it.
     const std::vector<PointF> near{{0.0f, 16.0f}, {10.0f, 16.0f}};
     const tagINKRUN runs[3] = {Run(first, true), Run(apart, true), Run(near, true)};
-    ASSERT_EQ(m_writer.TakeStroke(context, runs, 3), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(runs, 3));
     // Far from all, in another colour: it joins the latest form, which
     // sets the colour of each of its strokes.
     const std::vector<PointF> far{{100.0f, 100.0f}, {110.0f, 100.0f}};
     tagINKRUN red = Run(far, true);
     red.inkColour = Color(255, 255, 0, 0);
     red.outlineColour = Color(128, 255, 0, 0);
-    ASSERT_EQ(m_writer.TakeStroke(context, &red, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&red, 1));
     // Far from all but wider: a form of its own.
     const std::vector<PointF> wide{{200.0f, 100.0f}, {210.0f, 100.0f}};
     tagINKRUN wider = Run(wide, true);
     wider.inkWidth = 6.0f;
-    ASSERT_EQ(m_writer.TakeStroke(context, &wider, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&wider, 1));
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     ASSERT_EQ(out.forms.size(), 3u);
     EXPECT_EQ(Inflate(out.forms[0].stream), "0.121569 0.305882 0.611765 RG 0 0 m 10 0 l 0 9 m 10 9 l S\n");
     EXPECT_EQ(Inflate(out.forms[1].stream), "0.121569 0.305882 0.611765 RG 0 16 m 10 16 l S\n"
@@ -154,13 +159,12 @@ TEST_F(InkWriterTest, StrokeJoinsAnEarlierFormOnlyPastFormsItSharesNoPixelWith)
 
 TEST_F(InkWriterTest, OutlineOfAnotherColourIsSetByTheContent)
 {
-    KXGraphicsContext context(m_cr);
     const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 0.0f}};
     tagINKRUN run = Run(points, true);
     run.outlineColour = Color(128, 0, 0, 0);
-    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&run, 1));
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     ASSERT_EQ(out.forms.size(), 1u);
     EXPECT_EQ(Inflate(out.forms[0].stream), "0 0 m 10 0 l S\n");
     EXPECT_NE(Inflate(out.content).find("/a128 gs 0 0 0 RG 4 w /p0 Do /a255 gs 0.121569 0.305882 0.611765 RG 2 w "
@@ -217,14 +221,13 @@ TEST_F(InkWriterTest, FormsGoToTheSinkAsTheyAreMade)
 
 TEST_F(InkWriterTest, StrokeWithoutOutlineIsAFormPaintedOnce)
 {
-    KXGraphicsContext context(m_cr);
     const std::vector<PointF> first{{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 7.0f}};
     const std::vector<PointF> second{{70.0f, 80.0f}, {90.0f, 100.0f}};
     tagINKRUN runs[2] = {Run(first, false), Run(second, false)};
     runs[0].inkColour = runs[1].inkColour = Color(100, 0x1F, 0x4E, 0x9C);
-    ASSERT_EQ(m_writer.TakeStroke(context, runs, 2), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(runs, 2));
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     ASSERT_EQ(out.forms.size(), 1u);
     EXPECT_EQ(Inflate(out.forms[0].stream),
               "0.121569 0.305882 0.611765 RG 1 2 m 3 4 l 5 7 l 70 80 m 90 100 l S\n");
@@ -235,13 +238,12 @@ TEST_F(InkWriterTest, StrokeWithoutOutlineIsAFormPaintedOnce)
 
 TEST_F(InkWriterTest, RunOfTwoPointsInOnePlaceDrawsNothing)
 {
-    KXGraphicsContext context(m_cr);
     const std::vector<PointF> dot{{5.0f, 5.0f}, {5.0f, 5.0f}};
     const std::vector<PointF> three{{5.0f, 5.0f}, {5.0f, 5.0f}, {5.0f, 5.0f}};
     const tagINKRUN runs[2] = {Run(dot, true), Run(three, true)};
-    ASSERT_EQ(m_writer.TakeStroke(context, runs, 2), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(runs, 2));
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     // Three points in one place are a dot, as round caps draw it: a line
     // of no length, once, as Cairo keeps it.
     ASSERT_EQ(out.forms.size(), 1u);
@@ -250,7 +252,6 @@ TEST_F(InkWriterTest, RunOfTwoPointsInOnePlaceDrawsNothing)
 
 TEST_F(InkWriterTest, PathKeepsThePointsCairoKeeps)
 {
-    KXGraphicsContext context(m_cr);
     // Straight on in the same direction, and a point repeated: left out.
     // Straight back: kept, as its cap and join show.
     const std::vector<PointF> on{{0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f, 2.0f}, {2.0f, 2.0f}, {3.0f, 1.0f}};
@@ -258,9 +259,9 @@ TEST_F(InkWriterTest, PathKeepsThePointsCairoKeeps)
     // Points between Cairo's grid steps (1/256) land on the nearest one.
     const std::vector<PointF> grid{{0.001f, 0.0f}, {0.003f, 1.0f / 512.0f}, {0.0625f, 1.0f}};
     const tagINKRUN runs[3] = {Run(on, true), Run(back, true), Run(grid, true)};
-    ASSERT_EQ(m_writer.TakeStroke(context, runs, 3), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(runs, 3));
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     ASSERT_EQ(out.forms.size(), 3u);
     const std::string colour = "0.121569 0.305882 0.611765 RG ";
     EXPECT_EQ(Inflate(out.forms[0].stream), colour + "0 0 m 2 2 l 3 1 l S\n");
@@ -292,14 +293,13 @@ TEST_F(InkWriterTest, TransformThatStretchesIsRefused)
 
 TEST_F(InkWriterTest, FrameIsDrawnOverTheStrokesUnderTheirClip)
 {
-    KXGraphicsContext context(m_cr);
     const std::vector<PointF> points{{0.0f, 0.0f}, {10.0f, 10.0f}};
     tagINKRUN run = Run(points, false);
     run.inkColour = Color(100, 0, 0, 0);
-    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&run, 1));
     m_writer.AddFrame(27.0, 15.0, 738.0, 553.0, 0.75, 2.0);
     tagPDFINKRUN out;
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     const std::string content = Inflate(out.content);
     // Opaque again after a translucent stroke, square corners.
     EXPECT_NE(content.find("/p0 Do\n/a255 gs 0.75 0.75 0.75 RG 2 w 0 J 0 j 10 M 27 15 738 553 re S\nQ\n"),
@@ -307,8 +307,8 @@ TEST_F(InkWriterTest, FrameIsDrawnOverTheStrokesUnderTheirClip)
         << content;
     EXPECT_EQ(out.alphas, (std::vector<uint8_t>{100, 255}));
     // The next run has no frame.
-    ASSERT_EQ(m_writer.TakeStroke(context, &run, 1), S_OK);
-    ASSERT_EQ(m_writer.FinishRun(out), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Stroke(&run, 1));
+    ASSERT_NO_FATAL_FAILURE(Finish(out));
     EXPECT_EQ(Inflate(out.content).find(" re S"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 // progress reported and another process that holds a file's lock.
 #pragma once
 
+#include "TestSupport/WaitingChild.h"
 #include "foundation/FileLock.h"
 #include "foundation/FilePathText.h"
 #include "foundation/OrvelDirectoryPath.h"
@@ -10,6 +11,7 @@
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <csignal>
@@ -69,6 +71,16 @@ inline std::vector<Member> Members(const std::string& package)
     return members;
 }
 
+// Every member deflated under a UTF-8 name, and the archive sound to unzip.
+inline void ExpectDeflatedUtf8Archive(const std::string& package, const std::vector<Member>& members)
+{
+    for (const Member& m : members) {
+        EXPECT_TRUE(m.deflated) << m.name;
+        EXPECT_TRUE(m.utf8) << m.name;
+    }
+    EXPECT_EQ(RunQuietly("unzip -t " + Quote(package)), 0);
+}
+
 inline std::vector<std::string> Names(const std::vector<Member>& members)
 {
     std::vector<std::string> names;
@@ -103,44 +115,16 @@ public:
 
 // Another process that holds the write lock on a file until this object
 // goes (flock is per open file, so only a child can hold one against this
-// process). It tells through a pipe once it holds the lock, so no test
-// waits on a clock.
+// process). The child reports once it holds the lock, so no test waits on a
+// clock.
 class CLockingProcess
 {
 public:
     explicit CLockingProcess(const COrvelFilePath& path)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(ready[0]);
-            IFileLock* lock = CreateFileLock();
-            const char held = lock->Open(path, 32) ? 1 : 0;
-            if (::write(ready[1], &held, 1) != 1 || held == 0)
-                _exit(1);
-            ::pause();
-            _exit(0);
-        }
-        ::close(ready[1]);
-        char held = 0;
-        m_holds = m_child > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
-        ::close(ready[0]);
-    }
-    ~CLockingProcess()
-    {
-        if (m_child <= 0)
-            return;
-        ::kill(m_child, SIGKILL);
-        int status = 0;
-        ::waitpid(m_child, &status, 0);
-    }
-    CLockingProcess(const CLockingProcess&) = delete;
-    CLockingProcess& operator=(const CLockingProcess&) = delete;
-    bool Holds() const { return m_holds; }
+        : m_child([path] { return CreateFileLock()->Open(path, 32) ? std::string("held") : std::string("refused"); })
+    {}
+    bool Holds() const { return m_child.IsReady() && m_child.Report() == "held"; }
 
 private:
-    pid_t m_child = -1;
-    bool m_holds = false;
+    CWaitingChild m_child;
 };

@@ -93,6 +93,39 @@ protected:
         return DocumentPtr(CreateVantricaDocument(u"Untitled", parent, COrvelFilePath(), COrvelFilePath()));
     }
 
+    // The two-page document saved as "good.vantrica" and unpacked into
+    // "tree", for a test to change before packing it again.
+    void UnpackGoodPackage(CRecordingDocumentParent& parent)
+    {
+        {
+            DocumentPtr source = TwoPageDocument(parent);
+            ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+        }
+        ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    }
+    // "tree" packed again under the name, beside it.
+    void PackTree(const std::string& name)
+    {
+        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../" + name + " ."), 0);
+    }
+    // Puts the objects' XML at the end of the first group of the first page
+    // in "tree".
+    void AddToFirstPage(const std::string& objects)
+    {
+        std::string page = ReadAll(scratch.U8("tree/page0.svg"));
+        const size_t end = page.find("</g>");
+        ASSERT_NE(end, std::string::npos);
+        page.insert(end, objects);
+        ASSERT_TRUE(scratch.Write("tree/page0.svg", page));
+    }
+    // "tree" packed again as "case.vantrica" and opened in document.
+    void OpenRepacked(CRecordingDocumentParent& parent, DocumentPtr& document)
+    {
+        ASSERT_NO_FATAL_FAILURE(PackTree("case.vantrica"));
+        document = NewDocument(&parent);
+        ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    }
+
     // A two-page document: a rectangle and a picture on the first page, a
     // movie and a line on the second, every page written to the folder.
     DocumentPtr TwoPageDocument(CRecordingDocumentParent& parent)
@@ -197,11 +230,7 @@ TEST_F(PackageTest, SavedPackageListsItsMembersInOrder)
         EXPECT_EQ(name.rfind("flash/", 0), 0u) << name;
     EXPECT_TRUE(std::any_of(folders.begin(), folders.end(),
                             [](const std::string& n) { return n.size() > 4 && n.substr(n.size() - 4) == ".swf"; }));
-    for (const Member& m : members) {
-        EXPECT_TRUE(m.deflated) << m.name;
-        EXPECT_TRUE(m.utf8) << m.name;
-    }
-    EXPECT_EQ(RunQuietly("unzip -t " + Quote(target)), 0);
+    ExpectDeflatedUtf8Archive(target, members);
 
     const std::string unpacked = scratch.U8("unpacked");
     ASSERT_EQ(RunQuietly("unzip -q " + Quote(target) + " -d " + Quote(unpacked)), 0);
@@ -385,7 +414,7 @@ TEST_F(PackageTest, PagesAreReadWhenFirstAskedFor)
     ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
     const std::string broken = "<svg><title>Broken</title><g class=\"foreground\"><rect";
     ASSERT_TRUE(scratch.Write("tree/page1.svg", broken));
-    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../broken.vantrica ."), 0);
+    ASSERT_NO_FATAL_FAILURE(PackTree("broken.vantrica"));
     DocumentPtr damaged = NewDocument(&other);
     ASSERT_EQ(damaged->OpenFile(PathOf(scratch.U8("broken.vantrica")), nullptr, false), S_OK);
     ASSERT_EQ(damaged->GetPageListModel()->GetNumberOfPages(), 2u);
@@ -632,11 +661,7 @@ TEST_P(PackageOpenTest, OpensAsTheTableSays)
     const OpenCase& c = GetParam();
     CPackageHost host;
     std::string path = scratch.U8("case.vantrica");
-    {
-        DocumentPtr source = TwoPageDocument(host);
-        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
-    }
-    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    ASSERT_NO_FATAL_FAILURE(UnpackGoodPackage(host));
     switch (c.fixture) {
     case eFixture::ZeroBytes:
         scratch.Write("case.vantrica", "");
@@ -648,7 +673,7 @@ TEST_P(PackageOpenTest, OpensAsTheTableSays)
         break;
     case eFixture::NoManifest:
         std::filesystem::remove(scratch.U8("tree/imsmanifest.xml"));
-        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+        ASSERT_NO_FATAL_FAILURE(PackTree("case.vantrica"));
         break;
     case eFixture::OlderNoConverter:
         path = scratch.U8("old.pwl");
@@ -661,7 +686,7 @@ TEST_P(PackageOpenTest, OpensAsTheTableSays)
         break;
     case eFixture::ZipOfFolder:
         path = scratch.U8("case.VANTRICA");
-        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.VANTRICA ."), 0);
+        ASSERT_NO_FATAL_FAILURE(PackTree("case.VANTRICA"));
         break;
     case eFixture::ClimbingMember: {
         scratch.Write("evil.txt", "evil");
@@ -678,7 +703,7 @@ TEST_P(PackageOpenTest, OpensAsTheTableSays)
             "<manifest><resources><resource identifier=\"pages\"><file href=\"../../escape.svg\"/>"
             "<file href=\"imsmanifest.xml\"/></resource></resources></manifest>";
         scratch.Write("tree/imsmanifest.xml", manifest);
-        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+        ASSERT_NO_FATAL_FAILURE(PackTree("case.vantrica"));
         break;
     }
     }
@@ -806,15 +831,10 @@ TEST_F(PackageTest, FallbackPagesGoByPageNumber)
 TEST_F(PackageTest, SettingsInsideAPackageAreNotRead)
 {
     CPackageHost host;
-    {
-        DocumentPtr source = TwoPageDocument(host);
-        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
-    }
-    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    ASSERT_NO_FATAL_FAILURE(UnpackGoodPackage(host));
     scratch.Write("tree/settings.xml", "<AutoExport time=\"OnPageChange\" type=\"HTML\" path=\"/tmp/anywhere\"/>");
-    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
-    DocumentPtr document = NewDocument(&host);
-    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    DocumentPtr document;
+    ASSERT_NO_FATAL_FAILURE(OpenRepacked(host, document));
     EXPECT_EQ(document->GetAutoExportType(), AEXP_NONE);
     EXPECT_EQ(document->GetAutoExportTime(), 0);
     EXPECT_FALSE(std::filesystem::exists(FolderOf(document.get()) + "/settings.xml"));
@@ -825,21 +845,13 @@ TEST_F(PackageTest, SettingsInsideAPackageAreNotRead)
 TEST_F(PackageTest, ADamagedPictureDoesNotStopTheOpening)
 {
     CPackageHost host;
-    {
-        DocumentPtr source = TwoPageDocument(host);
-        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
-    }
-    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    ASSERT_NO_FATAL_FAILURE(UnpackGoodPackage(host));
     ASSERT_TRUE(scratch.Write("tree/images/damaged.jpg", ProgressiveJpegEndingInItsFirstScan()));
-    std::string page = ReadAll(scratch.U8("tree/page0.svg"));
-    const size_t end = page.find("</g>");
-    ASSERT_NE(end, std::string::npos);
-    page.insert(end, "<image x=\"1\" y=\"1\" width=\"16\" height=\"16\" xlink:href=\"images/damaged.jpg\"/>");
-    ASSERT_TRUE(scratch.Write("tree/page0.svg", page));
-    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        AddToFirstPage("<image x=\"1\" y=\"1\" width=\"16\" height=\"16\" xlink:href=\"images/damaged.jpg\"/>"));
 
-    DocumentPtr document = NewDocument(&host);
-    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    DocumentPtr document;
+    ASSERT_NO_FATAL_FAILURE(OpenRepacked(host, document));
     const std::vector<std::string> outline = Outline(document.get());
     ASSERT_EQ(outline.size(), 2u);
     EXPECT_EQ(document->GetTempFileManager()->GetImage(CAtlString(u"images/damaged.jpg")), nullptr);
@@ -851,16 +863,12 @@ TEST_F(PackageTest, MembersAndPagesOverTheLimitsAreLeftOut)
 {
     ProcessStateGuard limit([] { nMaxDecompressedFileSize_G = kMaxDecompressedFileSize; });
     CPackageHost host;
-    {
-        DocumentPtr source = TwoPageDocument(host);
-        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
-    }
-    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    ASSERT_NO_FATAL_FAILURE(UnpackGoodPackage(host));
     std::string page = ReadAll(scratch.U8("tree/page1.svg"));
     page.resize(kMaxPageFileSize + 1, ' ');
     ASSERT_TRUE(scratch.Write("tree/page1.svg", page));
     ASSERT_TRUE(scratch.Write("tree/images/huge.png", std::string(kMaxPageFileSize + 2, '\0')));
-    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+    ASSERT_NO_FATAL_FAILURE(PackTree("case.vantrica"));
     nMaxDecompressedFileSize_G = kMaxPageFileSize + 1;
 
     DocumentPtr document = NewDocument(&host);
@@ -876,29 +884,21 @@ TEST_F(PackageTest, MembersAndPagesOverTheLimitsAreLeftOut)
 TEST_F(PackageTest, ReferencesOutOfThePackageAreNotFollowed)
 {
     CPackageHost host;
-    {
-        DocumentPtr source = TwoPageDocument(host);
-        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
-    }
-    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    ASSERT_NO_FATAL_FAILURE(UnpackGoodPackage(host));
     // The file beside the unpacked tree is what "../outside.png" names from
     // inside the working folder of a careless reader.
     WritePng(scratch, "outside.png", 5, 3, 0xFF123456u);
     const std::string secret = ReadAll(scratch.U8("outside.png"));
     ASSERT_FALSE(secret.empty());
-    std::string page = ReadAll(scratch.U8("tree/page0.svg"));
-    const size_t end = page.find("</g>");
-    ASSERT_NE(end, std::string::npos);
-    page.insert(end, "<image x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"../outside.png\"/>"
-                     "<image x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"images/../../outside.png\"/>"
-                     "<flash x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"../outside.png\"/>"
-                     "<rect x=\"1\" y=\"1\" width=\"5\" height=\"3\" soundtoken=\"../outside.png\"/>"
-                     "<a xlink:href=\"file://attachments/../../outside.png\"/>");
-    ASSERT_TRUE(scratch.Write("tree/page0.svg", page));
-    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        AddToFirstPage("<image x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"../outside.png\"/>"
+                       "<image x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"images/../../outside.png\"/>"
+                       "<flash x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"../outside.png\"/>"
+                       "<rect x=\"1\" y=\"1\" width=\"5\" height=\"3\" soundtoken=\"../outside.png\"/>"
+                       "<a xlink:href=\"file://attachments/../../outside.png\"/>"));
 
-    DocumentPtr document = NewDocument(&host);
-    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    DocumentPtr document;
+    ASSERT_NO_FATAL_FAILURE(OpenRepacked(host, document));
     const std::vector<std::string> outline = Outline(document.get());
     ASSERT_EQ(outline.size(), 2u);
     // The referring objects are read; their files show as missing.

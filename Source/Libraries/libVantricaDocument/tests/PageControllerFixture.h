@@ -3,9 +3,10 @@
 // through the object factory.
 #pragma once
 
+#include "ForegroundOrder.h"
+#include "ObjectFromXml.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
-#include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
@@ -36,15 +37,6 @@ public:
     int thumbnails = 0;
     int sizeChanges = 0;
 };
-
-inline CComPtr<IAnnotation4Base> ObjectFromXml(const std::string& xml)
-{
-    IAnnotation4Base* object = nullptr;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &object), S_OK) << xml;
-    CComPtr<IAnnotation4Base> held;
-    held.Attach(object);
-    return held;
-}
 
 // A pen stroke through the points ("x,y x,y ...").
 inline CComPtr<IAnnotation4Base> Stroke(const std::string& points)
@@ -102,13 +94,7 @@ protected:
         return id;
     }
     // The foreground from the bottom up.
-    std::vector<tagANNOTATION_ID> Order() const
-    {
-        std::vector<tagANNOTATION_ID> ids;
-        for (UINT i = 0; i < model.GetForegroundAnnotationCount(); i++)
-            ids.push_back(AnnotationIDOf(model.GetForegroundAnnotationByIndex(i)));
-        return ids;
-    }
+    std::vector<tagANNOTATION_ID> Order() const { return ForegroundOrder(model); }
     CComPtr<IAnnotation4Base> At(UINT index) const { return model.GetForegroundAnnotationByIndex(index); }
     void ForgetNotifications()
     {

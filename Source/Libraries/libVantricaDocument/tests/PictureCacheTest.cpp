@@ -34,6 +34,17 @@ protected:
     COrvelFilePath In(const std::string& name) const { return COrvelFilePath(CAtlString(folder.U16(name).c_str())); }
     // Registers a file of the folder; its token.
     CAtlString Add(const std::string& name) { return cache.Add(In(name)); }
+    // Writes and registers pictures "p0.png" ... of four by four pixels,
+    // each of its own colour; their tokens.
+    std::vector<CAtlString> AddPictures(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            WritePng(folder, "p" + std::to_string(i) + ".png", 4, 4, 0xFF000000u + static_cast<ARGB>(i));
+        std::vector<CAtlString> tokens;
+        for (int i = 0; i < count; ++i)
+            tokens.push_back(Add("p" + std::to_string(i) + ".png"));
+        return tokens;
+    }
 
     ScratchFolder folder;
     CPictureCache cache;
@@ -101,11 +112,7 @@ TEST_F(PictureCacheTest, FramesOfAnimatedAndStillPictures)
 
 TEST_F(PictureCacheTest, IdlePicturesAreFreedByCountAndTime)
 {
-    for (int i = 0; i < 5; ++i)
-        WritePng(folder, "p" + std::to_string(i) + ".png", 4, 4, 0xFF000000u + static_cast<ARGB>(i));
-    std::vector<CAtlString> tokens;
-    for (int i = 0; i < 5; ++i)
-        tokens.push_back(Add("p" + std::to_string(i) + ".png"));
+    const std::vector<CAtlString> tokens = AddPictures(5);
     EXPECT_EQ(cache.GetLoadedImageCount(), 5u);
 
     g_fakeTicks += 100000;
@@ -127,11 +134,7 @@ TEST_F(PictureCacheTest, IdlePicturesAreFreedByCountAndTime)
 
 TEST_F(PictureCacheTest, SixLoadedPicturesGoAfterOneSecond)
 {
-    for (int i = 0; i < 6; ++i)
-        WritePng(folder, "p" + std::to_string(i) + ".png", 4, 4, 0xFF000000u + static_cast<ARGB>(i));
-    std::vector<CAtlString> tokens;
-    for (int i = 0; i < 6; ++i)
-        tokens.push_back(Add("p" + std::to_string(i) + ".png"));
+    const std::vector<CAtlString> tokens = AddPictures(6);
     g_fakeTicks += 500;
     (void)cache.GetImage(tokens[5]);
     g_fakeTicks += 600;

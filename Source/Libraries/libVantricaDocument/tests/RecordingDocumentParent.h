@@ -2,15 +2,15 @@
 // call it receives.
 #pragma once
 
-#include "libVantricaDocument/DocumentServices.h"
-
 #include "foundation/FilePathText.h"
+#include "libVantricaDocument/TestSupport/QuietDocumentParent.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <string>
 #include <vector>
 
-class CRecordingDocumentParent : public IDocumentParent
+// The questions it is not told about it answers as a quiet host does.
+class CRecordingDocumentParent : public CQuietDocumentParent
 {
 public:
     tagPAGEID GetCurrentPage() override { return current; }
@@ -27,17 +27,8 @@ public:
     void OnPageSizeChanged() override { Log("OnPageSizeChanged"); }
     void OnNumberOfAttachmentsChanged() override { Log("OnNumberOfAttachmentsChanged"); }
     void OnPageListChanged() override { Log("OnPageListChanged"); }
-    bool ConvertFile(const COrvelFilePath&, const COrvelFilePath&) override { return false; }
-    HRESULT HandlePWLFileDrop(const COrvelFilePath&) override { return S_OK; }
-    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>&) override { return S_OK; }
     int MessageBoxAttachEXE(const CAtlString&) override { return answer; }
-    void MessageBoxAttachBadShortcut() override {}
     int MessageBoxDuplicateAttachment(const CAtlString&, bool) override { return answer; }
-    void MessageBoxAttachmentNameTooLong() override {}
-    void MessageBoxLostData() override {}
-    void MessageBoxFileInUse() override {}
-    void MessageBoxCantOpenDroppedFile(const CAtlString&, LONG) override {}
-    void MessageBoxAttachmentFailed() override {}
     void MessageBoxCantOpenWebLink(const CAtlString& link) override
     {
         Log("MessageBoxCantOpenWebLink " + FilePathText::ToUtf8(link));
@@ -59,7 +50,6 @@ public:
     }
     void StopSoundForAnnotationID(tagANNOTATION_ID object) override { Log("StopSound " + std::to_string(object)); }
     int MessageBoxCrashRecovery() override { return answer; }
-    void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
 
     void Log(std::string entry) { log.push_back(std::move(entry)); }
 

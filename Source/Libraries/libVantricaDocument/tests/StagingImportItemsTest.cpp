@@ -48,6 +48,13 @@ class StagingTest : public ::testing::Test
 protected:
     CTempFileManager& Manager() { return LazyTempFileManager(manager, scratch.U16("doc")); }
     CStagingImport& Import() { return Manager().GetStagingImport(); }
+    // The objects the import makes of the one file, added to objects.
+    void ImportOne(const COrvelFilePath& file, CAnnotationArray& objects)
+    {
+        CAtlArray<COrvelFilePath> files;
+        files.Add(file);
+        Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    }
     std::u16string Root(const std::string& name) const { return scratch.U16("doc/" + name); }
     std::string Staged(const std::string& name) const { return "doc/scratch/" + name; }
     COrvelFilePath StagedPath(const std::string& name) const { return PathOf(scratch.U16(Staged(name))); }
@@ -155,10 +162,8 @@ TEST_F(StagingTest, OtherPictureKindsAreConvertedToPng)
     Manager();
     KXBitmap bitmap(20, 10);
     ASSERT_EQ(bitmap.Save(CAtlString(scratch.U16(Staged("drawing.bmp")).c_str()), &CLSID_ImageBMP), S_OK);
-    CAtlArray<COrvelFilePath> files;
-    files.Add(StagedPath("drawing.bmp"));
     CAnnotationArray objects;
-    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ImportOne(StagedPath("drawing.bmp"), objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Text(Token(objects[0], PROP_FILE_TOKEN)), u"images/drawing.png");
     EXPECT_FALSE(scratch.Exists(Staged("drawing.bmp")));
@@ -204,10 +209,8 @@ TEST_F(StagingTest, ShortcutsBecomeLinkObjects)
             scratch.Write(Staged("lesson.url"), c.content);
         else
             ASSERT_EQ(CFileManipulator::CreateURLShortcut(CAtlString(c.address), StagedPath("lesson.url")), S_OK);
-        CAtlArray<COrvelFilePath> files;
-        files.Add(StagedPath("lesson.url"));
         CAnnotationArray objects;
-        Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
+        ImportOne(StagedPath("lesson.url"), objects);
         ASSERT_EQ(objects.GetCount(), 1u);
         CStringProp link(PROP_LINK, CAtlString());
         ASSERT_EQ(objects[0]->GetProperty(&link), S_OK);
@@ -243,10 +246,8 @@ TEST_F(StagingTest, ObjectItemIsImportedWithItsPictureAndMetadata)
     const std::string page = "<?xml version=\"1.0\"?><svg width=\"800\" height=\"600\">"
                              "<image x=\"5\" y=\"6\" width=\"8\" height=\"8\" xlink:href=\"images/a.png\"/></svg>";
     const COrvelFilePath item = MakeItem("picture.galleryitem", page, kPictureFormat);
-    CAtlArray<COrvelFilePath> files;
-    files.Add(item);
     CAnnotationArray objects;
-    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ImportOne(item, objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Text(Token(objects[0], PROP_FILE_TOKEN)), u"images/a(1).png");
     EXPECT_EQ(Text(Token(objects[0], PROP_METADATA_TOKEN)), u"annotationmetadata/metadata.xml");
@@ -255,10 +256,8 @@ TEST_F(StagingTest, ObjectItemIsImportedWithItsPictureAndMetadata)
 
     // The same item again reuses the picture already held.
     const COrvelFilePath again = MakeItem("again.galleryitem", page, kPictureFormat);
-    CAtlArray<COrvelFilePath> second;
-    second.Add(again);
     CAnnotationArray more;
-    Import().CreateAnnotationsOnFilesInStagingArea(second, more);
+    ImportOne(again, more);
     ASSERT_EQ(more.GetCount(), 1u);
     EXPECT_EQ(Text(Token(more[0], PROP_FILE_TOKEN)), u"images/a(1).png");
     EXPECT_FALSE(scratch.Exists("doc/images/a(2).png"));
@@ -275,10 +274,8 @@ TEST_F(StagingTest, ItemsWithoutExactlyOneObjectGiveNothing)
 
     scratch.Write(Staged("empty.galleryitem"), "not an archive");
     EXPECT_EQ(Import().ProcessGalleryItemFile(StagedPath("empty.galleryitem"), &object), E_INVALIDARG);
-    CAtlArray<COrvelFilePath> files;
-    files.Add(item);
     CAnnotationArray objects;
-    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ImportOne(item, objects);
     EXPECT_EQ(objects.GetCount(), 0u);
     EXPECT_TRUE(scratch.Exists(Staged("two.galleryitem")));
 }
@@ -384,10 +381,8 @@ TEST_F(StagingTest, StagedFlashVideoIsMovedInAndBecomesAVideoObject)
                                                  PathOf(player.U16("videoplayer.swf")),
                                                  PathOf(player.U16("videoplayerskin.swf")));
     scratch.Write(Staged("clip.flv"), "FLV");
-    CAtlArray<COrvelFilePath> files;
-    files.Add(StagedPath("clip.flv"));
     CAnnotationArray objects;
-    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ImportOne(StagedPath("clip.flv"), objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(objects[0]->GetAnnotationType(), ANNOTATION_FLASH_VIDEO);
     EXPECT_TRUE(scratch.Exists("doc/videos/clip.flv"));

@@ -3,6 +3,7 @@
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "ObjectFromXml.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationManipulator.h"
@@ -51,15 +52,6 @@ HRESULT Read(CTemplateInfo& page, const std::string& text)
     if (FAILED(hr))
         return hr;
     return page.ReadPageFromXML(document.RootElement());
-}
-
-CComPtr<IAnnotation4Base> Object(const char* xml)
-{
-    IAnnotation4Base* made = nullptr;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &made), S_OK) << xml;
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    return object;
 }
 
 RectF Raw(IAnnotation4Base* object)
@@ -114,7 +106,7 @@ TEST(PageFile, ObjectsRoundTripToTheSameBytes)
 {
     CTemplateInfo page(nullptr);
     for (const char* xml : kObjects)
-        page.m_Annotations.Add(Object(xml));
+        page.m_Annotations.Add(ObjectFromXml(xml));
     (void)page.m_Annotations[1]->PutProperty(CStringProp(PROP_LINK, CAtlString(u"page://page3.svg")));
     const std::string first = Written(page, XSAVE_CURRENT);
     EXPECT_NE(first.find("<g class=\"foreground\">"), std::string::npos);
@@ -317,7 +309,7 @@ TEST(PageFile, WrittenPagesPassXmllint)
     page.m_nShadeType = 1;
     page.m_ShadeRect = CRect(0, 0, 800, 100);
     for (const char* xml : kObjects)
-        page.m_Annotations.Add(Object(xml));
+        page.m_Annotations.Add(ObjectFromXml(xml));
     int index = 0;
     for (XSAVE mode : {XSAVE_CURRENT, XSAVE_VERSION_90, XSAVE_VERSION_8X, XSAVE_EXPORT, XSAVE_GALLERY}) {
         const std::string name = "page" + std::to_string(index++) + ".svg";
@@ -408,7 +400,7 @@ TEST(PageFile, CompressedPageReadsLikeThePlainOne)
     CTemplateInfo page(nullptr);
     page.m_strTitle = u"compressed";
     for (const char* xml : kObjects)
-        page.m_Annotations.Add(Object(xml));
+        page.m_Annotations.Add(ObjectFromXml(xml));
     const COrvelFilePath plain(CAtlString(folder.U16("page0.svg").c_str()));
     const COrvelFilePath packed(CAtlString(folder.U16("page1.svg").c_str()));
     ASSERT_EQ(page.WritePageToSVGFile(plain, XSAVE_CURRENT, 1), S_OK);
@@ -445,6 +437,16 @@ TEST(PageFile, PagesOverTheLimitAreRefusedBeforeTheyAreRead)
     EXPECT_EQ(page.ReadPageFromSVGFile(path), S_OK);
 }
 
+// Reads a page of one foreground object and checks whether both protected
+// patterns were kept.
+void ReadExpectingPatterns(CTemplateInfo& page, const std::string& svg, bool kept)
+{
+    ASSERT_EQ(Read(page, svg), S_OK);
+    EXPECT_EQ(page.m_pProtectedNonRepeatingPattern != nullptr, kept);
+    EXPECT_EQ(page.m_pProtectedRepeatingPattern != nullptr, kept);
+    EXPECT_EQ(page.m_Annotations.GetCount(), 1u);
+}
+
 TEST(PageFile, ProtectedLayerIsReadAndWritten)
 {
     const std::string svg = std::string("<svg height=\"600\"><g class=\"protected\"><defs>") +
@@ -453,10 +455,7 @@ TEST(PageFile, ProtectedLayerIsReadAndWritten)
                             "<pattern id=\"repeatingpattern\">" + kObjects[2] + "</pattern>" +
                             "</defs></g><g class=\"foreground\">" + kObjects[1] + "</g></svg>";
     CTemplateInfo page(nullptr);
-    ASSERT_EQ(Read(page, svg), S_OK);
-    EXPECT_NE(page.m_pProtectedNonRepeatingPattern, nullptr);
-    EXPECT_NE(page.m_pProtectedRepeatingPattern, nullptr);
-    EXPECT_EQ(page.m_Annotations.GetCount(), 1u);
+    ASSERT_NO_FATAL_FAILURE(ReadExpectingPatterns(page, svg, true));
     const std::string written = Written(page, XSAVE_CURRENT);
     EXPECT_NE(written.find("<pattern id=\"TopLeftPattern\""), std::string::npos);
     EXPECT_NE(written.find("<rect fill=\"url(#RepeatingPattern)\" stroke=\"none\""), std::string::npos);
@@ -466,26 +465,23 @@ TEST(PageFile, ProtectedLayerIsReadAndWritten)
                                 kObjects[0] + "</pattern><pattern id=\"Other\">" + kObjects[1] +
                                 "</pattern></defs></g><g class=\"foreground\">" + kObjects[2] + "</g></svg>";
     CTemplateInfo dropped(nullptr);
-    ASSERT_EQ(Read(dropped, unknown), S_OK);
-    EXPECT_EQ(dropped.m_pProtectedNonRepeatingPattern, nullptr);
-    EXPECT_EQ(dropped.m_pProtectedRepeatingPattern, nullptr);
-    EXPECT_EQ(dropped.m_Annotations.GetCount(), 1u);
+    ReadExpectingPatterns(dropped, unknown, false);
 }
 
 TEST(PageFile, RepeatingPatternIsCopiedDownATallPage)
 {
     CTemplateInfo page(nullptr);
     page.m_nPageHeight = 1000;
-    const CComPtr<IAnnotation4Base> top = Object(kObjects[0]); // 50 high
-    const CComPtr<IAnnotation4Base> tile = Object(
+    const CComPtr<IAnnotation4Base> top = ObjectFromXml(kObjects[0]); // 50 high
+    const CComPtr<IAnnotation4Base> tile = ObjectFromXml(
         "<rect x=\"0\" y=\"0\" width=\"800\" height=\"300\" fill=\"#00ff00\" stroke=\"#000000\" stroke-width=\"1\"/>");
     page.m_pProtectedNonRepeatingPattern = top;
     page.m_pProtectedRepeatingPattern = tile;
-    CComPtr<IAnnotation4Base> locked = Object(kObjects[1]);
+    CComPtr<IAnnotation4Base> locked = ObjectFromXml(kObjects[1]);
     (void)locked->PutProperty(CLongProp(PROP_LOCK_FLAGS, 30));
     (void)locked->PutProperty(CBoolProp(PROP_GROUPABLE, true));
     page.m_Annotations.Add(locked);
-    page.m_Annotations.Add(Object(kObjects[2]));
+    page.m_Annotations.Add(ObjectFromXml(kObjects[2]));
     ASSERT_EQ(page.MoveAnnotationsToProtectedLayer(), S_OK);
 
     CComPtr<IAnnotation4List> folded;
@@ -515,7 +511,7 @@ TEST(PageFile, RepeatingPatternIsCopiedDownATallPage)
 TEST(PageFile, ExportTilesTheRepeatingPattern)
 {
     CTemplateInfo page(nullptr);
-    const CComPtr<IAnnotation4Base> tile = Object(
+    const CComPtr<IAnnotation4Base> tile = ObjectFromXml(
         "<rect x=\"0\" y=\"0\" width=\"100\" height=\"150\" fill=\"#00ff00\" stroke=\"#000000\" stroke-width=\"1\"/>");
     page.m_pProtectedRepeatingPattern = tile;
     const std::string written = Written(page, XSAVE_EXPORT);

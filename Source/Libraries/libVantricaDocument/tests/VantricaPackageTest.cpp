@@ -55,6 +55,13 @@ protected:
         ASSERT_TRUE(Put("flash/quiz/quiz.swf", std::string("FWS\x09", 4) + std::string(64, '\0')));
         ASSERT_TRUE(Put("flash/quiz/settings.txt", "x=1"));
     }
+    // The filled working folder saved as the target: the package a test
+    // starts from.
+    void SaveFilledFolder(const std::string& target)
+    {
+        ASSERT_NO_FATAL_FAILURE(FillWorkingFolder());
+        ASSERT_EQ(SaveTo(target), S_OK);
+    }
     bool Put(const std::string& name, const std::string& bytes)
     {
         std::filesystem::create_directories(std::filesystem::path(scratch.U8("work/" + name)).parent_path());
@@ -101,9 +108,8 @@ protected:
 
 TEST_F(VantricaPackageTest, MembersFollowTheListThenTheFolders)
 {
-    FillWorkingFolder();
     const std::string target = scratch.U8("lesson.vantrica");
-    ASSERT_EQ(SaveTo(target), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SaveFilledFolder(target));
     const std::vector<Member> members = Members(target);
     const std::vector<std::string> names = Names(members);
     ASSERT_GE(names.size(), 8u);
@@ -114,11 +120,7 @@ TEST_F(VantricaPackageTest, MembersFollowTheListThenTheFolders)
     for (const std::string& name : folders)
         EXPECT_EQ(name.rfind("flash/", 0), 0u) << name;
     EXPECT_NE(std::find(folders.begin(), folders.end(), "flash/quiz/quiz.swf"), folders.end());
-    for (const Member& m : members) {
-        EXPECT_TRUE(m.deflated) << m.name;
-        EXPECT_TRUE(m.utf8) << m.name;
-    }
-    EXPECT_EQ(RunQuietly("unzip -t " + Quote(target)), 0);
+    ExpectDeflatedUtf8Archive(target, members);
     const std::string unpacked = scratch.U8("unpacked");
     ASSERT_EQ(RunQuietly("unzip -q " + Quote(target) + " -d " + Quote(unpacked)), 0);
     EXPECT_EQ(ReadAll(unpacked + "/attachments/notes.txt"), "attached notes");
@@ -189,9 +191,8 @@ TEST_F(VantricaPackageTest, ProgressCountsPagesThenAttachments)
 
 TEST_F(VantricaPackageTest, ExtractedPackageListsItsPagesAndAttachments)
 {
-    FillWorkingFolder();
     const std::string target = scratch.U8("lesson.vantrica");
-    ASSERT_EQ(SaveTo(target), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SaveFilledFolder(target));
     std::filesystem::create_directories(scratch.U8("other"));
     CVantricaPackage opened(FolderPath(scratch.U8("other")));
     ASSERT_EQ(opened.Extract(PathOf(target)), S_OK);
@@ -321,10 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VantricaPackageTest, FullDiskLeavesTheOldPackage)
 {
-    FillWorkingFolder();
     SmallDisk disk(scratch.U8("disk"), "256k");
     const std::string target = scratch.U8("disk/lesson.vantrica");
-    ASSERT_EQ(SaveTo(target), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SaveFilledFolder(target));
     const std::string before = ReadAll(target);
     // Noise, which does not compress, overflows the disk.
     std::string noise(320 * 320 * 4, '\0');
@@ -348,10 +348,9 @@ TEST_F(VantricaPackageTest, FullDiskLeavesTheOldPackage)
 
 TEST_F(VantricaPackageTest, ReadOnlyFolderLeavesTheOldPackage)
 {
-    FillWorkingFolder();
     SmallDisk disk(scratch.U8("ro"), "1m");
     const std::string target = scratch.U8("ro/lesson.vantrica");
-    ASSERT_EQ(SaveTo(target), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SaveFilledFolder(target));
     const std::string before = ReadAll(target);
     ASSERT_TRUE(Put("page2.svg", "<svg/>"));
     CAtlArray<COrvelFilePath> files;
@@ -370,9 +369,8 @@ TEST_F(VantricaPackageTest, ReadOnlyFolderLeavesTheOldPackage)
 
 TEST_F(VantricaPackageTest, KilledSaveLeavesTheOldOrTheNewPackage)
 {
-    FillWorkingFolder();
     const std::string target = scratch.U8("killed.vantrica");
-    ASSERT_EQ(SaveTo(target), S_OK);
+    ASSERT_NO_FATAL_FAILURE(SaveFilledFolder(target));
 
     // A large new package: many pages in a working folder of its own.
     std::filesystem::create_directories(scratch.U8("large"));
