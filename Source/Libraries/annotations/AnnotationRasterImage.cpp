@@ -116,13 +116,8 @@ HRESULT CoAnnotationRasterImage::GetProperty(CAnnProp* property)
         if (IsAnimated())
             return E_NOTIMPL;
         break;
-    case PROP_ANIMATED: {
-        CBoolProp* record = AnnPropCast<CBoolProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = IsAnimated();
-        return S_OK;
-    }
+    case PROP_ANIMATED:
+        return ReadInto<CBoolProp>(property, IsAnimated());
     case PROP_FILE_TOKEN:
     case PROP_FILE_PATH: {
         CStringProp* record = AnnPropCast<CStringProp>(property);
@@ -141,13 +136,8 @@ HRESULT CoAnnotationRasterImage::GetProperty(CAnnProp* property)
         }
         return S_OK;
     }
-    case PROP_IMAGE_FORMAT: {
-        CLongProp* record = AnnPropCast<CLongProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = m_imageFormat;
-        return S_OK;
-    }
+    case PROP_IMAGE_FORMAT:
+        return ReadInto<CLongProp>(property, m_imageFormat);
     default:
         break;
     }

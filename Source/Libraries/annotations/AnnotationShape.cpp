@@ -61,27 +61,15 @@ HRESULT CoAnnotationShape::GetProperty(CAnnProp* property)
         return E_POINTER;
     switch (property->m_id) {
     case PROP_FILL_COLOR:
-        if (CColorProp* record = AnnPropCast<CColorProp>(property)) {
-            record->m_value = m_fillColor;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CColorProp>(property, m_fillColor);
     case PROP_START_CAP:
     case PROP_END_CAP:
         return E_NOTIMPL;
     case PROP_PICTURE_FILL:
     case PROP_SHAPE_TOGGLE:
-        if (CBoolProp* record = AnnPropCast<CBoolProp>(property)) {
-            record->m_value = property->m_id == PROP_PICTURE_FILL ? m_pictureFill : m_toggled;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CBoolProp>(property, property->m_id == PROP_PICTURE_FILL ? m_pictureFill : m_toggled);
     case PROP_SHAPE_KIND:
-        if (CLongProp* record = AnnPropCast<CLongProp>(property)) {
-            record->m_value = m_shapeKind;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CLongProp>(property, m_shapeKind);
     default:
         return CAnnotationLinebased::GetProperty(property);
     }
@@ -92,11 +80,7 @@ HRESULT CoAnnotationShape::PutProperty(const CAnnProp& property)
     const CBoolProp* flag = AnnPropCast<CBoolProp>(&property);
     switch (property.m_id) {
     case PROP_FILL_COLOR:
-        if (const CColorProp* record = AnnPropCast<CColorProp>(&property)) {
-            m_fillColor = record->m_value;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteFrom<CColorProp>(property, m_fillColor);
     case PROP_PICTURE_FILL:
     case PROP_SHAPE_TOGGLE:
         if (flag == nullptr)

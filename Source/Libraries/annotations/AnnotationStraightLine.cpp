@@ -80,17 +80,9 @@ HRESULT CoAnnotationStraightLine::GetProperty(CAnnProp* property)
         return E_POINTER;
     switch (property->m_id) {
     case PROP_PEN_INFLATION:
-        if (CFloatProp* record = AnnPropCast<CFloatProp>(property)) {
-            record->m_value = PenInflation();
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CFloatProp>(property, PenInflation());
     case PROP_LINE_DIRECTION:
-        if (CLongProp* record = AnnPropCast<CLongProp>(property)) {
-            record->m_value = GetDirection();
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CLongProp>(property, GetDirection());
     default:
         return CAnnotationLinebased::GetProperty(property);
     }
