@@ -74,17 +74,14 @@ HRESULT CoAnnotationRasterImage::QueryInterface(REFIID riid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
-    if (IsEqualGUID(riid, UUID_IAnnotation4ActiveContent)) {
+    if (IsEqualGUID(riid, UUID_IAnnotation4ActiveContent))
         *object = static_cast<IAnnotation4ActiveContent*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (IsEqualGUID(riid, UUID_IFileBasedAnnotation)) {
+    else if (IsEqualGUID(riid, UUID_IFileBasedAnnotation))
         *object = static_cast<IFileBasedAnnotation*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return CAnnotationBase::QueryInterface(riid, object);
+    else
+        return CAnnotationBase::QueryInterface(riid, object);
+    AddRef();
+    return S_OK;
 }
 
 HRESULT CoAnnotationRasterImage::PutProperty(const CAnnProp& property)
