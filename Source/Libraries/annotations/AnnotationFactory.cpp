@@ -202,18 +202,8 @@ HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objec
 
 HRESULT CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(IAnnotation4Base* object, CAtlStringA& text, XSAVE mode)
 {
-    IORVELXMLWriter* writer = nullptr;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-    if (FAILED(hr) || writer == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
-    if (object == nullptr)
-        hr = E_INVALIDARG;
-    else
-        hr = object->SaveToXML(mode, writer, 0);
-    if (SUCCEEDED(hr)) {
-        text = writer->get_output();
-        hr = S_OK;
-    }
-    writer->Release();
-    return hr;
+    const HRESULT hr = WriteXMLToString(
+        [&](IORVELXMLWriter* writer) { return object == nullptr ? E_INVALIDARG : object->SaveToXML(mode, writer, 0); },
+        text);
+    return SUCCEEDED(hr) ? S_OK : hr;
 }

@@ -346,12 +346,15 @@ HRESULT CoAnnotationText::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 
 CAtlStringA CoAnnotationText::SaveToXMLString()
 {
-    IORVELXMLWriter* writer = nullptr;
-    if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) != S_OK || writer == nullptr)
-        return CAtlStringA();
-    IgnoreResult(SaveToXML(XSAVE_CURRENT, writer, 0), "the writer keeps its first failure and reports it at the end");
-    const CAtlStringA text = writer->get_output();
-    writer->Release();
+    CAtlStringA text;
+    IgnoreResult(WriteXMLToString(
+                     [this](IORVELXMLWriter* writer) {
+                         IgnoreResult(SaveToXML(XSAVE_CURRENT, writer, 0),
+                                      "the writer keeps its first failure and reports it at the end");
+                         return S_OK;
+                     },
+                     text),
+                 "without a writer the text is empty");
     return text;
 }
 
