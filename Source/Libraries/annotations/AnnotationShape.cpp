@@ -574,13 +574,8 @@ CRect CoAnnotationShape::get_RedrawRect(bool withBadges, float zoom)
         r.Height += a + c;
     }
     RectF::Union(r, r, Inflated(m_rect, static_cast<float>(m_strokeWidth) * SHAPE_MITER_LIMIT * 0.5f));
-    const CFloatBox box = Frame().Transform2dRectangle(r);
-    const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
-    const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
     // Geometry read from a file may be infinite: the conversion saturates.
-    return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
-                 ClampToInt(std::trunc(*std::max_element(xs, xs + 4)) + 2.0),
-                 ClampToInt(std::trunc(*std::max_element(ys, ys + 4)) + 2.0));
+    return Frame().RepaintBox(r);
 }
 
 // ------------------------------------------------------------ interior test
