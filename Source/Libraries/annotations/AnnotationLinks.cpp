@@ -3,6 +3,9 @@
 #include "annotations/WorkingFolderTokens.h"
 #include "annotations/XMLAnnotationHelper.h"
 
+#include <algorithm>
+#include <iterator>
+
 void CAnnotationLinks::SetShortcutValue(const CAtlString& link)
 {
     if (!link.IsEmpty() && FindVQLinkType(link, m_linkType) == S_OK)
@@ -45,17 +48,9 @@ HITTEST CAnnotationLinks::BodyHit() const
 
 bool CAnnotationLinks::Answers(PROPERTYID id)
 {
-    switch (id) {
-    case PROP_LINK:
-    case PROP_LINK_PATH:
-    case PROP_LINK_LAUNCH:
-    case PROP_SOUND:
-    case PROP_SOUND_LAUNCH:
-    case PROP_SOUND_PATH:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr PROPERTYID kAnswered[] = {PROP_LINK,  PROP_LINK_PATH,    PROP_LINK_LAUNCH,
+                                               PROP_SOUND, PROP_SOUND_LAUNCH, PROP_SOUND_PATH};
+    return std::find(std::begin(kAnswered), std::end(kAnswered), id) != std::end(kAnswered);
 }
 
 HRESULT CAnnotationLinks::GetProperty(CAnnProp* property, ITempFileManager* manager) const
