@@ -23,19 +23,7 @@ enum class eDestination { Text, FontTable, ColourTable, Skip };
 // font number and the alignment from the paragraph. Plain values only, so
 // that the copy every group opening makes (thousands deep in damaged files)
 // costs no allocation.
-struct CharacterFormat
-{
-    float size = CRichTextAttributes().size;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikethrough = false;
-    int32_t superscript = 0;
-    bool hasColour = false;
-    COLORREF colour = 0;
-
-    bool operator==(const CharacterFormat&) const = default;
-};
+using CharacterFormat = CRichCharacterFormat;
 
 struct GroupState
 {
@@ -514,14 +502,7 @@ private:
         if (m_run.empty())
             return;
         CRichTextAttributes a;
-        a.size = m_runFormat.size;
-        a.bold = m_runFormat.bold;
-        a.italic = m_runFormat.italic;
-        a.underline = m_runFormat.underline;
-        a.strikethrough = m_runFormat.strikethrough;
-        a.superscript = m_runFormat.superscript;
-        a.hasColour = m_runFormat.hasColour;
-        a.colour = m_runFormat.colour;
+        static_cast<CRichCharacterFormat&>(a) = m_runFormat;
         if (m_runFont)
             a.face = m_runFont->face;
         a.alignment = m_runAlignment;
