@@ -181,15 +181,9 @@ HRESULT CAnnotationLinebased::PutProperty(const CAnnProp& property)
     case PROP_LINE_WIDTH:
         return WriteFrom<CLongProp>(property, m_strokeWidth);
     case PROP_START_CAP:
+        return WriteThrough<CLineCapProp>(property, [this](eKXLineCap kind) { SetStartCap(kind); });
     case PROP_END_CAP:
-        if (const CLineCapProp* record = AnnPropCast<CLineCapProp>(&property)) {
-            if (property.m_id == PROP_START_CAP)
-                SetStartCap(record->m_value);
-            else
-                SetEndCap(record->m_value);
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteThrough<CLineCapProp>(property, [this](eKXLineCap kind) { SetEndCap(kind); });
     case PROP_DASH_STYLE:
         return WriteFrom<CDashStyleProp>(property, m_dashStyle);
     default:

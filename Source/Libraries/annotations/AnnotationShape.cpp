@@ -94,11 +94,7 @@ HRESULT CoAnnotationShape::PutProperty(const CAnnProp& property)
         m_hatched = m_pictureFill;
         return S_OK;
     case PROP_PICTURE_FILL_IF_COLOR:
-        if (const CColorProp* record = AnnPropCast<CColorProp>(&property)) {
-            m_hatched = record->m_value == m_fillColor;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteThrough<CColorProp>(property, [this](COLORREF colour) { m_hatched = colour == m_fillColor; });
     case PROP_PICTURE_FILL_FROM_TOGGLE:
         m_hatched = m_toggled;
         return S_OK;

@@ -55,13 +55,9 @@ HRESULT CAnnotationTexts::PutProperty(const CAnnProp& property)
     switch (property.m_id) {
     case PROP_COMMENT:
         return WriteFrom<CStringProp>(property, comment);
-    case PROP_SNAP_HINT: {
-        const CStringProp* text = AnnPropCast<CStringProp>(&property);
-        if (text == nullptr)
-            return E_INVALIDARG;
-        snapHint = MakeUTF8StringFromUnicodeString(text->m_value);
-        return S_OK;
-    }
+    case PROP_SNAP_HINT:
+        return WriteThrough<CStringProp>(
+            property, [this](const CAtlString& text) { snapHint = MakeUTF8StringFromUnicodeString(text); });
     case PROP_FOREIGN_DATA:
         return WriteFrom<CStringProp>(property, foreignData);
     case PROP_METADATA_TOKEN:
