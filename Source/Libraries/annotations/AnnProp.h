@@ -267,14 +267,22 @@ HRESULT ReadInto(CAnnProp* property, const Value& value)
     return S_OK;
 }
 
-template <typename Record, typename Value>
-HRESULT WriteFrom(const CAnnProp& property, Value& value)
+// Hands the record's value to take, for a field that is set through more
+// than a copy; a record of another type is E_INVALIDARG.
+template <typename Record, typename Take>
+HRESULT WriteThrough(const CAnnProp& property, Take take)
 {
     const Record* record = AnnPropCast<Record>(&property);
     if (record == nullptr)
         return E_INVALIDARG;
-    value = record->m_value;
+    take(record->m_value);
     return S_OK;
+}
+
+template <typename Record, typename Value>
+HRESULT WriteFrom(const CAnnProp& property, Value& value)
+{
+    return WriteThrough<Record>(property, [&value](const auto& given) { value = given; });
 }
 
 // Asks each of count members for the property through ask(index, record)

@@ -118,13 +118,8 @@ HRESULT CAnnotationBase::PutProperty(const CAnnProp& property)
     const PROPERTYID id = property.m_id;
     if (id == PROP_COLOR)
         return WriteFrom<CColorProp>(property, m_color);
-    if (id == PROP_ALPHA) {
-        const CLongProp* number = AnnPropCast<CLongProp>(&property);
-        if (number == nullptr)
-            return E_INVALIDARG;
-        m_alpha = std::clamp<LONG>(number->m_value, 0, 255);
-        return S_OK;
-    }
+    if (id == PROP_ALPHA)
+        return WriteThrough<CLongProp>(property, [this](LONG alpha) { m_alpha = std::clamp<LONG>(alpha, 0, 255); });
     if (CAnnotationLinks::Answers(id))
         return m_links.PutProperty(property, GetAnnotationType());
     if (CAnnotationTexts::Answers(id))

@@ -415,12 +415,7 @@ CRect CoAnnotationCollection::get_RedrawRect(bool withBadges, float zoom)
     const RectF reach(m_rect.X - m, m_rect.Y - m, m_rect.Width + 2.0f * m, m_rect.Height + 2.0f * m);
     RectF joined;
     RectF::Union(joined, r, reach);
-    const CFloatBox box = Frame().Transform2dRectangle(joined);
-    const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
-    const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
-    return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
-                 ClampToInt(std::trunc(*std::max_element(xs, xs + 4)) + 2.0),
-                 ClampToInt(std::trunc(*std::max_element(ys, ys + 4)) + 2.0));
+    return Frame().RepaintBox(joined);
 }
 
 // ------------------------------------------------------------ erasing

@@ -19,16 +19,32 @@
 #include <tinyxml.h>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
-template <class T, class... Args>
-CComPtr<IAnnotation4Base> Make(Args... args)
+template <class T>
+CComPtr<IAnnotation4Base> Make(ITempFileManager* manager)
 {
     CComPtr<IAnnotation4Base> object;
-    object.Attach(static_cast<IAnnotation4Base*>(new T(args...)));
+    object.Attach(static_cast<IAnnotation4Base*>(new T(manager)));
     return object;
 }
+
+// The maker of each kind this library holds; movies come from the maker
+// their library installs.
+using ObjectMaker = CComPtr<IAnnotation4Base> (*)(ITempFileManager*);
+constexpr std::pair<ANNOTATION_TYPE, ObjectMaker> kObjectMakers[] = {
+    {ANNOTATION_TEXT, &Make<CoAnnotationText>},
+    {ANNOTATION_SHAPE, &Make<CoAnnotationShape>},
+    {ANNOTATION_STRAIGHT_LINE, &Make<CoAnnotationStraightLine>},
+    {ANNOTATION_RASTER_IMAGE, &Make<CoAnnotationRasterImage>},
+    {ANNOTATION_GROUP, &Make<CoAnnotationCollection>},
+    {ANNOTATION_METAFILE, &Make<CoAnnotationMetafile>},
+    {ANNOTATION_PEN, &Make<CoAnnotationPen>},
+    {ANNOTATION_HILIGHTER, &Make<CoAnnotationHilighter>},
+    {ANNOTATION_FANCY_PEN, &Make<CoAnnotationFancyPen>},
+};
 
 FlashAnnotationMaker flashMaker_G = nullptr;
 
@@ -43,31 +59,12 @@ FlashAnnotationMaker SetFlashAnnotationMaker(FlashAnnotationMaker maker)
 
 CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager)
 {
-    switch (kind) {
-    case ANNOTATION_TEXT:
-        return Make<CoAnnotationText>(manager);
-    case ANNOTATION_SHAPE:
-        return Make<CoAnnotationShape>(manager);
-    case ANNOTATION_STRAIGHT_LINE:
-        return Make<CoAnnotationStraightLine>(manager);
-    case ANNOTATION_FLASH_MOVIE:
-    case ANNOTATION_FLASH_VIDEO:
+    if (kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO)
         return flashMaker_G != nullptr ? flashMaker_G(manager, kind) : CComPtr<IAnnotation4Base>();
-    case ANNOTATION_RASTER_IMAGE:
-        return Make<CoAnnotationRasterImage>(manager);
-    case ANNOTATION_GROUP:
-        return Make<CoAnnotationCollection>(manager);
-    case ANNOTATION_METAFILE:
-        return Make<CoAnnotationMetafile>(manager);
-    case ANNOTATION_PEN:
-        return Make<CoAnnotationPen>(manager);
-    case ANNOTATION_HILIGHTER:
-        return Make<CoAnnotationHilighter>(manager);
-    case ANNOTATION_FANCY_PEN:
-        return Make<CoAnnotationFancyPen>(manager);
-    default:
-        return CComPtr<IAnnotation4Base>();
-    }
+    for (const auto& [known, make] : kObjectMakers)
+        if (known == kind)
+            return make(manager);
+    return CComPtr<IAnnotation4Base>();
 }
 
 CComPtr<IAnnotation4Base> CreateCollectionObject(ITempFileManager* manager)
@@ -202,18 +199,8 @@ HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objec
 
 HRESULT CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(IAnnotation4Base* object, CAtlStringA& text, XSAVE mode)
 {
-    IORVELXMLWriter* writer = nullptr;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-    if (FAILED(hr) || writer == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
-    if (object == nullptr)
-        hr = E_INVALIDARG;
-    else
-        hr = object->SaveToXML(mode, writer, 0);
-    if (SUCCEEDED(hr)) {
-        text = writer->get_output();
-        hr = S_OK;
-    }
-    writer->Release();
-    return hr;
+    const HRESULT hr = WriteXMLToString(
+        [&](IORVELXMLWriter* writer) { return object == nullptr ? E_INVALIDARG : object->SaveToXML(mode, writer, 0); },
+        text);
+    return SUCCEEDED(hr) ? S_OK : hr;
 }

@@ -82,6 +82,15 @@ void CAnnotationFrame::Transform2dRectangle(CRect* rect) const
     rect->bottom = ClampToInt(std::max(box.p2.Y, box.p3.Y));
 }
 
+CRect CAnnotationFrame::RepaintBox(RectF rect) const
+{
+    const CFloatBox box = Transform2dRectangle(rect);
+    const PointF least = box.GetMinimum();
+    const PointF most = box.GetMaximum();
+    return CRect(ClampToInt(least.X), ClampToInt(least.Y), ClampToInt(std::trunc(most.X) + 2.0),
+                 ClampToInt(std::trunc(most.Y) + 2.0));
+}
+
 void CAnnotationFrame::MirrorPointIfNeeded(PointF& point) const
 {
     const PointF centre = GetCenter();

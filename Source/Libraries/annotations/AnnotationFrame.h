@@ -31,6 +31,10 @@ public:
     CFloatBox Transform2dRectangle(RectF rect) const;
     // The rectangle replaced by the integer box of its turned corners.
     void Transform2dRectangle(CRect* rect) const;
+    // The integer box to repaint for what is drawn in rect, turned onto the
+    // page: from the least corner coordinates to the greatest cut to whole
+    // numbers plus two. Infinite geometry saturates.
+    CRect RepaintBox(RectF rect) const;
     void MirrorPointIfNeeded(PointF& point) const;
     void MirrorRectangleIfNeeded(CRect& rect) const;
 

@@ -32,10 +32,9 @@ CRect CAnnotationHandles::RedrawRect(bool withBadges, float zoom) const
         rect.Height += 32.0f / zoom + 14.0f / zoom;
     }
     const CFloatBox box = m_object.Frame().Transform2dRectangle(rect);
-    const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
-    const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
-    return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
-                 ClampToInt(*std::max_element(xs, xs + 4)), ClampToInt(*std::max_element(ys, ys + 4)));
+    const PointF least = box.GetMinimum();
+    const PointF most = box.GetMaximum();
+    return CRect(ClampToInt(least.X), ClampToInt(least.Y), ClampToInt(most.X), ClampToInt(most.Y));
 }
 
 void CAnnotationHandles::MakeResizeHandles(float zoom, PointF& resizePoint, RectF& frame, PointF& rotationPoint) const

@@ -117,22 +117,12 @@ HRESULT CAnnotationInkbased::GetProperty(CAnnProp* property)
     switch (property->m_id) {
     case PROP_PEN_INFLATION:
     case PROP_INK_WIDTH:
-        if (CFloatProp* record = AnnPropCast<CFloatProp>(property)) {
-            record->m_value =
-                property->m_id == PROP_PEN_INFLATION ? GetPenInflation() : m_thicknessMultiplier * GetMinRatio();
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CFloatProp>(
+            property, property->m_id == PROP_PEN_INFLATION ? GetPenInflation() : m_thicknessMultiplier * GetMinRatio());
     case PROP_START_CAP:
+        return ReadInto<CLineCapProp>(property, m_erasing.startErased ? LineCapNoAnchor : m_startCapKind);
     case PROP_END_CAP:
-        if (CLineCapProp* record = AnnPropCast<CLineCapProp>(property)) {
-            if (property->m_id == PROP_START_CAP)
-                record->m_value = m_erasing.startErased ? LineCapNoAnchor : m_startCapKind;
-            else
-                record->m_value = m_erasing.endErased ? LineCapNoAnchor : m_endCapKind;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CLineCapProp>(property, m_erasing.endErased ? LineCapNoAnchor : m_endCapKind);
     default:
         return CAnnotationLinebased::GetProperty(property);
     }
@@ -144,11 +134,7 @@ HRESULT CAnnotationInkbased::PutProperty(const CAnnProp& property)
     case PROP_PEN_INFLATION:
         return E_NOTIMPL;
     case PROP_INK_WIDTH:
-        if (const CFloatProp* record = AnnPropCast<CFloatProp>(&property)) {
-            m_thicknessMultiplier = record->m_value;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteFrom<CFloatProp>(property, m_thicknessMultiplier);
     default:
         return CAnnotationLinebased::PutProperty(property);
     }

@@ -164,24 +164,12 @@ HRESULT CAnnotationLinebased::GetProperty(CAnnProp* property)
         return E_POINTER;
     switch (property->m_id) {
     case PROP_LINE_WIDTH:
-        if (CLongProp* record = AnnPropCast<CLongProp>(property)) {
-            record->m_value = m_strokeWidth;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CLongProp>(property, m_strokeWidth);
     case PROP_START_CAP:
     case PROP_END_CAP:
-        if (CLineCapProp* record = AnnPropCast<CLineCapProp>(property)) {
-            record->m_value = property->m_id == PROP_START_CAP ? m_startCapKind : m_endCapKind;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CLineCapProp>(property, property->m_id == PROP_START_CAP ? m_startCapKind : m_endCapKind);
     case PROP_DASH_STYLE:
-        if (CDashStyleProp* record = AnnPropCast<CDashStyleProp>(property)) {
-            record->m_value = m_dashStyle;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CDashStyleProp>(property, m_dashStyle);
     default:
         return CAnnotationBase::GetProperty(property);
     }
@@ -191,27 +179,13 @@ HRESULT CAnnotationLinebased::PutProperty(const CAnnProp& property)
 {
     switch (property.m_id) {
     case PROP_LINE_WIDTH:
-        if (const CLongProp* record = AnnPropCast<CLongProp>(&property)) {
-            m_strokeWidth = record->m_value;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteFrom<CLongProp>(property, m_strokeWidth);
     case PROP_START_CAP:
+        return WriteThrough<CLineCapProp>(property, [this](eKXLineCap kind) { SetStartCap(kind); });
     case PROP_END_CAP:
-        if (const CLineCapProp* record = AnnPropCast<CLineCapProp>(&property)) {
-            if (property.m_id == PROP_START_CAP)
-                SetStartCap(record->m_value);
-            else
-                SetEndCap(record->m_value);
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteThrough<CLineCapProp>(property, [this](eKXLineCap kind) { SetEndCap(kind); });
     case PROP_DASH_STYLE:
-        if (const CDashStyleProp* record = AnnPropCast<CDashStyleProp>(&property)) {
-            m_dashStyle = record->m_value;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteFrom<CDashStyleProp>(property, m_dashStyle);
     default:
         return CAnnotationBase::PutProperty(property);
     }

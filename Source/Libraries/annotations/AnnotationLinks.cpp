@@ -3,6 +3,9 @@
 #include "annotations/WorkingFolderTokens.h"
 #include "annotations/XMLAnnotationHelper.h"
 
+#include <algorithm>
+#include <iterator>
+
 void CAnnotationLinks::SetShortcutValue(const CAtlString& link)
 {
     if (!link.IsEmpty() && FindVQLinkType(link, m_linkType) == S_OK)
@@ -45,17 +48,9 @@ HITTEST CAnnotationLinks::BodyHit() const
 
 bool CAnnotationLinks::Answers(PROPERTYID id)
 {
-    switch (id) {
-    case PROP_LINK:
-    case PROP_LINK_PATH:
-    case PROP_LINK_LAUNCH:
-    case PROP_SOUND:
-    case PROP_SOUND_LAUNCH:
-    case PROP_SOUND_PATH:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr PROPERTYID kAnswered[] = {PROP_LINK,  PROP_LINK_PATH,    PROP_LINK_LAUNCH,
+                                               PROP_SOUND, PROP_SOUND_LAUNCH, PROP_SOUND_PATH};
+    return std::find(std::begin(kAnswered), std::end(kAnswered), id) != std::end(kAnswered);
 }
 
 HRESULT CAnnotationLinks::GetProperty(CAnnProp* property, ITempFileManager* manager) const
@@ -88,29 +83,15 @@ HRESULT CAnnotationLinks::GetProperty(CAnnProp* property, ITempFileManager* mana
 
 HRESULT CAnnotationLinks::PutProperty(const CAnnProp& property, ANNOTATION_TYPE kind)
 {
-    const CLongProp* number = AnnPropCast<CLongProp>(&property);
-    const CStringProp* text = AnnPropCast<CStringProp>(&property);
     switch (property.m_id) {
     case PROP_LINK:
-        if (text == nullptr)
-            return E_INVALIDARG;
-        SetShortcutValue(text->m_value);
-        return S_OK;
+        return WriteThrough<CStringProp>(property, [this](const CAtlString& link) { SetShortcutValue(link); });
     case PROP_LINK_LAUNCH:
-        if (number == nullptr)
-            return E_INVALIDARG;
-        SetLinkLaunchTypeValue(number->m_value, kind);
-        return S_OK;
+        return WriteThrough<CLongProp>(property, [this, kind](LONG value) { SetLinkLaunchTypeValue(value, kind); });
     case PROP_SOUND:
-        if (text == nullptr)
-            return E_INVALIDARG;
-        m_sound = text->m_value;
-        return S_OK;
+        return WriteFrom<CStringProp>(property, m_sound);
     case PROP_SOUND_LAUNCH:
-        if (number == nullptr)
-            return E_INVALIDARG;
-        SetSoundLaunchTypeValue(number->m_value, kind);
-        return S_OK;
+        return WriteThrough<CLongProp>(property, [this, kind](LONG value) { SetSoundLaunchTypeValue(value, kind); });
     default:
         // The paths are read-only.
         return E_NOTIMPL;

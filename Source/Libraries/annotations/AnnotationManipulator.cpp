@@ -303,22 +303,14 @@ HRESULT CAnnotationManipulator::TurnErasedAnnotationIntoFragments(IAnnotation4Ba
     return S_OK;
 }
 
-HRESULT CAnnotationManipulator::SaveAnnotationToSVGFile(IAnnotation4Base* object, const COrvelFilePath& path,
-                                                        XSAVE mode)
+namespace {
+
+// The object alone as an SVG document, drawn from its own top left corner.
+HRESULT WriteSVGDocument(IAnnotation4Base* object, XSAVE mode, IORVELXMLWriter* writer)
 {
-    if (object == nullptr)
-        return E_POINTER;
-    // The text is made in memory and the file replaced whole, so that a
-    // failed save leaves the old file as it was.
-    IORVELXMLWriter* writer = nullptr;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-    if (FAILED(hr) || writer == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
-    hr = writer->OutputXMLHeader();
-    if (FAILED(hr)) {
-        writer->Release();
+    HRESULT hr = writer->OutputXMLHeader();
+    if (FAILED(hr))
         return hr;
-    }
     float left = 0, top = 0, right = 0, bottom = 0;
     IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     hr = writer->startElement("svg");
@@ -336,10 +328,21 @@ HRESULT CAnnotationManipulator::SaveAnnotationToSVGFile(IAnnotation4Base* object
     }
     if (SUCCEEDED(hr))
         hr = writer->endElement("svg");
+    return hr;
+}
+
+} // namespace
+
+HRESULT CAnnotationManipulator::SaveAnnotationToSVGFile(IAnnotation4Base* object, const COrvelFilePath& path,
+                                                        XSAVE mode)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    // The text is made in memory and the file replaced whole, so that a
+    // failed save leaves the old file as it was.
     CAtlStringA text;
-    if (SUCCEEDED(hr))
-        text = writer->get_output();
-    writer->Release();
+    const HRESULT hr =
+        WriteXMLToString([&](IORVELXMLWriter* writer) { return WriteSVGDocument(object, mode, writer); }, text);
     if (FAILED(hr))
         return hr;
     const CAtlStringA target = path.GetFilePathStringA();
@@ -388,21 +391,19 @@ namespace {
 HRESULT MakeMovieObject(const char* element, CSize size, const CAtlString& token, ITempFileManager* manager,
                         IAnnotation4Base** object)
 {
-    IORVELXMLWriter* writer = nullptr;
-    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-    if (FAILED(hr) || writer == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
-    hr = writer->startElement(element);
-    KeepFirstFailure(hr, writer->WriteLongAttribute("x", 0));
-    KeepFirstFailure(hr, writer->WriteLongAttribute("y", 0));
-    KeepFirstFailure(hr, writer->WriteLongAttribute("width", size.cx));
-    KeepFirstFailure(hr, writer->WriteLongAttribute("height", size.cy));
-    KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", token));
-    KeepFirstFailure(hr, writer->endElement(element));
     CAtlStringA text;
-    if (SUCCEEDED(hr))
-        text = writer->get_output();
-    writer->Release();
+    const HRESULT hr = WriteXMLToString(
+        [&](IORVELXMLWriter* writer) {
+            HRESULT result = writer->startElement(element);
+            KeepFirstFailure(result, writer->WriteLongAttribute("x", 0));
+            KeepFirstFailure(result, writer->WriteLongAttribute("y", 0));
+            KeepFirstFailure(result, writer->WriteLongAttribute("width", size.cx));
+            KeepFirstFailure(result, writer->WriteLongAttribute("height", size.cy));
+            KeepFirstFailure(result, writer->WriteTextAttributeW("xlink:href", token));
+            KeepFirstFailure(result, writer->endElement(element));
+            return result;
+        },
+        text);
     if (FAILED(hr))
         return hr;
     return CXMLAnnotationHelper::CreateAnnotationFromXMLText(text.GetString(), manager, object);

@@ -74,17 +74,14 @@ HRESULT CoAnnotationRasterImage::QueryInterface(REFIID riid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
-    if (IsEqualGUID(riid, UUID_IAnnotation4ActiveContent)) {
+    if (IsEqualGUID(riid, UUID_IAnnotation4ActiveContent))
         *object = static_cast<IAnnotation4ActiveContent*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (IsEqualGUID(riid, UUID_IFileBasedAnnotation)) {
+    else if (IsEqualGUID(riid, UUID_IFileBasedAnnotation))
         *object = static_cast<IFileBasedAnnotation*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return CAnnotationBase::QueryInterface(riid, object);
+    else
+        return CAnnotationBase::QueryInterface(riid, object);
+    AddRef();
+    return S_OK;
 }
 
 HRESULT CoAnnotationRasterImage::PutProperty(const CAnnProp& property)
@@ -116,13 +113,8 @@ HRESULT CoAnnotationRasterImage::GetProperty(CAnnProp* property)
         if (IsAnimated())
             return E_NOTIMPL;
         break;
-    case PROP_ANIMATED: {
-        CBoolProp* record = AnnPropCast<CBoolProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = IsAnimated();
-        return S_OK;
-    }
+    case PROP_ANIMATED:
+        return ReadInto<CBoolProp>(property, IsAnimated());
     case PROP_FILE_TOKEN:
     case PROP_FILE_PATH: {
         CStringProp* record = AnnPropCast<CStringProp>(property);
@@ -141,13 +133,8 @@ HRESULT CoAnnotationRasterImage::GetProperty(CAnnProp* property)
         }
         return S_OK;
     }
-    case PROP_IMAGE_FORMAT: {
-        CLongProp* record = AnnPropCast<CLongProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = m_imageFormat;
-        return S_OK;
-    }
+    case PROP_IMAGE_FORMAT:
+        return ReadInto<CLongProp>(property, m_imageFormat);
     default:
         break;
     }

@@ -61,27 +61,15 @@ HRESULT CoAnnotationShape::GetProperty(CAnnProp* property)
         return E_POINTER;
     switch (property->m_id) {
     case PROP_FILL_COLOR:
-        if (CColorProp* record = AnnPropCast<CColorProp>(property)) {
-            record->m_value = m_fillColor;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CColorProp>(property, m_fillColor);
     case PROP_START_CAP:
     case PROP_END_CAP:
         return E_NOTIMPL;
     case PROP_PICTURE_FILL:
     case PROP_SHAPE_TOGGLE:
-        if (CBoolProp* record = AnnPropCast<CBoolProp>(property)) {
-            record->m_value = property->m_id == PROP_PICTURE_FILL ? m_pictureFill : m_toggled;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CBoolProp>(property, property->m_id == PROP_PICTURE_FILL ? m_pictureFill : m_toggled);
     case PROP_SHAPE_KIND:
-        if (CLongProp* record = AnnPropCast<CLongProp>(property)) {
-            record->m_value = m_shapeKind;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CLongProp>(property, m_shapeKind);
     default:
         return CAnnotationLinebased::GetProperty(property);
     }
@@ -92,11 +80,7 @@ HRESULT CoAnnotationShape::PutProperty(const CAnnProp& property)
     const CBoolProp* flag = AnnPropCast<CBoolProp>(&property);
     switch (property.m_id) {
     case PROP_FILL_COLOR:
-        if (const CColorProp* record = AnnPropCast<CColorProp>(&property)) {
-            m_fillColor = record->m_value;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteFrom<CColorProp>(property, m_fillColor);
     case PROP_PICTURE_FILL:
     case PROP_SHAPE_TOGGLE:
         if (flag == nullptr)
@@ -110,11 +94,7 @@ HRESULT CoAnnotationShape::PutProperty(const CAnnProp& property)
         m_hatched = m_pictureFill;
         return S_OK;
     case PROP_PICTURE_FILL_IF_COLOR:
-        if (const CColorProp* record = AnnPropCast<CColorProp>(&property)) {
-            m_hatched = record->m_value == m_fillColor;
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return WriteThrough<CColorProp>(property, [this](COLORREF colour) { m_hatched = colour == m_fillColor; });
     case PROP_PICTURE_FILL_FROM_TOGGLE:
         m_hatched = m_toggled;
         return S_OK;
@@ -590,13 +570,8 @@ CRect CoAnnotationShape::get_RedrawRect(bool withBadges, float zoom)
         r.Height += a + c;
     }
     RectF::Union(r, r, Inflated(m_rect, static_cast<float>(m_strokeWidth) * SHAPE_MITER_LIMIT * 0.5f));
-    const CFloatBox box = Frame().Transform2dRectangle(r);
-    const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
-    const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
     // Geometry read from a file may be infinite: the conversion saturates.
-    return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
-                 ClampToInt(std::trunc(*std::max_element(xs, xs + 4)) + 2.0),
-                 ClampToInt(std::trunc(*std::max_element(ys, ys + 4)) + 2.0));
+    return Frame().RepaintBox(r);
 }
 
 // ------------------------------------------------------------ interior test

@@ -55,22 +55,14 @@ HRESULT CoAnnotationStraightLine::PutDirection(LONG direction)
     const float top = m_rect.Y;
     const float right = m_rect.X + m_rect.Width;
     const float bottom = m_rect.Y + m_rect.Height;
-    switch (direction) {
-    case 1:
-        m_start = PointF(left, top), m_end = PointF(right, bottom);
-        break;
-    case 2:
-        m_start = PointF(right, top), m_end = PointF(left, bottom);
-        break;
-    case 3:
-        m_start = PointF(left, bottom), m_end = PointF(right, top);
-        break;
-    case 4:
-        m_start = PointF(right, bottom), m_end = PointF(left, top);
-        break;
-    default:
+    if (direction < 1 || direction > 4)
         return E_NOTIMPL;
-    }
+    // The start takes a corner and the end the opposite one: directions 2
+    // and 4 start on the right, 3 and 4 at the bottom.
+    const bool startRight = direction % 2 == 0;
+    const bool startBottom = direction >= 3;
+    m_start = PointF(startRight ? right : left, startBottom ? bottom : top);
+    m_end = PointF(startRight ? left : right, startBottom ? top : bottom);
     return S_OK;
 }
 
@@ -80,17 +72,9 @@ HRESULT CoAnnotationStraightLine::GetProperty(CAnnProp* property)
         return E_POINTER;
     switch (property->m_id) {
     case PROP_PEN_INFLATION:
-        if (CFloatProp* record = AnnPropCast<CFloatProp>(property)) {
-            record->m_value = PenInflation();
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CFloatProp>(property, PenInflation());
     case PROP_LINE_DIRECTION:
-        if (CLongProp* record = AnnPropCast<CLongProp>(property)) {
-            record->m_value = GetDirection();
-            return S_OK;
-        }
-        return E_INVALIDARG;
+        return ReadInto<CLongProp>(property, GetDirection());
     default:
         return CAnnotationLinebased::GetProperty(property);
     }

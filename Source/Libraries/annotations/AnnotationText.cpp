@@ -135,15 +135,10 @@ HRESULT CoAnnotationText::GetProperty(CAnnProp* property)
     if (property == nullptr)
         return E_INVALIDARG;
     switch (property->m_id) {
-    case PROP_COLOR: {
+    case PROP_COLOR:
         if (m_shape)
             return m_shape->GetProperty(property);
-        CColorProp* record = AnnPropCast<CColorProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = m_model->m_cachedFont.GetFontColor();
-        return S_OK;
-    }
+        return ReadInto<CColorProp>(property, m_model->m_cachedFont.GetFontColor());
     case PROP_FILL_COLOR:
     case PROP_LINE_WIDTH:
     case PROP_DASH_STYLE:
@@ -162,20 +157,10 @@ HRESULT CoAnnotationText::GetProperty(CAnnProp* property)
         const CTextShape value(PROP_TEXT_SHAPE, m_shape, m_layout);
         return record->CopyFrom(value);
     }
-    case PROP_PLAIN_TEXT: {
-        CStringProp* record = AnnPropCast<CStringProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = m_model->GetPlainText();
-        return S_OK;
-    }
-    case PROP_FONT: {
-        CFontInfoProp* record = AnnPropCast<CFontInfoProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = m_model->m_cachedFont;
-        return S_OK;
-    }
+    case PROP_PLAIN_TEXT:
+        return ReadInto<CStringProp>(property, m_model->GetPlainText());
+    case PROP_FONT:
+        return ReadInto<CFontInfoProp>(property, m_model->m_cachedFont);
     default:
         return CAnnotationBase::GetProperty(property);
     }
@@ -361,12 +346,15 @@ HRESULT CoAnnotationText::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 
 CAtlStringA CoAnnotationText::SaveToXMLString()
 {
-    IORVELXMLWriter* writer = nullptr;
-    if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) != S_OK || writer == nullptr)
-        return CAtlStringA();
-    IgnoreResult(SaveToXML(XSAVE_CURRENT, writer, 0), "the writer keeps its first failure and reports it at the end");
-    const CAtlStringA text = writer->get_output();
-    writer->Release();
+    CAtlStringA text;
+    IgnoreResult(WriteXMLToString(
+                     [this](IORVELXMLWriter* writer) {
+                         IgnoreResult(SaveToXML(XSAVE_CURRENT, writer, 0),
+                                      "the writer keeps its first failure and reports it at the end");
+                         return S_OK;
+                     },
+                     text),
+                 "without a writer the text is empty");
     return text;
 }
 

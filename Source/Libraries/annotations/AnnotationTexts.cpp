@@ -2,6 +2,9 @@
 
 #include "annotations/WorkingFolderTokens.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 HRESULT ReadUnlessEmpty(CAnnProp* property, const CAtlString& text)
@@ -13,20 +16,10 @@ HRESULT ReadUnlessEmpty(CAnnProp* property, const CAtlString& text)
 
 bool CAnnotationTexts::Answers(PROPERTYID id)
 {
-    switch (id) {
-    case PROP_COMMENT:
-    case PROP_SNAP_HINT:
-    case PROP_FOREIGN_DATA:
-    case PROP_ONCLICK:
-    case PROP_ONMOUSEDOWN:
-    case PROP_ONMOUSEMOVE:
-    case PROP_ONMOUSEUP:
-    case PROP_METADATA_TOKEN:
-    case PROP_METADATA_PATH:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr PROPERTYID kAnswered[] = {PROP_COMMENT,   PROP_SNAP_HINT,      PROP_FOREIGN_DATA,
+                                               PROP_ONCLICK,   PROP_ONMOUSEDOWN,    PROP_ONMOUSEMOVE,
+                                               PROP_ONMOUSEUP, PROP_METADATA_TOKEN, PROP_METADATA_PATH};
+    return std::find(std::begin(kAnswered), std::end(kAnswered), id) != std::end(kAnswered);
 }
 
 HRESULT CAnnotationTexts::GetProperty(CAnnProp* property, ITempFileManager* manager) const
@@ -62,13 +55,9 @@ HRESULT CAnnotationTexts::PutProperty(const CAnnProp& property)
     switch (property.m_id) {
     case PROP_COMMENT:
         return WriteFrom<CStringProp>(property, comment);
-    case PROP_SNAP_HINT: {
-        const CStringProp* text = AnnPropCast<CStringProp>(&property);
-        if (text == nullptr)
-            return E_INVALIDARG;
-        snapHint = MakeUTF8StringFromUnicodeString(text->m_value);
-        return S_OK;
-    }
+    case PROP_SNAP_HINT:
+        return WriteThrough<CStringProp>(
+            property, [this](const CAtlString& text) { snapHint = MakeUTF8StringFromUnicodeString(text); });
     case PROP_FOREIGN_DATA:
         return WriteFrom<CStringProp>(property, foreignData);
     case PROP_METADATA_TOKEN:

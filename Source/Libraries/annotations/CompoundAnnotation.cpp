@@ -96,20 +96,10 @@ HRESULT CCompoundAnnotation::GetProperty(CAnnProp* property)
     if (property == nullptr)
         return E_POINTER;
     switch (property->m_id) {
-    case PROP_LINE_INFLATION: {
-        CFloatProp* record = AnnPropCast<CFloatProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = GetLineThicknessInflation();
-        return S_OK;
-    }
-    case PROP_MEMBERS: {
-        CMembersProp* record = AnnPropCast<CMembersProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = &m_members;
-        return S_OK;
-    }
+    case PROP_LINE_INFLATION:
+        return ReadInto<CFloatProp>(property, GetLineThicknessInflation());
+    case PROP_MEMBERS:
+        return ReadInto<CMembersProp>(property, &m_members);
     default:
         return CAnnotationBase::GetProperty(property);
     }

@@ -432,3 +432,16 @@ const char* CXMLAnnotationHelper::GetLinkBadgeGifBase64(tagLINK_TYPE kind)
         return kPageBadgeGif;
     }
 }
+
+HRESULT WriteXMLToString(const std::function<HRESULT(IORVELXMLWriter*)>& write, CAtlStringA& text)
+{
+    IORVELXMLWriter* writer = nullptr;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr) || writer == nullptr)
+        return FAILED(hr) ? hr : E_FAIL;
+    hr = write(writer);
+    if (SUCCEEDED(hr))
+        text = writer->get_output();
+    writer->Release();
+    return hr;
+}

@@ -9,8 +9,10 @@
 #include "drawing/RectF.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
 #include "foundation/ElementTraits.h"
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -30,6 +32,11 @@ class TiXmlElement;
 // empty ends the walk with the reader's failure.
 [[nodiscard]] HRESULT ReadRequiredFloatAttributes(TiXmlElement* element,
                                                   std::initializer_list<std::pair<const char*, float*>> fields);
+
+// Runs write on a new writer to memory and, when it succeeds, gives what
+// it wrote in text (left alone otherwise). Returns write's result, or the
+// failure to make the writer.
+[[nodiscard]] HRESULT WriteXMLToString(const std::function<HRESULT(IORVELXMLWriter*)>& write, CAtlStringA& text);
 
 class CXMLAnnotationHelper
 {

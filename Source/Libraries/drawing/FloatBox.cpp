@@ -14,6 +14,16 @@ void CFloatBox::RotateAroundArbitraryCenter(float angle, const PointF& centre)
         COrvelGeometry::RotatePointAroundPoint(*corner, centre, cosValue, sinValue);
 }
 
+PointF CFloatBox::GetMinimum() const
+{
+    return PointF(std::min({p0.X, p1.X, p2.X, p3.X}), std::min({p0.Y, p1.Y, p2.Y, p3.Y}));
+}
+
+PointF CFloatBox::GetMaximum() const
+{
+    return PointF(std::max({p0.X, p1.X, p2.X, p3.X}), std::max({p0.Y, p1.Y, p2.Y, p3.Y}));
+}
+
 bool CFloatBox::IsInside(const PointF& p) const
 {
     const float minX = std::min(p0.X, p3.X);

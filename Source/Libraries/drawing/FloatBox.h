@@ -12,6 +12,9 @@ public:
     // Tested against the axis-aligned span of p0 and p3, the left and top
     // edges inclusive.
     bool IsInside(const PointF& p) const;
+    // The least and the greatest coordinates of the four corners.
+    PointF GetMinimum() const;
+    PointF GetMaximum() const;
 
     PointF p0;
     PointF p1;

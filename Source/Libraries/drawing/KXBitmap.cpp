@@ -38,36 +38,32 @@ bool AllOpaque(const uint32_t* pixels)
     return alpha == 0xFF000000u;
 }
 
+// The pixel with each colour channel mapped through convert(channel, alpha);
+// opaque pixels stay as they are and clear ones become 0.
+template <typename Convert>
+uint32_t WithChannels(uint32_t p, Convert convert)
+{
+    const uint32_t a = p >> 24;
+    if (a == 255)
+        return p;
+    if (a == 0)
+        return 0;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= convert((p >> shift) & 0xFF, a) << shift;
+    return out;
+}
+
 // Cairo keeps premultiplied pixels; callers asking for straight ARGB get the
 // colours divided by alpha (rounded), which premultiplying restores exactly.
 uint32_t Unpremultiplied(uint32_t p)
 {
-    const uint32_t a = p >> 24;
-    if (a == 255)
-        return p;
-    if (a == 0)
-        return 0;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t c = (p >> shift) & 0xFF;
-        out |= std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
-    }
-    return out;
+    return WithChannels(p, [](uint32_t c, uint32_t a) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); });
 }
 
 uint32_t Premultiplied(uint32_t p)
 {
-    const uint32_t a = p >> 24;
-    if (a == 255)
-        return p;
-    if (a == 0)
-        return 0;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t c = (p >> shift) & 0xFF;
-        out |= ((c * a + 127) / 255) << shift;
-    }
-    return out;
+    return WithChannels(p, [](uint32_t c, uint32_t a) { return (c * a + 127) / 255; });
 }
 
 template <uint32_t (*Convert)(uint32_t)>

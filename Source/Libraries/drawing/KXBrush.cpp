@@ -1,9 +1,11 @@
 // Solid, gradient and hatch brushes.
 #include "drawing/KXBrush.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -160,28 +162,21 @@ void Runs(std::vector<Segment>& out, std::initializer_list<int> rows, std::initi
 // False for the styles that have no cell drawing (14, and 18 onwards).
 bool HatchSegments(eKXHatchStyle style, std::vector<Segment>& out)
 {
+    // Styles 0 to 6 are a few fixed strokes.
+    static const std::vector<Segment> kStrokeCells[] = {
+        {{0, 7, 7, 7}},
+        {{7, 0, 7, 7}},
+        {{0, 8, 8, 0}},
+        {{0, 0, 8, 8}},
+        {{0, 4, 8, 4}, {4, 0, 4, 8}},
+        {{0, 8, 8, 0}, {0, 0, 8, 8}},
+        {{0, 7, 0, 7}, {4, 5, 4, 5}, {0, 3, 0, 3}, {4, 1, 4, 1}},
+    };
+    if (style >= 0 && static_cast<size_t>(style) < std::size(kStrokeCells)) {
+        out = kStrokeCells[style];
+        return true;
+    }
     switch (style) {
-    case 0:
-        out = {{0, 7, 7, 7}};
-        return true;
-    case 1:
-        out = {{7, 0, 7, 7}};
-        return true;
-    case 2:
-        out = {{0, 8, 8, 0}};
-        return true;
-    case 3:
-        out = {{0, 0, 8, 8}};
-        return true;
-    case 4:
-        out = {{0, 4, 8, 4}, {4, 0, 4, 8}};
-        return true;
-    case 5:
-        out = {{0, 8, 8, 0}, {0, 0, 8, 8}};
-        return true;
-    case 6:
-        out = {{0, 7, 0, 7}, {4, 5, 4, 5}, {0, 3, 0, 3}, {4, 1, 4, 1}};
-        return true;
     case 7:
         Dots(out, {7, 3}, {0, 4});
         Dots(out, {5, 1}, {2, 6});

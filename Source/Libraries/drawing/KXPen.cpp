@@ -4,6 +4,19 @@
 #include "drawing/KXGraphicsPath.h"
 #include "foundation/Check.h"
 
+namespace {
+
+// Raises the pen's flag with a cap, lowers it without one.
+void MarkCustomCap(uint32_t& flags, uint32_t flag, const KXCustomLineCap* cap)
+{
+    if (cap)
+        flags |= flag;
+    else
+        flags &= ~flag;
+}
+
+} // namespace
+
 KXCustomLineCap::KXCustomLineCap(KXGraphicsPath* fillPath, KXGraphicsPath* strokePath, eKXLineCap baseCap,
                                  eKXLineCap strokeCap, float baseInset)
 {
@@ -187,19 +200,13 @@ HRESULT KXPen::SetMiterLimit(float limit)
 HRESULT KXPen::SetCustomStartCap(const KXCustomLineCap* cap)
 {
     m_pen->customStartCap = cap;
-    if (cap)
-        m_pen->flags |= KXPEN_CUSTOM_START_CAP;
-    else
-        m_pen->flags &= ~static_cast<uint32_t>(KXPEN_CUSTOM_START_CAP);
+    MarkCustomCap(m_pen->flags, KXPEN_CUSTOM_START_CAP, cap);
     return S_OK;
 }
 
 HRESULT KXPen::SetCustomEndCap(const KXCustomLineCap* cap)
 {
     m_pen->customEndCap = cap;
-    if (cap)
-        m_pen->flags |= KXPEN_CUSTOM_END_CAP;
-    else
-        m_pen->flags &= ~static_cast<uint32_t>(KXPEN_CUSTOM_END_CAP);
+    MarkCustomCap(m_pen->flags, KXPEN_CUSTOM_END_CAP, cap);
     return S_OK;
 }

@@ -328,24 +328,31 @@ void DrawCapType(int cap, cairo_t* context, const KXPaintState& state, const KXP
     }
 }
 
+namespace {
+
+// The custom cap's base shape when the pen has one under flag, else a round
+// end on dashed pens.
+void DrawCapOrRoundEnd(cairo_t* context, const KXPaintState& state, const KXPen* pen, const PointF& p, const PointF& q,
+                       uint32_t flag, const KXCustomLineCap* cap)
+{
+    if ((pen->GetRawPen()->flags & flag) && cap)
+        DrawCapType(cap->GetRawCap()->baseCap, context, state, pen, p, q);
+    else if (pen->GetRawPen()->flags & KXPEN_DASH_STYLE)
+        FillCircle(context, state, pen, q, GetCapShapeSize(0, pen));
+}
+
+} // namespace
+
 void DrawStartCap(cairo_t* context, const KXPaintState& state, const KXPen* pen, const PointF& p, const PointF& q)
 {
     if (!context || !pen)
         return;
-    const _KXPen& r = *pen->GetRawPen();
-    if ((r.flags & KXPEN_CUSTOM_END_CAP) && r.customEndCap)
-        DrawCapType(r.customEndCap->GetRawCap()->baseCap, context, state, pen, p, q);
-    else if (r.flags & KXPEN_DASH_STYLE)
-        FillCircle(context, state, pen, q, GetCapShapeSize(0, pen));
+    DrawCapOrRoundEnd(context, state, pen, p, q, KXPEN_CUSTOM_END_CAP, pen->GetRawPen()->customEndCap);
 }
 
 void DrawEndCap(cairo_t* context, const KXPaintState& state, const KXPen* pen, const PointF& p, const PointF& q)
 {
     if (!context || !pen)
         return;
-    const _KXPen& r = *pen->GetRawPen();
-    if ((r.flags & KXPEN_CUSTOM_START_CAP) && r.customStartCap)
-        DrawCapType(r.customStartCap->GetRawCap()->baseCap, context, state, pen, p, q);
-    else if (r.flags & KXPEN_DASH_STYLE)
-        FillCircle(context, state, pen, q, GetCapShapeSize(0, pen));
+    DrawCapOrRoundEnd(context, state, pen, p, q, KXPEN_CUSTOM_START_CAP, pen->GetRawPen()->customStartCap);
 }

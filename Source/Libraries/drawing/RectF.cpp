@@ -8,7 +8,14 @@
 
 namespace {
 constexpr float kFloatEpsilon = 1.1920929e-7f;
+
+// Stores the rectangle between the edges; true when it has area.
+bool StoreEdges(RectF& out, float left, float top, float right, float bottom)
+{
+    out = RectF(left, top, right - left, bottom - top);
+    return out.Width > kFloatEpsilon && out.Height > kFloatEpsilon;
 }
+} // namespace
 
 bool RectF::Contains(const RectF& r) const
 {
@@ -22,22 +29,14 @@ bool RectF::IntersectsWith(const RectF& r) const
 
 bool RectF::Intersect(RectF& out, const RectF& a, const RectF& b)
 {
-    const float left = std::max(a.X, b.X);
-    const float top = std::max(a.Y, b.Y);
-    const float right = std::min(a.GetRight(), b.GetRight());
-    const float bottom = std::min(a.GetBottom(), b.GetBottom());
-    out = RectF(left, top, right - left, bottom - top);
-    return out.Width > kFloatEpsilon && out.Height > kFloatEpsilon;
+    return StoreEdges(out, std::max(a.X, b.X), std::max(a.Y, b.Y), std::min(a.GetRight(), b.GetRight()),
+                      std::min(a.GetBottom(), b.GetBottom()));
 }
 
 bool RectF::Union(RectF& out, const RectF& a, const RectF& b)
 {
-    const float left = std::min(a.X, b.X);
-    const float top = std::min(a.Y, b.Y);
-    const float right = std::max(a.GetRight(), b.GetRight());
-    const float bottom = std::max(a.GetBottom(), b.GetBottom());
-    out = RectF(left, top, right - left, bottom - top);
-    return out.Width > kFloatEpsilon && out.Height > kFloatEpsilon;
+    return StoreEdges(out, std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.GetRight(), b.GetRight()),
+                      std::max(a.GetBottom(), b.GetBottom()));
 }
 
 // The sides are taken in 64 bits: a rectangle clamped to the int range has a

@@ -22,10 +22,10 @@ enum eRichTextAlignment : int32_t {
     RichTextAlignNatural = 4,
 };
 
-struct CRichTextAttributes
+// The attributes of a character but its face: plain values, so that a copy
+// costs no allocation.
+struct CRichCharacterFormat
 {
-    // An empty face means the text has no font of its own (the view's font).
-    std::u16string face;
     float size = 12.0f;
     bool bold = false;
     bool italic = false;
@@ -35,6 +35,14 @@ struct CRichTextAttributes
     int32_t superscript = 0;
     bool hasColour = false;
     COLORREF colour = 0;
+
+    bool operator==(const CRichCharacterFormat&) const = default;
+};
+
+struct CRichTextAttributes : CRichCharacterFormat
+{
+    // An empty face means the text has no font of its own (the view's font).
+    std::u16string face;
     // Paragraph attributes, kept on every character of the paragraph.
     int32_t alignment = RichTextAlignNatural;
     // The "RichEditListStyle" value: 1 for the characters of a bulleted paragraph.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,19 +23,7 @@ enum class eDestination { Text, FontTable, ColourTable, Skip };
 // font number and the alignment from the paragraph. Plain values only, so
 // that the copy every group opening makes (thousands deep in damaged files)
 // costs no allocation.
-struct CharacterFormat
-{
-    float size = CRichTextAttributes().size;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikethrough = false;
-    int32_t superscript = 0;
-    bool hasColour = false;
-    COLORREF colour = 0;
-
-    bool operator==(const CharacterFormat&) const = default;
-};
+using CharacterFormat = CRichCharacterFormat;
 
 struct GroupState
 {
@@ -126,28 +116,17 @@ bool IsSkippedDestination(std::string_view word)
 }
 
 // Single control words that stand for one character.
+constexpr std::pair<std::string_view, char16_t> kSymbolWords[] = {
+    {"tab", u'\t'},         {"emdash", u'\u2014'},  {"endash", u'\u2013'},    {"bullet", u'\u2022'},
+    {"lquote", u'\u2018'},  {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
+    {"emspace", u'\u2003'}, {"enspace", u'\u2002'},
+};
+
 std::optional<char16_t> SymbolForWord(std::string_view word)
 {
-    if (word == "tab")
-        return u'\t';
-    if (word == "emdash")
-        return u'\u2014';
-    if (word == "endash")
-        return u'\u2013';
-    if (word == "bullet")
-        return u'\u2022';
-    if (word == "lquote")
-        return u'\u2018';
-    if (word == "rquote")
-        return u'\u2019';
-    if (word == "ldblquote")
-        return u'\u201C';
-    if (word == "rdblquote")
-        return u'\u201D';
-    if (word == "emspace")
-        return u'\u2003';
-    if (word == "enspace")
-        return u'\u2002';
+    for (const auto& [name, symbol] : kSymbolWords)
+        if (name == word)
+            return symbol;
     return std::nullopt;
 }
 
@@ -523,14 +502,7 @@ private:
         if (m_run.empty())
             return;
         CRichTextAttributes a;
-        a.size = m_runFormat.size;
-        a.bold = m_runFormat.bold;
-        a.italic = m_runFormat.italic;
-        a.underline = m_runFormat.underline;
-        a.strikethrough = m_runFormat.strikethrough;
-        a.superscript = m_runFormat.superscript;
-        a.hasColour = m_runFormat.hasColour;
-        a.colour = m_runFormat.colour;
+        static_cast<CRichCharacterFormat&>(a) = m_runFormat;
         if (m_runFont)
             a.face = m_runFont->face;
         a.alignment = m_runAlignment;

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -41,32 +44,22 @@ std::u16string LowerHex(uint32_t value)
     return Ascii(digits);
 }
 
+// The characters that mean something to HTML, and how they are written.
+constexpr std::pair<char16_t, std::u16string_view> kHtmlEntities[] = {
+    {u'&', u"&amp;"}, {u'<', u"&lt;"}, {u'>', u"&gt;"}, {u'"', u"&quot;"}, {u'\'', u"&#39;"}};
+
 // Document text must stay text inside the HTML it is written into.
 std::u16string EscapeHtml(const std::u16string& text)
 {
     std::u16string out;
     out.reserve(text.size());
     for (char16_t c : text) {
-        switch (c) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\'':
-            out += u"&#39;";
-            break;
-        default:
+        const auto* entity = std::find_if(std::begin(kHtmlEntities), std::end(kHtmlEntities),
+                                          [c](const auto& known) { return known.first == c; });
+        if (entity != std::end(kHtmlEntities))
+            out += entity->second;
+        else
             out += c;
-            break;
-        }
     }
     return out;
 }
@@ -269,19 +262,16 @@ CAtlString CSpanLines::GetHTMLText(bool bullet) const
         else
             html += u"<font size='" + FormatFixed6(s.m_font.m_size) + u"' face='" +
                     EscapeHtml(FilePathText::ToU16(s.m_font.m_face)) + u"' color = '#" + LowerHex(rgb) + u"'>";
-        if (s.m_font.m_bold)
-            html += u"<b>";
-        if (s.m_font.m_italic)
-            html += u"<i>";
-        if (s.m_font.m_underline)
-            html += u"<u>";
+        // Opened in this order, closed in the reverse one.
+        const std::pair<bool, std::u16string_view> styles[] = {
+            {s.m_font.m_bold, u"b"}, {s.m_font.m_italic, u"i"}, {s.m_font.m_underline, u"u"}};
+        for (const auto& [on, tag] : styles)
+            if (on)
+                html.append(u"<").append(tag).append(u">");
         html += EscapeHtml(FilePathText::ToU16(s.m_text));
-        if (s.m_font.m_underline)
-            html += u"</u>";
-        if (s.m_font.m_italic)
-            html += u"</i>";
-        if (s.m_font.m_bold)
-            html += u"</b>";
+        for (auto style = std::rbegin(styles); style != std::rend(styles); ++style)
+            if (style->first)
+                html.append(u"</").append(style->second).append(u">");
         if (bulletRun)
             html += u"</b>";
         html += u"</font>";

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 namespace {
@@ -57,15 +58,19 @@ std::string ColourText(COLORREF c)
     return buffer;
 }
 
-template <typename Visit>
-HRESULT ForEachTspan(TiXmlElement* parent, Visit visit)
+// Reads each "tspan" child into a new Part and hands it to keep, which takes
+// it; the first part that fails to read ends the walk with its failure.
+template <typename Part, typename Keep>
+HRESULT ReadEachTspan(TiXmlElement* parent, Keep keep)
 {
     CAtlArray<TiXmlElement*> children;
     IgnoreResult(CXMLElementReader::GetNamedChildNodes(parent, children, "/tspan"), "no spans is an empty text");
     for (size_t i = 0; i < children.GetCount(); ++i) {
-        const HRESULT hr = visit(children[i]);
+        auto part = std::make_unique<Part>();
+        const HRESULT hr = part->FromXML(children[i]);
         if (FAILED(hr))
             return hr;
+        keep(part.release());
     }
     return S_OK;
 }
@@ -115,13 +120,7 @@ HRESULT CSpanLines::FromXML(TiXmlElement* e)
 {
     if (!e)
         return E_INVALIDARG;
-    return ForEachTspan(e, [this](TiXmlElement* child) {
-        CTSpan* run = new CTSpan;
-        const HRESULT hr = run->FromXML(child);
-        if (FAILED(hr)) {
-            delete run;
-            return hr;
-        }
+    return ReadEachTspan<CTSpan>(e, [this](CTSpan* run) {
         // A run without a position continues where the one before ended.
         if (m_spans.GetCount() > 0 && run->m_x == 0.0f && run->m_y == 0.0f) {
             const CTSpan& previous = *m_spans[m_spans.GetCount() - 1];
@@ -129,7 +128,6 @@ HRESULT CSpanLines::FromXML(TiXmlElement* e)
             run->m_y = previous.m_y;
         }
         m_spans.Add(run);
-        return S_OK;
     });
 }
 
@@ -144,16 +142,7 @@ HRESULT CParagraph::FromXML(TiXmlElement* e)
     else if (AttributeIs(e, "justification", "full"))
         m_justification = JUSTIFY_FULL;
     m_bullet = CXMLElementReader::BoolAttributeOr(e, "bullet", m_bullet);
-    return ForEachTspan(e, [this](TiXmlElement* child) {
-        CSpanLines* line = new CSpanLines;
-        const HRESULT hr = line->FromXML(child);
-        if (FAILED(hr)) {
-            delete line;
-            return hr;
-        }
-        m_lines.Add(line);
-        return S_OK;
-    });
+    return ReadEachTspan<CSpanLines>(e, [this](CSpanLines* line) { m_lines.Add(line); });
 }
 
 HRESULT CTextProperties::LoadFromSVG(TiXmlElement* e)
@@ -165,16 +154,7 @@ HRESULT CTextProperties::LoadFromSVG(TiXmlElement* e)
     const HRESULT width = CXMLElementReader::GetFloatAttributeFromNode(e, "editwidth", &m_width);
     if (FAILED(width))
         return width;
-    const HRESULT hr = ForEachTspan(e, [this](TiXmlElement* child) {
-        CParagraph* paragraph = new CParagraph;
-        const HRESULT result = paragraph->FromXML(child);
-        if (FAILED(result)) {
-            delete paragraph;
-            return result;
-        }
-        m_paragraphs.Add(paragraph);
-        return S_OK;
-    });
+    const HRESULT hr = ReadEachTspan<CParagraph>(e, [this](CParagraph* paragraph) { m_paragraphs.Add(paragraph); });
     if (FAILED(hr))
         return hr;
     if (m_width == 0.0f || m_height == 0.0f) {

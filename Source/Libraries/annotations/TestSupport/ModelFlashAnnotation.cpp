@@ -24,78 +24,58 @@ HRESULT CoAnnotationFlashModel::QueryInterface(REFIID riid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
-    if (IsEqualGUID(riid, UUID_IAnnotation4ActiveContent)) {
+    if (IsEqualGUID(riid, UUID_IAnnotation4ActiveContent))
         *object = static_cast<IAnnotation4ActiveContent*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (IsEqualGUID(riid, UUID_IDropTargetAnnotation)) {
+    else if (IsEqualGUID(riid, UUID_IDropTargetAnnotation))
         *object = static_cast<IDropTargetAnnotation*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (IsEqualGUID(riid, UUID_IMovieFileAnnotation)) {
+    else if (IsEqualGUID(riid, UUID_IMovieFileAnnotation))
         *object = static_cast<IMovieFileAnnotation*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return CAnnotationBase::QueryInterface(riid, object);
+    else
+        return CAnnotationBase::QueryInterface(riid, object);
+    AddRef();
+    return S_OK;
+}
+
+CoAnnotationFlashModel::PlainField CoAnnotationFlashModel::FindPlainField(PROPERTYID id)
+{
+    const PlainField fields[] = {
+        {PROP_FILE_TOKEN, &m_fileToken, nullptr}, {PROP_MOVIE_NAME, &m_movieName, nullptr},
+        {PROP_ABOUT_PAGE, &m_aboutPage, nullptr}, {PROP_HELP_PAGE, &m_helpPage, nullptr},
+        {PROP_SIZE_FLAG, nullptr, &m_sizeFlag},   {PROP_PLAYING, nullptr, &m_playing},
+        {PROP_LOOPING, nullptr, &m_looping},      {PROP_FLASH_OPTION, nullptr, &m_flashOption}};
+    for (const PlainField& field : fields)
+        if (field.id == id)
+            return field;
+    return PlainField{id, nullptr, nullptr};
 }
 
 HRESULT CoAnnotationFlashModel::GetProperty(CAnnProp* property)
 {
     if (property == nullptr)
         return E_POINTER;
-    switch (property->m_id) {
-    case PROP_SIZE_FLAG:
-        return ReadInto<CBoolProp>(property, m_sizeFlag);
-    case PROP_FILE_TOKEN:
-        return ReadInto<CStringProp>(property, m_fileToken);
-    case PROP_MOVIE_PATH:
-        if (m_fileToken.IsEmpty() || m_pTempFileManager == nullptr)
-            return E_NOTIMPL;
-        return ReadInto<CStringProp>(property, GetPathForToken(m_pTempFileManager, m_fileToken).GetFilePathString());
-    case PROP_MOVIE_NAME:
-        return ReadInto<CStringProp>(property, m_movieName);
-    case PROP_ABOUT_PAGE:
-        return ReadInto<CStringProp>(property, m_aboutPage);
-    case PROP_HELP_PAGE:
-        return ReadInto<CStringProp>(property, m_helpPage);
-    case PROP_PLAYING:
-        return ReadInto<CBoolProp>(property, m_playing);
-    case PROP_LOOPING:
-        return ReadInto<CBoolProp>(property, m_looping);
-    case PROP_FLASH_OPTION:
-        return ReadInto<CBoolProp>(property, m_flashOption);
-    default:
+    const PlainField field = FindPlainField(property->m_id);
+    if (field.text != nullptr)
+        return ReadInto<CStringProp>(property, *field.text);
+    if (field.flag != nullptr)
+        return ReadInto<CBoolProp>(property, *field.flag);
+    if (property->m_id != PROP_MOVIE_PATH)
         return CAnnotationBase::GetProperty(property);
-    }
+    if (m_fileToken.IsEmpty() || m_pTempFileManager == nullptr)
+        return E_NOTIMPL;
+    return ReadInto<CStringProp>(property, GetPathForToken(m_pTempFileManager, m_fileToken).GetFilePathString());
 }
 
 HRESULT CoAnnotationFlashModel::PutProperty(const CAnnProp& property)
 {
-    switch (property.m_id) {
-    case PROP_SIZE_FLAG:
-        return WriteFrom<CBoolProp>(property, m_sizeFlag);
-    case PROP_FILE_TOKEN:
-        return WriteFrom<CStringProp>(property, m_fileToken);
-    case PROP_MOVIE_PATH:
+    const PlainField field = FindPlainField(property.m_id);
+    if (field.text != nullptr)
+        return WriteFrom<CStringProp>(property, *field.text);
+    if (field.flag != nullptr)
+        return WriteFrom<CBoolProp>(property, *field.flag);
+    // The path follows from the token.
+    if (property.m_id == PROP_MOVIE_PATH)
         return E_NOTIMPL;
-    case PROP_MOVIE_NAME:
-        return WriteFrom<CStringProp>(property, m_movieName);
-    case PROP_ABOUT_PAGE:
-        return WriteFrom<CStringProp>(property, m_aboutPage);
-    case PROP_HELP_PAGE:
-        return WriteFrom<CStringProp>(property, m_helpPage);
-    case PROP_PLAYING:
-        return WriteFrom<CBoolProp>(property, m_playing);
-    case PROP_LOOPING:
-        return WriteFrom<CBoolProp>(property, m_looping);
-    case PROP_FLASH_OPTION:
-        return WriteFrom<CBoolProp>(property, m_flashOption);
-    default:
-        return CAnnotationBase::PutProperty(property);
-    }
+    return CAnnotationBase::PutProperty(property);
 }
 
 HRESULT CoAnnotationFlashModel::LoadFromXML(TiXmlElement* element)

@@ -65,6 +65,15 @@ private:
     // Where the movie is drawn: the rectangle, or a unit square for an
     // object with no extent.
     RectF CalcFlashRect() const;
+    // The member that holds a plain text or flag property (both null for
+    // any other property).
+    struct PlainField
+    {
+        PROPERTYID id;
+        CAtlString* text;
+        bool* flag;
+    };
+    PlainField FindPlainField(PROPERTYID id);
 
     ANNOTATION_TYPE m_kind;
     // No Flash player can be hosted, so the object always has the

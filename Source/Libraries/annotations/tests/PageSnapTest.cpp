@@ -33,6 +33,15 @@ void Load(CPageSnap& page, const std::string& xml)
     ASSERT_EQ(page.LoadFromXML(children), S_OK);
 }
 
+// Reading the written form gives count entries that write the same again.
+void ExpectReadsBackTheSame(const std::string& xml, size_t count)
+{
+    CPageSnap read;
+    Load(read, xml);
+    ASSERT_EQ(read.GetCount(), count);
+    EXPECT_EQ(Save(read), xml);
+}
+
 struct ReachCase
 {
     const char* what;
@@ -149,10 +158,7 @@ TEST(PageSnap, TargetsRoundTripInTheirOrder)
               std::string::npos)
         << xml;
 
-    CPageSnap read;
-    Load(read, xml);
-    ASSERT_EQ(read.GetCount(), 3u);
-    EXPECT_EQ(Save(read), xml);
+    ExpectReadsBackTheSame(xml, 3u);
 }
 
 // A name of nothing but blanks reads as one empty name; it is written as no
@@ -165,10 +171,7 @@ TEST(PageSnap, BlankNameIsWrittenAsNoNameAndReadsBackTheSame)
     const std::string xml = Save(page);
     EXPECT_NE(xml.find("<snappoint distance=\"0.00\" x=\"1.00\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("name=\",\""), std::string::npos) << "two empty names stay two" << xml;
-    CPageSnap read;
-    Load(read, xml);
-    ASSERT_EQ(read.GetCount(), 2u);
-    EXPECT_EQ(Save(read), xml);
+    ExpectReadsBackTheSame(xml, 2u);
 }
 
 TEST(PageSnap, ReadingSkipsOtherElementsAndFallsBackToTheHintAttribute)

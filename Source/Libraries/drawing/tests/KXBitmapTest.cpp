@@ -1,5 +1,5 @@
-#include "drawing/KXImage.h"
 #include "TestSupport/ScratchFolder.h"
+#include "drawing/KXImage.h"
 #include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,22 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Paints an opaque rectangle into the bitmap with Cairo itself, as another
+// user of the surface would, and flushes it.
+void PaintWithCairo(KXBitmap& bitmap, double red, double green, double blue, RectF rect)
+{
+    cairo_t* cr = cairo_create(bitmap.GetRawImage());
+    cairo_set_source_rgb(cr, red, green, blue);
+    cairo_rectangle(cr, rect.X, rect.Y, rect.Width, rect.Height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(bitmap.GetRawImage());
+}
+
+} // namespace
 
 TEST(KXBitmap, NewBitmapIsZeroedMemory)
 {
@@ -31,12 +47,7 @@ TEST(KXBitmap, NewBitmapIsZeroedMemory)
 TEST(KXBitmap, DrawingIntoTheContextChangesThePixels)
 {
     KXBitmap bitmap(4, 4);
-    cairo_t* cr = cairo_create(bitmap.GetRawImage());
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, 2, 1);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(bitmap.GetRawImage());
+    PaintWithCairo(bitmap, 1, 0, 0, RectF(0, 0, 2, 1));
     const uint32_t* pixels = static_cast<const uint32_t*>(bitmap.GetRawMem());
     EXPECT_EQ(pixels[0], 0xFFFF0000u);
     EXPECT_EQ(pixels[1], 0xFFFF0000u);
@@ -108,12 +119,7 @@ TEST(KXBitmap, LockOnlyTheWholeImage)
     // Unlocking the same buffer again changes nothing.
     EXPECT_EQ(bitmap.UnlockBits(&data), S_OK);
 
-    cairo_t* cr = cairo_create(bitmap.GetRawImage());
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, 2, 0, 1, 1);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(bitmap.GetRawImage());
+    PaintWithCairo(bitmap, 0, 0, 1, RectF(2, 0, 1, 1));
     EXPECT_EQ(locked[1], 0xFF00FF00u);
     EXPECT_EQ(locked[2], 0xFF0000FFu);
 }

@@ -42,6 +42,16 @@ void FillRect(cairo_t* cr, const KXPaintState& state, double x, double y, double
     KXFillCurrentPath(cr, state, CAIRO_FILL_RULE_EVEN_ODD);
 }
 
+// Fills from the canvas origin with black-on-white hatch style, the pattern
+// placed at origin through the paint state as a context places it.
+void FillHatch(TestCanvas& canvas, eKXHatchStyle style, PointF origin, double w, double h)
+{
+    KXPaintState state;
+    KXHatchBrush brush(style, Color(0xFF000000u), Color(0xFFFFFFFFu));
+    SetBrushIntoContext(canvas.cr(), &state, &brush, origin, false);
+    FillRect(canvas.cr(), state, 0, 0, w, h);
+}
+
 } // namespace
 
 TEST(KXBrush, TypesAndUnsupportedOperations)
@@ -173,10 +183,7 @@ TEST(KXBrush, HatchCells)
 TEST(KXBrush, HatchTilesFromTheOrigin)
 {
     TestCanvas canvas(32, 32);
-    KXPaintState state;
-    KXHatchBrush brush(0, Color(0xFF000000u), Color(0xFFFFFFFFu));
-    SetBrushIntoContext(canvas.cr(), &state, &brush, PointF(3, 2), false);
-    FillRect(canvas.cr(), state, 0, 0, 32, 32);
+    FillHatch(canvas, 0, PointF(3, 2), 32, 32);
     // Row 7 of each cell, cells starting at y = 2.
     EXPECT_EQ(canvas.Pixel(10, 9), 0xFF000000u);
     EXPECT_EQ(canvas.Pixel(10, 17), 0xFF000000u);
@@ -188,10 +195,7 @@ TEST(KXBrush, HatchStaysInDevicePixelsWhenZoomed)
 {
     TestCanvas canvas(32, 32);
     cairo_scale(canvas.cr(), 2, 2);
-    KXPaintState state;
-    KXHatchBrush brush(1, Color(0xFF000000u), Color(0xFFFFFFFFu));
-    SetBrushIntoContext(canvas.cr(), &state, &brush, PointF(0, 0), false);
-    FillRect(canvas.cr(), state, 0, 0, 16, 16);
+    FillHatch(canvas, 1, PointF(0, 0), 16, 16);
     EXPECT_EQ(canvas.Pixel(7, 3), 0xFF000000u);
     EXPECT_EQ(canvas.Pixel(15, 3), 0xFF000000u);
     EXPECT_EQ(canvas.Pixel(14, 3), 0xFFFFFFFFu);
