@@ -13,7 +13,7 @@
 #include <cstring>
 
 CViewActions::CViewActions(CWhiteboardView& view)
-    : m_view(view), m_pageActions([this] { return PageActionTarget(); }), m_flash(view), m_dialogs(view)
+    : CViewPart(view), m_pageActions([this] { return PageActionTarget(); }), m_flash(view), m_dialogs(view)
 {}
 
 const std::vector<CViewActions::tagACTION_HANDLER>& CViewActions::ActionHandlers()

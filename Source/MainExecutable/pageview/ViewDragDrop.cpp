@@ -53,7 +53,7 @@ QPixmap DragPicture()
 
 } // namespace
 
-CViewDragDrop::CViewDragDrop(CWhiteboardView& view) : m_view(view)
+CViewDragDrop::CViewDragDrop(CWhiteboardView& view) : CViewPart(view)
 {
     m_dragRunner = [this](QMimeData* data, Qt::DropActions actions) {
         auto* drag = new QDrag(&m_view);

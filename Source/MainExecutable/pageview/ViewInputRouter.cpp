@@ -102,7 +102,7 @@ std::unique_ptr<CViewInputContext> CViewInputRouter::MakeInputContext()
 }
 
 CViewInputRouter::CViewInputRouter(CWhiteboardView& view)
-    : m_view(view), m_pMediation(nullptr), m_clock(GetCurrentTimeInMilliseconds)
+    : CViewPart(view), m_pMediation(nullptr), m_clock(GetCurrentTimeInMilliseconds)
 {
     m_pDragDetectTimer = new QTimer(&view);
     m_pDragDetectTimer->setSingleShot(true);
@@ -127,7 +127,7 @@ DWORD CViewInputRouter::EventAge(const tagMOUSEINPUT& input)
 }
 
 bool CViewInputRouter::Report(const tagMOUSEINPUT& input, eStreamObservation board, eStreamObservation mouse,
-                             bool askMouse)
+                              bool askMouse)
 {
     // Without a window's mediator every input passes.
     if (m_pMediation == nullptr)
@@ -330,7 +330,7 @@ void CViewInputRouter::FinishDragDetect(eDragDetect decision)
             gDraggingSourceWindow = m_view.window();
             IgnoreResult(
                 m_view.currentPage()->OnLButtonDragStart(0, ctx->context(), m_pendingFlags, m_pendingPoint.whole),
-                         "the handler has acted; its answer changes nothing here");
+                "the handler has acted; its answer changes nothing here");
         } else if (m_view.services().tools == nullptr || m_view.services().tools->GetActiveInputStream() == 0) {
             CURSORACTION action{};
             IgnoreResult(m_view.currentPage()->OnLButtonDown(0, ctx->context(), m_pendingFlags, m_pendingPoint, action),
