@@ -91,6 +91,9 @@ private:
     void updateFontSizes(float scale);
     bool IsActive() const;
     void ApplyFormat(uint32_t mask, uint32_t effects);
+    // A style button's format: its effect when the button is on, none when
+    // it is off or mixed.
+    void ApplyButtonFormat(const CTriStateButton& button, uint32_t mask, uint32_t effect);
     void ApplyRecord(const CHARFORMAT2& record);
     void SetComboListShown(bool shown);
 
