@@ -27,28 +27,22 @@ namespace {
 constexpr int kDragDetectTimerMilliseconds = static_cast<int>(kDragDetectMilliseconds) + 1;
 // A later look when a timer came early.
 constexpr int kDragDetectRetryMilliseconds = 10;
+// The kind of a press or release by the button that made it.
+eMouseEventType ByButton(Qt::MouseButton button, eMouseEventType left, eMouseEventType right, eMouseEventType other)
+{
+    if (button == Qt::LeftButton)
+        return left;
+    return button == Qt::RightButton ? right : other;
+}
+
 eMouseEventType PressType(Qt::MouseButton button)
 {
-    switch (button) {
-    case Qt::LeftButton:
-        return eMouseEventType::LeftDown;
-    case Qt::RightButton:
-        return eMouseEventType::RightDown;
-    default:
-        return eMouseEventType::OtherDown;
-    }
+    return ByButton(button, eMouseEventType::LeftDown, eMouseEventType::RightDown, eMouseEventType::OtherDown);
 }
 
 eMouseEventType ReleaseType(Qt::MouseButton button)
 {
-    switch (button) {
-    case Qt::LeftButton:
-        return eMouseEventType::LeftUp;
-    case Qt::RightButton:
-        return eMouseEventType::RightUp;
-    default:
-        return eMouseEventType::OtherUp;
-    }
+    return ByButton(button, eMouseEventType::LeftUp, eMouseEventType::RightUp, eMouseEventType::OtherUp);
 }
 
 eMouseEventType MoveType(Qt::MouseButtons buttons)
