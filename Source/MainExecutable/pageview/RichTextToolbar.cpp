@@ -281,25 +281,24 @@ void CRichEditToolBar::removePopupWindow()
 
 void CRichEditToolBar::OnJustifyLeft()
 {
-    if (!IsActive())
-        return;
-    m_pView->alignLeft();
-    updateUI();
+    Align(&CVantricaRichEditCtrl::alignLeft);
 }
 
 void CRichEditToolBar::OnJustifyCenter()
 {
-    if (!IsActive())
-        return;
-    m_pView->alignCenter();
-    updateUI();
+    Align(&CVantricaRichEditCtrl::alignCenter);
 }
 
 void CRichEditToolBar::OnJustifyRight()
 {
+    Align(&CVantricaRichEditCtrl::alignRight);
+}
+
+void CRichEditToolBar::Align(void (CVantricaRichEditCtrl::*align)())
+{
     if (!IsActive())
         return;
-    m_pView->alignRight();
+    ((*m_pView).*align)();
     updateUI();
 }
 

@@ -95,6 +95,8 @@ private:
     // it is off or mixed.
     void ApplyButtonFormat(const CTriStateButton& button, uint32_t mask, uint32_t effect);
     void ApplyRecord(const CHARFORMAT2& record);
+    // An alignment of the edited text's paragraphs; then the panel follows.
+    void Align(void (CVantricaRichEditCtrl::*align)());
     void SetComboListShown(bool shown);
 
     std::unique_ptr<CRichTextFormatControls> m_controls;
