@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char kHelpCentre[] = "ORVEL_Board_Help_Center.htm";
@@ -28,6 +31,18 @@ QString LanguagePart(const QString& language)
     return end < 0 ? language : language.left(end);
 }
 
+// The characters that cannot stand as themselves inside a double-quoted
+// script string, and what stands for each.
+struct tagSCRIPT_ESCAPE
+{
+    char16_t character;
+    const char* escape;
+};
+constexpr tagSCRIPT_ESCAPE kScriptEscapes[] = {
+    {u'\\', "\\\\"}, {u'"', "\\\""},      {u'\n', "\\n"},      {u'\r', "\\r"},
+    {u'<', "\\x3C"}, {0x2028, "\\u2028"}, {0x2029, "\\u2029"},
+};
+
 // The address as the inside of a double-quoted script string: a quote,
 // backslash or line break in a folder's name would otherwise end the string,
 // and "</script>" the script.
@@ -36,31 +51,12 @@ QString EscapedForScript(const QString& text)
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            escaped += QLatin1String("\\\\");
-            break;
-        case u'"':
-            escaped += QLatin1String("\\\"");
-            break;
-        case u'\n':
-            escaped += QLatin1String("\\n");
-            break;
-        case u'\r':
-            escaped += QLatin1String("\\r");
-            break;
-        case u'<':
-            escaped += QLatin1String("\\x3C");
-            break;
-        case 0x2028:
-            escaped += QLatin1String("\\u2028");
-            break;
-        case 0x2029:
-            escaped += QLatin1String("\\u2029");
-            break;
-        default:
+        const auto* found = std::find_if(std::begin(kScriptEscapes), std::end(kScriptEscapes),
+                                         [c](const tagSCRIPT_ESCAPE& entry) { return entry.character == c.unicode(); });
+        if (found != std::end(kScriptEscapes))
+            escaped += QLatin1String(found->escape);
+        else
             escaped += c;
-        }
     }
     return escaped;
 }

@@ -3,6 +3,7 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/FileBasedAnnotation.h"
 #include "annotations/IAnnotation4Base.h"
+#include "dialogs/DialogButtonRow.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/Check.h"
@@ -14,7 +15,6 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -100,16 +100,11 @@ void ImageTransparencyController::EnsureWindow()
     auto* layout = new QVBoxLayout(m_window);
     m_imageView = new ImageTransparencyView(this, m_window);
     layout->addWidget(m_imageView);
-    auto* buttons = new QHBoxLayout();
     auto* help = new QPushButton(Translated("Help"), m_window);
     auto* cancel = new QPushButton(Translated("Cancel"), m_window);
     auto* apply = new QPushButton(Translated("Set Transparency"), m_window);
     apply->setDefault(true);
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(apply);
-    layout->addLayout(buttons);
+    AddButtonRow(*layout, {help}, {cancel, apply});
     connect(help, &QPushButton::clicked, this, [this] { onHelp(); });
     connect(cancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(apply, &QPushButton::clicked, this, [this] { onSetTransparency(); });

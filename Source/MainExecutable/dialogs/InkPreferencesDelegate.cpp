@@ -1,9 +1,9 @@
 #include "dialogs/InkPreferencesDelegate.h"
 
+#include "dialogs/DialogButtonRow.h"
 #include "shell/Localization.h"
 #include "shell/LocalizedWindow.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,15 +31,10 @@ InkPreferencesWindow::InkPreferencesWindow(QWidget* parent)
     m_no->setText(QStringLiteral("&No"));
     m_help->setText(QStringLiteral("&Help"));
     m_yes->setDefault(true);
-    auto* buttons = new QHBoxLayout();
-    buttons->addWidget(m_help);
-    buttons->addStretch();
-    buttons->addWidget(m_no);
-    buttons->addWidget(m_yes);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_state);
     layout->addWidget(question);
-    layout->addLayout(buttons);
+    AddButtonRow(*layout, {m_help}, {m_no, m_yes});
     TranslateSelf(this);
     showRecognitionOn(false);
 }

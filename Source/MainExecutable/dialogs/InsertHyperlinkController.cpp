@@ -1,5 +1,6 @@
 #include "dialogs/InsertHyperlinkController.h"
 
+#include "dialogs/DialogButtonRow.h"
 #include "dialogs/LinkTargetPage.h"
 #include "foundation/Check.h"
 #include "foundation/UrlHelpers.h"
@@ -8,7 +9,6 @@
 #include "shell/QtText.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,17 +30,11 @@ InsertHyperlinkController::InsertHyperlinkController(IViewPrompts* prompts, std:
     layout->addWidget(new QLabel(GetTranslatedNSString("Hyperlink:"), m_insertHyperlinkPanel));
     m_hyperlinkField = new QLineEdit(m_insertHyperlinkPanel);
     layout->addWidget(m_hyperlinkField);
-    auto* buttons = new QHBoxLayout();
     auto* help = new QPushButton(GetTranslatedNSString("Help"), m_insertHyperlinkPanel);
     m_RemoveHyperlinkButton = new QPushButton(GetTranslatedNSString("Remove Link"), m_insertHyperlinkPanel);
     m_CancelButton = new QPushButton(GetTranslatedNSString("Cancel"), m_insertHyperlinkPanel);
     m_OKButton = new QPushButton(GetTranslatedNSString("OK"), m_insertHyperlinkPanel);
-    buttons->addWidget(help);
-    buttons->addStretch(1);
-    buttons->addWidget(m_RemoveHyperlinkButton);
-    buttons->addWidget(m_CancelButton);
-    buttons->addWidget(m_OKButton);
-    layout->addLayout(buttons);
+    AddButtonRow(*layout, {help}, {m_RemoveHyperlinkButton, m_CancelButton, m_OKButton});
 
     connect(m_OKButton, &QPushButton::clicked, this, [this] { onOK(); });
     connect(m_CancelButton, &QPushButton::clicked, this, [this] { onCancel(); });

@@ -1,5 +1,6 @@
 #include "dialogs/InsertLinkController.h"
 
+#include "dialogs/DialogButtonRow.h"
 #include "dialogs/LinkListPanels.h"
 #include "dialogs/LinkPanels.h"
 #include "pageengine/LinkText.h"
@@ -82,18 +83,12 @@ void InsertLinkController::BuildSheet()
     launchLayout->addWidget(m_launchByObject);
     layout->addWidget(launch);
 
-    auto* buttons = new QHBoxLayout();
     auto* help = new QPushButton(GetTranslatedNSString("Help"), m_pLinkDialog);
     m_RemoveButton = new QPushButton(GetTranslatedNSString("Remove Link"), m_pLinkDialog);
     m_CancelButton = new QPushButton(GetTranslatedNSString("Cancel"), m_pLinkDialog);
     m_OKbutton = new QPushButton(GetTranslatedNSString("OK"), m_pLinkDialog);
     m_OKbutton->setDefault(true);
-    buttons->addWidget(help);
-    buttons->addStretch(1);
-    buttons->addWidget(m_RemoveButton);
-    buttons->addWidget(m_CancelButton);
-    buttons->addWidget(m_OKbutton);
-    layout->addLayout(buttons);
+    AddButtonRow(*layout, {help}, {m_RemoveButton, m_CancelButton, m_OKbutton});
 
     connect(m_OKbutton, &QPushButton::clicked, this, [this] { DoOK(); });
     connect(m_CancelButton, &QPushButton::clicked, this, [this] { DoCancel(); });

@@ -2,6 +2,7 @@
 
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/ITempFileManager.h"
+#include "dialogs/DialogButtonRow.h"
 #include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/OrvelFilePath.h"
@@ -156,18 +157,11 @@ void InsertSoundDialog::EnsureWindow()
     auto* cancel = new QPushButton(m_insertSoundDialog);
     m_attachSoundButton = new QPushButton(m_insertSoundDialog);
     m_attachSoundButton->setDefault(true);
-    auto* buttons = new QHBoxLayout();
-    buttons->addWidget(help);
-    buttons->addWidget(m_removeSoundButton);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_attachSoundButton);
-
     auto* layout = new QVBoxLayout(m_insertSoundDialog);
     layout->addWidget(m_soundIconBox);
     layout->addWidget(m_launchByIcon);
     layout->addWidget(m_launchByObject);
-    layout->addLayout(buttons);
+    AddButtonRow(*layout, {help, m_removeSoundButton}, {cancel, m_attachSoundButton});
 
     connect(m_chooseButton, &QPushButton::clicked, this, [this] { chooseFile(); });
     connect(m_previewButton, &QPushButton::clicked, this, [this] {

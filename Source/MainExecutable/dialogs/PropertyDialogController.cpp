@@ -90,17 +90,25 @@ PropertyDialog* PropertyDialogController::setupDialog(const CRect& location, QAp
     return window;
 }
 
+void PropertyDialogController::openDialog(const CRect& location, int type, QApplication* application,
+                                          const CAtlArray<KXImage*>* images, ITempFileManager* manager,
+                                          const std::function<void(PropertyDialog&)>& describe)
+{
+    PropertyDialog* window = setupDialog(location, application, manager);
+    m_type = type;
+    if (window == nullptr)
+        return;
+    describe(*window);
+    window->createPropertyDialog(images);
+}
+
 void PropertyDialogController::createDialog(const CRect& location, const CAtlString& title,
                                             const CAnnotationArray& objects, const tagPROPERTYDIALOG_STRINGS& strings,
                                             QApplication* application, const CAtlArray<KXImage*>* images,
                                             ITempFileManager* manager)
 {
-    PropertyDialog* window = setupDialog(location, application, manager);
-    m_type = kPageObjects;
-    if (window == nullptr)
-        return;
-    window->setDialogInfo(this, title, objects, strings);
-    window->createPropertyDialog(images);
+    openDialog(location, kPageObjects, application, images, manager,
+               [&](PropertyDialog& window) { window.setDialogInfo(this, title, objects, strings); });
 }
 
 void PropertyDialogController::createDialog(const CRect& location, const CAtlString& title,
@@ -108,12 +116,9 @@ void PropertyDialogController::createDialog(const CRect& location, const CAtlStr
                                             const tagPROPERTYDIALOG_STRINGS& strings, QApplication* application,
                                             const CAtlArray<KXImage*>* images, ITempFileManager* manager)
 {
-    PropertyDialog* window = setupDialog(location, application, manager);
-    m_type = kToolVariants;
-    if (window == nullptr)
-        return;
-    window->setDialogInfo(this, title, variants, penIcon, hilighterIcon, strings);
-    window->createPropertyDialog(images);
+    openDialog(location, kToolVariants, application, images, manager, [&](PropertyDialog& window) {
+        window.setDialogInfo(this, title, variants, penIcon, hilighterIcon, strings);
+    });
 }
 
 void PropertyDialogController::createDialog(const CRect& location, const CAtlString& title,
@@ -121,12 +126,8 @@ void PropertyDialogController::createDialog(const CRect& location, const CAtlStr
                                             const tagPROPERTYDIALOG_STRINGS& strings, QApplication* application,
                                             const CAtlArray<KXImage*>* images, ITempFileManager* manager)
 {
-    PropertyDialog* window = setupDialog(location, application, manager);
-    m_type = kToolVariants;
-    if (window == nullptr)
-        return;
-    window->setDialogInfo(this, title, variants, display, strings);
-    window->createPropertyDialog(images);
+    openDialog(location, kToolVariants, application, images, manager,
+               [&](PropertyDialog& window) { window.setDialogInfo(this, title, variants, display, strings); });
 }
 
 void PropertyDialogController::showPropertyDialog()
@@ -149,8 +150,9 @@ void PropertyDialogController::showPropertyDialogAsSheet(QWidget* parent)
     m_window->setCallerAppType(PropertyDialog::kSheet);
     if (parent != nullptr)
         m_window->setParent(parent->window(), m_window->windowFlags() | Qt::Sheet);
-    connect(m_window.data(), &QDialog::finished, this,
-            [this](int result) { propertySheetDidEnd(result == QDialog::Accepted ? kPropertySheetOK : kPropertySheetCancel); });
+    connect(m_window.data(), &QDialog::finished, this, [this](int result) {
+        propertySheetDidEnd(result == QDialog::Accepted ? kPropertySheetOK : kPropertySheetCancel);
+    });
     m_window->open();
 }
 

@@ -130,6 +130,11 @@ signals:
     void changedProperties(NotificationObject* notification);
 
 private:
+    // A new window of the type, described and built; nothing when it
+    // cannot be made.
+    void openDialog(const CRect& location, int type, QApplication* application, const CAtlArray<KXImage*>* images,
+                    ITempFileManager* manager, const std::function<void(PropertyDialog&)>& describe);
+
     QApplication* m_app = nullptr;
     CPropertyEdits m_edits;
     int m_iCurrentTool = -1;

@@ -10,6 +10,23 @@ constexpr double kDualConstraintSide = 20000.0;
 constexpr float kDualPageShare = 0.75f;
 constexpr float kDualLineStep = 0.05f;
 
+// Moves a coordinate onto the span from start to start + length; answers
+// the move.
+double OntoSpan(double& value, double start, double length)
+{
+    const double end = start + length;
+    double moved = value;
+    if (value < start)
+        moved = start;
+    else if (value > end)
+        moved = end;
+    else
+        return 0.0;
+    const double shift = moved - value;
+    value = moved;
+    return shift;
+}
+
 } // namespace
 
 tagVIEWAREA CPageArea::DrawingArea(const tagVIEWAREA& visible, double pageLeft, double pageWidth)
@@ -32,20 +49,8 @@ tagVIEWSHIFT CPageArea::Constrain(double& x, double& y, const tagVIEWAREA& r)
     if (inside)
         return shift;
     shift.outside = true;
-    if (x < r.x) {
-        shift.dx = r.x - x;
-        x = r.x;
-    } else if (x > r.x + r.width) {
-        shift.dx = (r.x + r.width) - x;
-        x = r.x + r.width;
-    }
-    if (y < r.y) {
-        shift.dy = r.y - y;
-        y = r.y;
-    } else if (y > r.y + r.height) {
-        shift.dy = (r.y + r.height) - y;
-        y = r.y + r.height;
-    }
+    shift.dx = OntoSpan(x, r.x, r.width);
+    shift.dy = OntoSpan(y, r.y, r.height);
     return shift;
 }
 

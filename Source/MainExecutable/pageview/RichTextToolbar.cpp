@@ -201,32 +201,33 @@ void CRichEditToolBar::OnFontSizeChange()
 
 void CRichEditToolBar::OnBold()
 {
-    if (IsActive())
-        ApplyFormat(CFM_BOLD, m_controls->boldButton()->state() == CTriStateButton::On ? CFM_BOLD : 0);
+    ApplyButtonFormat(*m_controls->boldButton(), CFM_BOLD, CFM_BOLD);
 }
 
 void CRichEditToolBar::OnItalic()
 {
-    if (IsActive())
-        ApplyFormat(CFM_ITALIC, m_controls->italicButton()->state() == CTriStateButton::On ? CFM_ITALIC : 0);
+    ApplyButtonFormat(*m_controls->italicButton(), CFM_ITALIC, CFM_ITALIC);
 }
 
 void CRichEditToolBar::OnUnderline()
 {
-    if (IsActive())
-        ApplyFormat(CFM_UNDERLINE, m_controls->underlineButton()->state() == CTriStateButton::On ? CFM_UNDERLINE : 0);
+    ApplyButtonFormat(*m_controls->underlineButton(), CFM_UNDERLINE, CFM_UNDERLINE);
 }
 
 void CRichEditToolBar::OnSubscript()
 {
-    if (IsActive())
-        ApplyFormat(kMaskScript, m_controls->subscriptButton()->state() == CTriStateButton::On ? CFE_SUBSCRIPT : 0);
+    ApplyButtonFormat(*m_controls->subscriptButton(), kMaskScript, CFE_SUBSCRIPT);
 }
 
 void CRichEditToolBar::OnSuperscript()
 {
+    ApplyButtonFormat(*m_controls->superscriptButton(), kMaskScript, CFE_SUPERSCRIPT);
+}
+
+void CRichEditToolBar::ApplyButtonFormat(const CTriStateButton& button, uint32_t mask, uint32_t effect)
+{
     if (IsActive())
-        ApplyFormat(kMaskScript, m_controls->superscriptButton()->state() == CTriStateButton::On ? CFE_SUPERSCRIPT : 0);
+        ApplyFormat(mask, button.state() == CTriStateButton::On ? effect : 0);
 }
 
 void CRichEditToolBar::ToggleBold(QObject*)
@@ -280,25 +281,24 @@ void CRichEditToolBar::removePopupWindow()
 
 void CRichEditToolBar::OnJustifyLeft()
 {
-    if (!IsActive())
-        return;
-    m_pView->alignLeft();
-    updateUI();
+    Align(&CVantricaRichEditCtrl::alignLeft);
 }
 
 void CRichEditToolBar::OnJustifyCenter()
 {
-    if (!IsActive())
-        return;
-    m_pView->alignCenter();
-    updateUI();
+    Align(&CVantricaRichEditCtrl::alignCenter);
 }
 
 void CRichEditToolBar::OnJustifyRight()
 {
+    Align(&CVantricaRichEditCtrl::alignRight);
+}
+
+void CRichEditToolBar::Align(void (CVantricaRichEditCtrl::*align)())
+{
     if (!IsActive())
         return;
-    m_pView->alignRight();
+    ((*m_pView).*align)();
     updateUI();
 }
 

@@ -91,7 +91,12 @@ private:
     void updateFontSizes(float scale);
     bool IsActive() const;
     void ApplyFormat(uint32_t mask, uint32_t effects);
+    // A style button's format: its effect when the button is on, none when
+    // it is off or mixed.
+    void ApplyButtonFormat(const CTriStateButton& button, uint32_t mask, uint32_t effect);
     void ApplyRecord(const CHARFORMAT2& record);
+    // An alignment of the edited text's paragraphs; then the panel follows.
+    void Align(void (CVantricaRichEditCtrl::*align)());
     void SetComboListShown(bool shown);
 
     std::unique_ptr<CRichTextFormatControls> m_controls;

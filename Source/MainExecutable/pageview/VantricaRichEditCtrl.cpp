@@ -333,16 +333,12 @@ void CVantricaRichEditCtrl::mousePressEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
-    const CRichTextRange before = GetSelectedRange();
-    QGraphicsTextItem::mousePressEvent(event);
-    AdjustSelection(before, true);
+    WithMouseSelectionRules([this, event] { QGraphicsTextItem::mousePressEvent(event); });
 }
 
 void CVantricaRichEditCtrl::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    const CRichTextRange before = GetSelectedRange();
-    QGraphicsTextItem::mouseMoveEvent(event);
-    AdjustSelection(before, true);
+    WithMouseSelectionRules([this, event] { QGraphicsTextItem::mouseMoveEvent(event); });
 }
 
 void CVantricaRichEditCtrl::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
@@ -354,16 +350,12 @@ void CVantricaRichEditCtrl::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
-    const CRichTextRange before = GetSelectedRange();
-    QGraphicsTextItem::mouseReleaseEvent(event);
-    AdjustSelection(before, true);
+    WithMouseSelectionRules([this, event] { QGraphicsTextItem::mouseReleaseEvent(event); });
 }
 
 void CVantricaRichEditCtrl::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
-    const CRichTextRange before = GetSelectedRange();
-    QGraphicsTextItem::mouseDoubleClickEvent(event);
-    AdjustSelection(before, true);
+    WithMouseSelectionRules([this, event] { QGraphicsTextItem::mouseDoubleClickEvent(event); });
 }
 
 void CVantricaRichEditCtrl::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
@@ -553,6 +545,13 @@ void CVantricaRichEditCtrl::SetParagraphAlignment(Qt::Alignment alignment)
     paragraph.setAlignment(alignment);
     cursor.mergeBlockFormat(paragraph);
     DidChangeText();
+}
+
+void CVantricaRichEditCtrl::WithMouseSelectionRules(const std::function<void()>& qtHandler)
+{
+    const CRichTextRange before = GetSelectedRange();
+    qtHandler();
+    AdjustSelection(before, true);
 }
 
 void CVantricaRichEditCtrl::AdjustSelection(CRichTextRange before, bool byMouse)

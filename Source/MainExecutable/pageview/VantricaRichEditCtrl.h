@@ -17,6 +17,7 @@
 #include <QGraphicsTextItem>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -119,6 +120,9 @@ private:
     void SetParagraphAlignment(Qt::Alignment alignment);
     // The selection rules after the caret or selection moved from before.
     void AdjustSelection(CRichTextRange before, bool byMouse);
+    // Qt's own handler of a mouse event, then the selection rules on what
+    // it changed.
+    void WithMouseSelectionRules(const std::function<void()>& qtHandler);
     int32_t PositionAt(const QPointF& point) const;
     bool PastesSelectionOnMiddleClick(const QGraphicsSceneMouseEvent* event) const;
 

@@ -1,5 +1,6 @@
 #include "pageview/ViewActions.h"
 
+#include "pageview/SelectorTable.h"
 #include "pageview/ViewBoardInput.h"
 #include "pageview/ViewClipboard.h"
 #include "pageview/ViewCommandStates.h"
@@ -13,7 +14,7 @@
 #include <cstring>
 
 CViewActions::CViewActions(CWhiteboardView& view)
-    : m_view(view), m_pageActions([this] { return PageActionTarget(); }), m_flash(view), m_dialogs(view)
+    : CViewPart(view), m_pageActions([this] { return PageActionTarget(); }), m_flash(view), m_dialogs(view)
 {}
 
 const std::vector<CViewActions::tagACTION_HANDLER>& CViewActions::ActionHandlers()
@@ -47,12 +48,7 @@ const std::vector<CViewActions::tagACTION_HANDLER>& CViewActions::ActionHandlers
 
 CViewActions::ActionHandler CViewActions::FindActionHandler(const char* selector)
 {
-    if (selector == nullptr)
-        return nullptr;
-    for (const tagACTION_HANDLER& entry : ActionHandlers())
-        if (std::strcmp(entry.selector, selector) == 0)
-            return entry.action;
-    return nullptr;
+    return FindBySelector(ActionHandlers(), selector, &tagACTION_HANDLER::action);
 }
 
 tagPAGEACTIONTARGET CViewActions::PageActionTarget()

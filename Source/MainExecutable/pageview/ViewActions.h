@@ -9,18 +9,16 @@
 #include "pageengine/PageActions.h"
 #include "pageview/ViewDialogs.h"
 #include "pageview/ViewFlashCommands.h"
+#include "pageview/ViewPart.h"
 
 #include <vector>
 
-class CWhiteboardView;
 class QAction;
 
-class CViewActions
+class CViewActions : private CViewPart
 {
 public:
     explicit CViewActions(CWhiteboardView& view);
-    CViewActions(const CViewActions&) = delete;
-    CViewActions& operator=(const CViewActions&) = delete;
 
     // The view's own actions, each carried out on the view's parts.
     using ActionHandler = void (*)(CWhiteboardView&);
@@ -48,7 +46,6 @@ public:
 private:
     tagPAGEACTIONTARGET PageActionTarget();
 
-    CWhiteboardView& m_view;
     CPageActions m_pageActions;
     CViewFlashCommands m_flash;
     CViewDialogs m_dialogs;

@@ -21,8 +21,8 @@ namespace {
 int32_t BoardToPage(int32_t value, int32_t span)
 {
     const int64_t page = static_cast<int64_t>(value) * span / kNonProjectedBoardUnits;
-    return static_cast<int32_t>(std::clamp<int64_t>(page, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(page, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The same without truncation, for the stroke's exact point.
@@ -51,73 +51,72 @@ int32_t CViewBoardInput::Board(int32_t pointerId) const
 void CViewBoardInput::OnXYDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
     IToolManager* tools = m_view.services().tools;
-    IEventStreamMediation* mediation = m_view.input().mediation();
     const int32_t board = Board(pointerId);
     // With the selection tool the board's contacts reach the page as the
     // mouse events its driver makes; the mediator drops the board's own.
-    if (mediation != nullptr && tools != nullptr && tools->GetCurrentTool(board) == TOOL_SELECT) {
-        mediation->observe(eStreamObservation::SelectionToolDown);
-        if (mediation->shouldSuppressLastEvent())
-            return;
-    }
-    if (mediation != nullptr) {
-        mediation->observe(eStreamObservation::SDKDown);
-        if (mediation->shouldSuppressLastEvent())
-            return;
-    }
-    if (m_view.currentPage() == nullptr)
+    if (m_view.input().mediation() != nullptr && tools != nullptr && tools->GetCurrentTool(board) == TOOL_SELECT &&
+        Suppressed(eStreamObservation::SelectionToolDown))
         return;
-    const auto ctx = m_view.input().MakeInputContext();
+    if (Suppressed(eStreamObservation::SDKDown) || m_view.currentPage() == nullptr)
+        return;
     if (tools != nullptr) {
         tools->PutActiveInputStream(board);
         tools->PutToolStateForInputStream(board, true);
     }
     // A press is not kept on the page: the page decides what a press
     // outside it means.
-    CURSORACTION action{};
-    IgnoreResult(m_view.currentPage()->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
-                                                      kKeyStateBoardContact,
-                                                      PointerPointOfWhole(convertFromKDSDK(x, y)), action),
-                 "the handler has acted; its answer changes nothing here");
+    PressOnPage(pointerId, kKeyStateBoardContact, PointerPointOfWhole(convertFromKDSDK(x, y)));
 }
 
 void CViewBoardInput::OnXYMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    IEventStreamMediation* mediation = m_view.input().mediation();
-    if (mediation != nullptr) {
-        mediation->observe(eStreamObservation::SDKMove);
-        if (mediation->shouldSuppressLastEvent())
-            return;
-    }
-    if (m_view.currentPage() == nullptr)
+    if (Suppressed(eStreamObservation::SDKMove) || m_view.currentPage() == nullptr)
         return;
-    if (m_view.services().tools != nullptr)
-        m_view.services().tools->PutActiveInputStream(Board(pointerId));
-    const auto ctx = m_view.input().MakeInputContext();
-    IgnoreResult(m_view.currentPage()->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
-                                                    kKeyStateBoardContact, ConstrainedPoint(x, y),
-                                                    GetEventAgeInMilliseconds()),
-                 "the handler has acted; its answer changes nothing here");
+    MoveOnPage(pointerId, kKeyStateBoardContact, ConstrainedPoint(x, y));
 }
 
 void CViewBoardInput::OnXYUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
-    IEventStreamMediation* mediation = m_view.input().mediation();
-    if (mediation != nullptr) {
-        mediation->observe(eStreamObservation::SDKUp);
-        if (mediation->shouldSuppressLastEvent())
-            return;
-    }
-    if (m_view.currentPage() == nullptr)
+    if (Suppressed(eStreamObservation::SDKUp) || m_view.currentPage() == nullptr)
         return;
-    IToolManager* tools = m_view.services().tools;
+    ReleaseOnPage(pointerId, kKeyStateBoardContact, ConstrainedPoint(x, y));
+}
+
+bool CViewBoardInput::Suppressed(eStreamObservation observation)
+{
+    IEventStreamMediation* mediation = m_view.input().mediation();
+    if (mediation == nullptr)
+        return false;
+    mediation->observe(observation);
+    return mediation->shouldSuppressLastEvent();
+}
+
+void CViewBoardInput::PressOnPage(int32_t pointerId, UINT keyState, const tagPOINTERPOINT& point)
+{
+    const auto ctx = m_view.input().MakeInputContext();
+    CURSORACTION action{};
+    IgnoreResult(
+        m_view.currentPage()->OnLButtonDown(static_cast<short>(pointerId), ctx->context(), keyState, point, action),
+        "the handler has acted; its answer changes nothing here");
+}
+
+void CViewBoardInput::MoveOnPage(int32_t pointerId, UINT keyState, const tagPOINTERPOINT& point)
+{
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(Board(pointerId));
+    const auto ctx = m_view.input().MakeInputContext();
+    IgnoreResult(m_view.currentPage()->OnMouseMove(static_cast<short>(pointerId), ctx->context(), keyState, point,
+                                                   GetEventAgeInMilliseconds()),
+                 "the handler has acted; its answer changes nothing here");
+}
+
+void CViewBoardInput::ReleaseOnPage(int32_t pointerId, UINT keyState, const tagPOINTERPOINT& point)
+{
+    if (m_view.services().tools != nullptr)
+        m_view.services().tools->PutActiveInputStream(Board(pointerId));
     {
         const auto ctx = m_view.input().MakeInputContext();
-        const tagPOINTERPOINT point = ConstrainedPoint(x, y);
-        if (tools != nullptr)
-            tools->PutActiveInputStream(Board(pointerId));
-        IgnoreResult(m_view.currentPage()->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
-                                                        kKeyStateBoardContact, point),
+        IgnoreResult(m_view.currentPage()->OnLButtonUp(static_cast<short>(pointerId), ctx->context(), keyState, point),
                      "the handler has acted; its answer changes nothing here");
     }
     ApplyCachedTool(pointerId);
@@ -158,40 +157,21 @@ void CViewBoardInput::OnXYNonProjectedDown(int32_t x, int32_t y, int32_t, int32_
             tools->SetEraserTool(board, kNonProjectedEraserSize);
         tools->PutToolStateForInputStream(board, true);
     }
-    const auto ctx = m_view.input().MakeInputContext();
-    CURSORACTION action{};
-    IgnoreResult(m_view.currentPage()->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
-                                                      kKeyStateNonProjectedContact, convertFromNonProjected(x, y),
-                                                      action),
-                 "the handler has acted; its answer changes nothing here");
+    PressOnPage(pointerId, kKeyStateNonProjectedContact, convertFromNonProjected(x, y));
 }
 
 void CViewBoardInput::OnXYNonProjectedMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
     if (m_view.currentPage() == nullptr)
         return;
-    if (m_view.services().tools != nullptr)
-        m_view.services().tools->PutActiveInputStream(Board(pointerId));
-    const auto ctx = m_view.input().MakeInputContext();
-    IgnoreResult(m_view.currentPage()->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
-                                                    kKeyStateNonProjectedContact, convertFromNonProjected(x, y),
-                                                    GetEventAgeInMilliseconds()),
-                 "the handler has acted; its answer changes nothing here");
+    MoveOnPage(pointerId, kKeyStateNonProjectedContact, convertFromNonProjected(x, y));
 }
 
 void CViewBoardInput::OnXYNonProjectedUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
 {
     if (m_view.currentPage() == nullptr)
         return;
-    if (m_view.services().tools != nullptr)
-        m_view.services().tools->PutActiveInputStream(Board(pointerId));
-    {
-        const auto ctx = m_view.input().MakeInputContext();
-        IgnoreResult(m_view.currentPage()->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
-                                                        kKeyStateNonProjectedContact, convertFromNonProjected(x, y)),
-                     "the handler has acted; its answer changes nothing here");
-    }
-    ApplyCachedTool(pointerId);
+    ReleaseOnPage(pointerId, kKeyStateNonProjectedContact, convertFromNonProjected(x, y));
 }
 
 // ------------------------------------------------------------------ pen tray

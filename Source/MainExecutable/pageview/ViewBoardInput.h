@@ -19,14 +19,15 @@
 #pragma once
 
 #include "foundation/Rect.h"
+#include "foundation/WinTypes.h"
 #include "pageengine/PointerPoint.h"
+#include "pageview/EventStreamMediation.h"
+#include "pageview/ViewPart.h"
 #include "shell/KDSDK2EventHandlerImpl.h"
 
 #include <QString>
 
 #include <cstdint>
-
-class CWhiteboardView;
 
 // The board units across and down a board without projection, and the page
 // units they span across.
@@ -44,12 +45,10 @@ constexpr UINT kKeyStateNonProjectedContact = 0x8080;
 // the end when there is none).
 QString RecognitionTextFromTitle(const QString& title);
 
-class CViewBoardInput : public IBoardEventTarget
+class CViewBoardInput : private CViewPart, public IBoardEventTarget
 {
 public:
-    explicit CViewBoardInput(CWhiteboardView& view) : m_view(view) {}
-    CViewBoardInput(const CViewBoardInput&) = delete;
-    CViewBoardInput& operator=(const CViewBoardInput&) = delete;
+    using CViewPart::CViewPart;
 
     // IBoardEventTarget
     void OnXYDown(int32_t x, int32_t y, int32_t z, int32_t pointerId) override;
@@ -85,9 +84,15 @@ private:
     // A projected contact's view point held within the page's drawing area
     // (moves and releases).
     tagPOINTERPOINT ConstrainedPoint(int32_t x, int32_t y);
+    // Tells the stream mediator of a board event; true when it drops it.
+    bool Suppressed(eStreamObservation observation);
+    // A contact of either kind of board reaches the page object as the
+    // press, move or release of its own input stream; a release then gives
+    // the board the pen-tray changes that waited for it.
+    void PressOnPage(int32_t pointerId, UINT keyState, const tagPOINTERPOINT& point);
+    void MoveOnPage(int32_t pointerId, UINT keyState, const tagPOINTERPOINT& point);
+    void ReleaseOnPage(int32_t pointerId, UINT keyState, const tagPOINTERPOINT& point);
     // Gives a stream's pen-tray description to the stream's board.
     void ApplyCachedTool(int32_t pointerId);
     int32_t Board(int32_t pointerId) const;
-
-    CWhiteboardView& m_view;
 };

@@ -8,18 +8,16 @@
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageview/ViewPart.h"
 
-class CWhiteboardView;
 class IViewPasteboard;
 class QAction;
 class QMimeData;
 
-class CViewClipboard
+class CViewClipboard : private CViewPart
 {
 public:
-    explicit CViewClipboard(CWhiteboardView& view) : m_view(view) {}
-    CViewClipboard(const CViewClipboard&) = delete;
-    CViewClipboard& operator=(const CViewClipboard&) = delete;
+    using CViewPart::CViewPart;
 
     // The pasteboard bridge (not owned; null: none).
     void setPasteboard(IViewPasteboard* bridge) { m_pPasteboard = bridge; }
@@ -53,6 +51,5 @@ public:
     bool GetScreenCapture(bool newPage);
 
 private:
-    CWhiteboardView& m_view;
     IViewPasteboard* m_pPasteboard = nullptr;
 };

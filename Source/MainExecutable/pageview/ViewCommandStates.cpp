@@ -11,6 +11,7 @@
 #include "pageengine/IToolManager.h"
 #include "pageengine/UndoTexts.h"
 #include "pageview/PasteboardTypes.h"
+#include "pageview/SelectorTable.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/ViewFormatting.h"
 #include "pageview/ViewLinks.h"
@@ -130,12 +131,7 @@ const std::vector<CViewCommandStates::tagUPDATE_HANDLER>& CViewCommandStates::Up
 
 CViewCommandStates::UpdateHandler CViewCommandStates::FindUpdateHandler(const char* selector)
 {
-    if (selector == nullptr)
-        return nullptr;
-    for (const tagUPDATE_HANDLER& entry : UpdateHandlers())
-        if (std::strcmp(entry.selector, selector) == 0)
-            return entry.handler;
-    return nullptr;
+    return FindBySelector(UpdateHandlers(), selector, &tagUPDATE_HANDLER::handler);
 }
 
 bool CViewCommandStates::runUpdate(const char* selector, QAction* item)

@@ -12,21 +12,19 @@
 
 #include "foundation/AtlString.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageview/ViewPart.h"
 
 #include <functional>
 #include <vector>
 
-class CWhiteboardView;
 class IViewToolbar;
 class QAction;
 class QMimeData;
 
-class CViewCommandStates
+class CViewCommandStates : private CViewPart
 {
 public:
-    explicit CViewCommandStates(CWhiteboardView& view) : m_view(view) {}
-    CViewCommandStates(const CViewCommandStates&) = delete;
-    CViewCommandStates& operator=(const CViewCommandStates&) = delete;
+    using CViewPart::CViewPart;
 
     using UpdateHandler = void (CViewCommandStates::*)(QAction*);
     struct tagUPDATE_HANDLER
@@ -95,7 +93,6 @@ private:
     // A command that opens a dialog the view was given (false: none).
     void UpdateDialogCommand(QAction* item, bool installed, int command);
 
-    CWhiteboardView& m_view;
     PasteboardSource m_pasteboardSource;
     IViewToolbar* m_pToolbar = nullptr;
 };

@@ -3,9 +3,9 @@
 #include "annotations/AnnProp.h"
 #include "foundation/OrvelFilePath.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "pageview/ILinkDialogs.h"
 #include "pageview/ImageTransparencySheet.h"
 #include "pageview/InsertSoundSheet.h"
-#include "pageview/ILinkDialogs.h"
 #include "pageview/ViewPages.h"
 #include "pageview/ViewPrompts.h"
 #include "pageview/WhiteboardView.h"
@@ -14,7 +14,7 @@
 
 #include <QPointer>
 
-CViewDialogs::CViewDialogs(CWhiteboardView& view) : m_view(view)
+CViewDialogs::CViewDialogs(CWhiteboardView& view) : CViewPart(view)
 {}
 
 CViewDialogs::~CViewDialogs() = default;

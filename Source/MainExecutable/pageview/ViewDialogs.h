@@ -5,23 +5,22 @@
 // made at their first command and kept for the view's life.
 #pragma once
 
+#include "pageview/ViewPart.h"
+
 #include <QString>
 
 #include <memory>
 
-class CWhiteboardView;
 class IHyperlinkSheet;
 class IInsertLinkSheet;
 class IInsertSoundSheet;
 class IViewPrompts;
 
-class CViewDialogs
+class CViewDialogs : private CViewPart
 {
 public:
     explicit CViewDialogs(CWhiteboardView& view);
     ~CViewDialogs();
-    CViewDialogs(const CViewDialogs&) = delete;
-    CViewDialogs& operator=(const CViewDialogs&) = delete;
 
     // The insert-link command: opens the insert-link dialog on the
     // selection's link, or the hyperlink sheet when the dialog cannot be
@@ -38,7 +37,6 @@ public:
 private:
     IViewPrompts* Prompts();
 
-    CWhiteboardView& m_view;
     IViewPrompts* m_pPrompts = nullptr;
     std::unique_ptr<IViewPrompts> m_pOwnPrompts;
     std::unique_ptr<IInsertLinkSheet> m_pInsertLink;

@@ -51,9 +51,21 @@ QPixmap DragPicture()
     return picture;
 }
 
+// Tells Qt the view's answer to a drag entering or moving over it: the
+// operation it takes, or none.
+void AnswerDrag(QDragMoveEvent* event, UINT answer)
+{
+    if (answer == kDragOperationNone) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(DropActionFromOperation(answer));
+    event->accept();
+}
+
 } // namespace
 
-CViewDragDrop::CViewDragDrop(CWhiteboardView& view) : m_view(view)
+CViewDragDrop::CViewDragDrop(CWhiteboardView& view) : CViewPart(view)
 {
     m_dragRunner = [this](QMimeData* data, Qt::DropActions actions) {
         auto* drag = new QDrag(&m_view);
@@ -300,27 +312,15 @@ void CViewDragDrop::concludeDragOperation()
 
 void CViewDragDrop::DragEnter(QDragEnterEvent* event)
 {
-    const UINT answer =
-        draggingEntered(event->mimeData(), event->position(), OperationMaskFromDropActions(event->possibleActions()),
-                        IsDragFromThisView(event));
-    if (answer == kDragOperationNone) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(DropActionFromOperation(answer));
-    event->accept();
+    AnswerDrag(event,
+               draggingEntered(event->mimeData(), event->position(),
+                               OperationMaskFromDropActions(event->possibleActions()), IsDragFromThisView(event)));
 }
 
 void CViewDragDrop::DragMove(QDragMoveEvent* event)
 {
-    const UINT answer =
-        draggingUpdated(event->mimeData(), event->position(), OperationMaskFromDropActions(event->possibleActions()));
-    if (answer == kDragOperationNone) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(DropActionFromOperation(answer));
-    event->accept();
+    AnswerDrag(event, draggingUpdated(event->mimeData(), event->position(),
+                                      OperationMaskFromDropActions(event->possibleActions())));
 }
 
 void CViewDragDrop::DragLeave(QDragLeaveEvent* event)

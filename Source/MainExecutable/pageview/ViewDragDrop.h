@@ -16,6 +16,7 @@
 #include "annotations/AnnotationArray.h"
 #include "foundation/Rect.h"
 #include "foundation/WinTypes.h"
+#include "pageview/ViewPart.h"
 #include "pageview/ViewPasteboard.h"
 
 #include <QPointF>
@@ -24,7 +25,6 @@
 #include <functional>
 #include <memory>
 
-class CWhiteboardView;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
@@ -32,8 +32,7 @@ class QDropEvent;
 class QMimeData;
 
 // What the drag over the view carries, as its drop will take it.
-enum class eViewDragKind : int
-{
+enum class eViewDragKind : int {
     // Nothing the view takes: the drop is refused.
     None = 0,
     // A page (a page template), inserted after the current page.
@@ -42,12 +41,10 @@ enum class eViewDragKind : int
     Objects = 2,
 };
 
-class CViewDragDrop
+class CViewDragDrop : private CViewPart
 {
 public:
     explicit CViewDragDrop(CWhiteboardView& view);
-    CViewDragDrop(const CViewDragDrop&) = delete;
-    CViewDragDrop& operator=(const CViewDragDrop&) = delete;
 
     // The page engine starts a drag of the objects; true when they were
     // moved away.
@@ -90,7 +87,6 @@ private:
     // The copy of the view's own drag made without a bridge.
     bool CopyOwnDraggedObjects(CPoint at);
 
-    CWhiteboardView& m_view;
     eViewDragKind m_DragType = eViewDragKind::None;
     int32_t m_DragTypeForFlash = 0;
     UINT m_allowedDragOp = 0;

@@ -3,18 +3,17 @@
 // object that is not one; help and about open the file the object names.
 #pragma once
 
+#include "pageview/ViewPart.h"
+
 #include <functional>
 
-class CWhiteboardView;
 class IAnnotation4Base;
 class IFlashAnnotation;
 
-class CViewFlashCommands
+class CViewFlashCommands : private CViewPart
 {
 public:
-    explicit CViewFlashCommands(CWhiteboardView& view) : m_view(view) {}
-    CViewFlashCommands(const CViewFlashCommands&) = delete;
-    CViewFlashCommands& operator=(const CViewFlashCommands&) = delete;
+    using CViewPart::CViewPart;
 
     // Sends a movie command (eFlashCmd) to the selected Flash objects.
     void SendCommandToSelectedFlash(int command);
@@ -31,6 +30,4 @@ private:
     // Opens a text property (the help or about file) of the selected Flash
     // objects.
     void OpenSelectedFlashFile(int property);
-
-    CWhiteboardView& m_view;
 };

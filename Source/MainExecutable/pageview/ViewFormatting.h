@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/WinTypes.h"
+#include "pageview/ViewPart.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -18,18 +19,15 @@
 
 class CAnnProp;
 class CColorChoice;
-class CWhiteboardView;
 class IViewToolbar;
 class LineStylePopupSelection;
 class QAction;
 class QMenu;
 
-class CViewFormatting
+class CViewFormatting : private CViewPart
 {
 public:
-    explicit CViewFormatting(CWhiteboardView& view) : m_view(view) {}
-    CViewFormatting(const CViewFormatting&) = delete;
-    CViewFormatting& operator=(const CViewFormatting&) = delete;
+    using CViewPart::CViewPart;
 
     // Where the pop-ups open: the mouse position on the screen.
     using MouseLocationSource = std::function<QPoint()>;
@@ -69,7 +67,6 @@ private:
     void PutProperty(const CAnnProp& property);
     QPoint MouseLocation() const;
 
-    CWhiteboardView& m_view;
     // The one colour or line pop-up the view keeps open.
     std::unique_ptr<QWidget> m_pCustomPopup;
     MouseLocationSource m_mouseLocation;

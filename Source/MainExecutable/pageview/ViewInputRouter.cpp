@@ -27,28 +27,22 @@ namespace {
 constexpr int kDragDetectTimerMilliseconds = static_cast<int>(kDragDetectMilliseconds) + 1;
 // A later look when a timer came early.
 constexpr int kDragDetectRetryMilliseconds = 10;
+// The kind of a press or release by the button that made it.
+eMouseEventType ByButton(Qt::MouseButton button, eMouseEventType left, eMouseEventType right, eMouseEventType other)
+{
+    if (button == Qt::LeftButton)
+        return left;
+    return button == Qt::RightButton ? right : other;
+}
+
 eMouseEventType PressType(Qt::MouseButton button)
 {
-    switch (button) {
-    case Qt::LeftButton:
-        return eMouseEventType::LeftDown;
-    case Qt::RightButton:
-        return eMouseEventType::RightDown;
-    default:
-        return eMouseEventType::OtherDown;
-    }
+    return ByButton(button, eMouseEventType::LeftDown, eMouseEventType::RightDown, eMouseEventType::OtherDown);
 }
 
 eMouseEventType ReleaseType(Qt::MouseButton button)
 {
-    switch (button) {
-    case Qt::LeftButton:
-        return eMouseEventType::LeftUp;
-    case Qt::RightButton:
-        return eMouseEventType::RightUp;
-    default:
-        return eMouseEventType::OtherUp;
-    }
+    return ByButton(button, eMouseEventType::LeftUp, eMouseEventType::RightUp, eMouseEventType::OtherUp);
 }
 
 eMouseEventType MoveType(Qt::MouseButtons buttons)
@@ -102,7 +96,7 @@ std::unique_ptr<CViewInputContext> CViewInputRouter::MakeInputContext()
 }
 
 CViewInputRouter::CViewInputRouter(CWhiteboardView& view)
-    : m_view(view), m_pMediation(nullptr), m_clock(GetCurrentTimeInMilliseconds)
+    : CViewPart(view), m_pMediation(nullptr), m_clock(GetCurrentTimeInMilliseconds)
 {
     m_pDragDetectTimer = new QTimer(&view);
     m_pDragDetectTimer->setSingleShot(true);
@@ -127,7 +121,7 @@ DWORD CViewInputRouter::EventAge(const tagMOUSEINPUT& input)
 }
 
 bool CViewInputRouter::Report(const tagMOUSEINPUT& input, eStreamObservation board, eStreamObservation mouse,
-                             bool askMouse)
+                              bool askMouse)
 {
     // Without a window's mediator every input passes.
     if (m_pMediation == nullptr)
@@ -330,7 +324,7 @@ void CViewInputRouter::FinishDragDetect(eDragDetect decision)
             gDraggingSourceWindow = m_view.window();
             IgnoreResult(
                 m_view.currentPage()->OnLButtonDragStart(0, ctx->context(), m_pendingFlags, m_pendingPoint.whole),
-                         "the handler has acted; its answer changes nothing here");
+                "the handler has acted; its answer changes nothing here");
         } else if (m_view.services().tools == nullptr || m_view.services().tools->GetActiveInputStream() == 0) {
             CURSORACTION action{};
             IgnoreResult(m_view.currentPage()->OnLButtonDown(0, ctx->context(), m_pendingFlags, m_pendingPoint, action),

@@ -16,6 +16,7 @@
 #include "pageview/EventAge.h"
 #include "pageview/EventStreamMediation.h"
 #include "pageview/InputMapping.h"
+#include "pageview/ViewPart.h"
 
 #include <QPointF>
 
@@ -23,15 +24,13 @@
 #include <vector>
 
 class CViewInputContext;
-class CWhiteboardView;
 class QMouseEvent;
 class QTabletEvent;
 class QTimer;
 
 // A mouse or pen event as the view's handlers take it, from a QMouseEvent or
 // a QTabletEvent. The kinds keep the numbers the handlers were written for.
-enum class eMouseEventType : int
-{
+enum class eMouseEventType : int {
     LeftDown = 1,
     LeftUp = 2,
     RightDown = 3,
@@ -59,12 +58,10 @@ struct tagMOUSEINPUT
     bool boardOriginating = false;
 };
 
-class CViewInputRouter
+class CViewInputRouter : private CViewPart
 {
 public:
     explicit CViewInputRouter(CWhiteboardView& view);
-    CViewInputRouter(const CViewInputRouter&) = delete;
-    CViewInputRouter& operator=(const CViewInputRouter&) = delete;
     ~CViewInputRouter();
 
     // The view's Qt events; clickCount 2 for a double click.
@@ -111,7 +108,6 @@ private:
     void FinishDragDetect(eDragDetect decision);
     DWORD EventAge(const tagMOUSEINPUT& input);
 
-    CWhiteboardView& m_view;
     IEventStreamMediation* m_pMediation;
     EventClockFunction m_clock;
     tagMOUSEINPUT m_lastEvent;

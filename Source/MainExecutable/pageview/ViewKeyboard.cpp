@@ -9,6 +9,32 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The page keys and the page each turns to.
+struct tagPAGE_KEY
+{
+    char16_t key;
+    void (IDocumentUIState::*turn)();
+};
+constexpr tagPAGE_KEY kPageKeys[] = {
+    {kCharPageDown, &IDocumentUIState::ViewNextPage},
+    {kCharPageUp, &IDocumentUIState::ViewPreviousPage},
+    {kCharHome, &IDocumentUIState::ViewFirstPage},
+    {kCharEnd, &IDocumentUIState::ViewLastPage},
+};
+
+// The page key of a key character; null for any other key.
+const tagPAGE_KEY* FindPageKey(char16_t key)
+{
+    const auto* found = std::find_if(std::begin(kPageKeys), std::end(kPageKeys),
+                                     [key](const tagPAGE_KEY& entry) { return entry.key == key; });
+    return found != std::end(kPageKeys) ? found : nullptr;
+}
+
+} // namespace
 
 void CViewKeyboard::KeyPress(QKeyEvent* event)
 {
@@ -29,24 +55,12 @@ void CViewKeyboard::KeyPress(QKeyEvent* event)
     if (m_view.currentPage() == nullptr)
         return;
 
-    IDocumentUIState* state = m_view.UIState();
+    if (const tagPAGE_KEY* pageKey = FindPageKey(k)) {
+        if (IDocumentUIState* state = m_view.UIState())
+            (state->*pageKey->turn)();
+        return;
+    }
     switch (k) {
-    case kCharPageDown:
-        if (state != nullptr)
-            state->ViewNextPage();
-        return;
-    case kCharPageUp:
-        if (state != nullptr)
-            state->ViewPreviousPage();
-        return;
-    case kCharHome:
-        if (state != nullptr)
-            state->ViewFirstPage();
-        return;
-    case kCharEnd:
-        if (state != nullptr)
-            state->ViewLastPage();
-        return;
     case kCharForwardDelete:
     case kCharBackspace:
     case kCharDelete:

@@ -4,19 +4,18 @@
 // to the page object, its release only when its press reached the view.
 #pragma once
 
+#include "pageview/ViewPart.h"
+
 #include <QString>
 
 #include <vector>
 
-class CWhiteboardView;
 class QKeyEvent;
 
-class CViewKeyboard
+class CViewKeyboard : private CViewPart
 {
 public:
-    explicit CViewKeyboard(CWhiteboardView& view) : m_view(view) {}
-    CViewKeyboard(const CViewKeyboard&) = delete;
-    CViewKeyboard& operator=(const CViewKeyboard&) = delete;
+    using CViewPart::CViewPart;
 
     // The view's Qt key events.
     void KeyPress(QKeyEvent* event);
@@ -25,7 +24,6 @@ public:
     void insertText(const QString& text);
 
 private:
-    CWhiteboardView& m_view;
     // The keys whose press reached the view and are not released yet: a
     // release whose press went elsewhere (a menu's shortcut took it) is
     // not the view's to act on.

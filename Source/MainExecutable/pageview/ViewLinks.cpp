@@ -16,7 +16,7 @@ constexpr int kHyperlinkExtraMilliseconds = 100;
 
 } // namespace
 
-CViewLinks::CViewLinks(CWhiteboardView& view) : m_view(view)
+CViewLinks::CViewLinks(CWhiteboardView& view) : CViewPart(view)
 {}
 
 CViewLinks::~CViewLinks() = default;

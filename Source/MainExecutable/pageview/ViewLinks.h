@@ -5,19 +5,17 @@
 #pragma once
 
 #include "foundation/AtlString.h"
+#include "pageview/ViewPart.h"
 
 #include <memory>
 
 class CLinkAnimation;
-class CWhiteboardView;
 
-class CViewLinks
+class CViewLinks : private CViewPart
 {
 public:
     explicit CViewLinks(CWhiteboardView& view);
     ~CViewLinks();
-    CViewLinks(const CViewLinks&) = delete;
-    CViewLinks& operator=(const CViewLinks&) = delete;
 
     CLinkAnimation& linkAnimation();
     // True while the animation runs (false before it was ever made).
@@ -35,7 +33,6 @@ public:
     void cancelPendingHyperlink() { m_bCanLaunchHyperlink = false; }
 
 private:
-    CWhiteboardView& m_view;
     std::unique_ptr<CLinkAnimation> m_pLinkAnimation;
     bool m_bShowAllLinks = false;
     CAtlString m_hyperlink;

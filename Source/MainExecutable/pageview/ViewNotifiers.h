@@ -8,63 +8,57 @@
 
 class IWhiteboardView;
 
-class CPageChangeObserver : public ICurrentPageChangedNotifier
+// One observer interface of the view state, answered by the view that made
+// the observer.
+template <class Interface>
+class CViewStateForwarder : public Interface
 {
 public:
-    explicit CPageChangeObserver(IWhiteboardView* view) : m_pView(view) {}
+    explicit CViewStateForwarder(IWhiteboardView* view) : m_pView(view) {}
+
+protected:
+    IWhiteboardView* m_pView;
+};
+
+class CPageChangeObserver : public CViewStateForwarder<ICurrentPageChangedNotifier>
+{
+public:
+    using CViewStateForwarder::CViewStateForwarder;
     void OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEID& to) override;
-
-private:
-    IWhiteboardView* m_pView;
 };
 
-class CZoomChangedObserver : public IZoomChangedNotifier
+class CZoomChangedObserver : public CViewStateForwarder<IZoomChangedNotifier>
 {
 public:
-    explicit CZoomChangedObserver(IWhiteboardView* view) : m_pView(view) {}
+    using CViewStateForwarder::CViewStateForwarder;
     void OnNotifyZoomChanged(tagZOOMRATIO ratio) override;
-
-private:
-    IWhiteboardView* m_pView;
 };
 
-class CVisiblePartOfDocumentChangedNotifier : public IVisiblePartOfDocumentChangedNotifier
+class CVisiblePartOfDocumentChangedNotifier : public CViewStateForwarder<IVisiblePartOfDocumentChangedNotifier>
 {
 public:
-    explicit CVisiblePartOfDocumentChangedNotifier(IWhiteboardView* view) : m_pView(view) {}
+    using CViewStateForwarder::CViewStateForwarder;
     void OnVisiblePartOfDocumentChanged(CRect rect) override;
-
-private:
-    IWhiteboardView* m_pView;
 };
 
 // The view has nothing to do when full screen changes.
-class CFullScreenChangedNotifier : public IFullScreenChangedNotifier
+class CFullScreenChangedNotifier : public CViewStateForwarder<IFullScreenChangedNotifier>
 {
 public:
-    explicit CFullScreenChangedNotifier(IWhiteboardView* view) : m_pView(view) {}
+    using CViewStateForwarder::CViewStateForwarder;
     void OnNotifyFullScreenChanged(bool) override {}
-
-private:
-    [[maybe_unused]] IWhiteboardView* m_pView;
 };
 
-class CWhiteboardActivatedObserver : public IWhiteboardActivatedObserver
+class CWhiteboardActivatedObserver : public CViewStateForwarder<IWhiteboardActivatedObserver>
 {
 public:
-    explicit CWhiteboardActivatedObserver(IWhiteboardView* view) : m_pView(view) {}
+    using CViewStateForwarder::CViewStateForwarder;
     void OnWhiteboardActivated() override;
-
-private:
-    IWhiteboardView* m_pView;
 };
 
-class CFinishTextEditingNotifier : public IFinishTextEditingNotifier
+class CFinishTextEditingNotifier : public CViewStateForwarder<IFinishTextEditingNotifier>
 {
 public:
-    explicit CFinishTextEditingNotifier(IWhiteboardView* view) : m_pView(view) {}
+    using CViewStateForwarder::CViewStateForwarder;
     bool OnNotifyFinishTextEditing() override;
-
-private:
-    IWhiteboardView* m_pView;
 };

@@ -50,7 +50,7 @@ eDualScrollStep StepOfSliderAction(int action)
 } // namespace
 
 CViewPageGeometry::CViewPageGeometry(CWhiteboardView& view)
-    : m_view(view), m_cursorMover([](QPoint screen) { QCursor::setPos(screen); })
+    : CViewPart(view), m_cursorMover([](QPoint screen) { QCursor::setPos(screen); })
 {}
 
 CViewGeometry CViewPageGeometry::pageGeometry()

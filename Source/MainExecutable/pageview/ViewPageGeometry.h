@@ -12,6 +12,7 @@
 
 #include "foundation/Rect.h"
 #include "pageengine/ViewGeometry.h"
+#include "pageview/ViewPart.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -20,15 +21,12 @@
 #include <functional>
 
 class CSettings;
-class CWhiteboardView;
 class QMenu;
 
-class CViewPageGeometry
+class CViewPageGeometry : private CViewPart
 {
 public:
     explicit CViewPageGeometry(CWhiteboardView& view);
-    CViewPageGeometry(const CViewPageGeometry&) = delete;
-    CViewPageGeometry& operator=(const CViewPageGeometry&) = delete;
 
     // The arithmetic between view points and page units.
     CViewGeometry pageGeometry();
@@ -71,7 +69,6 @@ public:
     void setCursorMover(CursorMover mover) { m_cursorMover = std::move(mover); }
 
 private:
-    CWhiteboardView& m_view;
     CursorMover m_cursorMover;
     CSettings* m_pDocSettings = nullptr;
 };

@@ -35,7 +35,7 @@ KXImage* LoadPagePicture(const char* name)
 } // namespace
 
 CViewPages::CViewPages(CWhiteboardView& view)
-    : m_view(view), m_pAppFlashInterface(std::make_unique<CAppFlashInterface>(&view))
+    : CViewPart(view), m_pAppFlashInterface(std::make_unique<CAppFlashInterface>(&view))
 {
     const CSettings* settings = m_view.services().settings;
     m_allowDualPageMode = settings != nullptr && settings->m_bStartInDualPage;

@@ -8,25 +8,23 @@
 
 #include "libVantricaDocument/DocumentTypes.h"
 #include "pageengine/WhiteboardPage.h"
+#include "pageview/ViewPart.h"
 
 #include <memory>
 
 class CAppFlashInterface;
 class CCommandEnabler;
-class CWhiteboardView;
 class IAppWindowInformation;
 class IDocumentUIState;
 class INotePageController;
 class INotePageModel;
 struct tagWBStrings;
 
-class CViewPages
+class CViewPages : private CViewPart
 {
 public:
     explicit CViewPages(CWhiteboardView& view);
     ~CViewPages();
-    CViewPages(const CViewPages&) = delete;
-    CViewPages& operator=(const CViewPages&) = delete;
 
     // Null while the view has no page object.
     IWhiteboardPage3* current() const { return m_pCurrentPage; }
@@ -65,7 +63,6 @@ private:
     // the view was built with others.
     IAppWindowInformation* AppWindowInformation() const;
 
-    CWhiteboardView& m_view;
     IWhiteboardPage3* m_pCurrentPage = nullptr;
     INotePageController* m_pCurrentPageController = nullptr;
     INotePageModel* m_pCurrentPageModel = nullptr;

@@ -38,12 +38,14 @@ void PlaceSheet(cairo_t* cr, const QRectF& sheet, const QSizeF& printable)
 
 } // namespace
 
-CViewPrinting::CViewPrinting(CWhiteboardView& view) : m_view(view) {}
+CViewPrinting::CViewPrinting(CWhiteboardView& view) : CViewPart(view)
+{}
 
 bool CViewPrinting::knowsPageRange(int& location, int& length)
 {
     location = 1;
-    length = m_view.document() != nullptr ? static_cast<int>(m_view.document()->GetPageListModel()->GetNumberOfPages()) : 0;
+    length =
+        m_view.document() != nullptr ? static_cast<int>(m_view.document()->GetPageListModel()->GetNumberOfPages()) : 0;
     return true;
 }
 
@@ -171,9 +173,9 @@ bool CViewPrinting::PrintSheets(QPrinter& printer, int first, int last)
         // The painter's units on a printer are its own dots, from the
         // printable area's top left.
         const double printerDotsPerPoint = static_cast<double>(printer.resolution()) / kPointsPerInch;
-        painter.drawImage(QRectF(0.0, 0.0, printable.width() * printerDotsPerPoint,
-                                 printable.height() * printerDotsPerPoint),
-                          sheetImage);
+        painter.drawImage(
+            QRectF(0.0, 0.0, printable.width() * printerDotsPerPoint, printable.height() * printerDotsPerPoint),
+            sheetImage);
     }
     return painter.end();
 }

@@ -6,21 +6,19 @@
 
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/PrintLayout.h"
+#include "pageview/ViewPart.h"
 
 #include <QRectF>
 #include <QSizeF>
 
-class CWhiteboardView;
 class INotePageModel;
 class KXGraphicsContext;
 class QPrinter;
 
-class CViewPrinting
+class CViewPrinting : private CViewPart
 {
 public:
     explicit CViewPrinting(CWhiteboardView& view);
-    CViewPrinting(const CViewPrinting&) = delete;
-    CViewPrinting& operator=(const CViewPrinting&) = delete;
 
     void setPrintInfo(const tagPRINTINFO& info) { m_printInfo = info; }
     bool knowsPageRange(int& location, int& length);
@@ -46,7 +44,6 @@ private:
     // rectForPage.
     void PrintSheet(KXGraphicsContext& context, const QRectF& sheet);
 
-    CWhiteboardView& m_view;
     tagPRINTINFO m_printInfo;
     int m_iCurPrintPage = 0;
     int m_iPrintHeight = 0;

@@ -12,7 +12,7 @@
 #include <QApplication>
 
 CViewScripting::CViewScripting(CWhiteboardView& view)
-    : m_view(view), m_pScriptAvailablePort(std::make_unique<CMainLoopPort>(this))
+    : CViewPart(view), m_pScriptAvailablePort(std::make_unique<CMainLoopPort>(this))
 {}
 
 CViewScripting::~CViewScripting()

@@ -15,24 +15,21 @@
 #include "foundation/AtlStringElementTraits.h"
 #include "libVantricaDocument/DocumentTypes.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "pageview/ViewPart.h"
 #include "shell/MainLoopPort.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class CWhiteboardView;
-
 // The port message that announces queued scripts.
 constexpr uint32_t kVQScriptAvailableMessage = 772311;
 
-class CViewScripting : public IPortDelegate
+class CViewScripting : private CViewPart, public IPortDelegate
 {
 public:
     explicit CViewScripting(CWhiteboardView& view);
     ~CViewScripting() override;
-    CViewScripting(const CViewScripting&) = delete;
-    CViewScripting& operator=(const CViewScripting&) = delete;
 
     // Registers the listeners with the scripting and recognition services.
     void Register();
@@ -73,7 +70,6 @@ private:
     // Turns the page of the target view's document; other views do nothing.
     void StepTargetDocument(void (IDocumentUIState::*step)());
 
-    CWhiteboardView& m_view;
     CAtlArray<CAtlStringA> m_scriptQueue;
     std::unique_ptr<CMainLoopPort> m_pScriptAvailablePort;
     std::vector<std::function<void()>> m_listenerRemovals;

@@ -4,17 +4,14 @@
 #pragma once
 
 #include "pageengine/PageEngineTypes.h"
+#include "pageview/ViewPart.h"
 
 #include <QCursor>
 
-class CWhiteboardView;
-
-class CViewToolCursor
+class CViewToolCursor : private CViewPart
 {
 public:
-    explicit CViewToolCursor(CWhiteboardView& view) : m_view(view) {}
-    CViewToolCursor(const CViewToolCursor&) = delete;
-    CViewToolCursor& operator=(const CViewToolCursor&) = delete;
+    using CViewPart::CViewPart;
 
     // The cursor of a tool, or a given one (none: the arrow).
     void setCursorForTool(TOOL tool);
@@ -23,6 +20,5 @@ public:
     const QCursor& cursor() const { return m_toolCursor; }
 
 private:
-    CWhiteboardView& m_view;
     QCursor m_toolCursor;
 };

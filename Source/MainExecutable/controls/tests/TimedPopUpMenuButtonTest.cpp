@@ -72,6 +72,26 @@ void Release(QWidget& button, QPoint at = {10, 10})
     Send(button, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
+// A button of that kind on the fake clock, with a menu to open.
+template <class Button>
+class ClockedButtonTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        button.setClock(clock.Get());
+        button.setPopUpMenu(&menu);
+    }
+
+    FakeClock clock;
+    QMenu menu;
+    Button button;
+};
+
+// The stand-alone button, recording its menus, and opening the real one.
+using StandAloneButtonTest = ClockedButtonTest<Recording<TimedPopUpMenuButton>>;
+using StandAloneMenuTest = ClockedButtonTest<TimedPopUpMenuButton>;
+
 struct HoldCase
 {
     const char* name;
@@ -89,17 +109,13 @@ void PrintTo(const HoldCase& c, std::ostream* out)
 
 // ------------------------------------------------------ the toolbar's cell
 
-class ToolbarCellHold : public testing::TestWithParam<HoldCase>
+class ToolbarCellHold : public ClockedButtonTest<Recording<TimedPopUpMenuButtonCell>>,
+                        public testing::WithParamInterface<HoldCase>
 {};
 
 TEST_P(ToolbarCellHold, SendsTheActionAndOpensTheMenuOnlyAfterTheDelay)
 {
     const HoldCase& c = GetParam();
-    FakeClock clock;
-    QMenu menu;
-    Recording<TimedPopUpMenuButtonCell> button;
-    button.setClock(clock.Get());
-    button.setPopUpMenu(&menu);
     Press(button);
     EXPECT_TRUE(button.isDown());
     EXPECT_EQ(button.actions, 0) << "nothing is sent at the press";
@@ -174,17 +190,13 @@ TEST(TimedPopUpMenuButtonCell, ItsTimerOpensTheMenu)
 
 // ------------------------------------------------------ the stand-alone one
 
-class StandAloneHold : public testing::TestWithParam<HoldCase>
+class StandAloneHold : public ClockedButtonTest<Recording<TimedPopUpMenuButton>>,
+                       public testing::WithParamInterface<HoldCase>
 {};
 
 TEST_P(StandAloneHold, SendsTheActionAtOnceAndOpensTheMenuAfterASecondOrTheFourthDrag)
 {
     const HoldCase& c = GetParam();
-    FakeClock clock;
-    QMenu menu;
-    Recording<TimedPopUpMenuButton> button;
-    button.setClock(clock.Get());
-    button.setPopUpMenu(&menu);
     Press(button);
     EXPECT_EQ(button.actions, 1) << "sent at the press";
     EXPECT_TRUE(button.isDown());
@@ -211,13 +223,8 @@ INSTANTIATE_TEST_SUITE_P(TimedPopUpMenuButton, StandAloneHold,
                                          HoldCase{"FourDragsThenRelease", 100ms, 4, true, 1, true}),
                          [](const testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
 
-TEST(TimedPopUpMenuButton, TheMenuOpensOnceAndItsClosingEndsTheHighlight)
+TEST_F(StandAloneMenuTest, TheMenuOpensOnceAndItsClosingEndsTheHighlight)
 {
-    FakeClock clock;
-    QMenu menu;
-    TimedPopUpMenuButton button;
-    button.setClock(clock.Get());
-    button.setPopUpMenu(&menu);
     Press(button);
     Drag(button, 4);
     EXPECT_TRUE(button.isMenuShown());
@@ -230,13 +237,8 @@ TEST(TimedPopUpMenuButton, TheMenuOpensOnceAndItsClosingEndsTheHighlight)
     EXPECT_FALSE(button.isDown());
 }
 
-TEST(TimedPopUpMenuButton, APressDuringAPendingTimerSharesIt)
+TEST_F(StandAloneButtonTest, APressDuringAPendingTimerSharesIt)
 {
-    FakeClock clock;
-    QMenu menu;
-    Recording<TimedPopUpMenuButton> button;
-    button.setClock(clock.Get());
-    button.setPopUpMenu(&menu);
     Press(button, {5, 5});
     Release(button);
     clock.now += 600ms;

@@ -5,6 +5,7 @@
 #include "dialogs/ImageTransparencyController.h"
 #include "LinkDialogDoubles.h"
 
+#include "TestSupport/PreferenceFolders.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/FileBasedAnnotation.h"
@@ -13,7 +14,6 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/VantricaDocument.h"
-#include "TestSupport/PreferenceFolders.h"
 
 #include <QTest>
 #include <QWidget>
@@ -56,18 +56,14 @@ std::string Output(const std::string& command)
     return text;
 }
 
-class ImageTransparencyControllerTest : public PreferenceFoldersTest
+class ImageTransparencyControllerTest : public OnePageDocumentTest
 {
 protected:
     void SetUp() override
     {
-        PreferenceFoldersTest::SetUp();
-        m_document = MakeLinkTestDocument(&m_parent, 1);
-        ASSERT_NE(m_document, nullptr);
-        const tagPAGEID page = m_document->GetPageListModel()->GetIDFromIndex(0);
-        m_model = m_document->GetPageListModel()->GetPageModel(page);
-        m_pageController = m_document->GetPageListModel()->GetPageController(page);
-        m_sheet = std::make_unique<ImageTransparencyController>(&m_prompts, [this](int topic) { m_help.push_back(topic); });
+        ASSERT_NO_FATAL_FAILURE(OnePageDocumentTest::SetUp());
+        m_sheet =
+            std::make_unique<ImageTransparencyController>(&m_prompts, [this](int topic) { m_help.push_back(topic); });
     }
 
     // A 40 x 20 picture: its left half red, its right half blue.
@@ -113,15 +109,8 @@ protected:
         return SUCCEEDED(copied) ? std::string(copy.GetFilePathStringA().GetString()) : std::string();
     }
 
-    void Open()
-    {
-        m_sheet->beginDialogForTarget(&m_page, m_pageController, &m_window);
-    }
+    void Open() { m_sheet->beginDialogForTarget(&m_page, m_pageController, &m_window); }
 
-    CLinkTestDocumentParent m_parent;
-    DocumentPtr m_document;
-    CNotePageModel* m_model = nullptr;
-    CNotePageController* m_pageController = nullptr;
     CRecordingPrompts m_prompts;
     std::vector<int> m_help;
     QWidget m_window;

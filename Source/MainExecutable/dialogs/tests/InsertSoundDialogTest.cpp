@@ -171,22 +171,17 @@ private:
 
 // ------------------------------------------------------------ fixture
 
-class InsertSoundDialogTest : public PreferenceFoldersTest
+class InsertSoundDialogTest : public OnePageDocumentTest
 {
 protected:
     void SetUp() override
     {
-        PreferenceFoldersTest::SetUp();
-        m_document = MakeLinkTestDocument(&m_parent, 1);
-        ASSERT_NE(m_document, nullptr);
-        const tagPAGEID page = m_document->GetPageListModel()->GetIDFromIndex(0);
-        m_model = m_document->GetPageListModel()->GetPageModel(page);
-        m_controller = m_document->GetPageListController()->GetPageController(page);
+        ASSERT_NO_FATAL_FAILURE(OnePageDocumentTest::SetUp());
         // The document shows its first page, as a window does once it opens.
         m_document->GetDocUIState()->ResetForNewDocument(m_document.get(), 100);
         m_tools.SetTool(kMouseInputStream, TOOL_SELECT);
         ASSERT_EQ(m_page.Initialize(nullptr, &m_platform, &m_pageParent, &m_tools, m_document->GetDocUIState(), m_model,
-                                    m_controller, m_document->GetTempFileManager()),
+                                    m_pageController, m_document->GetTempFileManager()),
                   S_OK);
         m_dialog = std::make_unique<InsertSoundDialog>(Services());
     }
@@ -214,8 +209,8 @@ protected:
         CComPtr<IAnnotation4Base> line =
             CreateAnnotationObject(ANNOTATION_STRAIGHT_LINE, m_document->GetTempFileManager());
         EXPECT_EQ(line->put_RawPosition(10, 10, 200, 60), S_OK);
-        const tagANNOTATION_ID id = m_controller->AddToMasterList(line);
-        EXPECT_EQ(m_controller->AddToForeground(id, kTopOfPage), S_OK);
+        const tagANNOTATION_ID id = m_pageController->AddToMasterList(line);
+        EXPECT_EQ(m_pageController->AddToForeground(id, kTopOfPage), S_OK);
         if (select) {
             CAtlArray<tagANNOTATION_ID> ids;
             ids.Add(id);
@@ -274,10 +269,6 @@ protected:
     void Choose(const std::string& file) { m_dialog->didFinishChoosingFile(true, QString::fromStdString(file)); }
     CUndoRedoManager* Undo() { return m_document->GetUndoRedoManager(); }
 
-    CLinkTestDocumentParent m_parent;
-    DocumentPtr m_document;
-    CNotePageModel* m_model = nullptr;
-    CNotePageController* m_controller = nullptr;
     CallLog m_log;
     CRecordingPageParent m_pageParent{m_log};
     CRecordingPlatformServices m_platform{m_log};

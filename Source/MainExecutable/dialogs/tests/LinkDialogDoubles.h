@@ -13,14 +13,18 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
-#include "libVantricaDocument/TestSupport/QuietDocumentParent.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
+#include "libVantricaDocument/TestSupport/QuietDocumentParent.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "pageview/ViewPrompts.h"
 #include "shell/QtText.h"
 
+#include "TestSupport/PreferenceFolders.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -52,6 +56,27 @@ inline DocumentPtr MakeLinkTestDocument(IDocumentParent* parent, UINT pages)
     }
     return document;
 }
+
+// A fixture over a new document of one page ("P1"), with that page's
+// model and controller, in private preference folders.
+class OnePageDocumentTest : public PreferenceFoldersTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenceFoldersTest::SetUp();
+        m_document = MakeLinkTestDocument(&m_parent, 1);
+        ASSERT_NE(m_document, nullptr);
+        const tagPAGEID page = m_document->GetPageListModel()->GetIDFromIndex(0);
+        m_model = m_document->GetPageListModel()->GetPageModel(page);
+        m_pageController = m_document->GetPageListController()->GetPageController(page);
+    }
+
+    CLinkTestDocumentParent m_parent;
+    DocumentPtr m_document;
+    CNotePageModel* m_model = nullptr;
+    CNotePageController* m_pageController = nullptr;
+};
 
 class CRecordedUndo : public CUndoRedoRecord
 {

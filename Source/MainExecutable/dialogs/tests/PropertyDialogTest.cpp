@@ -27,12 +27,14 @@
 #include "foundation/OrvelFilePath.h"
 #include "pageengine/HilighterTool.h"
 #include "pageengine/PenTool.h"
-#include "pageengine/ToolManager.h"
 #include "pageengine/TextTool.h"
+#include "pageengine/ToolManager.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+
+#include "XmlObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -45,28 +47,15 @@ namespace {
 
 const CRect kLocation(100, 100, 700, 500);
 
-CComPtr<IAnnotation4Base> PreviewFromXml(const char* xml)
-{
-    CComPtr<IAnnotation4Base> object;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &object), S_OK) << xml;
-    return object;
-}
-
-// Outline, fill, line width, dash style and transparency; no line ends.
-CComPtr<IAnnotation4Base> EllipseObject()
-{
-    return PreviewFromXml(R"(<ellipse cx="50" cy="50" rx="40" ry="20" stroke="#000080" fill="#ffff00" stroke-width="6"/>)");
-}
-
 // Outline, line width, both ends, dash style and transparency; no fill.
 CComPtr<IAnnotation4Base> LineObject()
 {
-    return PreviewFromXml(R"(<line x1="0" y1="0" x2="80" y2="0" stroke="#FF0000" stroke-width="4"/>)");
+    return ObjectFromXml(R"(<line x1="0" y1="0" x2="80" y2="0" stroke="#FF0000" stroke-width="4"/>)");
 }
 
 CComPtr<IAnnotation4Base> PictureObject()
 {
-    return PreviewFromXml(R"(<image x="0" y="0" width="6" height="4" xlink:href="images/pic.png"/>)");
+    return ObjectFromXml(R"(<image x="0" y="0" width="6" height="4" xlink:href="images/pic.png"/>)");
 }
 
 CComPtr<IAnnotation4Base> TextObject(COLORREF colour = 0x000000)
@@ -208,7 +197,7 @@ struct PanelCase
 TEST_F(PropertyDialogTest, PanelsFollowWhatThePreviewHas)
 {
     const std::vector<PanelCase> cases = {
-        {"shape", [] { return std::vector{EllipseObject()}; }, false, {"colour", "line", "transparency"}, 330},
+        {"shape", [] { return std::vector{FilledEllipseObject()}; }, false, {"colour", "line", "transparency"}, 330},
         {"line", [] { return std::vector{LineObject()}; }, false, {"colour", "line", "transparency"}, 265},
         {"text", [] { return std::vector{TextObject()}; }, false, {"colour", "transparency", "font"}, 265},
         {"picture", [] { return std::vector{PictureObject()}; }, false, {"transparency"}, 265},
@@ -216,7 +205,7 @@ TEST_F(PropertyDialogTest, PanelsFollowWhatThePreviewHas)
         {"highlighter", [] { return std::vector{HilighterObject(0x00FFFF)}; }, true, {"colour", "line"}, 265},
         {"two objects",
          [] {
-             return std::vector{EllipseObject(), LineObject()};
+             return std::vector{FilledEllipseObject(), LineObject()};
          },
          false,
          {"colour", "line", "transparency"},
@@ -243,8 +232,9 @@ TEST_F(PropertyDialogTest, PanelsFollowWhatThePreviewHas)
         EXPECT_NE(window->sample().view(), nullptr);
         EXPECT_EQ(window->toolList().picker() != nullptr, c.tools);
         const int columnX = c.tools ? 160 : 10;
-        for (QWidget* panel : std::initializer_list<QWidget*>{window->panels().colorPanel(), window->panels().linePanel(),
-                                                              window->panels().transparencyPanel(), window->panels().textPanel()}) {
+        for (QWidget* panel :
+             std::initializer_list<QWidget*>{window->panels().colorPanel(), window->panels().linePanel(),
+                                             window->panels().transparencyPanel(), window->panels().textPanel()}) {
             if (panel != nullptr) {
                 EXPECT_EQ(panel->geometry().left(), columnX);
                 EXPECT_EQ(panel->width(), window->panels().layout().ColumnWidth());
@@ -259,7 +249,7 @@ TEST_F(PropertyDialogTest, OnlyObjectsWithLineEndsWidenTheColumnForTheirLabels)
     strings.sLineStyleName = CAtlString(u"A very long line style label indeed, much longer");
     for (const bool withEnds : {true, false}) {
         CAnnotationArray array;
-        Fill(array, {withEnds ? LineObject() : EllipseObject()});
+        Fill(array, {withEnds ? LineObject() : FilledEllipseObject()});
         PropertyDialogController controller;
         controller.createDialog(kLocation, CAtlString(u"t"), array, strings, qApp, nullptr, nullptr);
         ASSERT_NE(controller.window(), nullptr);
@@ -285,7 +275,7 @@ TEST_F(PropertyDialogTest, ShortStackKeepsTheMadeSizeAndMovesUpTallStackGrows)
     EXPECT_EQ(small.window()->buttons().help()->geometry().left(), 10);
 
     CAnnotationArray tallArray;
-    Fill(tallArray, {EllipseObject(), LineObject(), TextObject()});
+    Fill(tallArray, {FilledEllipseObject(), LineObject(), TextObject()});
     PropertyDialogController tall;
     tall.createDialog(kLocation, CAtlString(u"t"), tallArray, Labels(), qApp, nullptr, nullptr);
     PropertyDialog* window = tall.window();
@@ -296,7 +286,9 @@ TEST_F(PropertyDialogTest, ShortStackKeepsTheMadeSizeAndMovesUpTallStackGrows)
     EXPECT_EQ(window->panels().colorPanel()->geometry().top(), 10);
     // The lowest panel stands 45 above the bottom, the others 10 apart.
     EXPECT_EQ(window->height() - window->panels().textPanel()->geometry().bottom() - 1, 45);
-    EXPECT_EQ(window->panels().transparencyPanel()->geometry().top() - window->panels().linePanel()->geometry().bottom() - 1, 10);
+    EXPECT_EQ(window->panels().transparencyPanel()->geometry().top() -
+                  window->panels().linePanel()->geometry().bottom() - 1,
+              10);
     // The window cannot be resized.
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 }
@@ -344,18 +336,18 @@ struct EditCase
 TEST_F(PropertyDialogTest, OKReportsTheChangedPropertiesInTheirOrder)
 {
     const std::vector<EditCase> cases = {
-        {"untouched", EllipseObject, [](PropertyDialog&) {}, {}},
+        {"untouched", FilledEllipseObject, [](PropertyDialog&) {}, {}},
         {"text outline",
          [] { return TextObject(); },
          [](PropertyDialog& w) { w.changeOutlineColor(0x0000FF); },
          {{PROP_COLOR, 0x0000FF}, {PROP_FONT, 0x0000FF}}},
         {"no fill",
-         EllipseObject,
+         FilledEllipseObject,
          [](PropertyDialog& w) { QTest::mouseClick(w.panels().colorPanel()->noFillButton(), Qt::LeftButton); },
          {{PROP_FILL_COLOR, 0xFFFFFFFF}}},
         {"line end only", LineObject, [](PropertyDialog& w) { w.changeLineEnd(20); }, {{PROP_END_CAP, 20}}},
         {"colour set back",
-         EllipseObject,
+         FilledEllipseObject,
          [](PropertyDialog& w) {
              w.changeOutlineColor(0x00FF00);
              w.changeOutlineColor(0x800000);
@@ -420,7 +412,7 @@ TEST_F(PropertyDialogTest, CancelAndTheCloseBoxHandBackNothing)
 {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-        const CComPtr<IAnnotation4Base> object = EllipseObject();
+        const CComPtr<IAnnotation4Base> object = FilledEllipseObject();
         const std::string before = Xml(object);
         steps = [closeBox](PropertyDialog& w) {
             w.changeFillColor(0x00FF00);
@@ -453,7 +445,7 @@ TEST_F(PropertyDialogTest, CancelAndTheCloseBoxHandBackNothing)
 
 TEST_F(PropertyDialogTest, TwoObjectsArePreviewedAsAGroupOfCopies)
 {
-    const CComPtr<IAnnotation4Base> shape = EllipseObject();
+    const CComPtr<IAnnotation4Base> shape = FilledEllipseObject();
     const CComPtr<IAnnotation4Base> line = LineObject();
     const std::string shapeBefore = Xml(shape);
     const std::string lineBefore = Xml(line);
@@ -485,7 +477,8 @@ TEST_F(PropertyDialogTest, TwoObjectsArePreviewedAsAGroupOfCopies)
 
 TEST_F(PropertyDialogTest, CustomiseUntouchedGivesVariantZeroAndEqualCopies)
 {
-    const std::vector<CComPtr<IAnnotation4Base>> prototypes = {PenToolObject(0x000000), PenToolObject(0x0000FF), HilighterObject(0x00FFFF)};
+    const std::vector<CComPtr<IAnnotation4Base>> prototypes = {PenToolObject(0x000000), PenToolObject(0x0000FF),
+                                                               HilighterObject(0x00FFFF)};
     steps = [](PropertyDialog& w) {
         EXPECT_EQ(w.type(), PropertyDialog::kToolVariants);
         EXPECT_EQ(w.callerType(), PropertyDialog::kModalWindow);
@@ -552,14 +545,14 @@ TEST_F(PropertyDialogTest, HelpAsksForThePageOfTheMode)
     };
     CAnnotationArray result;
     RunOnVariants({PenToolObject(0)}, result);
-    RunOnObjects({EllipseObject()});
+    RunOnObjects({FilledEllipseObject()});
     EXPECT_EQ(help.pages, (std::vector<std::string>{"customize tools", "selection properties"}));
 }
 
 TEST_F(PropertyDialogTest, AWindowThatCannotBeMadeHandsBackNothing)
 {
     PropertyDialogController::SetWindowCreationFails(true);
-    EXPECT_TRUE(RunOnObjects({EllipseObject()}).empty());
+    EXPECT_TRUE(RunOnObjects({FilledEllipseObject()}).empty());
     CAnnotationArray result;
     EXPECT_EQ(RunOnVariants({PenToolObject(0), PenToolObject(1)}, result), -1);
     EXPECT_EQ(result.GetCount(), 0u);
@@ -690,7 +683,7 @@ TEST_F(PropertyDialogTest, TheDisplayFormPreviewsACopyOfTheDisplayObject)
     CAnnotationArray variants;
     Fill(variants, {PenToolObject(0x000000), PenToolObject(0x0000FF)});
     CAnnotationArray display;
-    Fill(display, {EllipseObject()});
+    Fill(display, {FilledEllipseObject()});
     PropertyDialogController controller;
     controller.createDialog(kLocation, CAtlString(u"t"), variants, display, Labels(), qApp, nullptr, nullptr);
     PropertyDialog* window = controller.window();

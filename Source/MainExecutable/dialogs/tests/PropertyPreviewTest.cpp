@@ -12,25 +12,15 @@
 #include "pageengine/PenTool.h"
 #include "pageengine/TextTool.h"
 
+#include "XmlObjects.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-CComPtr<IAnnotation4Base> PreviewFrom(const char* xml)
-{
-    CComPtr<IAnnotation4Base> object;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &object), S_OK) << xml;
-    return object;
-}
-
-CComPtr<IAnnotation4Base> ShapeWithFill()
-{
-    return PreviewFrom(R"(<ellipse cx="50" cy="50" rx="40" ry="20" stroke="#000080" fill="#ffff00" stroke-width="6"/>)");
-}
-
 CComPtr<IAnnotation4Base> PictureWithoutLine()
 {
-    return PreviewFrom(R"(<image x="0" y="0" width="6" height="4" xlink:href="images/pic.png"/>)");
+    return ObjectFromXml(R"(<image x="0" y="0" width="6" height="4" xlink:href="images/pic.png"/>)");
 }
 
 CComPtr<IAnnotation4Base> PenVariant(COLORREF colour, int width)
@@ -57,7 +47,7 @@ long LineWidthOf(IAnnotation4Base* object)
 
 TEST(PropertyPreviewTest, OneObjectIsEditedThroughACopy)
 {
-    const CComPtr<IAnnotation4Base> ellipse = ShapeWithFill();
+    const CComPtr<IAnnotation4Base> ellipse = FilledEllipseObject();
     CAnnotationArray objects;
     objects.Add(ellipse);
     CPropertyPreview preview;
@@ -83,7 +73,7 @@ TEST(PropertyPreviewTest, SeveralObjectsOrNoneArePreviewedAsAGroup)
         SCOPED_TRACE(count);
         CAnnotationArray objects;
         for (size_t i = 0; i < count; ++i)
-            objects.Add(ShapeWithFill());
+            objects.Add(FilledEllipseObject());
         CPropertyPreview preview;
         preview.ShowObjects(objects);
         ASSERT_NE(preview.Object(), nullptr);
@@ -115,7 +105,7 @@ TEST(PropertyPreviewTest, ATextsOutlineColourGoesIntoItsFont)
 TEST(PropertyPreviewTest, AFontEditNeedsAWorkingFont)
 {
     CAnnotationArray objects;
-    objects.Add(ShapeWithFill());
+    objects.Add(FilledEllipseObject());
     CPropertyPreview preview;
     preview.ShowObjects(objects);
     EXPECT_FALSE(preview.TakeFontEdit());
@@ -175,7 +165,7 @@ TEST(PropertyPreviewTest, ASheetCarriesItsEditsToACopyOfTheVariantPicked)
 
 TEST(PropertyPreviewTest, PropertiesAreAskedOfTheObject)
 {
-    const CComPtr<IAnnotation4Base> ellipse = ShapeWithFill();
+    const CComPtr<IAnnotation4Base> ellipse = FilledEllipseObject();
     const CComPtr<IAnnotation4Base> picture = PictureWithoutLine();
     EXPECT_TRUE(CPropertyPreview::HasProperty(ellipse, PROP_FILL_COLOR));
     EXPECT_TRUE(CPropertyPreview::HasProperty(ellipse, PROP_LINE_WIDTH));

@@ -99,13 +99,17 @@ void PrintTo(const MenuCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ToolMenus : public testing::TestWithParam<MenuCase>
+// A factory over a recording tool manager, and a window to own its menus.
+class ToolMenuFactoryTest : public testing::Test
 {
 protected:
     RecordingToolMenus tools;
     ToolMenuFactory factory{&tools};
     QWidget owner;
 };
+
+class ToolMenus : public ToolMenuFactoryTest, public testing::WithParamInterface<MenuCase>
+{};
 
 TEST_P(ToolMenus, HoldOneItemPerVariantThatSelectsIt)
 {
@@ -141,11 +145,8 @@ INSTANTIATE_TEST_SUITE_P(ToolMenuFactory, ToolMenus,
 
 // The pen menu's last item is the second highlighter: variant 7 of the pen
 // kind. The other menus' last items are their last variants.
-TEST(ToolMenuFactory, PenMenuNumbersTheHighlightersAfterThePens)
+TEST_F(ToolMenuFactoryTest, PenMenuNumbersTheHighlightersAfterThePens)
 {
-    RecordingToolMenus tools;
-    ToolMenuFactory factory(&tools);
-    QWidget owner;
     QMenu* menu = factory.PenMenu(&owner);
     const QList<QAction*> items = menu->actions();
     EXPECT_TRUE(items[6]->isSeparator());
@@ -164,12 +165,9 @@ TEST(ToolMenuFactory, PenMenuNumbersTheHighlightersAfterThePens)
     EXPECT_EQ(ToolMenuFactory::GetTrueIndexOfMenuItem(TOOL_PEN, items[3]), 3);
 }
 
-TEST(ToolMenuFactory, OpeningAMenuDrawsEveryVariantAndChecksTheSelectedOne)
+TEST_F(ToolMenuFactoryTest, OpeningAMenuDrawsEveryVariantAndChecksTheSelectedOne)
 {
-    RecordingToolMenus tools;
     tools.selected[TOOL_PEN] = 6;
-    ToolMenuFactory factory(&tools);
-    QWidget owner;
     QMenu* menu = factory.PenMenu(&owner);
     emit menu->aboutToShow();
     const QList<QAction*> items = menu->actions();
@@ -192,12 +190,9 @@ TEST(ToolMenuFactory, OpeningAMenuDrawsEveryVariantAndChecksTheSelectedOne)
     EXPECT_FALSE(items[7]->isChecked());
 }
 
-TEST(ToolMenuFactory, ItemsBeyondTheKindsVariantsAreHidden)
+TEST_F(ToolMenuFactoryTest, ItemsBeyondTheKindsVariantsAreHidden)
 {
-    RecordingToolMenus tools;
     tools.counts[TOOL_SHAPE] = 4;
-    ToolMenuFactory factory(&tools);
-    QWidget owner;
     QMenu* menu = factory.ShapesMenu(&owner);
     emit menu->aboutToShow();
     const QList<QAction*> items = menu->actions();
@@ -207,11 +202,8 @@ TEST(ToolMenuFactory, ItemsBeyondTheKindsVariantsAreHidden)
     EXPECT_TRUE(factory.CreateToolMenuItem(TOOL_SHAPE, -1).isNull());
 }
 
-TEST(ToolMenuFactory, PicturesShowAtTheirOwnSizeInTheMenu)
+TEST_F(ToolMenuFactoryTest, PicturesShowAtTheirOwnSizeInTheMenu)
 {
-    RecordingToolMenus tools;
-    ToolMenuFactory factory(&tools);
-    QWidget owner;
     QMenu* menu = factory.PenMenu(&owner);
     emit menu->aboutToShow();
     menu->adjustSize();
@@ -310,7 +302,19 @@ void PrintTo(const CustomizeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ToolCustomizing : public testing::TestWithParam<CustomizeCase>
+// A factory whose customisation dialog records what it is given and
+// answers as told.
+class ToolCustomizeTest : public testing::Test
+{
+protected:
+    void SetUp() override { factory.setCustomizeDialog(&dialog); }
+
+    RecordingToolMenus tools;
+    RecordingCustomizeDialog dialog;
+    ToolMenuFactory factory{&tools};
+};
+
+class ToolCustomizing : public ToolCustomizeTest, public testing::WithParamInterface<CustomizeCase>
 {};
 
 const std::vector<ANNOTATION_TYPE> kSixPens(6, ANNOTATION_PEN);
@@ -319,11 +323,7 @@ const std::vector<ANNOTATION_TYPE> kTwoHilighters(2, ANNOTATION_HILIGHTER);
 TEST_P(ToolCustomizing, AcceptedAnswersGoToTheToolManagerSplitIntoKinds)
 {
     const CustomizeCase& c = GetParam();
-    RecordingToolMenus tools;
-    RecordingCustomizeDialog dialog;
     dialog.answer = c.answer;
-    ToolMenuFactory factory(&tools);
-    factory.setCustomizeDialog(&dialog);
     factory.invokeCustomizeDialogForTool(c.kind);
     EXPECT_EQ(tools.customised, c.customised);
     EXPECT_EQ(tools.selections, c.selections);
@@ -351,12 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
         CustomizeCase{"ShapesCancelled", TOOL_SHAPE, -1, {}, {}}),
     [](const testing::TestParamInfo<CustomizeCase>& info) { return std::string(info.param.name); });
 
-TEST(ToolMenuFactory, CustomizeDialogGetsTheKindsVariantsTitleAndLabels)
+TEST_F(ToolCustomizeTest, CustomizeDialogGetsTheKindsVariantsTitleAndLabels)
 {
-    RecordingToolMenus tools;
-    RecordingCustomizeDialog dialog;
-    ToolMenuFactory factory(&tools);
-    factory.setCustomizeDialog(&dialog);
     factory.penMenuCustomize();
     EXPECT_EQ(dialog.rect, CRect(100, 100, 700, 500));
     EXPECT_EQ(dialog.title, CAtlString(u"Customize Pens and Highlighters"));
@@ -376,10 +372,8 @@ TEST(ToolMenuFactory, CustomizeDialogGetsTheKindsVariantsTitleAndLabels)
     }
 }
 
-TEST(ToolMenuFactory, WithoutACustomizeDialogNothingRuns)
+TEST_F(ToolMenuFactoryTest, WithoutACustomizeDialogNothingRuns)
 {
-    RecordingToolMenus tools;
-    ToolMenuFactory factory(&tools);
     EXPECT_FALSE(factory.canCustomize());
     factory.penMenuCustomize();
     EXPECT_TRUE(tools.customised.empty());
@@ -426,12 +420,8 @@ TEST(ToolMenuFactory, TransparencyArrayHoldsOneEntryPerStepNullWhereMissing)
     EXPECT_EQ(loaded, (std::vector<bool>{true, false, false, true, false, false}));
 }
 
-TEST(ToolMenuFactory, CustomizeDialogGetsTheInstalledPictures)
+TEST_F(ToolCustomizeTest, CustomizeDialogGetsTheInstalledPictures)
 {
-    RecordingToolMenus tools;
-    RecordingCustomizeDialog dialog;
-    ToolMenuFactory factory(&tools);
-    factory.setCustomizeDialog(&dialog);
     {
         const ScratchPictureFolder pictures({"Toolbar_Pen_16x16", "Transparency_Fade6_32X32"});
         factory.lineMenuCustomize();

@@ -1,7 +1,7 @@
 // The tool list of the properties window: the framed row, what its clicks
 // send, the samples of each kind and that drawing never touches a variant.
-#include "controls/TestSupport/PanelProbes.h"
 #include "RecordingPropertyDialog.h"
+#include "controls/TestSupport/PanelProbes.h"
 
 #include "annotations/AnnotationFactory.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+#include "XmlObjects.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,13 +28,6 @@ using Notice = RecordingPropertyDialog::Notice;
 
 constexpr int kRow = ToolPickerView::kRowHeight;
 const QRect kFrame(0, 0, 140, 200);
-
-CComPtr<IAnnotation4Base> FromXml(const char* xml)
-{
-    CComPtr<IAnnotation4Base> object;
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &object), S_OK) << xml;
-    return object;
-}
 
 CComPtr<IAnnotation4Base> PenObject(COLORREF colour, int width = 6)
 {
@@ -133,8 +128,8 @@ TEST(ToolPickerView, SamplesFollowTheVariantsKind)
     const auto hilighterIcon = Icon(0xFFFF00FFu);
     CHilighterTool hilighter(0x00FFFF, 21, nullptr);
     Picker p({PenObject(0x0000FF), hilighter.CreateToolPrototype(nullptr),
-              FromXml(R"(<line x1="0" y1="0" x2="50" y2="0" stroke="#FF0000" stroke-width="4"/>)"),
-              FromXml(R"(<rect x="0" y="0" width="40" height="30" stroke="#000000" fill="#0000FF"/>)")},
+              ObjectFromXml(R"(<line x1="0" y1="0" x2="50" y2="0" stroke="#FF0000" stroke-width="4"/>)"),
+              ObjectFromXml(R"(<rect x="0" y="0" width="40" height="30" stroke="#000000" fill="#0000FF"/>)")},
              -1, penIcon.get(), hilighterIcon.get());
     const QImage image = Painted(p.view);
     const auto has = [&image](int row, QRgb colour) {
@@ -185,8 +180,8 @@ TEST(ToolPickerView, DrawingNeverTouchesTheVariants)
 {
     CHilighterTool hilighter(0x00FFFF, 21, nullptr);
     Picker p({PenObject(0x0000FF), hilighter.CreateToolPrototype(nullptr), Text(128),
-              FromXml(R"(<line x1="0" y1="0" x2="50" y2="0" stroke="#FF0000" stroke-width="4"/>)"),
-              FromXml(R"(<ellipse cx="20" cy="20" rx="30" ry="12" stroke="#000000" fill="#00FF00"/>)")});
+              ObjectFromXml(R"(<line x1="0" y1="0" x2="50" y2="0" stroke="#FF0000" stroke-width="4"/>)"),
+              ObjectFromXml(R"(<ellipse cx="20" cy="20" rx="30" ry="12" stroke="#000000" fill="#00FF00"/>)")});
     std::vector<CAtlStringA> before;
     for (size_t i = 0; i < p.variants.GetCount(); ++i) {
         CAtlStringA xml;

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include <cstdio>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,26 +134,17 @@ private:
     CSelection m_selection{*this};
 };
 
-class CInputPageFactory : public IWhiteboardPageFactory
+class CInputPageFactory : public CNumberedPageFactory<CInputPage>
 {
 public:
-    // The document is the fixture's, made when the view is opened.
-    explicit CInputPageFactory(std::unique_ptr<CRecordingDocument>& document) : m_document(document) {}
-    IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings&) override { return Make(); }
-    IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings&) override { return Make(); }
-
-    std::vector<std::string> log;
+    using CNumberedPageFactory::CNumberedPageFactory;
     std::vector<std::string> calls;
-    CInputPage* last = nullptr;
 
-private:
-    IWhiteboardPage3* Make()
+protected:
+    CInputPage* MakePage(int serial, CRecordingDocument& document) override
     {
-        last = new CInputPage(++m_made, *m_document, log, calls);
-        return last;
+        return new CInputPage(serial, document, log, calls);
     }
-    std::unique_ptr<CRecordingDocument>& m_document;
-    int m_made = 0;
 };
 
 class CTestMediation : public IEventStreamMediation

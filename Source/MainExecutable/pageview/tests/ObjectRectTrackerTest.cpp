@@ -1,8 +1,8 @@
 #include "pageview/ObjectRectTracker.h"
 
+#include "RichTextTestSupport.h"
 #include "pageview/RichEditHostView.h"
 #include "pageview/VantricaRichEditCtrl.h"
-#include "RichTextTestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -71,14 +71,34 @@ TEST_F(TrackerTest, PiecesOutsideTheParentAreLeftOut)
     EXPECT_FALSE(tracker.buttonRects()[0].isEmpty());
 }
 
-TEST_F(TrackerTest, DraggingTheBorderMovesViewAndTrackerAlike)
+// A drag from a point of the tracker off its handles: the action the press
+// starts, and where the tracker and the view end.
+struct tagTRACKER_DRAG
 {
-    CVantricaRectTracker tracker(m_view);
-    tracker.show();
-    Drag(&tracker, QPointF(50, 5), QPointF(30, 20));
-    EXPECT_EQ(tracker.mouseAction(), 1);
-    EXPECT_EQ(tracker.geometry(), QRect(120, 110, 220, 70));
-    EXPECT_EQ(m_view->geometry(), QRect(130, 120, 200, 50));
+    const char* name;
+    QPointF from;
+    QPointF by;
+    int action;
+    QRect tracker;
+    QRect view;
+};
+
+TEST_F(TrackerTest, DraggingTheBorderMovesViewAndTrackerAlikeAndPressInTheGapDoesNothing)
+{
+    const tagTRACKER_DRAG drags[] = {
+        {"the border", QPointF(50, 5), QPointF(30, 20), 1, QRect(120, 110, 220, 70), QRect(130, 120, 200, 50)},
+        {"the gap", QPointF(10.5, 5), QPointF(50, 55), 0, QRect(90, 90, 220, 70), QRect(100, 100, 200, 50)},
+    };
+    for (const tagTRACKER_DRAG& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        m_view->setGeometry(100, 100, 200, 50);
+        CVantricaRectTracker tracker(m_view);
+        tracker.show();
+        Drag(&tracker, drag.from, drag.by);
+        EXPECT_EQ(tracker.mouseAction(), drag.action);
+        EXPECT_EQ(tracker.geometry(), drag.tracker);
+        EXPECT_EQ(m_view->geometry(), drag.view);
+    }
 }
 
 TEST_F(TrackerTest, LeftHandleStopsAtTheMinimumWidthWithTheRightEdgeFixed)
@@ -102,16 +122,6 @@ TEST_F(TrackerTest, BottomRightHandleResizesTheFrame)
     EXPECT_EQ(tracker.geometry(), QRect(90, 90, 260, 100));
     // The view takes the width; its height is its own.
     EXPECT_EQ(m_view->geometry(), QRect(100, 100, 240, 50));
-}
-
-TEST_F(TrackerTest, PressInTheGapDoesNothing)
-{
-    CVantricaRectTracker tracker(m_view);
-    tracker.show();
-    Drag(&tracker, QPointF(10.5, 5), QPointF(50, 55));
-    EXPECT_EQ(tracker.mouseAction(), 0);
-    EXPECT_EQ(tracker.geometry(), QRect(90, 90, 220, 70));
-    EXPECT_EQ(m_view->geometry(), QRect(100, 100, 200, 50));
 }
 
 TEST_F(TrackerTest, FollowingTheViewOnlyGrows)

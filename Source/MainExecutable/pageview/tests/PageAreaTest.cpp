@@ -19,52 +19,41 @@ TEST(PageAreaTest, TheDrawingAreaIsThePageClippedToTheVisibleArea)
     EXPECT_DOUBLE_EQ(wide.width, 1000.0);
 }
 
-TEST(PageAreaTest, APointOnTheAreaStaysWhereItIs)
+// A point constrained to an area: where it ends and the move reported.
+struct tagCONSTRAIN_CASE
 {
-    const tagVIEWAREA area{10.0, 20.0, 100.0, 50.0};
-    double x = 10.0;
-    double y = 20.0;
-    const tagVIEWSHIFT shift = CPageArea::Constrain(x, y, area);
-    EXPECT_FALSE(shift.outside);
-    EXPECT_DOUBLE_EQ(x, 10.0);
-    EXPECT_DOUBLE_EQ(y, 20.0);
-}
+    const char* name;
+    tagVIEWAREA area;
+    double x;
+    double y;
+    bool outside;
+    double endX;
+    double endY;
+    double dx;
+    double dy;
+};
 
 TEST(PageAreaTest, PointsOffTheAreaComeBackToItsEdgesWithTheMoveReported)
 {
-    const tagVIEWAREA area{10.0, 20.0, 100.0, 50.0};
-    // Left of and above the area.
-    double x = 4.0;
-    double y = 5.0;
-    tagVIEWSHIFT shift = CPageArea::Constrain(x, y, area);
-    EXPECT_TRUE(shift.outside);
-    EXPECT_DOUBLE_EQ(x, 10.0);
-    EXPECT_DOUBLE_EQ(y, 20.0);
-    EXPECT_DOUBLE_EQ(shift.dx, 6.0);
-    EXPECT_DOUBLE_EQ(shift.dy, 15.0);
-    // Right of and below it: back to the far edges.
-    x = 130.0;
-    y = 90.0;
-    shift = CPageArea::Constrain(x, y, area);
-    EXPECT_DOUBLE_EQ(x, 110.0);
-    EXPECT_DOUBLE_EQ(y, 70.0);
-    EXPECT_DOUBLE_EQ(shift.dx, -20.0);
-    EXPECT_DOUBLE_EQ(shift.dy, -20.0);
-}
-
-TEST(PageAreaTest, TheFarEdgesAreOffTheAreaButAPointOnThemIsNotMoved)
-{
-    // The right and bottom edges do not belong to the area; a point lying
-    // exactly on them counts as off it and yet needs no move.
-    const tagVIEWAREA area{0.0, 0.0, 100.0, 50.0};
-    double x = 100.0;
-    double y = 50.0;
-    const tagVIEWSHIFT shift = CPageArea::Constrain(x, y, area);
-    EXPECT_TRUE(shift.outside);
-    EXPECT_DOUBLE_EQ(shift.dx, 0.0);
-    EXPECT_DOUBLE_EQ(shift.dy, 0.0);
-    EXPECT_DOUBLE_EQ(x, 100.0);
-    EXPECT_DOUBLE_EQ(y, 50.0);
+    const tagCONSTRAIN_CASE cases[] = {
+        {"on the area: it stays where it is", {10.0, 20.0, 100.0, 50.0}, 10.0, 20.0, false, 10.0, 20.0, 0.0, 0.0},
+        {"left of and above the area", {10.0, 20.0, 100.0, 50.0}, 4.0, 5.0, true, 10.0, 20.0, 6.0, 15.0},
+        {"right and below: to the far edges", {10.0, 20.0, 100.0, 50.0}, 130.0, 90.0, true, 110.0, 70.0, -20.0, -20.0},
+        // The right and bottom edges do not belong to the area; a point
+        // lying exactly on them counts as off it and yet needs no move.
+        {"on the far edges", {0.0, 0.0, 100.0, 50.0}, 100.0, 50.0, true, 100.0, 50.0, 0.0, 0.0},
+    };
+    for (const tagCONSTRAIN_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        double x = c.x;
+        double y = c.y;
+        const tagVIEWSHIFT shift = CPageArea::Constrain(x, y, c.area);
+        EXPECT_EQ(shift.outside, c.outside);
+        EXPECT_DOUBLE_EQ(x, c.endX);
+        EXPECT_DOUBLE_EQ(y, c.endY);
+        EXPECT_DOUBLE_EQ(shift.dx, c.dx);
+        EXPECT_DOUBLE_EQ(shift.dy, c.dy);
+    }
 }
 
 TEST(PageAreaTest, SideBySideOnlyFarOffPointsArePulledBack)

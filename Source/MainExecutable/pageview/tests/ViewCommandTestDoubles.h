@@ -30,26 +30,17 @@ public:
     HRESULT OnRButtonDown(UINT, tagPOINT) override { return Note("OnRButtonDown"); }
 };
 
-class CCommandPageFactory : public IWhiteboardPageFactory
+// Its pages log the command calls without their serial number.
+class CCommandPageFactory : public CNumberedPageFactory<CCommandPage>
 {
 public:
-    // The document is the fixture's, made before the first page.
-    explicit CCommandPageFactory(std::unique_ptr<CRecordingDocument>& document) : m_document(document) {}
-    IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings&) override { return Make(); }
-    IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings&) override { return Make(); }
+    using CNumberedPageFactory::CNumberedPageFactory;
 
-    // The command calls, without the page's serial number.
-    std::vector<std::string> log;
-    CCommandPage* last = nullptr;
-
-private:
-    IWhiteboardPage3* Make()
+protected:
+    CCommandPage* MakePage(int serial, CRecordingDocument& document) override
     {
-        last = new CCommandPage(++m_made, *m_document, log);
-        return last;
+        return new CCommandPage(serial, document, log);
     }
-    std::unique_ptr<CRecordingDocument>& m_document;
-    int m_made = 0;
 };
 
 class CRecordingToolbar : public IViewToolbar

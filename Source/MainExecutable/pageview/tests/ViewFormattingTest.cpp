@@ -78,27 +78,21 @@ public:
     DWORD background = 0x123456;
 };
 
-class CFormatPageFactory : public IWhiteboardPageFactory
+class CFormatPageFactory : public CNumberedPageFactory<CFormatPage>
 {
 public:
-    explicit CFormatPageFactory(std::unique_ptr<CRecordingDocument>& document) : m_document(document) {}
-    IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings&) override { return Make(); }
-    IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings&) override { return Make(); }
-    std::vector<std::string> log;
-    CFormatPage* last = nullptr;
+    using CNumberedPageFactory::CNumberedPageFactory;
     CFormatSelection* selection = nullptr;
 
-private:
-    IWhiteboardPage3* Make()
+protected:
+    CFormatPage* MakePage(int serial, CRecordingDocument& document) override
     {
-        last = new CFormatPage(++m_made, *m_document, log);
-        auto made = std::make_unique<CFormatSelection>(*last);
+        auto* page = new CFormatPage(serial, document, log);
+        auto made = std::make_unique<CFormatSelection>(*page);
         selection = made.get();
-        last->UseSelection(std::move(made));
-        return last;
+        page->UseSelection(std::move(made));
+        return page;
     }
-    std::unique_ptr<CRecordingDocument>& m_document;
-    int m_made = 0;
 };
 
 class CRecordingColorPanel : public IColorPanel
@@ -492,8 +486,10 @@ TEST_F(ViewFormattingTest, LineAndTransparencyItemsFollowTheirCommands)
         toolManager.SetProperty(0, CLongProp(PROP_LINE_WIDTH, 3));
         toolManager.SetProperty(0, CLongProp(PROP_ALPHA, 255));
         view->commandStates().updateToolbar(&toolbar);
-        EXPECT_EQ(lineStyle->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != 3) << tool;
-        EXPECT_EQ(transparency->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != 3) << tool;
+        EXPECT_EQ(lineStyle->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != 3)
+            << tool;
+        EXPECT_EQ(transparency->isEnabled(), view->pages().commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != 3)
+            << tool;
     }
     toolManager.SetTool(0, TOOL_CREATIVE_PEN);
     view->commandStates().updateToolbar(&toolbar);

@@ -16,6 +16,7 @@
 
 #include <QSize>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,34 @@ private:
     bool m_dual;
     CRecordingDocument& m_document;
     std::vector<std::string>& m_log;
+};
+
+// A factory of pages numbered from 1 over the fixture's document, which is
+// made only when the view is opened (so it is held through the fixture's
+// pointer). Single and side-by-side pages alike come from MakePage.
+template <class Page>
+class CNumberedPageFactory : public IWhiteboardPageFactory
+{
+public:
+    explicit CNumberedPageFactory(std::unique_ptr<CRecordingDocument>& document) : m_document(document) {}
+    IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings&) override { return Make(); }
+    IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings&) override { return Make(); }
+
+    // What the pages record, shared by all of them.
+    std::vector<std::string> log;
+    Page* last = nullptr;
+
+protected:
+    virtual Page* MakePage(int serial, CRecordingDocument& document) = 0;
+
+private:
+    IWhiteboardPage3* Make()
+    {
+        last = MakePage(++m_made, *m_document);
+        return last;
+    }
+    std::unique_ptr<CRecordingDocument>& m_document;
+    int m_made = 0;
 };
 
 class CRecordingPageFactory : public IWhiteboardPageFactory

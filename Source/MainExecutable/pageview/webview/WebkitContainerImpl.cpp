@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -98,35 +99,27 @@ QString ChannelSetUpScript()
                           " window.ZRKObj = channel.objects.ZRKObj; });\n");
 }
 
-// The Windows virtual-key codes a movie's page can use, as Qt keys.
+// The Windows virtual-key codes a movie's page can use besides letters and
+// digits, with their Qt keys.
+struct tagVIRTUAL_KEY
+{
+    unsigned int virtualKey;
+    Qt::Key key;
+};
+constexpr tagVIRTUAL_KEY kVirtualKeys[] = {
+    {0x08, Qt::Key_Backspace}, {0x09, Qt::Key_Tab},    {0x0D, Qt::Key_Return}, {0x1B, Qt::Key_Escape},
+    {0x20, Qt::Key_Space},     {0x25, Qt::Key_Left},   {0x26, Qt::Key_Up},     {0x27, Qt::Key_Right},
+    {0x28, Qt::Key_Down},      {0x2E, Qt::Key_Delete},
+};
+
+// A virtual-key code as a Qt key; Qt::Key_unknown for a code not in use.
 Qt::Key KeyOfVirtualKey(unsigned int key)
 {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
         return static_cast<Qt::Key>(key);
-    switch (key) {
-    case 0x08:
-        return Qt::Key_Backspace;
-    case 0x09:
-        return Qt::Key_Tab;
-    case 0x0D:
-        return Qt::Key_Return;
-    case 0x1B:
-        return Qt::Key_Escape;
-    case 0x20:
-        return Qt::Key_Space;
-    case 0x25:
-        return Qt::Key_Left;
-    case 0x26:
-        return Qt::Key_Up;
-    case 0x27:
-        return Qt::Key_Right;
-    case 0x28:
-        return Qt::Key_Down;
-    case 0x2E:
-        return Qt::Key_Delete;
-    default:
-        return Qt::Key_unknown;
-    }
+    const auto* found = std::find_if(std::begin(kVirtualKeys), std::end(kVirtualKeys),
+                                     [key](const tagVIRTUAL_KEY& entry) { return entry.virtualKey == key; });
+    return found != std::end(kVirtualKeys) ? found->key : Qt::Key_unknown;
 }
 
 } // namespace
