@@ -27,6 +27,7 @@
 #include "pageengine/PageLayers.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +251,7 @@ public:
     void SetConditionalHitView(void*) override {}
 };
 
-class ForegroundLayerTest : public ::testing::Test
+class ForegroundLayerTest : public ::testing::Test, public CPageModelDoubles
 {
 protected:
     ForegroundLayerTest()
@@ -318,9 +319,6 @@ protected:
     }
 
     CallLog log;
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CRecordingPageUtilities page{log};
     CRecordingSelection selection{log};
     CRecordingDragDropLayer dragDrop{log};
