@@ -11,6 +11,7 @@
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
@@ -188,4 +189,18 @@ public:
     }
 
     CTestPage page;
+};
+
+// The page with a tool manager in its chain whose mouse holds the selection
+// tool.
+class CPageWithSelectTool : public CPageWithModel
+{
+public:
+    CPageWithSelectTool()
+    {
+        tools.SetTool(kMouseInputStream, TOOL_SELECT);
+        (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
+    }
+
+    CFakeToolManager tools;
 };
