@@ -596,26 +596,25 @@ bool CTextEditingLayer::OnOverrideCanRedo()
 
 bool CTextEditingLayer::OnOverrideUndo()
 {
-    if (m_pEditor != nullptr) {
-        if (m_pEditor->CanUndo()) {
-            m_pEditor->Undo();
-            return true;
-        }
-        // Past the editor's own history the document's undo runs, on the
-        // stored edit.
-        FinishEditingText();
-    }
-    return CPageLayer::OnOverrideUndo();
+    return TakeEditorStep(&IRichEditWrapper::CanUndo, &IRichEditWrapper::Undo) || CPageLayer::OnOverrideUndo();
 }
 
 bool CTextEditingLayer::OnOverrideRedo()
 {
-    if (m_pEditor != nullptr) {
-        if (m_pEditor->CanRedo()) {
-            m_pEditor->Redo();
-            return true;
-        }
-        FinishEditingText();
+    return TakeEditorStep(&IRichEditWrapper::CanRedo, &IRichEditWrapper::Redo) || CPageLayer::OnOverrideRedo();
+}
+
+bool CTextEditingLayer::TakeEditorStep(bool (IRichEditWrapper::*can)(), void (IRichEditWrapper::*step)())
+{
+    IRichEditWrapper* editor = m_pEditor.p();
+    if (editor == nullptr)
+        return false;
+    if ((editor->*can)()) {
+        (editor->*step)();
+        return true;
     }
-    return CPageLayer::OnOverrideRedo();
+    // Past the editor's own history the document's undo runs, on the stored
+    // edit.
+    FinishEditingText();
+    return false;
 }

@@ -95,6 +95,10 @@ private:
     // Sends each record to the editor; the first failure is answered.
     HRESULT SetControlProperties(const CAnnProp* const* props, size_t count);
     void SelectionUnselectAll();
+    // An undo or redo step inside the edit (can, step): true when the
+    // editor took it; past its own history the edit ends, so that the
+    // document's undo list takes the step.
+    bool TakeEditorStep(bool (IRichEditWrapper::*can)(), void (IRichEditWrapper::*step)());
 
     IWhiteboardPageUtilities* m_pPageUtilities;
     IToolManager* m_pToolManager;
