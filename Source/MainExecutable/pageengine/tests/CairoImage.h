@@ -2,6 +2,8 @@
 // reader of its premultiplied pixels.
 #pragma once
 
+#include "drawing/KXGraphicsContext.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -28,6 +30,14 @@ struct CairoImage
     }
     cairo_surface_t* surface;
     cairo_t* cr;
+};
+
+// A drawing context on a scratch image, for the calls that take one when
+// the test does not look at what they paint.
+struct CScratchContext
+{
+    CairoImage scratch{2};
+    KXGraphicsContext ctx{scratch.cr};
 };
 
 // The largest difference of two pixels over their four channels.

@@ -52,7 +52,7 @@ tagPOINT Plus(tagPOINT pt, int dx, int dy)
     return tagPOINT{pt.x + dx, pt.y + dy};
 }
 
-class DragAndDropTest : public ::testing::Test, public TPageDoubles<CScriptedDragParent>
+class DragAndDropTest : public ::testing::Test, public TPageDoubles<CScriptedDragParent>, protected CScratchContext
 {
 protected:
     DragAndDropTest()
@@ -120,8 +120,6 @@ protected:
     CFakeToolManager tools;
     CDragTestPage page;
     ISelectedAnnotations* selection = nullptr;
-    CairoImage scratch{2};
-    KXGraphicsContext ctx{scratch.cr};
     UINT idsLeft = 0;
 };
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-class BandTest : public ::testing::Test, public CPageWithSelectTool
+class BandTest : public ::testing::Test, public CPageWithSelectTool, protected CScratchContext
 {
 protected:
     BandTest()
@@ -67,8 +67,6 @@ protected:
     ISelectedAnnotations* selection = nullptr;
     CallLog below;
     std::unique_ptr<CRectangleSelectionLayer> layer;
-    CairoImage scratch{2};
-    KXGraphicsContext ctx{scratch.cr};
     CURSORACTION action = 0;
 };
 
