@@ -151,6 +151,15 @@ constexpr DWORD kAllVideoBits = kVideoCapabilityAsf | kVideoCapabilityAvi | kVid
 class ExternalDataConverterTest : public ::testing::Test
 {
 protected:
+    // The object the page-object XML makes, held; null when it makes none.
+    static CComPtr<IAnnotation4Base> ObjectFromXml(const char* xml)
+    {
+        IAnnotation4Base* made = nullptr;
+        EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &made), S_OK);
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(made);
+        return object;
+    }
     ExternalDataConverterTest()
     {
         CAnnotationManipulator::SetThumbnailBackgroundColor(0x00FFFFFFu);
@@ -421,17 +430,23 @@ protected:
         }
         return corners;
     }
+    // Pages 1 and 2 are new and hold one object each, and one undo step
+    // takes both away again from the two pages there were.
+    void ExpectTwoNewPagesOfOneObjectInOneUndoStep()
+    {
+        EXPECT_EQ(Corners(1).size(), 1u);
+        EXPECT_EQ(Corners(2).size(), 1u);
+        EXPECT_EQ(Undo()->GetUndoCount(), 1u);
+        Undo()->Undo();
+        EXPECT_EQ(Pages(), 2u);
+    }
     // A page item holding one rectangle; with background set its metadata
     // says it is a background and the rectangle is its pattern.
     COrvelFilePath PageItem(const std::string& name, bool background)
     {
         CTemplateInfo page(nullptr);
-        IAnnotation4Base* made = nullptr;
-        EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(
-                      "<rect x=\"10\" y=\"10\" width=\"40\" height=\"40\" fill=\"#00ff00\"/>", nullptr, &made),
-                  S_OK);
-        CComPtr<IAnnotation4Base> object;
-        object.Attach(made);
+        const CComPtr<IAnnotation4Base> object =
+            ObjectFromXml("<rect x=\"10\" y=\"10\" width=\"40\" height=\"40\" fill=\"#00ff00\"/>");
         if (background)
             page.m_pProtectedNonRepeatingPattern = object;
         else
@@ -576,12 +591,9 @@ TEST_F(ExternalDataPlacementTest, PositionedGalleryItemsAreTakenOnlyAsItemFiles)
 {
     // A real item, then paths another program might name instead.
     CAnnotationArray objects;
-    IAnnotation4Base* made = nullptr;
-    ASSERT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(
-                  "<rect x=\"0\" y=\"0\" width=\"40\" height=\"30\" fill=\"#ff0000\"/>", nullptr, &made),
-              S_OK);
-    CComPtr<IAnnotation4Base> rect;
-    rect.Attach(made);
+    const CComPtr<IAnnotation4Base> rect =
+        ObjectFromXml("<rect x=\"0\" y=\"0\" width=\"40\" height=\"30\" fill=\"#ff0000\"/>");
+    ASSERT_NE(rect, nullptr);
     ASSERT_EQ(CGalleryItemFileHelper::SaveAnnotationToGalleryItemFile(rect, In("good.galleryitem")), S_OK);
     ASSERT_TRUE(folder.Write("in/secret.txt", "not for the page"));
     WritePng(folder, "in/picture.png", 10, 10);
@@ -684,11 +696,7 @@ TEST_F(ExternalDataPlacementTest, PageItemsBecomePagesAfterTheIndexAndTheFirstIs
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(0), first);
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(3), second);
     EXPECT_EQ(parent.GetCurrentPage(), document->GetPageListModel()->GetIDFromIndex(1));
-    EXPECT_EQ(Corners(1).size(), 1u);
-    EXPECT_EQ(Corners(2).size(), 1u);
-    EXPECT_EQ(Undo()->GetUndoCount(), 1u);
-    Undo()->Undo();
-    EXPECT_EQ(Pages(), 2u);
+    ExpectTwoNewPagesOfOneObjectInOneUndoStep();
 }
 
 TEST_F(ExternalDataPlacementTest, PageSorterPutsOneObjectOnThePageAndMoreOnNewPages)
@@ -712,11 +720,7 @@ TEST_F(ExternalDataPlacementTest, PageSorterPutsOneObjectOnThePageAndMoreOnNewPa
     Undo()->EmptyUndoRedoHistory();
     ASSERT_EQ(two.AddExternalDataToSidePageSorter(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 0), S_OK);
     ASSERT_EQ(Pages(), 4u);
-    EXPECT_EQ(Corners(1).size(), 1u);
-    EXPECT_EQ(Corners(2).size(), 1u);
-    EXPECT_EQ(Undo()->GetUndoCount(), 1u);
-    Undo()->Undo();
-    EXPECT_EQ(Pages(), 2u);
+    ExpectTwoNewPagesOfOneObjectInOneUndoStep();
 }
 
 TEST_F(ExternalDataPlacementTest, AWideObjectMadeAPageIsScaledToThePageWidth)
