@@ -36,7 +36,9 @@ struct CairoImage
 // the test does not look at what they paint.
 struct CScratchContext
 {
-    CairoImage scratch{2};
+    explicit CScratchContext(int size = 2) : scratch(size) {}
+
+    CairoImage scratch;
     KXGraphicsContext ctx{scratch.cr};
 };
 
