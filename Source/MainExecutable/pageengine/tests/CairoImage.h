@@ -12,8 +12,9 @@
 
 struct CairoImage
 {
-    explicit CairoImage(int size)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size)), cr(cairo_create(surface))
+    explicit CairoImage(int size) : CairoImage(size, size) {}
+    CairoImage(int width, int height)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr(cairo_create(surface))
     {}
     ~CairoImage()
     {
