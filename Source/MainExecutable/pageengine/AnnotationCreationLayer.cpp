@@ -127,8 +127,8 @@ void CAnnotationCreationLayer::DrawObjectsInProgress(KXGraphicsContext& ctx)
 
 // The objects grow with the exact points: a stroke keeps the fractions of a
 // pixel its pointer gave, at every zoom.
-HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
-                                                const tagPOINTERPOINT& pt, CURSORACTION& action)
+HRESULT CAnnotationCreationLayer::OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                                     const tagPOINTERPOINT& pt, CURSORACTION& action)
 {
     // Without a tool manager there is nothing to create with; the page is
     // left to the layers below as if this one were not there.
@@ -178,8 +178,8 @@ HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext&
     return S_OK;
 }
 
-HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags,
-                                              const tagPOINTERPOINT& pt)
+HRESULT CAnnotationCreationLayer::OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags,
+                                                   const tagPOINTERPOINT& pt)
 {
     CObjectInProgress* growing = Find(stream);
     if (growing == nullptr)
@@ -198,8 +198,8 @@ HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     return S_OK;
 }
 
-HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags,
-                                              const tagPOINTERPOINT& pt)
+HRESULT CAnnotationCreationLayer::OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags,
+                                                   const tagPOINTERPOINT& pt)
 {
     CObjectInProgress* growing = Find(stream);
     if (growing == nullptr)

@@ -4,6 +4,7 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/StatCollector.h"
@@ -117,9 +118,9 @@ int CCommandEnabler::EnableCommand(ZRK_COMMAND command)
     case ZRK_CMD_SCREEN_SHADE:
         return EnableScreenShade();
     case ZRK_CMD_UNDO:
-        return GetUndoState();
+        return GetUndoStepState(&IPageCommands::OnOverrideCanUndo, &IUndoRedoManager::CanUndo);
     case ZRK_CMD_REDO:
-        return GetRedoState();
+        return GetUndoStepState(&IPageCommands::OnOverrideCanRedo, &IUndoRedoManager::CanRedo);
     case ZRK_CMD_USAGE_LOGGING_ON:
         return UpdateOnLoggingMenu();
     case ZRK_CMD_USAGE_LOGGING_OFF:
@@ -337,24 +338,15 @@ int CCommandEnabler::EnableScreenShade()
 
 // ------------------------------------------------------------ undo, logging
 
-int CCommandEnabler::GetUndoState()
+int CCommandEnabler::GetUndoStepState(bool (IPageCommands::*pageCan)(), bool (IUndoRedoManager::*documentCan)())
 {
     if (m_pDocument == nullptr)
         return CMDSTATE_DISABLED;
     IDocumentUIState* state = m_pDocument->GetDocUIState();
-    if (state != nullptr && !state->GetCurrentPage().IsEmpty() && m_pCurrentPage->OnOverrideCanUndo())
+    if (state != nullptr && !state->GetCurrentPage().IsEmpty() && (m_pCurrentPage->*pageCan)())
         return CMDSTATE_ENABLED;
-    return EnabledWhen(m_pDocument->GetUndoRedoManager() != nullptr && m_pDocument->GetUndoRedoManager()->CanUndo());
-}
-
-int CCommandEnabler::GetRedoState()
-{
-    if (m_pDocument == nullptr)
-        return CMDSTATE_DISABLED;
-    IDocumentUIState* state = m_pDocument->GetDocUIState();
-    if (state != nullptr && !state->GetCurrentPage().IsEmpty() && m_pCurrentPage->OnOverrideCanRedo())
-        return CMDSTATE_ENABLED;
-    return EnabledWhen(m_pDocument->GetUndoRedoManager() != nullptr && m_pDocument->GetUndoRedoManager()->CanRedo());
+    IUndoRedoManager* undo = m_pDocument->GetUndoRedoManager();
+    return EnabledWhen(undo != nullptr && (undo->*documentCan)());
 }
 
 int CCommandEnabler::UpdateOnLoggingMenu()

@@ -17,6 +17,7 @@ class IToolManager;
 class IVantricaDocument;
 class IPageSelectionCommands;
 class IPageCommands;
+class IUndoRedoManager;
 
 // The editing commands, numbered as the view's menus and toolbars know them.
 using ZRK_COMMAND = int32_t;
@@ -138,8 +139,9 @@ private:
     int CheckZoom(tagZOOMRATIO zoom);
     int EnableZoomIn();
     int EnableZoomOut();
-    int GetUndoState();
-    int GetRedoState();
+    // Enabled while the page can take the step itself (pageCan) or the
+    // document's undo list can (documentCan).
+    int GetUndoStepState(bool (IPageCommands::*pageCan)(), bool (IUndoRedoManager::*documentCan)());
     int UpdateOnLoggingMenu();
     int UpdateOffLoggingMenu();
     int EnableScreenShade();

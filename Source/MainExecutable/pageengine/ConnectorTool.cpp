@@ -1,11 +1,10 @@
 #include "pageengine/ConnectorTool.h"
 
-#include "annotations/AnnotationFactory.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 CConnectorTool::CConnectorTool(COLORREF colour, int width, int opacity, eKXDashStyle dash, eKXLineCap startCap,
                                eKXLineCap endCap)
-    : m_line{colour, width, opacity, dash, startCap, endCap}
+    : CLineTool({colour, width, opacity, dash, startCap, endCap})
 {}
 
 CConnectorTool::CConnectorTool(IAnnotation4Base* object)
@@ -15,15 +14,12 @@ CConnectorTool::CConnectorTool(IAnnotation4Base* object)
 
 CConnectorTool* CConnectorTool::CreateCopy() const
 {
-    return new CConnectorTool(m_line.m_colour, m_line.m_width, m_line.m_opacity, m_line.m_dashStyle, m_line.m_startCap,
-                              m_line.m_endCap);
+    return new CConnectorTool(GetFields());
 }
 
 CComPtr<IAnnotation4Base> CConnectorTool::CreateToolPrototype(ITempFileManager* manager)
 {
-    CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_STRAIGHT_LINE, manager);
-    m_line.PutOnto(object);
-    return object;
+    return MakePrototype(ANNOTATION_STRAIGHT_LINE, manager);
 }
 
 void CConnectorTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)

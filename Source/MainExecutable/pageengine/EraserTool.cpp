@@ -4,7 +4,6 @@
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
 #include "pageengine/MenuPaintingHelper.h"
-#include "pageengine/ToolPropertyTable.h"
 
 #include <memory>
 
@@ -20,17 +19,6 @@ CEraserTool::~CEraserTool()
 CEraserTool* CEraserTool::CreateCopy() const
 {
     return new CEraserTool(m_menuBitmap, m_diameter);
-}
-
-HRESULT CEraserTool::GetProperty(CAnnProp* property)
-{
-    return CToolPropertyTable({{PROP_LINE_WIDTH, &m_diameter}}).Get(property);
-}
-
-void CEraserTool::PutProperty(const CAnnProp& property)
-{
-    IgnoreResult(CToolPropertyTable({{PROP_LINE_WIDTH, &m_diameter}}).Put(property),
-                 "a property the tool does not have changes nothing");
 }
 
 CSize CEraserTool::GetMenuItemSize() const

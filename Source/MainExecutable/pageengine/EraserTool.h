@@ -3,11 +3,11 @@
 // bitmaps, which it shows but does not own.
 #pragma once
 
-#include "pageengine/DrawingTool.h"
+#include "pageengine/TableTool.h"
 
 class KXBitmap;
 
-class CEraserTool : public CDrawingTool
+class CEraserTool : public CTableTool
 {
 public:
     CEraserTool(KXBitmap* menuBitmap, int diameter);
@@ -15,9 +15,7 @@ public:
 
     CEraserTool* CreateCopy() const;
 
-    HRESULT GetProperty(CAnnProp* property) override;
     TOOL GetCurrentToolType() const override { return TOOL_ERASER; }
-    void PutProperty(const CAnnProp& property) override;
     void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked) override;
     // The bitmap's size with room for the check mark and a margin.
     CSize GetMenuItemSize() const override;
@@ -26,6 +24,8 @@ public:
     KXBitmap* GetMenuBitmap() const { return m_menuBitmap; }
 
 private:
+    CToolPropertyTable Properties() override { return {{PROP_LINE_WIDTH, &m_diameter}}; }
+
     int m_diameter = 0;
     KXBitmap* m_menuBitmap = nullptr;
 };

@@ -100,24 +100,14 @@ void CExtendPageLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT
                  kPaintingGoesOn);
 }
 
-HRESULT CExtendPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
-                                        CURSORACTION& action)
+HRESULT CExtendPageLayer::OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                             const tagPOINTERPOINT& pt, CURSORACTION& action)
 {
     if (m_pUtilities != nullptr && IsOnCaption(pt.whole)) {
         IgnoreResult(m_pUtilities->ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
         return S_OK;
     }
     return PassOnLButtonDown(stream, ctx, flags, pt, action);
-}
-
-HRESULT CExtendPageLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
-{
-    return PassOnLButtonUp(stream, ctx, flags, pt);
-}
-
-HRESULT CExtendPageLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
-{
-    return PassOnMouseMove(stream, ctx, flags, pt);
 }
 
 HRESULT CExtendPageLayer::SetCursor(IPlatformServices* services, tagPOINT pt)

@@ -26,13 +26,8 @@ public:
     RectF GetExtendPageRect();
 
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
-    using CExactPointLayer::OnLButtonDown;
-    using CExactPointLayer::OnLButtonUp;
-    using CExactPointLayer::OnMouseMove;
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
-                          CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
-    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                               CURSORACTION& action) override;
     HRESULT SetCursor(IPlatformServices* services, tagPOINT pt) override;
 
 private:

@@ -39,6 +39,18 @@ void PlaceBuildSource(const COrvelFilePath& source, const COrvelFilePath& target
         IgnoreResult(CFileManipulator::MoveFileTo(source, target), "the item goes without the file");
 }
 
+// Copies or moves the source into the folder under a free name with that
+// extension and lists it among the item's files of its kind; answers
+// where it went.
+COrvelFilePath PlaceInFolder(const COrvelDirectoryPath& folder, const COrvelFilePath& source,
+                             const CAtlString& extension, bool copy, CAtlArray<COrvelFilePath>& listed)
+{
+    const COrvelFilePath target = folder.CreateTempFileNameInDirectory(source.GetBaseFileName(), extension);
+    PlaceBuildSource(source, target, copy);
+    listed.Add(target);
+    return target;
+}
+
 CAtlStringA BuildReference(const char16_t* folder, const COrvelFilePath& file)
 {
     return MakeUTF8StringFromUnicodeString(CAtlString(folder) + file.GetFileName());
@@ -74,11 +86,8 @@ HRESULT CExternalDataConverter::ConvertToOrvelGalleryFile(const COrvelDirectoryP
     CComPtr<IAnnotation4Base> object;
     switch (kind) {
     case eKindPicture: {
-        const COrvelDirectoryPath images = BuildSubFolder(buildFolder, u"images");
         const COrvelFilePath target =
-            images.CreateTempFileNameInDirectory(source.GetBaseFileName(), source.GetFileExtension());
-        PlaceBuildSource(source, target, copy);
-        pictures.Add(target);
+            PlaceInFolder(BuildSubFolder(buildFolder, u"images"), source, source.GetFileExtension(), copy, pictures);
         const std::unique_ptr<KXImage> picture(KXImage::FromFile(target.GetFilePathString()));
         WriteImageSvgAndThumbnail(picture.get(), BuildReference(u"images/", target), preview, page, CAtlString());
         break;
@@ -100,11 +109,8 @@ HRESULT CExternalDataConverter::ConvertToOrvelGalleryFile(const COrvelDirectoryP
         break;
     }
     case eKindSound: {
-        const COrvelDirectoryPath soundFolder = BuildSubFolder(buildFolder, u"sounds");
         const COrvelFilePath target =
-            soundFolder.CreateTempFileNameInDirectory(source.GetBaseFileName(), CAtlString(u".mp3"));
-        PlaceBuildSource(source, target, copy);
-        sounds.Add(target);
+            PlaceInFolder(BuildSubFolder(buildFolder, u"sounds"), source, CAtlString(u".mp3"), copy, sounds);
         const CAtlString soundReference = CAtlString(u"sounds/") + target.GetFileName();
         if (m_pSoundImage != nullptr) {
             const COrvelDirectoryPath images = BuildSubFolder(buildFolder, u"images");
@@ -130,20 +136,14 @@ HRESULT CExternalDataConverter::ConvertToOrvelGalleryFile(const COrvelDirectoryP
     }
     case eKindFlash: {
         const COrvelDirectoryPath movies = BuildSubFolder(BuildSubFolder(buildFolder, u"flash"), u"flash1");
-        const COrvelFilePath target =
-            movies.CreateTempFileNameInDirectory(source.GetBaseFileName(), CAtlString(u".swf"));
-        PlaceBuildSource(source, target, copy);
-        flash.Add(target);
+        const COrvelFilePath target = PlaceInFolder(movies, source, CAtlString(u".swf"), copy, flash);
         WriteFlashSVGAndThumbnail(CalculateSizeOfFlashMovie(target), BuildReference(u"flash/flash1/", target),
                                   preview, page);
         break;
     }
     case eKindFlashVideo: {
-        const COrvelDirectoryPath folder = BuildSubFolder(buildFolder, u"videos");
         const COrvelFilePath target =
-            folder.CreateTempFileNameInDirectory(source.GetBaseFileName(), source.GetFileExtension());
-        PlaceBuildSource(source, target, copy);
-        videos.Add(target);
+            PlaceInFolder(BuildSubFolder(buildFolder, u"videos"), source, source.GetFileExtension(), copy, videos);
         IgnoreResult(WriteVideoSvg(target, CAtlString(u"videos/") + target.GetFileName(), page),
                      "a video item whose page was not written is zipped without it");
         break;

@@ -24,7 +24,7 @@ HRESULT CFancyPenTool::GetProperty(CAnnProp* property)
 {
     if (property != nullptr && property->GetPropertyId() == PROP_COLOR)
         return m_hasColour ? CToolPropertyTable({{PROP_COLOR, &m_colour}}).Get(property) : E_NOTIMPL;
-    return Properties().Get(property);
+    return CTableTool::GetProperty(property);
 }
 
 void CFancyPenTool::PutProperty(const CAnnProp& property)
@@ -34,7 +34,7 @@ void CFancyPenTool::PutProperty(const CAnnProp& property)
             m_hasColour = true;
         return;
     }
-    IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
+    CTableTool::PutProperty(property);
 }
 
 CComPtr<IAnnotation4Base> CFancyPenTool::CreateToolPrototype(ITempFileManager* manager)

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "foundation/AtlStringA.h"
-#include "pageengine/DrawingTool.h"
+#include "pageengine/TableTool.h"
 #include "pageengine/ToolPropertyTable.h"
 
 class KXImage;
 
-class CFancyPenTool : public CDrawingTool
+class CFancyPenTool : public CTableTool
 {
 public:
     CFancyPenTool(int width, int opacity, const CAtlStringA& xml, KXImage* menuImage);
@@ -32,7 +32,7 @@ public:
     int GetOpacity() const { return m_opacity; }
 
 private:
-    CToolPropertyTable Properties();
+    CToolPropertyTable Properties() override;
 
     COLORREF m_colour = 0;
     bool m_hasColour = false;

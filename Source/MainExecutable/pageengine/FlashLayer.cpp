@@ -117,8 +117,8 @@ CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float z
     return kind == HITTEST_FLASH_CONTENT ? CSelectionFlashQueries::FlashOf(object) : CComPtr<IFlashAnnotation>();
 }
 
-HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
-                                           CURSORACTION& action)
+HRESULT CVevoraroRizuvLayer::OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                                const tagPOINTERPOINT& pt, CURSORACTION& action)
 {
     m_bFlashOriginatedDrag = false;
     m_bButtonDown = true;
@@ -146,7 +146,8 @@ HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx,
     return S_OK;
 }
 
-HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+HRESULT CVevoraroRizuvLayer::OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags,
+                                              const tagPOINTERPOINT& pt)
 {
     const TOOL tool = ToolOfStream(stream);
     if ((tool != TOOL_PEN && tool != TOOL_ERASER) || !m_bTrackingFlashPen)
@@ -162,7 +163,8 @@ HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, U
     return PassOnMouseMove(stream, ctx, flags, pt);
 }
 
-HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+HRESULT CVevoraroRizuvLayer::OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags,
+                                              const tagPOINTERPOINT& pt)
 {
     m_bButtonDown = false;
     const TOOL tool = ToolOfStream(stream);

@@ -51,13 +51,10 @@ public:
 
     // CPageLayer
     void OnCurrentToolChanged(TOOL tool, int stream) override;
-    using CExactPointLayer::OnLButtonDown;
-    using CExactPointLayer::OnLButtonUp;
-    using CExactPointLayer::OnMouseMove;
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
-                          CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
-    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                               CURSORACTION& action) override;
+    HRESULT OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
     HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
     bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) override;
     void OnDragLeave() override;

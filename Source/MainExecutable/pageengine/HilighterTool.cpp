@@ -23,16 +23,6 @@ CToolPropertyTable CHilighterTool::Properties()
     return {{PROP_COLOR, &m_colour}, {PROP_LINE_WIDTH, &m_width}};
 }
 
-HRESULT CHilighterTool::GetProperty(CAnnProp* property)
-{
-    return Properties().Get(property);
-}
-
-void CHilighterTool::PutProperty(const CAnnProp& property)
-{
-    IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
-}
-
 CComPtr<IAnnotation4Base> CHilighterTool::CreateToolPrototype(ITempFileManager* manager)
 {
     CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_HILIGHTER, manager);

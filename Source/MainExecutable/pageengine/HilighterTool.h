@@ -1,12 +1,12 @@
 // CHilighterTool: draws see-through highlighter ink of one colour and width.
 #pragma once
 
-#include "pageengine/DrawingTool.h"
+#include "pageengine/TableTool.h"
 #include "pageengine/ToolPropertyTable.h"
 
 class KXImage;
 
-class CHilighterTool : public CDrawingTool
+class CHilighterTool : public CTableTool
 {
 public:
     CHilighterTool(COLORREF colour, int width, KXImage* menuImage);
@@ -14,11 +14,9 @@ public:
 
     CHilighterTool* CreateCopy() const;
 
-    HRESULT GetProperty(CAnnProp* property) override;
     TOOL GetCurrentToolType() const override { return TOOL_HIGHLIGHTER; }
     CComPtr<IAnnotation4Base> CreateToolPrototype(ITempFileManager* manager) override;
     void UpdateFromPrototype(IAnnotation4Base* object) override;
-    void PutProperty(const CAnnProp& property) override;
     void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked) override;
     CSize GetMenuItemSize() const override { return CSize(100, 41); }
 
@@ -27,7 +25,7 @@ public:
     KXImage* GetMenuImage() const { return m_menuImage; }
 
 private:
-    CToolPropertyTable Properties();
+    CToolPropertyTable Properties() override;
 
     COLORREF m_colour = 0;
     int m_width = 0;

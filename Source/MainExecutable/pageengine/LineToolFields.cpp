@@ -1,5 +1,6 @@
 #include "pageengine/LineToolFields.h"
 
+#include "annotations/AnnotationFactory.h"
 #include "foundation/Check.h"
 #include "pageengine/DrawingTool.h"
 
@@ -42,4 +43,11 @@ void CLineToolFields::ReadFrom(IAnnotation4Base* object)
     m_dashStyle = ReadPropertyOr<CDashStyleProp>(object, PROP_DASH_STYLE, static_cast<eKXDashStyle>(5));
     m_endCap = ReadPropertyOr<CLineCapProp>(object, PROP_END_CAP, static_cast<eKXLineCap>(255));
     m_startCap = ReadPropertyOr<CLineCapProp>(object, PROP_START_CAP, static_cast<eKXLineCap>(255));
+}
+
+CComPtr<IAnnotation4Base> CLineTool::MakePrototype(ANNOTATION_TYPE kind, ITempFileManager* manager) const
+{
+    CComPtr<IAnnotation4Base> object = CreateAnnotationObject(kind, manager);
+    m_line.PutOnto(object);
+    return object;
 }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "annotations/AnnProp.h"
+#include "annotations/AnnotationTypes.h"
+#include "pageengine/DrawingTool.h"
 #include "pageengine/ToolPropertyTable.h"
 
 class IAnnotation4Base;
+class ITempFileManager;
 
 struct CLineToolFields
 {
@@ -30,4 +33,27 @@ struct CLineToolFields
 
 private:
     CToolPropertyTable Properties();
+};
+
+// The base of the pen and the straight-line tool: every property either
+// answers, takes or reads back is one of its line fields.
+class CLineTool : public CDrawingTool
+{
+public:
+    HRESULT GetProperty(CAnnProp* property) override { return m_line.GetProperty(property); }
+    void UpdateFromPrototype(IAnnotation4Base* object) override { m_line.ReadFrom(object); }
+    void PutProperty(const CAnnProp& property) override { m_line.PutProperty(property); }
+    CSize GetMenuItemSize() const override { return CSize(100, 41); }
+
+    const CLineToolFields& GetFields() const { return m_line; }
+
+protected:
+    CLineTool() = default;
+    explicit CLineTool(const CLineToolFields& line) : m_line(line) {}
+    // A new object of that kind carrying the line fields; empty when it
+    // cannot be made.
+    CComPtr<IAnnotation4Base> MakePrototype(ANNOTATION_TYPE kind, ITempFileManager* manager) const;
+
+private:
+    CLineToolFields m_line;
 };

@@ -191,24 +191,23 @@ void CPageActions::ToggleInfiniteClone()
 
 ePageActionOutcome CPageActions::Undo()
 {
-    const tagPAGEACTIONTARGET target = m_target();
-    IDocumentUIState* state = UIState(target);
-    if (state != nullptr && !state->GetCurrentPage().IsEmpty() && target.page != nullptr &&
-        target.page->OnOverrideUndo())
-        return ePageActionOutcome::Done;
-    if (target.document != nullptr)
-        target.document->GetUndoRedoManager()->Undo();
-    return ePageActionOutcome::DocumentStep;
+    return TakeUndoStep(&IPageCommands::OnOverrideUndo, &IUndoRedoManager::Undo);
 }
 
 ePageActionOutcome CPageActions::Redo()
 {
+    return TakeUndoStep(&IPageCommands::OnOverrideRedo, &IUndoRedoManager::Redo);
+}
+
+ePageActionOutcome CPageActions::TakeUndoStep(bool (IPageCommands::*pageStep)(),
+                                              void (IUndoRedoManager::*documentStep)())
+{
     const tagPAGEACTIONTARGET target = m_target();
     IDocumentUIState* state = UIState(target);
     if (state != nullptr && !state->GetCurrentPage().IsEmpty() && target.page != nullptr &&
-        target.page->OnOverrideRedo())
+        (target.page->*pageStep)())
         return ePageActionOutcome::Done;
     if (target.document != nullptr)
-        target.document->GetUndoRedoManager()->Redo();
+        (target.document->GetUndoRedoManager()->*documentStep)();
     return ePageActionOutcome::DocumentStep;
 }

@@ -17,6 +17,7 @@ class INotePageModel;
 class IToolManager;
 class IVantricaDocument;
 class IPageCommands;
+class IUndoRedoManager;
 
 namespace PageRules {
 
@@ -89,5 +90,9 @@ public:
     ePageActionOutcome Redo();
 
 private:
+    // One step through the page's own undo (pageStep) when it takes it,
+    // else through the document's undo list (documentStep).
+    ePageActionOutcome TakeUndoStep(bool (IPageCommands::*pageStep)(), void (IUndoRedoManager::*documentStep)());
+
     TargetSource m_target;
 };

@@ -243,15 +243,47 @@ bool CPageLayer::OnOverrideCanRedo()
 HRESULT CExactPointLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                         CURSORACTION& action)
 {
-    return OnLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
+    return OnExactLButtonDown(stream, ctx, flags, PointerPointOfWhole(pt), action);
 }
 
 HRESULT CExactPointLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
-    return OnLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
+    return OnExactLButtonUp(stream, ctx, flags, PointerPointOfWhole(pt));
 }
 
 HRESULT CExactPointLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
 {
-    return OnMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
+    return OnExactMouseMove(stream, ctx, flags, PointerPointOfWhole(pt));
+}
+
+HRESULT CExactPointLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                        CURSORACTION& action)
+{
+    return OnExactLButtonDown(stream, ctx, flags, pt, action);
+}
+
+HRESULT CExactPointLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return OnExactLButtonUp(stream, ctx, flags, pt);
+}
+
+HRESULT CExactPointLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return OnExactMouseMove(stream, ctx, flags, pt);
+}
+
+HRESULT CExactPointLayer::OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                             const tagPOINTERPOINT& pt, CURSORACTION& action)
+{
+    return PassOnLButtonDown(stream, ctx, flags, pt, action);
+}
+
+HRESULT CExactPointLayer::OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return PassOnLButtonUp(stream, ctx, flags, pt);
+}
+
+HRESULT CExactPointLayer::OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+{
+    return PassOnMouseMove(stream, ctx, flags, pt);
 }

@@ -10,8 +10,8 @@
 // integer calls: the exact point reaches them as its whole units, and what
 // it hands on goes on in whole units. A layer above the ones that keep
 // exact points (the creation layer) derives from CExactPointLayer, overrides
-// the exact calls and hands them on with the PassOn... calls, so that no
-// fraction is lost on the way.
+// its OnExact... calls and hands them on with the PassOn... calls, so that
+// no fraction is lost on the way.
 #pragma once
 
 #include "annotations/AnnProp.h"
@@ -93,19 +93,26 @@ protected:
     CPageLayer* m_pNextLayer;
 };
 
-// The base of a layer that reads exact points: its integer press, move and
-// release arrive at its exact calls as points of whole units, so that each
-// is handled in one place. A subclass brings the integer calls into its
-// scope with using-declarations next to the exact ones it overrides.
+// The base of a layer that reads exact points: its press, move and release
+// arrive at its OnExact... calls whichever way they come, the integer ones
+// as points of whole units, so that each is handled in one place. What a
+// layer does not override goes on to the next layer with its exact point.
 class CExactPointLayer : public CPageLayer
 {
 public:
     using CPageLayer::CPageLayer;
 
-    using CPageLayer::OnLButtonDown;
-    using CPageLayer::OnLButtonUp;
-    using CPageLayer::OnMouseMove;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) final;
     HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) final;
     HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) final;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                          CURSORACTION& action) final;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) final;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) final;
+
+protected:
+    virtual HRESULT OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                                       CURSORACTION& action);
+    virtual HRESULT OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt);
+    virtual HRESULT OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt);
 };

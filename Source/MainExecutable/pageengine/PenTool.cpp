@@ -1,11 +1,10 @@
 #include "pageengine/PenTool.h"
 
-#include "annotations/AnnotationFactory.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 CPenTool::CPenTool(COLORREF colour, int width, int opacity, eKXDashStyle dash, eKXLineCap startCap, eKXLineCap endCap,
                    KXImage* menuImage)
-    : m_line{colour, width, opacity, dash, startCap, endCap}, m_menuImage(menuImage)
+    : CPenTool(CLineToolFields{colour, width, opacity, dash, startCap, endCap}, menuImage)
 {}
 
 CPenTool::CPenTool(IAnnotation4Base* object, KXImage* menuImage) : m_menuImage(menuImage)
@@ -15,15 +14,12 @@ CPenTool::CPenTool(IAnnotation4Base* object, KXImage* menuImage) : m_menuImage(m
 
 CPenTool* CPenTool::CreateCopy() const
 {
-    return new CPenTool(m_line.m_colour, m_line.m_width, m_line.m_opacity, m_line.m_dashStyle, m_line.m_startCap,
-                        m_line.m_endCap, m_menuImage);
+    return new CPenTool(GetFields(), m_menuImage);
 }
 
 CComPtr<IAnnotation4Base> CPenTool::CreateToolPrototype(ITempFileManager* manager)
 {
-    CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_PEN, manager);
-    m_line.PutOnto(object);
-    return object;
+    return MakePrototype(ANNOTATION_PEN, manager);
 }
 
 void CPenTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)

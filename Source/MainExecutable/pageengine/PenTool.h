@@ -7,7 +7,7 @@
 
 class KXImage;
 
-class CPenTool : public CDrawingTool
+class CPenTool : public CLineTool
 {
 public:
     CPenTool(COLORREF colour, int width, int opacity, eKXDashStyle dash, eKXLineCap startCap, eKXLineCap endCap,
@@ -16,18 +16,14 @@ public:
 
     CPenTool* CreateCopy() const;
 
-    HRESULT GetProperty(CAnnProp* property) override { return m_line.GetProperty(property); }
     TOOL GetCurrentToolType() const override { return TOOL_PEN; }
     CComPtr<IAnnotation4Base> CreateToolPrototype(ITempFileManager* manager) override;
-    void UpdateFromPrototype(IAnnotation4Base* object) override { m_line.ReadFrom(object); }
-    void PutProperty(const CAnnProp& property) override { m_line.PutProperty(property); }
     void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked) override;
-    CSize GetMenuItemSize() const override { return CSize(100, 41); }
 
-    const CLineToolFields& GetFields() const { return m_line; }
     KXImage* GetMenuImage() const { return m_menuImage; }
 
 private:
-    CLineToolFields m_line;
+    CPenTool(const CLineToolFields& line, KXImage* menuImage) : CLineTool(line), m_menuImage(menuImage) {}
+
     KXImage* m_menuImage = nullptr;
 };

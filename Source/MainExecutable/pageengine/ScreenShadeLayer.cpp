@@ -253,8 +253,8 @@ CScreenShadeLayer::eShadePart CScreenShadeLayer::PointHitShade(tagPOINT pt)
 
 // ------------------------------------------------------------ pointer
 
-HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
-                                         CURSORACTION& action)
+HRESULT CScreenShadeLayer::OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                              const tagPOINTERPOINT& pt, CURSORACTION& action)
 {
     m_bUndoPushed = false;
     m_nDragState = PointHitShade(pt.whole);
@@ -275,7 +275,7 @@ HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, U
     return S_OK;
 }
 
-HRESULT CScreenShadeLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+HRESULT CScreenShadeLayer::OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (m_nDragState == SHADE_PART_NONE)
         return PassOnMouseMove(stream, ctx, flags, pt);
@@ -284,7 +284,7 @@ HRESULT CScreenShadeLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UIN
     return S_OK;
 }
 
-HRESULT CScreenShadeLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+HRESULT CScreenShadeLayer::OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (m_nDragState == SHADE_PART_NONE)
         return PassOnLButtonUp(stream, ctx, flags, pt);

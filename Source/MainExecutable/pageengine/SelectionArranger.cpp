@@ -83,29 +83,30 @@ bool CSelectionArranger::CanMoveBackward()
     return m_selection.GetCount() != 0 && IndexOfFirstSelectionNotBottomMost() != -1;
 }
 
-HRESULT CSelectionArranger::ChangeOrder(const OrderMove& move)
+HRESULT CSelectionArranger::ChangeSelected(tagUNDOREDOTYPE undoType, const SelectionChange& change)
 {
     INotePageController* controller = Controller();
     if (controller == nullptr)
         return E_UNEXPECTED;
-    controller->PushPageStateForUndo(UNDOTYPE_ORDER_CHANGE, false);
+    controller->PushPageStateForUndo(undoType, false);
     const CUIUpdateLock ui(controller);
     CAtlArray<tagANNOTATION_ID> ids;
     m_selection.CreateIDArray(ids);
-    return move(*controller, ids);
+    return change(*controller, ids);
 }
 
 HRESULT CSelectionArranger::DoMoveToFront()
 {
-    return ChangeOrder([](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+    return ChangeSelected(UNDOTYPE_ORDER_CHANGE, [](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
         return controller.DoMoveToFront(ids);
     });
 }
 
 HRESULT CSelectionArranger::DoMoveToBack()
 {
-    return ChangeOrder(
-        [](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) { return controller.DoMoveToBack(ids); });
+    return ChangeSelected(UNDOTYPE_ORDER_CHANGE, [](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+        return controller.DoMoveToBack(ids);
+    });
 }
 
 void CSelectionArranger::MoveInStack(INotePageController& controller, tagANNOTATION_ID id, UINT index)
@@ -120,29 +121,31 @@ HRESULT CSelectionArranger::DoMoveForward()
     // Walking down from the highest selected object, each changes place
     // with the object just above it; a selected neighbour has moved up
     // already, so adjacent selected objects rise together.
-    return ChangeOrder([this](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
-        const auto first = static_cast<UINT>(IndexOfFirstSelectionNotTopMost());
-        for (UINT i = first; i < ids.GetCount(); i++) {
-            const UINT index = IndexOf(ids[i]);
-            // An object no longer shown is not brought back.
-            if (index != kTopOfPage)
-                MoveInStack(controller, ids[i], index + 1);
-        }
-        return S_OK;
-    });
+    return ChangeSelected(UNDOTYPE_ORDER_CHANGE,
+                          [this](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+                              const auto first = static_cast<UINT>(IndexOfFirstSelectionNotTopMost());
+                              for (UINT i = first; i < ids.GetCount(); i++) {
+                                  const UINT index = IndexOf(ids[i]);
+                                  // An object no longer shown is not brought back.
+                                  if (index != kTopOfPage)
+                                      MoveInStack(controller, ids[i], index + 1);
+                              }
+                              return S_OK;
+                          });
 }
 
 HRESULT CSelectionArranger::DoMoveBackward()
 {
-    return ChangeOrder([this](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
-        for (int i = IndexOfFirstSelectionNotBottomMost(); i >= 0; i--) {
-            const tagANNOTATION_ID id = ids[static_cast<UINT>(i)];
-            const UINT index = IndexOf(id);
-            if (index != kTopOfPage && index != 0)
-                MoveInStack(controller, id, index - 1);
-        }
-        return S_OK;
-    });
+    return ChangeSelected(UNDOTYPE_ORDER_CHANGE,
+                          [this](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+                              for (int i = IndexOfFirstSelectionNotBottomMost(); i >= 0; i--) {
+                                  const tagANNOTATION_ID id = ids[static_cast<UINT>(i)];
+                                  const UINT index = IndexOf(id);
+                                  if (index != kTopOfPage && index != 0)
+                                      MoveInStack(controller, id, index - 1);
+                              }
+                              return S_OK;
+                          });
 }
 
 // ------------------------------------------------------------ groups
@@ -294,26 +297,21 @@ void CSelectionArranger::DoClone()
 
 HRESULT CSelectionArranger::DeleteSelection()
 {
-    INotePageController* controller = Controller();
-    if (controller == nullptr)
-        return E_UNEXPECTED;
-    controller->PushPageStateForUndo(UNDOTYPE_DELETE, false);
-    const CUIUpdateLock ui(controller);
-    CAtlArray<tagANNOTATION_ID> ids;
-    m_selection.CreateIDArray(ids);
-    for (UINT i = 0; i < ids.GetCount(); i++) {
-        if (m_pForegroundLayer != nullptr)
-            m_pForegroundLayer->UnhookAnnotationSinks(ids[i]);
-        // A movie's subscriptions go before its object leaves the page, so
-        // that no event reaches an object no longer shown.
-        INotePageModel* model = Model();
-        if (const CComPtr<IFlashAnnotation> flash =
-                CSelectionFlashQueries::FlashOf(model != nullptr ? model->FindInMasterList(ids[i]) : nullptr))
-            flash->removeAnnotationFlashListeners();
-        controller->RemoveFromForeground(ids[i]);
-    }
-    m_selection.UnselectAll();
-    return S_OK;
+    return ChangeSelected(UNDOTYPE_DELETE, [this](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+        for (UINT i = 0; i < ids.GetCount(); i++) {
+            if (m_pForegroundLayer != nullptr)
+                m_pForegroundLayer->UnhookAnnotationSinks(ids[i]);
+            // A movie's subscriptions go before its object leaves the page,
+            // so that no event reaches an object no longer shown.
+            INotePageModel* model = Model();
+            if (const CComPtr<IFlashAnnotation> flash =
+                    CSelectionFlashQueries::FlashOf(model != nullptr ? model->FindInMasterList(ids[i]) : nullptr))
+                flash->removeAnnotationFlashListeners();
+            controller.RemoveFromForeground(ids[i]);
+        }
+        m_selection.UnselectAll();
+        return S_OK;
+    });
 }
 
 HRESULT CSelectionArranger::MirrorSelectedItems(PROPERTYID property)

@@ -10,10 +10,11 @@
 #pragma once
 
 #include "annotations/AnnProp.h"
-#include "pageengine/ISelectionArrangement.h"
 #include "foundation/AtlArray.h"
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/DocumentTypes.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/ISelectionArrangement.h"
 
 #include <functional>
 
@@ -82,11 +83,11 @@ private:
     UINT IndexOf(tagANNOTATION_ID id) const;
     // Some selected object may be grouped (locks aside).
     bool HasGroupableObject();
-    using OrderMove = std::function<HRESULT(INotePageController&, CAtlArray<tagANNOTATION_ID>&)>;
-    // The frame of the four moves in the stacking order: one "Order Change"
-    // record, and one repaint after the move, which gets the selection
-    // topmost first.
-    HRESULT ChangeOrder(const OrderMove& move);
+    using SelectionChange = std::function<HRESULT(INotePageController&, CAtlArray<tagANNOTATION_ID>&)>;
+    // The frame of a change of the selected objects (the four moves in the
+    // stacking order, the deletion): one undo record of that type, and one
+    // repaint after the change, which gets the selection topmost first.
+    HRESULT ChangeSelected(tagUNDOREDOTYPE undoType, const SelectionChange& change);
     // Removes the shown object and inserts it at the index.
     static void MoveInStack(INotePageController& controller, tagANNOTATION_ID id, UINT index);
 

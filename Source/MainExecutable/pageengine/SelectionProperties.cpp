@@ -14,6 +14,7 @@
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,15 @@ CComPtr<IAnnotation4Base> Owned(IAnnotation4Base* made)
     object.Attach(made);
     return object;
 }
+
+// The captions of the links that turn to a page relative to the current
+// one.
+constexpr std::pair<tagLINK_TYPE, tagTSCALLBACK> kPageTurnCaptions[] = {
+    {LINK_TYPE_FIRST_PAGE, TSCALLBACK_FIRST_PAGE},
+    {LINK_TYPE_LAST_PAGE, TSCALLBACK_LAST_PAGE},
+    {LINK_TYPE_PREVIOUS_PAGE, TSCALLBACK_PREVIOUS_PAGE},
+    {LINK_TYPE_NEXT_PAGE, TSCALLBACK_NEXT_PAGE},
+};
 
 } // namespace
 
@@ -103,22 +113,16 @@ HRESULT CSelectionProperties::PutSelectedItemsLinkProperties(const CAtlString& l
 CAtlString CSelectionProperties::DefaultLinkText(const CAtlString& link, tagLINK_TYPE kind)
 {
     CAtlString text;
+    for (const auto& [turn, caption] : kPageTurnCaptions) {
+        if (turn == kind) {
+            m_pPage->GetTranslatedStringCallback(caption, text);
+            return text;
+        }
+    }
     switch (kind) {
     case LINK_TYPE_FILE:
         // The scheme matched without regard to case.
         text = link.Left(kSchemeLength).CompareNoCase(kFileScheme) == 0 ? link.Mid(kSchemeLength) : link;
-        break;
-    case LINK_TYPE_FIRST_PAGE:
-        m_pPage->GetTranslatedStringCallback(TSCALLBACK_FIRST_PAGE, text);
-        break;
-    case LINK_TYPE_LAST_PAGE:
-        m_pPage->GetTranslatedStringCallback(TSCALLBACK_LAST_PAGE, text);
-        break;
-    case LINK_TYPE_PREVIOUS_PAGE:
-        m_pPage->GetTranslatedStringCallback(TSCALLBACK_PREVIOUS_PAGE, text);
-        break;
-    case LINK_TYPE_NEXT_PAGE:
-        m_pPage->GetTranslatedStringCallback(TSCALLBACK_NEXT_PAGE, text);
         break;
     case LINK_TYPE_PAGE: {
         // Only this page's model is in reach: another page is shown by its

@@ -1,6 +1,5 @@
 #include "pageengine/SelectionWindowControl.h"
 
-#include "activecontent/GenPtr.h"
 #include "activecontent/WindowControlComponent.h"
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/MathUtilities.h"
@@ -8,6 +7,7 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
+#include "pageengine/HostComponents.h"
 #include "pageengine/SelectedAnnotationLayer.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
@@ -36,40 +36,37 @@ CSelectionWindowControl::~CSelectionWindowControl()
 // is gone even when the component can no longer be found to remove them.
 void CSelectionWindowControl::AddListeners()
 {
-    using namespace boost::placeholders;
-    CGenPtr<IWindowControlHostComponent> component;
-    if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
-        return;
-    using Self = CSelectionWindowControl;
-    m_nDragResizeStartListener =
-        component->addonDragResizeStartListener(boost::bind(&Self::OnWndDragResizeStart, this, _1));
-    m_nDragResizeStopListener =
-        component->addonDragResizeStopListener(boost::bind(&Self::OnWndDragResizeStop, this, _1));
-    m_nCloseListener = component->addonCloseListener(boost::bind(&Self::OnWndClose, this, _1));
-    m_nDragStartListener = component->addonDragStartListener(boost::bind(&Self::OnWndDragStart, this, _1));
-    m_nDragStopListener = component->addonDragStopListener(boost::bind(&Self::OnWndDragStop, this, _1));
-    m_nProtectedListener =
-        component->addonProtectedListener(boost::bind(&Self::OnWndProtected, this, _1, _2, _3, _4, _5, _6));
-    m_nShowBorderListener = component->addshowBorderListener(boost::bind(&Self::OnWndShowBorder, this, _1, _2));
-    m_nShowTitleBarListener = component->addshowTitleBarListener(boost::bind(&Self::OnWndShowTitleBar, this, _1, _2));
+    WithHostComponent<IWindowControlHostComponent>(
+        IID_IWindowControlHostComponent, [this](CGenPtr<IWindowControlHostComponent>& component) {
+            using namespace boost::placeholders;
+            using Self = CSelectionWindowControl;
+            m_nDragResizeStartListener =
+                component->addonDragResizeStartListener(boost::bind(&Self::OnWndDragResizeStart, this, _1));
+            m_nDragResizeStopListener =
+                component->addonDragResizeStopListener(boost::bind(&Self::OnWndDragResizeStop, this, _1));
+            m_nCloseListener = component->addonCloseListener(boost::bind(&Self::OnWndClose, this, _1));
+            m_nDragStartListener = component->addonDragStartListener(boost::bind(&Self::OnWndDragStart, this, _1));
+            m_nDragStopListener = component->addonDragStopListener(boost::bind(&Self::OnWndDragStop, this, _1));
+            m_nProtectedListener =
+                component->addonProtectedListener(boost::bind(&Self::OnWndProtected, this, _1, _2, _3, _4, _5, _6));
+            m_nShowBorderListener = component->addshowBorderListener(boost::bind(&Self::OnWndShowBorder, this, _1, _2));
+            m_nShowTitleBarListener =
+                component->addshowTitleBarListener(boost::bind(&Self::OnWndShowTitleBar, this, _1, _2));
+        });
 }
 
 void CSelectionWindowControl::RemoveListeners()
 {
-    CGenPtr<IWindowControlHostComponent> component;
-    if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
-        return;
-    component->removeonDragResizeStartListener(m_nDragResizeStartListener);
-    component->removeonDragResizeStopListener(m_nDragResizeStopListener);
-    component->removeonCloseListener(m_nCloseListener);
-    component->removeonDragStartListener(m_nDragStartListener);
-    component->removeonDragStopListener(m_nDragStopListener);
-    component->removeonProtectedListener(m_nProtectedListener);
-    component->removeshowBorderListener(m_nShowBorderListener);
-    component->removeshowTitleBarListener(m_nShowTitleBarListener);
-    m_nDragResizeStartListener = m_nDragResizeStopListener = m_nCloseListener = m_nDragStartListener =
-        m_nDragStopListener = m_nProtectedListener = m_nShowBorderListener = m_nShowTitleBarListener =
-            LISTENER_NOT_CONNECTED;
+    using Host = IWindowControlHostComponent;
+    RemoveHostListeners<Host>(IID_IWindowControlHostComponent,
+                              {{&Host::removeonDragResizeStartListener, &m_nDragResizeStartListener},
+                               {&Host::removeonDragResizeStopListener, &m_nDragResizeStopListener},
+                               {&Host::removeonCloseListener, &m_nCloseListener},
+                               {&Host::removeonDragStartListener, &m_nDragStartListener},
+                               {&Host::removeonDragStopListener, &m_nDragStopListener},
+                               {&Host::removeonProtectedListener, &m_nProtectedListener},
+                               {&Host::removeshowBorderListener, &m_nShowBorderListener},
+                               {&Host::removeshowTitleBarListener, &m_nShowTitleBarListener}});
 }
 
 void CSelectionWindowControl::ForEachWindowTarget(

@@ -29,16 +29,6 @@ CToolPropertyTable CShapeTool::Properties()
             {PROP_DASH_STYLE, &m_dashStyle}};
 }
 
-HRESULT CShapeTool::GetProperty(CAnnProp* property)
-{
-    return Properties().Get(property);
-}
-
-void CShapeTool::PutProperty(const CAnnProp& property)
-{
-    IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
-}
-
 CComPtr<IAnnotation4Base> CShapeTool::CreateToolPrototype(ITempFileManager* manager)
 {
     CComPtr<IAnnotation4Base> object = CreateObjectFromXml(m_xml, manager);

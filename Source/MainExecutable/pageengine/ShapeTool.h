@@ -4,10 +4,10 @@
 #pragma once
 
 #include "foundation/AtlStringA.h"
-#include "pageengine/DrawingTool.h"
+#include "pageengine/TableTool.h"
 #include "pageengine/ToolPropertyTable.h"
 
-class CShapeTool : public CDrawingTool
+class CShapeTool : public CTableTool
 {
 public:
     CShapeTool(COLORREF lineColour, int width, COLORREF fillColour, int opacity, const CAtlStringA& xml,
@@ -16,18 +16,16 @@ public:
 
     CShapeTool* CreateCopy() const;
 
-    HRESULT GetProperty(CAnnProp* property) override;
     TOOL GetCurrentToolType() const override { return TOOL_SHAPE; }
     CComPtr<IAnnotation4Base> CreateToolPrototype(ITempFileManager* manager) override;
     void UpdateFromPrototype(IAnnotation4Base* object) override;
-    void PutProperty(const CAnnProp& property) override;
     void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked) override;
     CSize GetMenuItemSize() const override { return CSize(60, 36); }
 
     const CAtlStringA& GetXML() const { return m_xml; }
 
 private:
-    CToolPropertyTable Properties();
+    CToolPropertyTable Properties() override;
 
     COLORREF m_lineColour = 0;
     COLORREF m_fillColour = 0xFFFFFFFFu;

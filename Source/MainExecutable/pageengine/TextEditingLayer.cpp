@@ -315,8 +315,8 @@ void CTextEditingLayer::FinishTextBox(KXGraphicsContext& ctx, tagPOINT pt)
     IgnoreResult(controller->AddToForeground(controller->AddToMasterList(text), kTopOfPage), "a new id");
 }
 
-HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
-                                         CURSORACTION& action)
+HRESULT CTextEditingLayer::OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags,
+                                              const tagPOINTERPOINT& pt, CURSORACTION& action)
 {
     if (m_pEditor != nullptr) {
         const CComPtr<IRichEditWrapper> tested = m_pEditor;
@@ -336,7 +336,7 @@ HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, U
     return PassOnLButtonDown(stream, ctx, flags, pt, action);
 }
 
-HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+HRESULT CTextEditingLayer::OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (stream != kMouseInputStream || m_pNewTextObject == nullptr)
         return PassOnMouseMove(stream, ctx, flags, pt);
@@ -351,7 +351,7 @@ HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UIN
     return S_OK;
 }
 
-HRESULT CTextEditingLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
+HRESULT CTextEditingLayer::OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt)
 {
     if (stream != kMouseInputStream || m_pNewTextObject == nullptr)
         return PassOnLButtonUp(stream, ctx, flags, pt);
@@ -596,26 +596,25 @@ bool CTextEditingLayer::OnOverrideCanRedo()
 
 bool CTextEditingLayer::OnOverrideUndo()
 {
-    if (m_pEditor != nullptr) {
-        if (m_pEditor->CanUndo()) {
-            m_pEditor->Undo();
-            return true;
-        }
-        // Past the editor's own history the document's undo runs, on the
-        // stored edit.
-        FinishEditingText();
-    }
-    return CPageLayer::OnOverrideUndo();
+    return TakeEditorStep(&IRichEditWrapper::CanUndo, &IRichEditWrapper::Undo) || CPageLayer::OnOverrideUndo();
 }
 
 bool CTextEditingLayer::OnOverrideRedo()
 {
-    if (m_pEditor != nullptr) {
-        if (m_pEditor->CanRedo()) {
-            m_pEditor->Redo();
-            return true;
-        }
-        FinishEditingText();
+    return TakeEditorStep(&IRichEditWrapper::CanRedo, &IRichEditWrapper::Redo) || CPageLayer::OnOverrideRedo();
+}
+
+bool CTextEditingLayer::TakeEditorStep(bool (IRichEditWrapper::*can)(), void (IRichEditWrapper::*step)())
+{
+    IRichEditWrapper* editor = m_pEditor.p();
+    if (editor == nullptr)
+        return false;
+    if ((editor->*can)()) {
+        (editor->*step)();
+        return true;
     }
-    return CPageLayer::OnOverrideRedo();
+    // Past the editor's own history the document's undo runs, on the stored
+    // edit.
+    FinishEditingText();
+    return false;
 }

@@ -57,13 +57,10 @@ public:
     bool WantDragStart(tagPOINT pt) override;
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
     void OnCurrentToolChanged(TOOL tool, int stream) override;
-    using CExactPointLayer::OnLButtonDown;
-    using CExactPointLayer::OnLButtonUp;
-    using CExactPointLayer::OnMouseMove;
-    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
-                          CURSORACTION& action) override;
-    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
-    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnExactLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt,
+                               CURSORACTION& action) override;
+    HRESULT OnExactLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
+    HRESULT OnExactMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, const tagPOINTERPOINT& pt) override;
     HRESULT OnDoubleClick(tagPOINT pt) override;
     HRESULT SetCursor(IPlatformServices* services, tagPOINT pt) override;
     HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
@@ -98,6 +95,10 @@ private:
     // Sends each record to the editor; the first failure is answered.
     HRESULT SetControlProperties(const CAnnProp* const* props, size_t count);
     void SelectionUnselectAll();
+    // An undo or redo step inside the edit (can, step): true when the
+    // editor took it; past its own history the edit ends, so that the
+    // document's undo list takes the step.
+    bool TakeEditorStep(bool (IRichEditWrapper::*can)(), void (IRichEditWrapper::*step)());
 
     IWhiteboardPageUtilities* m_pPageUtilities;
     IToolManager* m_pToolManager;

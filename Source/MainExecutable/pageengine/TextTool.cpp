@@ -35,7 +35,7 @@ CToolPropertyTable CTextTool::Properties()
 HRESULT CTextTool::GetProperty(CAnnProp* property)
 {
     if (property == nullptr || property->GetPropertyId() != PROP_FONT)
-        return Properties().Get(property);
+        return CTableTool::GetProperty(property);
     CFontInfoProp* record = AnnPropCast<CFontInfoProp>(property);
     if (record == nullptr)
         return E_INVALIDARG;
@@ -46,7 +46,7 @@ HRESULT CTextTool::GetProperty(CAnnProp* property)
 void CTextTool::PutProperty(const CAnnProp& property)
 {
     if (property.GetPropertyId() != PROP_FONT) {
-        IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
+        CTableTool::PutProperty(property);
         return;
     }
     if (const CFontInfoProp* record = AnnPropCast<CFontInfoProp>(&property))

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "drawing/TextProperties.h"
-#include "pageengine/DrawingTool.h"
+#include "pageengine/TableTool.h"
 #include "pageengine/ToolPropertyTable.h"
 
-class CTextTool : public CDrawingTool
+class CTextTool : public CTableTool
 {
 public:
     CTextTool(const CFontInfo& font, int opacity);
@@ -26,7 +26,7 @@ public:
     int GetOpacity() const { return m_opacity; }
 
 private:
-    CToolPropertyTable Properties();
+    CToolPropertyTable Properties() override;
 
     CFontInfo m_font;
     int m_opacity = 255;

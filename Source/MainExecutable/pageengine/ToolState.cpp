@@ -2,20 +2,9 @@
 
 #include "pageengine/DrawingTool.h"
 
-namespace {
-// The tables are small (the mouse and a few boards).
-constexpr UINT kBins = 17;
-constexpr float kOptimalLoad = 0.75f;
-constexpr float kLowThreshold = 0.25f;
-constexpr float kHighThreshold = 2.25f;
-constexpr UINT kBlockSize = 10;
-} // namespace
-
-CToolState::CToolState()
-    : m_tools(kBins, kOptimalLoad, kLowThreshold, kHighThreshold, kBlockSize),
-      m_contactDown(kBins, kOptimalLoad, kLowThreshold, kHighThreshold, kBlockSize),
-      m_pendingTools(kBins, kOptimalLoad, kLowThreshold, kHighThreshold, kBlockSize)
-{}
+// The maps' default sizes suit these small tables (the mouse and a few
+// boards).
+CToolState::CToolState() = default;
 
 CToolState::~CToolState()
 {

@@ -3,38 +3,36 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
-CThumbnailLock::CThumbnailLock(INotePageController* controller) : m_pController(controller)
+namespace UpdateLockSteps {
+
+void LockThumbnails(INotePageController& controller)
 {
-    if (m_pController != nullptr)
-        m_pController->LockThumbnailUpdates();
+    controller.LockThumbnailUpdates();
 }
 
-CThumbnailLock::~CThumbnailLock()
+void UnlockThumbnails(INotePageController& controller)
 {
-    if (m_pController != nullptr)
-        m_pController->UnlockThumbnailUpdates();
+    controller.UnlockThumbnailUpdates();
 }
 
-CUIUpdateLock::CUIUpdateLock(INotePageController* controller) : m_pController(controller)
+void LockUI(INotePageController& controller)
 {
-    if (m_pController != nullptr)
-        m_pController->LockUIUpdates();
+    controller.LockUIUpdates();
 }
 
-CUIUpdateLock::~CUIUpdateLock()
+void UnlockUI(INotePageController& controller)
 {
-    if (m_pController != nullptr)
-        m_pController->UnlockUIUpdates(true);
+    controller.UnlockUIUpdates(true);
 }
 
-CPageRedrawLock::CPageRedrawLock(IWhiteboardPageUtilities* page) : m_pPage(page)
+void LockPageRedraw(IWhiteboardPageUtilities& page)
 {
-    if (m_pPage != nullptr)
-        m_pPage->LockPageRedraw();
+    page.LockPageRedraw();
 }
 
-CPageRedrawLock::~CPageRedrawLock()
+void UnlockPageRedraw(IWhiteboardPageUtilities& page)
 {
-    if (m_pPage != nullptr)
-        m_pPage->UnlockPageRedraw();
+    page.UnlockPageRedraw();
 }
+
+} // namespace UpdateLockSteps

@@ -6,43 +6,47 @@
 class INotePageController;
 class IWhiteboardPageUtilities;
 
-// Holds the page's thumbnail updates back while it lives.
-class CThumbnailLock
+// Takes the lock on its target when made and gives it back when it goes;
+// without a target it does nothing.
+template <class Target, void (*Lock)(Target&), void (*Unlock)(Target&)>
+class TUpdateLock
 {
 public:
-    explicit CThumbnailLock(INotePageController* controller);
-    ~CThumbnailLock();
-    CThumbnailLock(const CThumbnailLock&) = delete;
-    CThumbnailLock& operator=(const CThumbnailLock&) = delete;
+    explicit TUpdateLock(Target* target) : m_pTarget(target)
+    {
+        if (m_pTarget != nullptr)
+            Lock(*m_pTarget);
+    }
+    ~TUpdateLock()
+    {
+        if (m_pTarget != nullptr)
+            Unlock(*m_pTarget);
+    }
+    TUpdateLock(const TUpdateLock&) = delete;
+    TUpdateLock& operator=(const TUpdateLock&) = delete;
 
 private:
-    INotePageController* m_pController;
+    Target* m_pTarget;
 };
+
+namespace UpdateLockSteps {
+void LockThumbnails(INotePageController& controller);
+void UnlockThumbnails(INotePageController& controller);
+void LockUI(INotePageController& controller);
+void UnlockUI(INotePageController& controller);
+void LockPageRedraw(IWhiteboardPageUtilities& page);
+void UnlockPageRedraw(IWhiteboardPageUtilities& page);
+} // namespace UpdateLockSteps
+
+// Holds the page's thumbnail updates back while it lives.
+using CThumbnailLock =
+    TUpdateLock<INotePageController, UpdateLockSteps::LockThumbnails, UpdateLockSteps::UnlockThumbnails>;
 
 // Gathers the controller's redraw requests and asks for one redraw of them
 // at the end.
-class CUIUpdateLock
-{
-public:
-    explicit CUIUpdateLock(INotePageController* controller);
-    ~CUIUpdateLock();
-    CUIUpdateLock(const CUIUpdateLock&) = delete;
-    CUIUpdateLock& operator=(const CUIUpdateLock&) = delete;
-
-private:
-    INotePageController* m_pController;
-};
+using CUIUpdateLock = TUpdateLock<INotePageController, UpdateLockSteps::LockUI, UpdateLockSteps::UnlockUI>;
 
 // Holds the page's own redraw requests back and sends them merged at the
 // end.
-class CPageRedrawLock
-{
-public:
-    explicit CPageRedrawLock(IWhiteboardPageUtilities* page);
-    ~CPageRedrawLock();
-    CPageRedrawLock(const CPageRedrawLock&) = delete;
-    CPageRedrawLock& operator=(const CPageRedrawLock&) = delete;
-
-private:
-    IWhiteboardPageUtilities* m_pPage;
-};
+using CPageRedrawLock =
+    TUpdateLock<IWhiteboardPageUtilities, UpdateLockSteps::LockPageRedraw, UpdateLockSteps::UnlockPageRedraw>;

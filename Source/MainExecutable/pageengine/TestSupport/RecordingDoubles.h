@@ -29,10 +29,25 @@ T NoteCall(CallLog& log, const char* call, T result)
     return result;
 }
 
-class CRecordingPageParent : public IPageParent
+// The base of a double that writes each call it takes to a shared log.
+class CCallRecorder
+{
+protected:
+    explicit CCallRecorder(CallLog& log) : m_log(log) {}
+    // Writes the call and hands its result back.
+    template <class T>
+    T Note(const char* call, T result)
+    {
+        return NoteCall(m_log, call, result);
+    }
+
+    CallLog& m_log;
+};
+
+class CRecordingPageParent : public IPageParent, private CCallRecorder
 {
 public:
-    explicit CRecordingPageParent(CallLog& log) : m_log(log) {}
+    explicit CRecordingPageParent(CallLog& log) : CCallRecorder(log) {}
     HRESULT ShowUnlockMenu(tagPOINT) override { return Note("ShowUnlockMenu", S_OK); }
     HRESULT ShowClonerMenu(tagPOINT) override { return Note("ShowClonerMenu", S_OK); }
     int ShowBackgroundContextMenu(tagPOINT pt) override
@@ -114,14 +129,6 @@ public:
     std::function<void(tagCONTEXT_MENU_SETTINGS&)> onContextMenu;
     // The picture the transparency tool "writes"; empty writes none.
     COrvelFilePath transparentPicture;
-
-private:
-    template <class T>
-    T Note(const char* call, T result)
-    {
-        return NoteCall(m_log, call, result);
-    }
-    CallLog& m_log;
 };
 
 class CRecordingPlatformServices : public IPlatformServices

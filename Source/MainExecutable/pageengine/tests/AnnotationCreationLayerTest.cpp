@@ -12,6 +12,7 @@
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ ANNOTATION_TYPE KindOfTool(TOOL tool)
 constexpr COLORREF kRedInk = 0x0000FF;
 constexpr UINT kBoard = POINTER_BOARD_CONTACT;
 
-class AnnotationCreationLayerTest : public ::testing::Test
+class AnnotationCreationLayerTest : public ::testing::Test, public TPageDoubles<>
 {
 protected:
     AnnotationCreationLayerTest()
@@ -129,14 +130,7 @@ protected:
         }));
     }
 
-    CallLog log;
-    CRecordingPageParent parent{log};
-    CRecordingPlatformServices platform{log};
-    CRecordingUIState state{log};
     CRecordingSelection selection{log};
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CFakeToolManager tools;
     CCreationTestPage page;
     CairoImage image{64};

@@ -2,6 +2,8 @@
 // reader of its premultiplied pixels.
 #pragma once
 
+#include "drawing/KXGraphicsContext.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -10,8 +12,9 @@
 
 struct CairoImage
 {
-    explicit CairoImage(int size)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size)), cr(cairo_create(surface))
+    explicit CairoImage(int size) : CairoImage(size, size) {}
+    CairoImage(int width, int height)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr(cairo_create(surface))
     {}
     ~CairoImage()
     {
@@ -28,6 +31,16 @@ struct CairoImage
     }
     cairo_surface_t* surface;
     cairo_t* cr;
+};
+
+// A drawing context on a scratch image, for the calls that take one when
+// the test does not look at what they paint.
+struct CScratchContext
+{
+    explicit CScratchContext(int size = 2) : scratch(size) {}
+
+    CairoImage scratch;
+    KXGraphicsContext ctx{scratch.cr};
 };
 
 // The largest difference of two pixels over their four channels.

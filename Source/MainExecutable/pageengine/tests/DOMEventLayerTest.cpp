@@ -18,7 +18,7 @@
 
 namespace {
 
-class DOMEventTest : public ::testing::Test, public CPageWithModel
+class DOMEventTest : public ::testing::Test, public CPageWithModel, protected CScratchContext
 {
 protected:
     DOMEventTest() { layer = std::make_unique<CDOMEventLayer>(&state, &page, new CRecordingLayer(below, nullptr)); }
@@ -46,8 +46,6 @@ protected:
 
     CallLog below;
     std::unique_ptr<CDOMEventLayer> layer;
-    CairoImage scratch{2};
-    KXGraphicsContext ctx{scratch.cr};
 };
 
 TEST_F(DOMEventTest, TheUpOfAClickOnAnObjectWithAScriptStopsHere)

@@ -14,6 +14,7 @@
 #include "drawing/KXImage.h"
 #include "libVantricaDocument/PageUndoRedo.h"
 #include "pageengine/SelectedAnnotations.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ tagPOINT Plus(tagPOINT pt, int dx, int dy)
     return tagPOINT{pt.x + dx, pt.y + dy};
 }
 
-class DragAndDropTest : public ::testing::Test
+class DragAndDropTest : public ::testing::Test, public TPageDoubles<CScriptedDragParent>, protected CScratchContext
 {
 protected:
     DragAndDropTest()
@@ -116,18 +117,9 @@ protected:
     }
 
     static constexpr int kSide = 40;
-    CallLog log;
-    CScriptedDragParent parent{log};
-    CRecordingPlatformServices platform{log};
-    CRecordingUIState state{log};
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CFakeToolManager tools;
     CDragTestPage page;
     ISelectedAnnotations* selection = nullptr;
-    CairoImage scratch{2};
-    KXGraphicsContext ctx{scratch.cr};
     UINT idsLeft = 0;
 };
 

@@ -85,6 +85,15 @@ struct CDualWhiteboardFixture
     {
         (void)board->Initialize(nullptr, &platform, &parent, nullptr, uiState, &model0, &controller0, nullptr);
     }
+    // The first page 2000 units tall in a 1000 x 700 view, its scroll bar
+    // moved to that share.
+    void ScrollTallFirstPage(float share)
+    {
+        controller0.SetPageHeight(2000);
+        board->OnViewWindowResize(1000, 700);
+        parent.MoveBar(0, share);
+        board->OnVisiblePartOfDocumentChanged(CRect(0, 0, 0, 0));
+    }
     CDualWhiteboardPage* Page(int index) { return board->GetPage(index); }
     RectF PageRect(int index) { return board->Geometry().GetPageRects()[static_cast<UINT>(index)]; }
     RectF VisiblePart(int index) { return board->Geometry().GetVisibleParts()[static_cast<UINT>(index)]; }

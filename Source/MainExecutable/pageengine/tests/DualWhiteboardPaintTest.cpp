@@ -1,6 +1,7 @@
 // The side-by-side view painted on a Cairo surface: page borders at the
 // pages' scale, the caption of the extend-page layer, the frames, pin marks
 // and the choice between a full and a one-page repaint.
+#include "CairoImage.h"
 #include "DualWhiteboardFixture.h"
 
 #include "drawing/KXImage.h"
@@ -22,18 +23,11 @@ constexpr uint32_t kDarkGrey = 0xFFA9A9A9u;
 constexpr uint32_t kRed = 0xFFCD5C5Cu;
 constexpr uint32_t kMagenta = 0xFFFF00FFu;
 
-struct Surface
+// A picture the pair paints into, with the fill and the colour readings
+// the paint tests make.
+struct Surface : CairoImage
 {
-    Surface(int width, int height)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr(cairo_create(surface))
-    {}
-    ~Surface()
-    {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
+    using CairoImage::CairoImage;
     void Fill(uint32_t argb)
     {
         cairo_save(cr);
@@ -44,13 +38,6 @@ struct Surface
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
         cairo_restore(cr);
-    }
-    uint32_t Pixel(int x, int y)
-    {
-        cairo_surface_flush(surface);
-        const unsigned char* row =
-            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x];
     }
     // Summed channel differences.
     static int Distance(uint32_t a, uint32_t b)
@@ -69,8 +56,6 @@ struct Surface
                 best = std::min(best, Distance(Pixel(x, y), colour));
         return best;
     }
-    cairo_surface_t* surface;
-    cairo_t* cr;
 };
 
 // Both pages 1161 units high in a view 1000 x 700: scale 0.6025.

@@ -308,10 +308,7 @@ TEST(DualWhiteboardRoutingTest, AStrokeReachesItsPageWithItsExactPoints)
 TEST(DualWhiteboardRoutingTest, StrokeOnAScrolledPageCarriesTheScrollOffset)
 {
     RoutedPair f;
-    f.controller0.SetPageHeight(2000);
-    f.board->OnViewWindowResize(1000, 700);
-    f.parent.MoveBar(0, 1.0f);
-    f.board->OnVisiblePartOfDocumentChanged(CRect(0, 0, 0, 0));
+    f.ScrollTallFirstPage(1.0f);
     f.ClearLogs();
     CURSORACTION action = 0;
     (void)f.board->OnLButtonDown(0, f.ctx, 0, kOnRightPage, action);
@@ -628,10 +625,7 @@ class TextEditorRectTest : public ::testing::TestWithParam<EditCase>
 TEST_P(TextEditorRectTest, EditorOpensOverTheObjectWhereTheViewShowsIt)
 {
     RoutedPair f;
-    f.controller0.SetPageHeight(2000);
-    f.board->OnViewWindowResize(1000, 700);
-    f.parent.MoveBar(0, GetParam().scrollBar);
-    f.board->OnVisiblePartOfDocumentChanged(CRect(0, 0, 0, 0));
+    f.ScrollTallFirstPage(GetParam().scrollBar);
     if (GetParam().activePage == 1)
         f.Click(kOnLeftPage);
     f.parent.editor.Attach(new CRecordingRichEdit());

@@ -1,3 +1,4 @@
+#include "CairoImage.h"
 #include "DualWhiteboardFixture.h"
 
 #include <gtest/gtest.h>
@@ -111,11 +112,8 @@ TEST(DualWhiteboardTest, ScrollToBottomSetsTheBarToItsEndAndTheRecalculationAgre
 TEST(DualWhiteboardTest, PageThatComesToFitIsDrawnFromItsTop)
 {
     CDualWhiteboardFixture f;
-    f.controller0.SetPageHeight(2000);
     f.InitializeTwo();
-    f.board->OnViewWindowResize(1000, 700);
-    f.parent.MoveBar(0, 0.5f);
-    f.board->OnVisiblePartOfDocumentChanged(CRect(0, 0, 0, 0));
+    f.ScrollTallFirstPage(0.5f);
     ASSERT_GT(f.VisiblePart(0).Y, 0.0f);
 
     // Taller than the scaled page: 0.6025 * 2000 = 1205.
@@ -208,11 +206,8 @@ TEST(DualWhiteboardTest, FewerPagesKeepTheActivePageInRange)
 TEST(DualWhiteboardTest, PointsMoveBetweenTheViewAndTheScrolledPage)
 {
     CDualWhiteboardFixture f;
-    f.controller0.SetPageHeight(2000);
     f.InitializeTwo();
-    f.board->OnViewWindowResize(1000, 700);
-    f.parent.MoveBar(0, 1.0f);
-    f.board->OnVisiblePartOfDocumentChanged(CRect(0, 0, 0, 0));
+    f.ScrollTallFirstPage(1.0f);
 
     // The right page's top-left corner at its scroll offset.
     const tagPOINT corner = f.board->TranslateFromScreenToActivePage(tagPOINT{502, 2});
@@ -274,14 +269,8 @@ TEST(DualWhiteboardTest, RawZoomIsOneAndThePageAnswersItsDrawingScale)
     EXPECT_FLOAT_EQ(f.board->GetRawZoom(), 1.0f);
     EXPECT_FLOAT_EQ(f.board->GetRenderZoom(), 1.0f);
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_t* cr = cairo_create(surface);
-    {
-        KXGraphicsContext ctx(cr);
-        f.board->DrawPage(ctx, CRect(0, 0, 1000, 700));
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    CScratchContext canvas(8);
+    f.board->DrawPage(canvas.ctx, CRect(0, 0, 1000, 700));
     EXPECT_FLOAT_EQ(f.Page(0)->GetRawZoom(), 1.0f);
     EXPECT_FLOAT_EQ(f.Page(0)->GetRenderZoom(), 0.6025f);
 }
@@ -326,14 +315,8 @@ TEST(DualWhiteboardTest, PinIconIsCopiedAndReplaced)
     f.board->SetPinPageAndIcon(false, second.get());
     second.reset();
     f.board->OnViewWindowResize(100, 100);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_t* cr = cairo_create(surface);
-    {
-        KXGraphicsContext ctx(cr);
-        f.board->DrawPage(ctx, CRect(0, 0, 100, 100));
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    CScratchContext canvas(8);
+    f.board->DrawPage(canvas.ctx, CRect(0, 0, 100, 100));
 }
 
 } // namespace

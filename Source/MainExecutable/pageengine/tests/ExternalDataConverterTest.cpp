@@ -4,6 +4,7 @@
 #include "pageengine/ExternalDataConverter.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "Utf8Paths.h"
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
@@ -38,26 +39,11 @@
 
 namespace {
 
-COrvelFilePath ImportPath(const std::string& utf8)
-{
-    return COrvelFilePath(CAtlString(FilePathText::FromUtf8(utf8).c_str()));
-}
-
-COrvelDirectoryPath ImportFolder(const std::string& utf8)
-{
-    return COrvelDirectoryPath(CAtlString(FilePathText::FromUtf8(utf8).c_str()));
-}
-
-std::string ImportText(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text);
-}
-
 std::vector<std::string> ImportNames(const CAtlArray<COrvelFilePath>& files)
 {
     std::vector<std::string> names;
     for (size_t i = 0; i < files.GetCount(); i++)
-        names.push_back(ImportText(files[i].GetFileName()));
+        names.push_back(Utf8Of(files[i].GetFileName()));
     return names;
 }
 
@@ -68,7 +54,7 @@ class CScriptedFileConverter : public IFileConverter
 public:
     bool ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination) override
     {
-        calls.push_back(ImportText(source.GetFileName()) + " -> " + ImportText(destination.GetFileName()));
+        calls.push_back(Utf8Of(source.GetFileName()) + " -> " + Utf8Of(destination.GetFileName()));
         if (!succeed)
             return false;
         const CAtlStringA path = destination.GetFilePathStringA();
@@ -98,7 +84,7 @@ public:
     HRESULT CopyFilesToFolder(const COrvelDirectoryPath& folder, CAtlArray<COrvelFilePath>& copies) override
     {
         for (const std::string& file : files) {
-            const COrvelFilePath copy = CopyFileIntoFolder(ImportPath(file), folder);
+            const COrvelFilePath copy = CopyFileIntoFolder(FilePathOfUtf8(file), folder);
             if (!copy.IsEmptyPath())
                 copies.Add(copy);
         }
@@ -138,7 +124,7 @@ public:
     HRESULT AddFilePathsToGallery(const COrvelFilePathArray& files, COrvelFilePathArray&, bool notify) override
     {
         for (size_t i = 0; i < files.GetCount(); i++)
-            added.push_back(ImportText(files[i].GetFileName()) + (notify ? " notify" : ""));
+            added.push_back(Utf8Of(files[i].GetFileName()) + (notify ? " notify" : ""));
         return S_OK;
     }
     std::vector<std::string> added;
@@ -151,6 +137,15 @@ constexpr DWORD kAllVideoBits = kVideoCapabilityAsf | kVideoCapabilityAvi | kVid
 class ExternalDataConverterTest : public ::testing::Test
 {
 protected:
+    // The object the page-object XML makes, held; null when it makes none.
+    static CComPtr<IAnnotation4Base> ObjectFromXml(const char* xml)
+    {
+        IAnnotation4Base* made = nullptr;
+        EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &made), S_OK);
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(made);
+        return object;
+    }
     ExternalDataConverterTest()
     {
         CAnnotationManipulator::SetThumbnailBackgroundColor(0x00FFFFFFu);
@@ -158,15 +153,15 @@ protected:
         std::filesystem::create_directories(folder.U8("other"));
     }
 
-    COrvelFilePath In(const std::string& name) const { return ImportPath(folder.U8("in/" + name)); }
-    COrvelDirectoryPath Work() const { return ImportFolder(folder.U8("work")); }
+    COrvelFilePath In(const std::string& name) const { return FilePathOfUtf8(folder.U8("in/" + name)); }
+    COrvelDirectoryPath Work() const { return FolderPathOfUtf8(folder.U8("work")); }
     // "photo.png" from two folders.
     void TwoPhotosOfOneName(CAtlArray<COrvelFilePath>& files) const
     {
         WritePng(folder, "in/photo.png", 30, 20);
         WritePng(folder, "other/photo.png", 40, 20);
         files.Add(In("photo.png"));
-        files.Add(ImportPath(folder.U8("other/photo.png")));
+        files.Add(FilePathOfUtf8(folder.U8("other/photo.png")));
     }
 
     ScratchFolder folder;
@@ -216,7 +211,7 @@ TEST_F(ExternalDataConverterTest, KindsAndFormatTextsFollowTheLowerCasedExtensio
         SCOPED_TRACE(row.name);
         CAtlString format;
         EXPECT_EQ(converter.GetFormatFromFile(In(row.name), format), row.kind);
-        EXPECT_EQ(ImportText(format), row.format);
+        EXPECT_EQ(Utf8Of(format), row.format);
     }
 }
 
@@ -336,14 +331,14 @@ TEST_F(ExternalDataConverterTest, DestroyingLeavesFoldersAnImportMayNotClear)
     {
         CExternalDataConverter home(false, 0, 0);
         CAtlArray<COrvelFilePath> none;
-        ASSERT_EQ(home.InitializeToFiles(none, ImportFolder(folder.U8("canary")), &media, nullptr), S_OK);
+        ASSERT_EQ(home.InitializeToFiles(none, FolderPathOfUtf8(folder.U8("canary")), &media, nullptr), S_OK);
     }
     ::setenv("HOME", savedHome.c_str(), 1);
     EXPECT_TRUE(folder.Exists("canary/keep.txt"));
     {
         CExternalDataConverter root(false, 0, 0);
         CAtlArray<COrvelFilePath> none;
-        ASSERT_EQ(root.InitializeToFiles(none, ImportFolder("/"), &media, nullptr), S_OK);
+        ASSERT_EQ(root.InitializeToFiles(none, FolderPathOfUtf8("/"), &media, nullptr), S_OK);
     }
     EXPECT_TRUE(std::filesystem::exists("/tmp"));
 
@@ -373,7 +368,7 @@ TEST_F(ExternalDataConverterTest, GalleryClipboardTakesFilesOrRefusesWhenNothing
     withFiles.files = {folder.U8("in/a.png")};
     withFiles.annotationXml = "<svg/>"; // not read without a document
     CExternalDataConverter converter(false, 0, 0);
-    EXPECT_EQ(converter.InitializeToFolder(ImportFolder(folder.U8("work2")), &withFiles, &media, nullptr), S_OK);
+    EXPECT_EQ(converter.InitializeToFolder(FolderPathOfUtf8(folder.U8("work2")), &withFiles, &media, nullptr), S_OK);
     EXPECT_EQ(ImportNames(converter.GetFiles()), (std::vector<std::string>{"a.png"}));
     EXPECT_FALSE(converter.IsPositioned());
 }
@@ -421,17 +416,23 @@ protected:
         }
         return corners;
     }
+    // Pages 1 and 2 are new and hold one object each, and one undo step
+    // takes both away again from the two pages there were.
+    void ExpectTwoNewPagesOfOneObjectInOneUndoStep()
+    {
+        EXPECT_EQ(Corners(1).size(), 1u);
+        EXPECT_EQ(Corners(2).size(), 1u);
+        EXPECT_EQ(Undo()->GetUndoCount(), 1u);
+        Undo()->Undo();
+        EXPECT_EQ(Pages(), 2u);
+    }
     // A page item holding one rectangle; with background set its metadata
     // says it is a background and the rectangle is its pattern.
     COrvelFilePath PageItem(const std::string& name, bool background)
     {
         CTemplateInfo page(nullptr);
-        IAnnotation4Base* made = nullptr;
-        EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(
-                      "<rect x=\"10\" y=\"10\" width=\"40\" height=\"40\" fill=\"#00ff00\"/>", nullptr, &made),
-                  S_OK);
-        CComPtr<IAnnotation4Base> object;
-        object.Attach(made);
+        const CComPtr<IAnnotation4Base> object =
+            ObjectFromXml("<rect x=\"10\" y=\"10\" width=\"40\" height=\"40\" fill=\"#00ff00\"/>");
         if (background)
             page.m_pProtectedNonRepeatingPattern = object;
         else
@@ -440,7 +441,7 @@ protected:
         const COrvelFilePath item = In(name + ".galleryitem");
         EXPECT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
         if (background) {
-            const COrvelFilePath metadata = ImportPath(folder.U8("metadata.xml"));
+            const COrvelFilePath metadata = FilePathOfUtf8(folder.U8("metadata.xml"));
             EXPECT_EQ(CGalleryItemFileHelper::WriteMetadataXml(
                           metadata,
                           CAtlString(u"application/x-quelbrix-galleryitem;x-original-type=image/xml+svg;"
@@ -566,7 +567,7 @@ TEST_F(ExternalDataPlacementTest, APictureBeyondTheDecodingBudgetIsNeverDecoded)
     ASSERT_LE(PageModel(0)->GetForegroundAnnotationCount(), 1u);
     for (UINT i = 0; i < PageModel(0)->GetForegroundAnnotationCount(); i++)
         EXPECT_EQ(CAnnotationManipulator::CreateAnnotationThumbnail(PageModel(0)->GetForegroundAnnotationByIndex(i),
-                                                                    ImportPath(folder.U8("huge-preview.png")), 128,
+                                                                    FilePathOfUtf8(folder.U8("huge-preview.png")), 128,
                                                                     128),
                   S_OK);
     EXPECT_EQ(Pages(), 2u);
@@ -576,12 +577,9 @@ TEST_F(ExternalDataPlacementTest, PositionedGalleryItemsAreTakenOnlyAsItemFiles)
 {
     // A real item, then paths another program might name instead.
     CAnnotationArray objects;
-    IAnnotation4Base* made = nullptr;
-    ASSERT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(
-                  "<rect x=\"0\" y=\"0\" width=\"40\" height=\"30\" fill=\"#ff0000\"/>", nullptr, &made),
-              S_OK);
-    CComPtr<IAnnotation4Base> rect;
-    rect.Attach(made);
+    const CComPtr<IAnnotation4Base> rect =
+        ObjectFromXml("<rect x=\"0\" y=\"0\" width=\"40\" height=\"30\" fill=\"#ff0000\"/>");
+    ASSERT_NE(rect, nullptr);
     ASSERT_EQ(CGalleryItemFileHelper::SaveAnnotationToGalleryItemFile(rect, In("good.galleryitem")), S_OK);
     ASSERT_TRUE(folder.Write("in/secret.txt", "not for the page"));
     WritePng(folder, "in/picture.png", 10, 10);
@@ -684,11 +682,7 @@ TEST_F(ExternalDataPlacementTest, PageItemsBecomePagesAfterTheIndexAndTheFirstIs
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(0), first);
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(3), second);
     EXPECT_EQ(parent.GetCurrentPage(), document->GetPageListModel()->GetIDFromIndex(1));
-    EXPECT_EQ(Corners(1).size(), 1u);
-    EXPECT_EQ(Corners(2).size(), 1u);
-    EXPECT_EQ(Undo()->GetUndoCount(), 1u);
-    Undo()->Undo();
-    EXPECT_EQ(Pages(), 2u);
+    ExpectTwoNewPagesOfOneObjectInOneUndoStep();
 }
 
 TEST_F(ExternalDataPlacementTest, PageSorterPutsOneObjectOnThePageAndMoreOnNewPages)
@@ -712,11 +706,7 @@ TEST_F(ExternalDataPlacementTest, PageSorterPutsOneObjectOnThePageAndMoreOnNewPa
     Undo()->EmptyUndoRedoHistory();
     ASSERT_EQ(two.AddExternalDataToSidePageSorter(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 0), S_OK);
     ASSERT_EQ(Pages(), 4u);
-    EXPECT_EQ(Corners(1).size(), 1u);
-    EXPECT_EQ(Corners(2).size(), 1u);
-    EXPECT_EQ(Undo()->GetUndoCount(), 1u);
-    Undo()->Undo();
-    EXPECT_EQ(Pages(), 2u);
+    ExpectTwoNewPagesOfOneObjectInOneUndoStep();
 }
 
 TEST_F(ExternalDataPlacementTest, AWideObjectMadeAPageIsScaledToThePageWidth)

@@ -22,6 +22,7 @@
 #include "pageengine/FlashLayer.h"
 #include "pageengine/MovieSvgItem.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ public:
     std::vector<CComPtr<IAnnotation4Base>> dragged;
 };
 
-class FlashRequestsTest : public testing::Test
+class FlashRequestsTest : public testing::Test, public CPageModelDoubles
 {
 protected:
     void SetUp() override
@@ -160,9 +161,6 @@ protected:
     ScratchFolder scratch;
     CallLog log;
     CallLog below;
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CDragRecordingUtilities utilities{log};
     CFakeToolManager tools;
     std::unique_ptr<CKeepingWorkingFolder> folder;

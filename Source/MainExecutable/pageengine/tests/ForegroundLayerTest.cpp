@@ -27,6 +27,7 @@
 #include "pageengine/PageLayers.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,10 @@ namespace {
 
 // The layer below: every call that reaches it is written down and answered
 // as the bottom of the chain answers.
-class CLowerLayer : public CPageLayer
+class CLowerLayer : public CPageLayer, private CCallRecorder
 {
 public:
-    explicit CLowerLayer(CallLog& log) : CPageLayer(nullptr), m_log(log) {}
+    explicit CLowerLayer(CallLog& log) : CPageLayer(nullptr), CCallRecorder(log) {}
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override
     {
         m_log.push_back("lower paint");
@@ -86,14 +87,6 @@ public:
     {
         return Note(active ? "lower AppActive 1" : "lower AppActive 0", CPageLayer::OnAppActive(active));
     }
-
-private:
-    template <class T>
-    T Note(const char* call, T result)
-    {
-        return NoteCall(m_log, call, result);
-    }
-    CallLog& m_log;
 };
 
 // A page object that answers one part for every point inside its rectangle
@@ -250,7 +243,7 @@ public:
     void SetConditionalHitView(void*) override {}
 };
 
-class ForegroundLayerTest : public ::testing::Test
+class ForegroundLayerTest : public ::testing::Test, public CPageModelDoubles
 {
 protected:
     ForegroundLayerTest()
@@ -318,9 +311,6 @@ protected:
     }
 
     CallLog log;
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CRecordingPageUtilities page{log};
     CRecordingSelection selection{log};
     CRecordingDragDropLayer dragDrop{log};

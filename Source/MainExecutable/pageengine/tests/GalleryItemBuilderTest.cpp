@@ -6,6 +6,7 @@
 
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
+#include "Utf8Paths.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/TestSupport/FlashMovieFiles.h"
@@ -49,21 +50,6 @@ std::string BuilderQuote(const std::string& text)
     return quoted + "'";
 }
 
-COrvelFilePath BuilderPath(const std::string& utf8)
-{
-    return COrvelFilePath(CAtlString(FilePathText::FromUtf8(utf8).c_str()));
-}
-
-COrvelDirectoryPath BuilderFolder(const std::string& utf8)
-{
-    return COrvelDirectoryPath(CAtlString(FilePathText::FromUtf8(utf8).c_str()));
-}
-
-std::string BuilderText(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text);
-}
-
 // "WxH" as identify prints it; empty without the tool or for no picture.
 std::string IdentifiedSize(const std::string& path)
 {
@@ -88,7 +74,7 @@ std::string ZipMember(const std::string& zip, const char16_t* name)
 {
     BYTE* buffer = nullptr;
     DWORD size = 0;
-    if (!CZipHelper::UnzipToMemory(BuilderPath(zip), CAtlString(name), &buffer, &size))
+    if (!CZipHelper::UnzipToMemory(FilePathOfUtf8(zip), CAtlString(name), &buffer, &size))
         return std::string();
     std::string text(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
@@ -129,7 +115,7 @@ protected:
     GalleryItemWrapperTest() { CAnnotationManipulator::SetThumbnailBackgroundColor(0x00FFFFFFu); }
     ~GalleryItemWrapperTest() override { CAnnotationManipulator::SetThumbnailBackgroundColor(0x00FFFFFFu); }
 
-    COrvelFilePath File(const std::string& name) const { return BuilderPath(folder.U8(name)); }
+    COrvelFilePath File(const std::string& name) const { return FilePathOfUtf8(folder.U8(name)); }
 
     ScratchFolder folder;
 };
@@ -314,13 +300,13 @@ protected:
         EXPECT_TRUE(std::filesystem::create_directories(folder.U8("in")));
     }
 
-    COrvelFilePath In(const std::string& name) const { return BuilderPath(folder.U8("in/" + name)); }
+    COrvelFilePath In(const std::string& name) const { return FilePathOfUtf8(folder.U8("in/" + name)); }
     std::string ItemPath() const { return folder.U8("item.galleryitem"); }
     // Builds the item from the file of the input folder; the result code.
     HRESULT Build(const std::string& name, bool copy = false)
     {
-        return converter.ConvertToOrvelGalleryFile(BuilderFolder(folder.U8("build")), In(name),
-                                                   BuilderPath(ItemPath()), copy);
+        return converter.ConvertToOrvelGalleryFile(FolderPathOfUtf8(folder.U8("build")), In(name),
+                                                   FilePathOfUtf8(ItemPath()), copy);
     }
     // The archive's file names, sorted, folders left out.
     std::vector<std::string> Entries() const
@@ -350,7 +336,7 @@ protected:
             if (text.empty())
                 continue;
             ASSERT_TRUE(folder.Write("member.xml", text));
-            EXPECT_TRUE(XmllintAccepts(folder.U8("member.xml"))) << BuilderText(CAtlString(member)) << "\n" << text;
+            EXPECT_TRUE(XmllintAccepts(folder.U8("member.xml"))) << Utf8Of(CAtlString(member)) << "\n" << text;
         }
     }
     // The objects the document's own reader makes of the item.
@@ -359,7 +345,7 @@ protected:
         DocumentPtr document(CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath()));
         EXPECT_EQ(document->CreateNewEmptyVantrica(), S_OK);
         CAtlArray<COrvelFilePath> files;
-        files.Add(BuilderPath(ItemPath()));
+        files.Add(FilePathOfUtf8(ItemPath()));
         IgnoreResult(document->GetTempFileManager()->CreateAnnotationsOnFiles(files, objects), "checked by count");
     }
 
@@ -461,10 +447,10 @@ TEST_F(GalleryItemBuilderTest, SoundItemShowsItsNameOrTheSoundPicture)
     ASSERT_NE(bell, nullptr);
     CExternalDataConverter pictured(false, 0, 0);
     CAtlArray<COrvelFilePath> none;
-    ASSERT_EQ(pictured.InitializeToFiles(none, BuilderFolder(folder.U8("work")), nullptr, bell.get()), S_OK);
+    ASSERT_EQ(pictured.InitializeToFiles(none, FolderPathOfUtf8(folder.U8("work")), nullptr, bell.get()), S_OK);
     ASSERT_TRUE(folder.Write("in/song.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10)));
-    ASSERT_EQ(pictured.ConvertToOrvelGalleryFile(BuilderFolder(folder.U8("build")), In("song.mp3"),
-                                                 BuilderPath(ItemPath()), false),
+    ASSERT_EQ(pictured.ConvertToOrvelGalleryFile(FolderPathOfUtf8(folder.U8("build")), In("song.mp3"),
+                                                 FilePathOfUtf8(ItemPath()), false),
               S_OK);
     if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(), (std::vector<std::string>{"images/soundimage.png", "imsmanifest.xml", "metadata.xml",
@@ -557,8 +543,8 @@ TEST_F(GalleryItemBuilderTest, BuildFolderItMayNotEmptyIsRefused)
     WritePng(folder, "in/keep.png", 20, 10);
     for (const char* build : {"/", "relative/build", ""}) {
         SCOPED_TRACE(build);
-        EXPECT_EQ(converter.ConvertToOrvelGalleryFile(BuilderFolder(build), In("keep.png"), BuilderPath(ItemPath()),
-                                                      false),
+        EXPECT_EQ(converter.ConvertToOrvelGalleryFile(FolderPathOfUtf8(build), In("keep.png"),
+                                                      FilePathOfUtf8(ItemPath()), false),
                   E_INVALIDARG);
         EXPECT_TRUE(folder.Exists("in/keep.png"));
         EXPECT_FALSE(folder.Exists("item.galleryitem"));

@@ -13,6 +13,7 @@
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/PageLayers.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ public:
     CPageTextEditing* editing = nullptr;
 };
 
-class PageTextEditingTest : public ::testing::Test
+class PageTextEditingTest : public ::testing::Test, public CPageModelDoubles
 {
 protected:
     PageTextEditingTest()
@@ -71,9 +72,6 @@ protected:
     int Count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
 
     CallLog log;
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CRecordingSelection selection{log};
     CRecordingPageParent parent{log};
     CEditingPage page{log};

@@ -5,6 +5,7 @@
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 constexpr tagZOOMRATIO kLayoutWholePage = -2;
 constexpr tagZOOMRATIO kLayoutFitWidth = -1;
 
-class PageViewLayoutTest : public ::testing::Test
+class PageViewLayoutTest : public ::testing::Test, public TPageDoubles<>
 {
 protected:
     void SetUp() override { layout.Attach(&state, &model, &controller, &platform); }
@@ -25,12 +26,6 @@ protected:
         layout.FitPageToView(false);
     }
 
-    CallLog log;
-    CRecordingPlatformServices platform{log};
-    CRecordingUIState state{log};
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CPageViewLayout layout{CAtlString(u"Extend Page")};
 };
 

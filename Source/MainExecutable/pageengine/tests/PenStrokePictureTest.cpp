@@ -15,6 +15,7 @@
 #include "pageengine/DefaultToolTables.h"
 #include "pageengine/DrawingTool.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
 
@@ -52,13 +53,13 @@ void FillWhite(CairoImage& image)
     cairo_paint(image.cr);
 }
 
-class CPenPage
+class CPenPage : private TPageDoubles<>
 {
 public:
     explicit CPenPage(const PenCase& pen) : m_pen(pen)
     {
-        m_state.visible = CRect(0, 0, kSide, kSide);
-        m_state.antiAliased = true;
+        state.visible = CRect(0, 0, kSide, kSide);
+        state.antiAliased = true;
         m_tools.SetTool(0, pen.tool);
         m_tools.prototypeFactory = [this](int, ITempFileManager*) {
             if (m_pen.calligraphic >= 0) {
@@ -77,7 +78,7 @@ public:
                 (void)object->PutProperty(CLineCapProp(PROP_START_CAP, m_pen.startMarker));
             return object;
         };
-        (void)m_page.Initialize(nullptr, &m_platform, &m_parent, &m_tools, &m_state, &m_model, &m_controller, nullptr);
+        (void)m_page.Initialize(nullptr, &platform, &parent, &m_tools, &state, &model, &controller, nullptr);
     }
 
     // A pen-down, moves through `points` and, when `finish`, a pen-up, on
@@ -120,7 +121,7 @@ public:
     std::string Saved()
     {
         CTemplateInfo info(nullptr);
-        m_model.FillTemplateInfo(&info);
+        model.FillTemplateInfo(&info);
         CComPtr<IORVELXMLWriter> writer;
         EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
         EXPECT_EQ(info.WritePageToXML(writer, XSAVE_CURRENT, 1), S_OK);
@@ -134,18 +135,11 @@ public:
         const HRESULT hr = InitializeTiXmlDocumentFromText(&document, text.c_str());
         if (FAILED(hr))
             return hr;
-        return m_model.ReadPageFromXML(document.RootElement());
+        return model.ReadPageFromXML(document.RootElement());
     }
 
 private:
     PenCase m_pen;
-    CallLog m_log;
-    CRecordingPageParent m_parent{m_log};
-    CRecordingPlatformServices m_platform{m_log};
-    CRecordingUIState m_state{m_log};
-    CRecordingDocumentServices m_services;
-    CNotePageModel m_model{&m_services, u"page0.svg", u"Page 1"};
-    CNotePageController m_controller{&m_services, &m_model};
     CFakeToolManager m_tools;
     CWhiteboardPage m_page{tagWBStrings{u"Out of Memory", u"Extend Page"}};
 };

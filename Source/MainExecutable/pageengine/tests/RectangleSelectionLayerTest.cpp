@@ -24,13 +24,11 @@
 
 namespace {
 
-class BandTest : public ::testing::Test, public CPageWithModel
+class BandTest : public ::testing::Test, public CPageWithSelectTool, protected CScratchContext
 {
 protected:
     BandTest()
     {
-        tools.SetTool(kMouseInputStream, TOOL_SELECT);
-        (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
         selection = page.GetSelectedAnnotations();
         layer = std::make_unique<CRectangleSelectionLayer>(&tools, &state, &page, new CRecordingLayer(below, nullptr));
     }
@@ -66,12 +64,9 @@ protected:
     }
     HRESULT Up(tagPOINT pt, short stream = kMouseInputStream) { return layer->OnLButtonUp(stream, ctx, 0, pt); }
 
-    CFakeToolManager tools;
     ISelectedAnnotations* selection = nullptr;
     CallLog below;
     std::unique_ptr<CRectangleSelectionLayer> layer;
-    CairoImage scratch{2};
-    KXGraphicsContext ctx{scratch.cr};
     CURSORACTION action = 0;
 };
 

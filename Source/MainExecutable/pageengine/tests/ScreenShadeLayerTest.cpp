@@ -57,7 +57,7 @@ bool IsHandleGrey(uint32_t pixel)
            std::abs(v - 0xA4) > 8;
 }
 
-class ShadeTest : public ::testing::Test, public CPageWithModel
+class ShadeTest : public ::testing::Test, public CPageWithModel, protected CScratchContext
 {
 protected:
     ShadeTest()
@@ -111,8 +111,6 @@ protected:
     CShadeParent shadeParent{log};
     CallLog below;
     std::unique_ptr<CScreenShadeLayer> layer;
-    CairoImage scratch{2};
-    KXGraphicsContext ctx{scratch.cr};
     CURSORACTION action = 0;
 };
 

@@ -22,13 +22,11 @@
 
 namespace {
 
-class SelectionContextMenuTest : public ::testing::Test, public CPageWithModel
+class SelectionContextMenuTest : public ::testing::Test, public CPageWithSelectTool
 {
 protected:
     SelectionContextMenuTest()
     {
-        tools.SetTool(kMouseInputStream, TOOL_SELECT);
-        (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
         selection = static_cast<CSelectedAnnotationLayer*>(page.GetSelectedAnnotations());
         parent.onContextMenu = [this](tagCONTEXT_MENU_SETTINGS& settings) {
             shown = settings.bObjectMenu;
@@ -91,7 +89,6 @@ protected:
         return menus;
     }
 
-    CFakeToolManager tools;
     CSelectedAnnotationLayer* selection = nullptr;
     CScriptedInkRecognizer recognizer;
     tagCONTEXT_MENU_SETTINGS menu;

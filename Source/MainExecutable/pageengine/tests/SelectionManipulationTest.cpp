@@ -135,7 +135,7 @@ private:
     CallLog& m_log;
 };
 
-class ManipulationTest : public ::testing::Test, public CPageWithModel
+class ManipulationTest : public ::testing::Test, public CPageWithModel, protected CScratchContext
 {
 protected:
     ManipulationTest()
@@ -220,8 +220,6 @@ protected:
     CRecordingDragDropLayer drops{dragged};
     std::unique_ptr<CSelectedAnnotationLayer> layer;
     CPassedCallsLayer* passed = nullptr;
-    CairoImage scratch{2};
-    KXGraphicsContext ctx{scratch.cr};
     CURSORACTION action = 0;
 };
 

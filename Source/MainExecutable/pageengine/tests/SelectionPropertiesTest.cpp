@@ -28,13 +28,11 @@
 
 namespace {
 
-class SelectionPropertiesTest : public ::testing::Test, public CPageWithModel
+class SelectionPropertiesTest : public ::testing::Test, public CPageWithSelectTool
 {
 protected:
     SelectionPropertiesTest()
     {
-        tools.SetTool(kMouseInputStream, TOOL_SELECT);
-        (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
         selection = static_cast<CSelectedAnnotationLayer*>(page.GetSelectedAnnotations());
     }
 
@@ -76,7 +74,6 @@ protected:
     UINT UndoCount() { return services.undo.CanUndo() ? 1 : 0; }
     bool Logged(const std::string& call) { return std::find(log.begin(), log.end(), call) != log.end(); }
 
-    CFakeToolManager tools;
     CSelectedAnnotationLayer* selection = nullptr;
 };
 

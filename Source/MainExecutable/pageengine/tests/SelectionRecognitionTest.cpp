@@ -19,6 +19,7 @@
 #include "annotations/CompoundAnnotation.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TextTool.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ CComPtr<IAnnotation4Base> MakeGroup(std::initializer_list<IAnnotation4Base*> mem
     return group;
 }
 
-class SelectionRecognitionTest : public ::testing::Test
+class SelectionRecognitionTest : public ::testing::Test, public TPageDoubles<>
 {
 protected:
     SelectionRecognitionTest()
@@ -84,13 +85,6 @@ protected:
         return Read<CStringProp>(text, PROP_PLAIN_TEXT, CAtlString());
     }
 
-    CallLog log;
-    CRecordingPageParent parent{log};
-    CRecordingPlatformServices platform{log};
-    CRecordingUIState state{log};
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CFakeToolManager tools;
     CTestPage page;
     CScriptedInkRecognizer recognizer;

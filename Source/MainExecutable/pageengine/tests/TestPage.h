@@ -11,6 +11,8 @@
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
 
@@ -170,7 +172,7 @@ private:
 
 // A page initialised with the recording view, services and view state, and
 // a real page model and controller over recording document services.
-class CPageWithModel
+class CPageWithModel : public TPageDoubles<>
 {
 public:
     CPageWithModel() { Initialize(); }
@@ -186,14 +188,19 @@ public:
         page.OnViewWindowResize(width, height);
     }
 
-    CallLog log;
-    CRecordingPageParent parent{log};
-    CRecordingPlatformServices platform{log};
-    CRecordingUIState state{log};
-    // The document's side: object ids, undo and the repaints the controller
-    // asks for.
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CTestPage page;
+};
+
+// The page with a tool manager in its chain whose mouse holds the selection
+// tool.
+class CPageWithSelectTool : public CPageWithModel
+{
+public:
+    CPageWithSelectTool()
+    {
+        tools.SetTool(kMouseInputStream, TOOL_SELECT);
+        (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
+    }
+
+    CFakeToolManager tools;
 };

@@ -3,6 +3,7 @@
 // editor: starting edits by typing, double-clicking, the text tool and the
 // selection; what ending an edit writes back; and where the running edit's
 // commands go.
+#include "pageengine/TestSupport/PageModelDoubles.h"
 #include "pageengine/TextEditingLayer.h"
 #include "RecordingStatCollector.h"
 #include "SelectionFixtures.h"
@@ -40,7 +41,7 @@ LONG Opacity(IAnnotation4Base* object)
     return opacity.m_value;
 }
 
-class TextEditingLayerTest : public ::testing::Test
+class TextEditingLayerTest : public ::testing::Test, public TPageDoubles<>
 {
 protected:
     TextEditingLayerTest()
@@ -98,13 +99,6 @@ protected:
         return model.GetForegroundAnnotationByPoint(at, 1.0f, 0x584, &kind, nullptr);
     }
 
-    CallLog log;
-    CRecordingPageParent parent{log};
-    CRecordingPlatformServices platform{log};
-    CRecordingUIState state{log};
-    CRecordingDocumentServices services;
-    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
-    CNotePageController controller{&services, &model};
     CFakeToolManager tools;
     bool textToolExists = true;
     LONG textOpacity = 255;
