@@ -38,7 +38,7 @@ const IFlashEvent::tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> 
 
 CDragAndDropEvent::CDragAndDropEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                                      const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+    : CFlashBridge(contentID, objectName, variableName, version)
 {
     // Its fscommands come through its manager. The two listeners go with the
     // bridge (it is trackable), and with them every subscription it holds.
@@ -46,26 +46,23 @@ CDragAndDropEvent::CDragAndDropEvent(const int& contentID, const CAtlString& obj
         IID_IDragAndDropLibComponent, &CDragAndDropEvent::onSubscribe, &CDragAndDropEvent::onUnsubscribe);
 }
 
-void CDragAndDropEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+void CDragAndDropEvent::OnMessage(IDragAndDropLibComponent& library, TiXmlElement* root)
 {
-    TiXmlDocument document;
-    IDragAndDropLibComponent* library = nullptr;
-    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IDragAndDropLibComponent, document, library);
     // The subscriptions run nested in the firing, so that a host message
     // sent right after the answer already reaches the movie.
-    if (root == nullptr || FireSubscription(*library, root))
+    if (FireSubscription(library, root))
         return;
     const char* const name = root->Value();
     if (IsOperationName(name, DND_DOSCREEN)) {
         // Even without the area: the host decides what an empty one means.
-        library->DoDragScreenCapture(m_nContentID, ElementArea(root->FirstChildElement("capturearea")));
+        library.DoDragScreenCapture(m_nContentID, ElementArea(root->FirstChildElement("capturearea")));
     } else if (IsOperationName(name, SUPPORTED_TYPE)) {
-        library->SupportedType(m_nContentID, ElementText(root));
+        library.SupportedType(m_nContentID, ElementText(root));
     } else if (IsOperationName(name, DND_DODND)) {
         TiXmlElement* data = root->FirstChildElement("data");
         TiXmlElement* dataType = root->FirstChildElement("dataType");
         if (data != nullptr && dataType != nullptr)
-            library->DoDragDrop(m_nContentID, ElementText(data), ElementText(dataType));
+            library.DoDragDrop(m_nContentID, ElementText(data), ElementText(dataType));
     }
 }
 

@@ -9,18 +9,17 @@
 
 #include "activecontent/DragAndDropComponent.h"
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 
-class CDragAndDropEvent : public IFlashEvent
+class CDragAndDropEvent : public CFlashBridge<CDragAndDropEvent, IDragAndDropLibComponent, IID_IDragAndDropLibComponent>
 {
 public:
     CDragAndDropEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                       const CAtlString& version);
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: this registration's messages fire their
-    // operations on the library interface.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // This registration's messages fire their operations on the library
+    // interface.
+    void OnMessage(IDragAndDropLibComponent& library, TiXmlElement* root);
     // Every OnSubscribe and OnUnsubscribe of the kind, from any bridge or the
     // host: the ones for this bridge's movie that name one of the four host
     // messages connect or disconnect its handler.

@@ -14,21 +14,17 @@ const IFlashEvent::tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> CPenTray
 
 CPenTrayEvent::CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                              const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+    : CFlashBridge(contentID, objectName, variableName, version)
 {
     // Its fscommands come through its manager; the tool listeners follow on
     // subscription.
     ListenToSubscriptions<CPenTrayEvent, IPenTrayLibComponent>(IID_IPenTrayLibComponent);
 }
 
-void CPenTrayEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+void CPenTrayEvent::OnMessage(IPenTrayLibComponent& library, TiXmlElement* root)
 {
-    TiXmlDocument document;
-    IPenTrayLibComponent* library = nullptr;
-    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenTrayLibComponent, document, library);
     // Tools are the host's to report: a movie's "OnPenSelect" is not heard.
-    if (root != nullptr)
-        FireSubscription(*library, root);
+    FireSubscription(library, root);
 }
 
 void CPenTrayEvent::OnSubscribe(const int& contentID, const CAtlString& operation)

@@ -4,19 +4,17 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/PenTrayComponent.h"
 
-class CPenTrayEvent : public IFlashEvent
+class CPenTrayEvent : public CFlashBridge<CPenTrayEvent, IPenTrayLibComponent, IID_IPenTrayLibComponent>
 {
 public:
     CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                   const CAtlString& version);
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: "OnSubscribe" and "OnUnsubscribe" of this
-    // registration.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // "OnSubscribe" and "OnUnsubscribe" of this registration.
+    void OnMessage(IPenTrayLibComponent& library, TiXmlElement* root);
 
     void OnSubscribe(const int& contentID, const CAtlString& operation);
     void OnUnsubscribe(const int& contentID, const CAtlString& operation);

@@ -27,19 +27,16 @@ const IFlashEvent::tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> CPenXYEvent::k
 
 CPenXYEvent::CPenXYEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                          const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+    : CFlashBridge(contentID, objectName, variableName, version)
 {
     // Its fscommands come through its manager; the pen listeners follow on
     // subscription.
     ListenToSubscriptions<CPenXYEvent, IPenLibComponent>(IID_IPenLibComponent);
 }
 
-void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+void CPenXYEvent::OnMessage(IPenLibComponent& library, TiXmlElement* root)
 {
-    TiXmlDocument document;
-    IPenLibComponent* library = nullptr;
-    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenLibComponent, document, library);
-    if (root == nullptr || FireSubscription(*library, root))
+    if (FireSubscription(library, root))
         return;
     const char* name = root->Value();
     if (IsOperationName(name, CAtlStringA("EventConsumed")) || IsOperationName(name, CAtlStringA("OnSmoothInk"))) {
@@ -49,9 +46,9 @@ void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const
             return;
         const bool yes = ElementFlag(root);
         if (IsOperationName(name, CAtlStringA("EventConsumed")))
-            library->EventConsumed(m_nContentID, yes);
+            library.EventConsumed(m_nContentID, yes);
         else
-            library->OnSmoothInk(m_nContentID, yes);
+            library.OnSmoothInk(m_nContentID, yes);
     }
 }
 
@@ -107,8 +104,7 @@ void CPenXYEvent::SendPosition(const int& contentID, const CAtlStringA& operatio
     CreateXYEvent(operation, x, y, z, identity);
 }
 
-void CPenXYEvent::CreateXYEvent(const CAtlStringA& operation, float x, float y, float z,
-                                const CBoardIDData& identity)
+void CPenXYEvent::CreateXYEvent(const CAtlStringA& operation, float x, float y, float z, const CBoardIDData& identity)
 {
     setProperty(u"x", CoordinateText(x));
     setProperty(u"y", CoordinateText(y));

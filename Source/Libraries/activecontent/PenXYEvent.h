@@ -4,19 +4,18 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/PenComponent.h"
 
-class CPenXYEvent : public IFlashEvent
+class CPenXYEvent : public CFlashBridge<CPenXYEvent, IPenLibComponent, IID_IPenLibComponent>
 {
 public:
     CPenXYEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                 const CAtlString& version);
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: "EventConsumed", "OnSmoothInk", "OnSubscribe"
-    // and "OnUnsubscribe" of this registration.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // "EventConsumed", "OnSmoothInk", "OnSubscribe" and "OnUnsubscribe" of
+    // this registration.
+    void OnMessage(IPenLibComponent& library, TiXmlElement* root);
 
     // Every subscription of the kind comes here; this movie's connect and
     // disconnect its pen listeners.

@@ -6,10 +6,11 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/WindowControlComponent.h"
 
-class CWindowControlEvent : public IFlashEvent
+class CWindowControlEvent
+    : public CFlashBridge<CWindowControlEvent, IWindowControlLibComponent, IID_IWindowControlLibComponent>
 {
 public:
     CWindowControlEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
@@ -26,10 +27,8 @@ public:
     // Takes off the host-to-content handlers that are connected.
     void removeListeners();
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: the 23 operations of a movie's window and its
-    // subscriptions.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // The 23 operations of a movie's window and its subscriptions.
+    void OnMessage(IWindowControlLibComponent& library, TiXmlElement* root);
 
     void OnSubscribe(const int& contentID, const CAtlString& operation);
     void OnUnsubscribe(const int& contentID, const CAtlString& operation);
@@ -61,5 +60,4 @@ private:
     CSubscription m_onUnselected;
 };
 
-using CWindowControlEventManager =
-    CEventManager<CWindowControlDelegates, CWindowControlComponent, CWindowControlEvent>;
+using CWindowControlEventManager = CEventManager<CWindowControlDelegates, CWindowControlComponent, CWindowControlEvent>;

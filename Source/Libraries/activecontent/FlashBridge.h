@@ -1,0 +1,36 @@
+// The base of the bridges whose movie writes to the host in XML messages,
+// each the argument of an fscommand named after the registration's object.
+// What all of them do with an fscommand before the operation matters is
+// written here once: the match to this registration, the look-up of the
+// kind's library interface by its GUID and the parsing of the message. The
+// kind's class (TBridge) handles each message's root element in OnMessage.
+#pragma once
+
+#include "activecontent/FlashEvent.h"
+#include "foundation/AtlString.h"
+
+class TiXmlElement;
+
+template <class TBridge, class TLibrary, const char16_t* const& kLibraryIID>
+class CFlashBridge : public IFlashEvent
+{
+public:
+    CFlashBridge() = default;
+    CFlashBridge(int contentID, const CAtlString& objectName, const CAtlString& variableName, const CAtlString& version)
+        : IFlashEvent(contentID, objectName, variableName, version)
+    {}
+
+    using IFlashEvent::onEvent;
+    // The fscommand listener. Another registration's command, a bus without
+    // the kind's library interface or an argument that holds no element
+    // fires nothing.
+    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+    {
+        if (!IsAddressedTo(contentID, command))
+            return;
+        TLibrary* const library = FindComponent<TLibrary>(kLibraryIID);
+        if (library == nullptr)
+            return;
+        WithMessage(arguments, [&](TiXmlElement* root) { static_cast<TBridge*>(this)->OnMessage(*library, root); });
+    }
+};
