@@ -29,22 +29,12 @@ HRESULT WriteDataMessage(IORVELXMLWriter* writer, int code, const CAtlString& da
 }
 } // namespace
 
-const IFlashEvent::tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> CDragAndDropEvent::kOperations[4] = {
+const IFlashEvent::tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> CDragAndDropEvent::kSubscribable[4] = {
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_OVER, m_over, DragDropOver, onDNDOver),
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_ENTER, m_enter, DragDropEnter, onDNDEnter),
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_LEAVE, m_leave, DragDropLeave, onDNDLeave),
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_DROP, m_drop, DragDropDrop, onDNDDrop),
 };
-
-CDragAndDropEvent::CDragAndDropEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                                     const CAtlString& version)
-    : CFlashBridge(contentID, objectName, variableName, version)
-{
-    // Its fscommands come through its manager. The two listeners go with the
-    // bridge (it is trackable), and with them every subscription it holds.
-    ListenToSubscriptions<CDragAndDropEvent, IDragAndDropLibComponent>(
-        IID_IDragAndDropLibComponent, &CDragAndDropEvent::onSubscribe, &CDragAndDropEvent::onUnsubscribe);
-}
 
 void CDragAndDropEvent::OnMessage(IDragAndDropLibComponent& library, TiXmlElement* root)
 {
@@ -64,16 +54,6 @@ void CDragAndDropEvent::OnMessage(IDragAndDropLibComponent& library, TiXmlElemen
         if (data != nullptr && dataType != nullptr)
             library.DoDragDrop(m_nContentID, ElementText(data), ElementText(dataType));
     }
-}
-
-void CDragAndDropEvent::onSubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IDragAndDropLibComponent, contentID, operation, true);
-}
-
-void CDragAndDropEvent::onUnsubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IDragAndDropLibComponent, contentID, operation, false);
 }
 
 void CDragAndDropEvent::onDNDEnter(const int& contentID, const CAtlString& data, const CAtlString& dataType)

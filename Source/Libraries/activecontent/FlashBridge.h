@@ -34,3 +34,42 @@ public:
         WithMessage(arguments, [&](TiXmlElement* root) { static_cast<TBridge*>(this)->OnMessage(*library, root); });
     }
 };
+
+// The base of the bridges whose movie subscribes to the host's operations one
+// by one. TBridge lists them in its public table kSubscribable; OnSubscribe
+// and OnUnsubscribe, listeners of the kind's subscriptions from any bridge or
+// the host, connect and disconnect the handler of the one named for this
+// bridge's movie.
+template <class TBridge, class TLibrary, const char16_t* const& kLibraryIID>
+class CSubscribingBridge : public CFlashBridge<TBridge, TLibrary, kLibraryIID>
+{
+public:
+    // Its fscommands come through its manager; the handlers follow on
+    // subscription. The two listeners go with the bridge (it is trackable),
+    // and with them every subscription it holds.
+    CSubscribingBridge(int contentID, const CAtlString& objectName, const CAtlString& variableName,
+                       const CAtlString& version)
+        : CFlashBridge<TBridge, TLibrary, kLibraryIID>(contentID, objectName, variableName, version)
+    {
+        ListenToSubscriptions();
+    }
+
+    void OnSubscribe(const int& contentID, const CAtlString& operation)
+    {
+        this->Subscribe(TBridge::kSubscribable, kLibraryIID, contentID, operation, true);
+    }
+    void OnUnsubscribe(const int& contentID, const CAtlString& operation)
+    {
+        this->Subscribe(TBridge::kSubscribable, kLibraryIID, contentID, operation, false);
+    }
+
+protected:
+    CSubscribingBridge() = default;
+
+    // Adds OnSubscribe and OnUnsubscribe as listeners of the library
+    // interface; answers it, or null (nothing connected) when it is missing.
+    TLibrary* ListenToSubscriptions()
+    {
+        return IFlashEvent::ListenToSubscriptions<CSubscribingBridge, TLibrary>(kLibraryIID);
+    }
+};

@@ -7,17 +7,16 @@
 #include "activecontent/FlashBridge.h"
 #include "activecontent/PenTrayComponent.h"
 
-class CPenTrayEvent : public CFlashBridge<CPenTrayEvent, IPenTrayLibComponent, IID_IPenTrayLibComponent>
+class CPenTrayEvent : public CSubscribingBridge<CPenTrayEvent, IPenTrayLibComponent, IID_IPenTrayLibComponent>
 {
 public:
-    CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                  const CAtlString& version);
+    using CSubscribingBridge::CSubscribingBridge;
 
     // "OnSubscribe" and "OnUnsubscribe" of this registration.
     void OnMessage(IPenTrayLibComponent& library, TiXmlElement* root);
 
-    void OnSubscribe(const int& contentID, const CAtlString& operation);
-    void OnUnsubscribe(const int& contentID, const CAtlString& operation);
+    // The tool operations a movie subscribes to.
+    static const tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> kSubscribable[3];
 
     // The tool listeners, connected while subscribed.
     void onPenSelect(const int& contentID, const CRGBColour& strokeColour, const int& thickness,
@@ -28,8 +27,6 @@ public:
 private:
     // A message of the identity alone.
     void SendIdentity(const int& contentID, const CAtlStringA& operation, const CBoardIDData& identity);
-
-    static const tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> kOperations[3];
 
     CSubscription m_penSelect;
     CSubscription m_eraser;

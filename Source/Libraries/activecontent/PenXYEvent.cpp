@@ -19,20 +19,11 @@ CAtlString CoordinateText(float value)
 }
 } // namespace
 
-const IFlashEvent::tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> CPenXYEvent::kOperations[3] = {
+const IFlashEvent::tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> CPenXYEvent::kSubscribable[3] = {
     SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_DOWN_EVENT, m_penDown, OnPenDown, OnXYDown),
     SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_MOVE_EVENT, m_penMove, OnPenMove, OnXYMove),
     SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_UP_EVENT, m_penUp, OnPenUp, OnXYUp),
 };
-
-CPenXYEvent::CPenXYEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                         const CAtlString& version)
-    : CFlashBridge(contentID, objectName, variableName, version)
-{
-    // Its fscommands come through its manager; the pen listeners follow on
-    // subscription.
-    ListenToSubscriptions<CPenXYEvent, IPenLibComponent>(IID_IPenLibComponent);
-}
 
 void CPenXYEvent::OnMessage(IPenLibComponent& library, TiXmlElement* root)
 {
@@ -50,16 +41,6 @@ void CPenXYEvent::OnMessage(IPenLibComponent& library, TiXmlElement* root)
         else
             library.OnSmoothInk(m_nContentID, yes);
     }
-}
-
-void CPenXYEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IPenLibComponent, contentID, operation, true);
-}
-
-void CPenXYEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IPenLibComponent, contentID, operation, false);
 }
 
 void CPenXYEvent::OnXYDown(const int& contentID, const float& x, const float& y, const float& z,

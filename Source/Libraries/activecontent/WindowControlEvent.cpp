@@ -128,7 +128,7 @@ void CWindowControlEvent::init(const int& contentID, const CAtlString& objectNam
 void CWindowControlEvent::addListeners()
 {
     // Its fscommands come through its manager.
-    Library* library = ListenToSubscriptions<CWindowControlEvent, Library>(IID_IWindowControlLibComponent);
+    Library* library = ListenToSubscriptions();
     if (library == nullptr)
         return;
     // The bounds and the zoom ratio need no subscription.
@@ -166,16 +166,6 @@ void CWindowControlEvent::OnMessage(Library& library, TiXmlElement* root)
             return;
         }
     }
-}
-
-void CWindowControlEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kSubscribable, IID_IWindowControlLibComponent, contentID, operation, true);
-}
-
-void CWindowControlEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kSubscribable, IID_IWindowControlLibComponent, contentID, operation, false);
 }
 
 void CWindowControlEvent::sendDesktopBounds(const int& contentID, const RectF& desktop, const RectF& movie)

@@ -10,7 +10,7 @@
 #include "activecontent/WindowControlComponent.h"
 
 class CWindowControlEvent
-    : public CFlashBridge<CWindowControlEvent, IWindowControlLibComponent, IID_IWindowControlLibComponent>
+    : public CSubscribingBridge<CWindowControlEvent, IWindowControlLibComponent, IID_IWindowControlLibComponent>
 {
 public:
     CWindowControlEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
@@ -30,9 +30,6 @@ public:
     // The 23 operations of a movie's window and its subscriptions.
     void OnMessage(IWindowControlLibComponent& library, TiXmlElement* root);
 
-    void OnSubscribe(const int& contentID, const CAtlString& operation);
-    void OnUnsubscribe(const int& contentID, const CAtlString& operation);
-
     // The host-to-content handlers.
     void sendDesktopBounds(const int& contentID, const RectF& desktop, const RectF& movie);
     void sendZoomRatio(const int& contentID, const float& ratio);
@@ -44,11 +41,12 @@ public:
     // Which handlers are connected, in the order above.
     bool IsConnected(const CAtlStringA& operation) const;
 
-private:
-    // The two handlers connected from the start, and the four a movie
-    // subscribes to.
-    static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kConnected[2];
+    // The four handlers a movie subscribes to.
     static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kSubscribable[4];
+
+private:
+    // The two handlers connected from the start.
+    static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kConnected[2];
     // A message of its code alone.
     void SendCode(const int& contentID, const CAtlStringA& operation, int code);
 
