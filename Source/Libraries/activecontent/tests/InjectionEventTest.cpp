@@ -10,27 +10,18 @@
 
 namespace {
 
-class InjectionEventTest : public BusFixture
+class InjectionEventTest : public KindFixture<IInjectionHostComponent, IID_IInjectionHostComponent>
 {
 protected:
-    InjectionEventTest() { ListenToInjection(); }
-
-    static IInjectionHostComponent* Host()
+    void Listen(IInjectionHostComponent& host) override
     {
-        return HostInterface<IInjectionHostComponent>(IID_IInjectionHostComponent);
-    }
-
-    void ListenToInjection()
-    {
-        IInjectionHostComponent* const host = Host();
-        ASSERT_NE(host, nullptr);
-        host->addInjectTextListener([this](int id, int x, int y, const CAtlString& text) {
+        host.addInjectTextListener([this](int id, int x, int y, const CAtlString& text) {
             Record(id, "InjectText", Point(x, y) + " " + Utf8Of(text));
         });
-        host->addInjectXMLListener([this](int id, int x, int y, const CAtlString& type, const CAtlString& xml) {
+        host.addInjectXMLListener([this](int id, int x, int y, const CAtlString& type, const CAtlString& xml) {
             Record(id, "InjectXML", Point(x, y) + " [" + Utf8Of(type) + "] " + Utf8Of(xml));
         });
-        host->addInjectScreenCaptureListener([this](int id, int x, int y, tagRECT area) {
+        host.addInjectScreenCaptureListener([this](int id, int x, int y, tagRECT area) {
             Record(id, "InjectScreenCapture",
                    Point(x, y) + " " + std::to_string(area.left) + " " + std::to_string(area.top) + " " +
                        std::to_string(area.right) + " " + std::to_string(area.bottom));
@@ -110,8 +101,9 @@ TEST_F(InjectionEventTest, ListenersHearInOrderAndABlockedOneIsSkipped)
 {
     const auto other = OtherMovie("InjectorEventListener", "injector", "unused");
     std::vector<std::string> heard;
-    const int first = Host()->addInjectTextListener(
-        [&](int id, int, int, const CAtlString& text) { heard.push_back("first " + std::to_string(id) + " " + Utf8Of(text)); });
+    const int first = Host()->addInjectTextListener([&](int id, int, int, const CAtlString& text) {
+        heard.push_back("first " + std::to_string(id) + " " + Utf8Of(text));
+    });
     const int second = Host()->addInjectTextListener(
         [&](int, int, int, const CAtlString& text) { heard.push_back("second " + Utf8Of(text)); });
     EXPECT_NE(first, second);
