@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Host services with a stock picture of their own that count the notices
@@ -94,6 +96,15 @@ protected:
         CAtlStringA text;
         EXPECT_EQ(CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, text, mode), S_OK);
         return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+    }
+
+    // Writes bytes at path inside the scratch folder, making its folders on
+    // the way.
+    [[nodiscard]] bool Place(const std::string& path, const std::string& bytes)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(scratch.U8(path)).parent_path(), error);
+        return scratch.Write(path, bytes);
     }
 
     ScratchFolder scratch;

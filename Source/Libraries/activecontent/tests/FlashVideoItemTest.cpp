@@ -44,9 +44,8 @@ protected:
     void SetUp() override
     {
         FlashObjectTest::SetUp();
-        std::filesystem::create_directories(scratch.U8("player"));
-        ASSERT_TRUE(scratch.Write("player/videoplayer.swf", FlashMovieBytes(320, 240)));
-        ASSERT_TRUE(scratch.Write("player/videoplayerskin.swf", FlashMovieBytes(320, 40)));
+        ASSERT_TRUE(Place("player/videoplayer.swf", FlashMovieBytes(320, 240)));
+        ASSERT_TRUE(Place("player/videoplayerskin.swf", FlashMovieBytes(320, 40)));
     }
 
     // The working folder of a lesson of that name, which plays its videos
@@ -64,9 +63,8 @@ protected:
     // The lesson opened with videos/clip.flv (and a second video) in it.
     CTempFileManager& LessonWithVideo(const std::string& name)
     {
-        std::filesystem::create_directories(scratch.U8(name + "/videos"));
-        EXPECT_TRUE(scratch.Write(name + "/videos/clip.flv", VideoBytes('a')));
-        EXPECT_TRUE(scratch.Write(name + "/videos/other.flv", VideoBytes('b')));
+        EXPECT_TRUE(Place(name + "/videos/clip.flv", VideoBytes('a')));
+        EXPECT_TRUE(Place(name + "/videos/other.flv", VideoBytes('b')));
         Lesson(name).InitializeFrom95ZipFile();
         return Lesson(name);
     }
@@ -129,8 +127,7 @@ TEST_F(FlashVideoItemTest, AVideoItemHoldsTheVideoAndGivesItBackByteForByte)
 
     // Another lesson, with a video of the same name of its own.
     CTempFileManager& other = Lesson("other");
-    std::filesystem::create_directories(scratch.U8("other/videos"));
-    ASSERT_TRUE(scratch.Write("other/videos/clip.flv", VideoBytes('z')));
+    ASSERT_TRUE(Place("other/videos/clip.flv", VideoBytes('z')));
     other.InitializeFrom95ZipFile();
     COrvelFilePath file;
     ASSERT_EQ(CGalleryItemFileHelper::ExtractFLVFromFile(ItemPath("video.galleryitem"), file, &other), S_OK);
