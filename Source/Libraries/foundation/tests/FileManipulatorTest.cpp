@@ -1,4 +1,5 @@
 #include "foundation/FileManipulator.h"
+#include "StringText.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/WinFile.h"
@@ -15,23 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CAtlString W(const std::u16string& s)
-{
-    return CAtlString(s.c_str());
-}
 COrvelFilePath P(const ScratchFolder& dir, const std::string& name)
 {
-    return COrvelFilePath(W(dir.U16(name)));
+    return COrvelFilePath(Wide(dir.U16(name)));
 }
-std::string A(const CAtlStringA& s)
-{
-    return std::string(s.GetString(), size_t(s.GetLength()));
-}
-std::u16string U(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), size_t(s.GetLength()));
-}
-
 TEST(FileManipulatorTest, DeleteFile)
 {
     ScratchFolder dir;
@@ -61,10 +49,10 @@ TEST(FileManipulatorTest, ADetachedGuardLeavesTheFile)
 
 TEST(FileManipulatorTest, APathArrayMadeFromOnePathHoldsIt)
 {
-    const COrvelFilePath path(W(u"/tmp/one.png"));
+    const COrvelFilePath path(Wide(u"/tmp/one.png"));
     const COrvelFilePathArray files(path);
     ASSERT_EQ(files.GetCount(), 1u);
-    EXPECT_EQ(U(files[0].GetFilePathString()), u"/tmp/one.png");
+    EXPECT_EQ(Text(files[0].GetFilePathString()), u"/tmp/one.png");
 }
 
 TEST(FileManipulatorTest, CopyToFileAndToFolder)
@@ -77,7 +65,7 @@ TEST(FileManipulatorTest, CopyToFileAndToFolder)
     EXPECT_TRUE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), P(dir, "dst.txt"), false));
     EXPECT_EQ(dir.Read("dst.txt"), "new");
     fs::create_directory(dir.U8("into"));
-    EXPECT_TRUE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), COrvelDirectoryPath(W(dir.U16("into"))), true));
+    EXPECT_TRUE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), COrvelDirectoryPath(Wide(dir.U16("into"))), true));
     EXPECT_EQ(dir.Read("into/src.txt"), "new");
     EXPECT_TRUE(CFileManipulator::MoveFileTo(P(dir, "src.txt"), P(dir, "moved.txt")));
     EXPECT_FALSE(dir.Exists("src.txt"));
@@ -150,9 +138,9 @@ TEST(FileManipulatorTest, ReadAsciiFileWithPrefix)
     dir.Write("f", "body");
     CAtlStringA text;
     EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "f"), text, "head:"), S_OK);
-    EXPECT_EQ(A(text), "head:body");
+    EXPECT_EQ(Bytes(text), "head:body");
     EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "f"), text), S_OK);
-    EXPECT_EQ(A(text), "body");
+    EXPECT_EQ(Bytes(text), "body");
     EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "missing"), text), E_INVALIDARG);
     EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(COrvelFilePath(), text), E_INVALIDARG);
 }
@@ -162,7 +150,7 @@ TEST(FileManipulatorTest, FileShortcutsRoundTripAnyTarget)
     ScratchFolder dir;
     const COrvelFilePath target(u"/Users/\u0416\u0443\u043a/\u65e5\u672c\u8a9e \u00e9.vantrica");
     EXPECT_EQ(CFileManipulator::CreateShortcut(P(dir, "a.lnk"), target), S_OK);
-    EXPECT_EQ(dir.Read("a.lnk"), A(target.GetFilePathStringA())); // UTF-8, nothing else
+    EXPECT_EQ(dir.Read("a.lnk"), Bytes(target.GetFilePathStringA())); // UTF-8, nothing else
     EXPECT_TRUE(CFileManipulator::ResolveShortcut(P(dir, "a.lnk")).IsEqualPath(target));
     EXPECT_EQ(CFileManipulator::CreateShortcut(P(dir, "b.lnk"), COrvelFilePath()), E_INVALIDARG);
     EXPECT_TRUE(CFileManipulator::ResolveShortcut(P(dir, "missing.lnk")).IsEmptyPath());
@@ -173,22 +161,22 @@ TEST(FileManipulatorTest, InternetShortcuts)
     ScratchFolder dir;
     EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"www.example.com/x", P(dir, "a.url")), S_OK);
     EXPECT_EQ(dir.Read("a.url"), "[InternetShortcut]\nURL=http://www.example.com/x\n");
-    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "a.url"))), u"http://www.example.com/x");
+    EXPECT_EQ(Text(CFileManipulator::ResolveURLShortcut(P(dir, "a.url"))), u"http://www.example.com/x");
     // A second call for the same file writes nothing.
     EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"ftp://other", P(dir, "a.url")), S_OK);
     EXPECT_EQ(dir.Read("a.url"), "[InternetShortcut]\nURL=http://www.example.com/x\n");
 
     EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://\u00e9t\u00e9.example/\u65e5", P(dir, "u.url")), S_OK);
-    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "u.url"))), u"http://\u00e9t\u00e9.example/\u65e5");
+    EXPECT_EQ(Text(CFileManipulator::ResolveURLShortcut(P(dir, "u.url"))), u"http://\u00e9t\u00e9.example/\u65e5");
 
     EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"", P(dir, "e.url")), E_INVALIDARG);
     EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"word", P(dir, "e.url")), E_INVALIDARG);
     EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", COrvelFilePath()), E_INVALIDARG);
-    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", COrvelFilePath(W(dir.U16()))), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", COrvelFilePath(Wide(dir.U16()))), E_INVALIDARG);
     EXPECT_FALSE(dir.Exists("e.url"));
 
     dir.Write("latin1.url", "[InternetShortcut]\nURL=http://caf\xe9\n\n");
-    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "latin1.url"))), u"http://caf\u00e9");
+    EXPECT_EQ(Text(CFileManipulator::ResolveURLShortcut(P(dir, "latin1.url"))), u"http://caf\u00e9");
     dir.Write("bad.url", "URL=http://x\n");
     EXPECT_TRUE(CFileManipulator::ResolveURLShortcut(P(dir, "bad.url")).IsEmpty());
 }
@@ -206,7 +194,7 @@ TEST(FileManipulatorTest, OpenFilesWithUtf8Paths)
               "x");
     EXPECT_EQ(_tfopen(u"", u"rb"), nullptr);
     EXPECT_EQ(_tfopen(name.c_str(), u""), nullptr);
-    FILE* g = CFileManipulator::OpenFile(COrvelFilePath(W(name)), "rb");
+    FILE* g = CFileManipulator::OpenFile(COrvelFilePath(Wide(name)), "rb");
     ASSERT_NE(g, nullptr);
     std::fclose(g);
 }
