@@ -36,12 +36,8 @@ const IFlashEvent::tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> 
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_DROP, m_drop, DragDropDrop, onDNDDrop),
 };
 
-void CDragAndDropEvent::OnMessage(IDragAndDropLibComponent& library, TiXmlElement* root)
+void CDragAndDropEvent::OnOperation(IDragAndDropLibComponent& library, TiXmlElement* root)
 {
-    // The subscriptions run nested in the firing, so that a host message
-    // sent right after the answer already reaches the movie.
-    if (FireSubscription(library, root))
-        return;
     const char* const name = root->Value();
     if (IsOperationName(name, DND_DOSCREEN)) {
         // Even without the area: the host decides what an empty one means.

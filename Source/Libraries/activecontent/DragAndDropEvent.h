@@ -19,7 +19,7 @@ public:
 
     // This registration's messages fire their operations on the library
     // interface.
-    void OnMessage(IDragAndDropLibComponent& library, TiXmlElement* root);
+    void OnOperation(IDragAndDropLibComponent& library, TiXmlElement* root);
     // The four host messages, in the order their names are compared.
     static const tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> kSubscribable[4];
 

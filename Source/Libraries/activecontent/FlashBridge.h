@@ -63,6 +63,18 @@ public:
         this->Subscribe(TBridge::kSubscribable, kLibraryIID, contentID, operation, false);
     }
 
+    // A movie's "OnSubscribe" and "OnUnsubscribe" fire the library's; any
+    // other message goes to the bridge's OnOperation. The subscriptions run
+    // nested in the firing, so that a host message sent right after the
+    // answer already reaches the movie.
+    void OnMessage(TLibrary& library, TiXmlElement* root)
+    {
+        if (!this->FireSubscription(library, root))
+            static_cast<TBridge*>(this)->OnOperation(library, root);
+    }
+    // The movie's other operations: none, unless the bridge hears some.
+    void OnOperation(TLibrary& /*library*/, TiXmlElement* /*root*/) {}
+
 protected:
     CSubscribingBridge() = default;
 

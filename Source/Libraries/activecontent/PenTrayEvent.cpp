@@ -12,12 +12,6 @@ const IFlashEvent::tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> CPenTray
     SUBSCRIBABLE_OPERATION(CPenTrayEvent, IPenTrayLibComponent, PENTRAY_ERASER_EVENT, m_eraser, OnEraser, onEraser),
 };
 
-void CPenTrayEvent::OnMessage(IPenTrayLibComponent& library, TiXmlElement* root)
-{
-    // Tools are the host's to report: a movie's "OnPenSelect" is not heard.
-    FireSubscription(library, root);
-}
-
 void CPenTrayEvent::onPenSelect(const int& contentID, const CRGBColour& strokeColour, const int& thickness,
                                 const CRGBColour& fillColour, const int& opacity, const CBoardIDData& identity)
 {

@@ -1,6 +1,7 @@
 // The bridge of the pen-tray kind: which tool the user took (a pen with its
 // stroke and fill, the eraser, no tool), each sent only once the movie
-// subscribed to it. The movie sends nothing else for this kind.
+// subscribed to it. The movie sends nothing else for this kind: tools are
+// the host's to report, so a movie's "OnPenSelect" is not heard.
 #pragma once
 
 #include "activecontent/EventManager.h"
@@ -11,9 +12,6 @@ class CPenTrayEvent : public CSubscribingBridge<CPenTrayEvent, IPenTrayLibCompon
 {
 public:
     using CSubscribingBridge::CSubscribingBridge;
-
-    // "OnSubscribe" and "OnUnsubscribe" of this registration.
-    void OnMessage(IPenTrayLibComponent& library, TiXmlElement* root);
 
     // The tool operations a movie subscribes to.
     static const tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> kSubscribable[3];

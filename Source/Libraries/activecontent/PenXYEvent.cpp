@@ -25,10 +25,8 @@ const IFlashEvent::tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> CPenXYEvent::k
     SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_UP_EVENT, m_penUp, OnPenUp, OnXYUp),
 };
 
-void CPenXYEvent::OnMessage(IPenLibComponent& library, TiXmlElement* root)
+void CPenXYEvent::OnOperation(IPenLibComponent& library, TiXmlElement* root)
 {
-    if (FireSubscription(library, root))
-        return;
     const char* name = root->Value();
     if (IsOperationName(name, CAtlStringA("EventConsumed")) || IsOperationName(name, CAtlStringA("OnSmoothInk"))) {
         // A verdict without text is no verdict: nothing is fired.

@@ -12,9 +12,8 @@ class CPenXYEvent : public CSubscribingBridge<CPenXYEvent, IPenLibComponent, IID
 public:
     using CSubscribingBridge::CSubscribingBridge;
 
-    // "EventConsumed", "OnSmoothInk", "OnSubscribe" and "OnUnsubscribe" of
-    // this registration.
-    void OnMessage(IPenLibComponent& library, TiXmlElement* root);
+    // "EventConsumed" and "OnSmoothInk" of this registration.
+    void OnOperation(IPenLibComponent& library, TiXmlElement* root);
 
     // The pen operations a movie subscribes to.
     static const tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> kSubscribable[3];

@@ -156,10 +156,8 @@ bool CWindowControlEvent::IsConnected(const CAtlStringA& operation) const
     return entry != nullptr && (this->*entry->subscription).IsSubscribed();
 }
 
-void CWindowControlEvent::OnMessage(Library& library, TiXmlElement* root)
+void CWindowControlEvent::OnOperation(Library& library, TiXmlElement* root)
 {
-    if (FireSubscription(library, root))
-        return;
     for (const tagWINDOW_OPERATION& operation : kOperations) {
         if (IsOperationName(root->Value(), *operation.name)) {
             operation.fire(library, m_nContentID, root);

@@ -27,8 +27,8 @@ public:
     // Takes off the host-to-content handlers that are connected.
     void removeListeners();
 
-    // The 23 operations of a movie's window and its subscriptions.
-    void OnMessage(IWindowControlLibComponent& library, TiXmlElement* root);
+    // The operations of a movie's window.
+    void OnOperation(IWindowControlLibComponent& library, TiXmlElement* root);
 
     // The host-to-content handlers.
     void sendDesktopBounds(const int& contentID, const RectF& desktop, const RectF& movie);
