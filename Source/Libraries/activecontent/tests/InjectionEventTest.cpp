@@ -42,12 +42,6 @@ protected:
     std::vector<std::string> m_calls;
 };
 
-struct InjectionCase
-{
-    const char* message;
-    std::vector<std::string> calls;
-};
-
 TEST_F(InjectionEventTest, TranscriptReplays)
 {
     EXPECT_EQ(ReplayFile("injection.txt"), "");
@@ -56,7 +50,7 @@ TEST_F(InjectionEventTest, TranscriptReplays)
 TEST_F(InjectionEventTest, EachMessageFiresItsOperation)
 {
     m_movie->Register("InjectorEventListener", "injector", "unused");
-    const InjectionCase cases[] = {
+    const MessageCase cases[] = {
         {"<OnInjectText><x>120</x><y>80</y><text>Hello</text></OnInjectText>", {"InjectText 120 80 Hello"}},
         {"<oninjecttext><x>1</x><y>2</y><text>small letters</text></oninjecttext>", {"InjectText 1 2 small letters"}},
         // Without "x" and "y" at (0, 0); numbers read as atoi reads them.
@@ -80,10 +74,7 @@ TEST_F(InjectionEventTest, EachMessageFiresItsOperation)
         {"<OnInjectText><text>unclosed</text>", {}},
         {"not xml", {}},
     };
-    for (const InjectionCase& c : cases) {
-        m_movie->Send("injector", c.message);
-        EXPECT_EQ(Take(), c.calls) << c.message;
-    }
+    ExpectCalls("injector", cases, [this] { return Take(); });
     // The object name in any letter case; another object, or another movie
     // without a bridge, fires nothing.
     m_movie->Send("INJECTOR", "<OnInjectText><text>case</text></OnInjectText>");
