@@ -1,4 +1,5 @@
 #include "foundation/OrvelDirectoryPath.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 #include "StringText.h"
 
 #include "Base/PrivateTempFolder.h"
@@ -150,7 +151,7 @@ TEST(OrvelDirectoryPathTest, FindsFilesByPatternInNameOrder)
     folder.FindFilesInDirectory(u"c.*", appended); // not emptied first
     EXPECT_EQ(appended.GetCount(), 2u);
     CAtlArray<COrvelFilePath> none;
-    COrvelDirectoryPath(Wide(dir.U16("missing"))).FindFilesInDirectory(u"*", none);
+    FolderIn(dir, "missing").FindFilesInDirectory(u"*", none);
     EXPECT_EQ(none.GetCount(), 0u);
 }
 
@@ -217,8 +218,8 @@ TEST(OrvelDirectoryPathTest, TemporaryFolders)
 TEST(OrvelDirectoryPathTest, ExistenceAndValidity)
 {
     ScratchFolder dir;
-    EXPECT_TRUE(COrvelDirectoryPath(Wide(dir.U16())).DirectoryExists());
-    EXPECT_FALSE(COrvelDirectoryPath(Wide(dir.U16("none"))).DirectoryExists());
+    EXPECT_TRUE(FolderIn(dir).DirectoryExists());
+    EXPECT_FALSE(FolderIn(dir, "none").DirectoryExists());
     EXPECT_FALSE(COrvelDirectoryPath().DirectoryExists());
     EXPECT_TRUE(COrvelDirectoryPath(u"/a/b").CanDirectoryBeWrittenTo());
     EXPECT_TRUE(COrvelDirectoryPath(u"/a/b c").IsValidForCrossPlatform());

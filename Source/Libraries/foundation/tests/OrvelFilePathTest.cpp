@@ -1,4 +1,5 @@
 #include "foundation/OrvelFilePath.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 #include "StringText.h"
 
 #include "Base/PrivateTempFolder.h"
@@ -167,13 +168,13 @@ TEST(OrvelFilePathTest, FileSystemQuestions)
     EXPECT_EQ(f.GetFileSize(), 1234u);
     EXPECT_TRUE(f.CanFileBeWrittenTo());
     EXPECT_FALSE(f.IsExecutable());
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("sub"))).GetFileSize(), 0xFFFFFFFFu);
-    EXPECT_FALSE(COrvelFilePath(Wide(dir.U16("sub"))).IsExecutable());
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("missing"))).GetFileSize(), 0xFFFFFFFFu);
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("fifo"))).GetFileSize(), 0xFFFFFFFFu);
-    EXPECT_FALSE(COrvelFilePath(Wide(dir.U16("ro"))).CanFileBeWrittenTo());
-    EXPECT_TRUE(COrvelFilePath(Wide(dir.U16("missing"))).CanFileBeWrittenTo());
-    EXPECT_TRUE(COrvelFilePath(Wide(dir.U16("missing"))).IsExecutable()); // unreadable counts as executable
+    EXPECT_EQ(PathIn(dir, "sub").GetFileSize(), 0xFFFFFFFFu);
+    EXPECT_FALSE(PathIn(dir, "sub").IsExecutable());
+    EXPECT_EQ(PathIn(dir, "missing").GetFileSize(), 0xFFFFFFFFu);
+    EXPECT_EQ(PathIn(dir, "fifo").GetFileSize(), 0xFFFFFFFFu);
+    EXPECT_FALSE(PathIn(dir, "ro").CanFileBeWrittenTo());
+    EXPECT_TRUE(PathIn(dir, "missing").CanFileBeWrittenTo());
+    EXPECT_TRUE(PathIn(dir, "missing").IsExecutable()); // unreadable counts as executable
     EXPECT_FALSE(COrvelFilePath().FileExists());
 }
 
@@ -202,7 +203,7 @@ TEST(OrvelFilePathTest, ProgramsAreKnownByExecuteBitOrHeader)
     for (const Case& c : cases) {
         ASSERT_TRUE(dir.Write(c.name, c.bytes));
         ASSERT_EQ(::chmod(dir.U8(c.name).c_str(), c.mode), 0);
-        EXPECT_EQ(COrvelFilePath(Wide(dir.U16(c.name))).IsExecutable(), c.program) << c.name;
+        EXPECT_EQ(PathIn(dir, c.name).IsExecutable(), c.program) << c.name;
     }
 }
 
@@ -215,9 +216,9 @@ TEST(OrvelFilePathTest, DaysOldAreWholeDays)
     times[0].tv_sec -= 47 * 3600;
     times[1] = times[0];
     ASSERT_EQ(::utimes(dir.U8("old").c_str(), times), 0);
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("old"))).GetNumberOfDaysOld(), 1);
-    EXPECT_EQ(COrvelDirectoryPath(Wide(dir.U16())).GetNumberOfDaysOld(), 0);
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("missing"))).GetNumberOfDaysOld(), 0);
+    EXPECT_EQ(PathIn(dir, "old").GetNumberOfDaysOld(), 1);
+    EXPECT_EQ(FolderIn(dir).GetNumberOfDaysOld(), 0);
+    EXPECT_EQ(PathIn(dir, "missing").GetNumberOfDaysOld(), 0);
 }
 
 TEST(OrvelFilePathTest, ChecksumOfTheWholeFile)
@@ -225,15 +226,15 @@ TEST(OrvelFilePathTest, ChecksumOfTheWholeFile)
     ScratchFolder dir;
     dir.Write("digits", "123456789");
     dir.Write("empty", "");
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("digits"))).GetFileChecksum(), 0x89A1897Fu);
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("empty"))).GetFileChecksum(), 0u);
-    EXPECT_EQ(COrvelFilePath(Wide(dir.U16("missing"))).GetFileChecksum(), 0u);
+    EXPECT_EQ(PathIn(dir, "digits").GetFileChecksum(), 0x89A1897Fu);
+    EXPECT_EQ(PathIn(dir, "empty").GetFileChecksum(), 0u);
+    EXPECT_EQ(PathIn(dir, "missing").GetFileChecksum(), 0u);
 }
 
 TEST(OrvelFilePathTest, TempFileNamesAreNumberedAndCreateNothing)
 {
     ScratchFolder dir;
-    COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath(Wide(dir.U16())));
+    COrvelDirectoryPath::SetTempFileDirectoryPath(FolderIn(dir));
     const COrvelFilePath first = COrvelFilePath::CreateTempFileName(u".expand", u"");
     EXPECT_EQ(Text(first.GetFilePathString()), dir.U16("ZRKTemp.expand"));
     EXPECT_FALSE(first.FileExists());
