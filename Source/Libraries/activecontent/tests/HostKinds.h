@@ -22,8 +22,6 @@
 #include "activecontent/WindowControlComponent.h"
 
 #include <functional>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,14 +30,7 @@ namespace HostKinds {
 // The numbers of a host step's text, read in the C locale; missing ones 0.
 inline std::vector<double> Numbers(const CAtlString& text, size_t count)
 {
-    std::istringstream in(Utf8Of(text));
-    in.imbue(std::locale::classic());
-    std::vector<double> numbers;
-    double value = 0;
-    while (in >> value)
-        numbers.push_back(value);
-    numbers.resize(count, 0);
-    return numbers;
+    return StepNumbers<double>(Utf8Of(text), count);
 }
 
 inline CBoardIDData Identity(const std::vector<double>& n, size_t at)
