@@ -64,12 +64,8 @@ protected:
     CTempFileManager& Manager(std::unique_ptr<CTempFileManager>& slot, const std::string& name)
     {
         if (!slot) {
-            EXPECT_TRUE(Place("player/videoplayer.swf", FlashMovieBytes(320, 240)));
-            EXPECT_TRUE(Place("player/videoplayerskin.swf", FlashMovieBytes(320, 40)));
-            slot = std::make_unique<CTempFileManager>(
-                nullptr, COrvelDirectoryPath(CAtlString(scratch.U16(name).c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayer.swf").c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayerskin.swf").c_str())));
+            EXPECT_TRUE(PlaceVideoPlayer());
+            slot = WorkingFolder(name);
         }
         return *slot;
     }

@@ -81,8 +81,7 @@ protected:
     void SetUp() override
     {
         FlashObjectTest::SetUp();
-        ASSERT_TRUE(Place("player/videoplayer.swf", FlashMovieBytes(320, 240)));
-        ASSERT_TRUE(Place("player/videoplayerskin.swf", "skin"));
+        ASSERT_TRUE(PlaceVideoPlayer());
         ASSERT_TRUE(Place("quiz.swf", FlashMovieBytes(550, 400)));
         ASSERT_TRUE(Place("clip.flv", std::string("FLV\x01\x05", 5) + std::string(16, '\0')));
     }

@@ -44,8 +44,7 @@ protected:
     void SetUp() override
     {
         FlashObjectTest::SetUp();
-        ASSERT_TRUE(Place("player/videoplayer.swf", FlashMovieBytes(320, 240)));
-        ASSERT_TRUE(Place("player/videoplayerskin.swf", FlashMovieBytes(320, 40)));
+        ASSERT_TRUE(PlaceVideoPlayer());
     }
 
     // The working folder of a lesson of that name, which plays its videos
@@ -54,10 +53,7 @@ protected:
     {
         std::unique_ptr<CTempFileManager>& slot = lessons[name];
         if (!slot)
-            slot = std::make_unique<CTempFileManager>(
-                nullptr, COrvelDirectoryPath(CAtlString(scratch.U16(name).c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayer.swf").c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayerskin.swf").c_str())));
+            slot = WorkingFolder(name);
         return *slot;
     }
     // The lesson opened with videos/clip.flv (and a second video) in it.
