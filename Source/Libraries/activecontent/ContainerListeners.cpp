@@ -106,20 +106,21 @@ void CContainerListeners::OnTextAddStroke(int id, int, int pointCount, const CAt
 
 void CContainerListeners::OnTextGetText(int id, int timestamp)
 {
-    if (m_container.AnnotationFor(id) == nullptr)
-        return;
-    CVevoraroRizuv& adapter = m_container.GetAdapter();
-    adapter.OnTextCloseSession();
-    adapter.OnTextGetText();
-    adapter.OnTextRecognizer(id, timestamp);
+    AnswerText(id, timestamp, &CVevoraroRizuv::OnTextGetText, &CVevoraroRizuv::OnTextRecognizer);
 }
 
 void CContainerListeners::OnTextGetTextOptions(int id, int timestamp)
+{
+    AnswerText(id, timestamp, &CVevoraroRizuv::OnTextGetTextOptions, &CVevoraroRizuv::OnTextRecognizerOptions);
+}
+
+void CContainerListeners::AnswerText(int id, int timestamp, void (CVevoraroRizuv::*read)(),
+                                     void (CVevoraroRizuv::*send)(int, int))
 {
     if (m_container.AnnotationFor(id) == nullptr)
         return;
     CVevoraroRizuv& adapter = m_container.GetAdapter();
     adapter.OnTextCloseSession();
-    adapter.OnTextGetTextOptions();
-    adapter.OnTextRecognizerOptions(id, timestamp);
+    (adapter.*read)();
+    (adapter.*send)(id, timestamp);
 }

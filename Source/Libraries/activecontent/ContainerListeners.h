@@ -15,6 +15,7 @@
 
 #include <boost/signals2/trackable.hpp>
 
+class CVevoraroRizuv;
 class CVevoraroRizuvContainer;
 
 class CContainerListeners : public boost::signals2::trackable
@@ -37,6 +38,9 @@ private:
     void OnTextAddStroke(int id, int timestamp, int pointCount, const CAtlString& points);
     void OnTextGetText(int id, int timestamp);
     void OnTextGetTextOptions(int id, int timestamp);
+    // Ends the movie's session, reads its answers with read and sends them
+    // with send.
+    void AnswerText(int id, int timestamp, void (CVevoraroRizuv::*read)(), void (CVevoraroRizuv::*send)(int, int));
 
     CVevoraroRizuvContainer& m_container;
     int m_nSetVariableListener = LISTENER_NOT_CONNECTED;

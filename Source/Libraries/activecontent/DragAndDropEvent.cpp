@@ -29,54 +29,27 @@ HRESULT WriteDataMessage(IORVELXMLWriter* writer, int code, const CAtlString& da
 }
 } // namespace
 
-const IFlashEvent::tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> CDragAndDropEvent::kOperations[4] = {
+const IFlashEvent::tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> CDragAndDropEvent::kSubscribable[4] = {
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_OVER, m_over, DragDropOver, onDNDOver),
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_ENTER, m_enter, DragDropEnter, onDNDEnter),
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_LEAVE, m_leave, DragDropLeave, onDNDLeave),
     SUBSCRIBABLE_OPERATION(CDragAndDropEvent, IDragAndDropLibComponent, DND_DROP, m_drop, DragDropDrop, onDNDDrop),
 };
 
-CDragAndDropEvent::CDragAndDropEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                                     const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+void CDragAndDropEvent::OnOperation(IDragAndDropLibComponent& library, TiXmlElement* root)
 {
-    // Its fscommands come through its manager. The two listeners go with the
-    // bridge (it is trackable), and with them every subscription it holds.
-    ListenToSubscriptions<CDragAndDropEvent, IDragAndDropLibComponent>(
-        IID_IDragAndDropLibComponent, &CDragAndDropEvent::onSubscribe, &CDragAndDropEvent::onUnsubscribe);
-}
-
-void CDragAndDropEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
-{
-    TiXmlDocument document;
-    IDragAndDropLibComponent* library = nullptr;
-    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IDragAndDropLibComponent, document, library);
-    // The subscriptions run nested in the firing, so that a host message
-    // sent right after the answer already reaches the movie.
-    if (root == nullptr || FireSubscription(*library, root))
-        return;
     const char* const name = root->Value();
     if (IsOperationName(name, DND_DOSCREEN)) {
         // Even without the area: the host decides what an empty one means.
-        library->DoDragScreenCapture(m_nContentID, ElementArea(root->FirstChildElement("capturearea")));
+        library.DoDragScreenCapture(m_nContentID, ElementArea(root->FirstChildElement("capturearea")));
     } else if (IsOperationName(name, SUPPORTED_TYPE)) {
-        library->SupportedType(m_nContentID, ElementText(root));
+        library.SupportedType(m_nContentID, ElementText(root));
     } else if (IsOperationName(name, DND_DODND)) {
         TiXmlElement* data = root->FirstChildElement("data");
         TiXmlElement* dataType = root->FirstChildElement("dataType");
         if (data != nullptr && dataType != nullptr)
-            library->DoDragDrop(m_nContentID, ElementText(data), ElementText(dataType));
+            library.DoDragDrop(m_nContentID, ElementText(data), ElementText(dataType));
     }
-}
-
-void CDragAndDropEvent::onSubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IDragAndDropLibComponent, contentID, operation, true);
-}
-
-void CDragAndDropEvent::onUnsubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IDragAndDropLibComponent, contentID, operation, false);
 }
 
 void CDragAndDropEvent::onDNDEnter(const int& contentID, const CAtlString& data, const CAtlString& dataType)

@@ -9,23 +9,19 @@
 
 #include "activecontent/DragAndDropComponent.h"
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 
-class CDragAndDropEvent : public IFlashEvent
+class CDragAndDropEvent
+    : public CSubscribingBridge<CDragAndDropEvent, IDragAndDropLibComponent, IID_IDragAndDropLibComponent>
 {
 public:
-    CDragAndDropEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                      const CAtlString& version);
+    using CSubscribingBridge::CSubscribingBridge;
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: this registration's messages fire their
-    // operations on the library interface.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
-    // Every OnSubscribe and OnUnsubscribe of the kind, from any bridge or the
-    // host: the ones for this bridge's movie that name one of the four host
-    // messages connect or disconnect its handler.
-    void onSubscribe(const int& contentID, const CAtlString& operation);
-    void onUnsubscribe(const int& contentID, const CAtlString& operation);
+    // This registration's messages fire their operations on the library
+    // interface.
+    void OnOperation(IDragAndDropLibComponent& library, TiXmlElement* root);
+    // The four host messages, in the order their names are compared.
+    static const tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> kSubscribable[4];
 
     // The handlers of the four host messages, connected while subscribed.
     void onDNDEnter(const int& contentID, const CAtlString& data, const CAtlString& dataType);
@@ -34,9 +30,6 @@ public:
     void onDNDOver(const int& contentID, const int& x, const int& y);
 
 private:
-    // The four host messages, in the order their names are compared.
-    static const tagSUBSCRIBABLE<CDragAndDropEvent, IDragAndDropLibComponent> kOperations[4];
-
     CSubscription m_over;
     CSubscription m_enter;
     CSubscription m_leave;

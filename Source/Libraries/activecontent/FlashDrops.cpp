@@ -20,7 +20,8 @@ IDragAndDropHostComponent* DropComponent(CGenPtr<IDragAndDropHostComponent>& han
 } // namespace
 
 CFlashDrops::CFlashDrops(CoAnnotationFlash& object, ITempFileManager* manager, int contentID)
-    : m_object(object), m_pTempFileManager(manager), m_FlashTempDir(COrvelDirectoryPath::GetORVELDirectoryPath())
+    : CFlashObjectPart(object), m_pTempFileManager(manager),
+      m_FlashTempDir(COrvelDirectoryPath::GetORVELDirectoryPath())
 {
     m_FlashTempDir.AddDirectoryToPath(u"FlashTemp");
     m_FlashTempDir.AddDirectoryToPath(CAtlString(u"movie") + CAtlString(IntegerText(contentID).c_str()));

@@ -5,6 +5,7 @@
 // kind is held in the object's scratch folder until it does.
 #pragma once
 
+#include "activecontent/FlashObjectPart.h"
 #include "annotations/DragType.h"
 #include "foundation/AtlString.h"
 #include "foundation/FileManipulator.h"
@@ -15,7 +16,7 @@
 class CoAnnotationFlash;
 class ITempFileManager;
 
-class CFlashDrops
+class CFlashDrops : private CFlashObjectPart
 {
 public:
     // The scratch folder is the object's own, inside the process's private
@@ -23,8 +24,6 @@ public:
     // another object; it is named by the object's content id and made only
     // when needed.
     CFlashDrops(CoAnnotationFlash& object, ITempFileManager* manager, int contentID);
-    CFlashDrops(const CFlashDrops&) = delete;
-    CFlashDrops& operator=(const CFlashDrops&) = delete;
 
     // The drag over the object, told to the drag-and-drop component;
     // E_PENDING without it.
@@ -67,7 +66,6 @@ private:
     // Copies of the files, in place of those of an earlier held drop.
     void HoldDrop(const COrvelFilePathArray& files);
 
-    CoAnnotationFlash& m_object;
     ITempFileManager* m_pTempFileManager;
     COrvelDirectoryPath m_FlashTempDir;
     bool m_bDragAndDropAware = false;

@@ -88,6 +88,13 @@ TiXmlElement* IFlashEvent::ParseMessage(const CAtlString& arguments, TiXmlDocume
     return document.FirstChildElement();
 }
 
+void IFlashEvent::WithMessage(const CAtlString& arguments, const std::function<void(TiXmlElement* root)>& handle)
+{
+    TiXmlDocument document;
+    if (TiXmlElement* root = ParseMessage(arguments, document))
+        handle(root);
+}
+
 CAtlString IFlashEvent::ElementText(TiXmlElement* element)
 {
     CAtlString text;

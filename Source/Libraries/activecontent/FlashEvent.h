@@ -63,8 +63,7 @@ class IFlashEvent : public boost::signals2::trackable
 {
 public:
     IFlashEvent() = default;
-    IFlashEvent(int contentID, const CAtlString& objectName, const CAtlString& variableName,
-                const CAtlString& version);
+    IFlashEvent(int contentID, const CAtlString& objectName, const CAtlString& variableName, const CAtlString& version);
     IFlashEvent(const IFlashEvent&) = delete;
     IFlashEvent& operator=(const IFlashEvent&) = delete;
     virtual ~IFlashEvent();
@@ -155,18 +154,9 @@ protected:
         return BindAll(handler, static_cast<TBridge*>(this), std::index_sequence_for<Params...>());
     }
 
-    // The root element of an fscommand to this registration, with the kind's
-    // library interface; null (and nothing parsed) when the command is
-    // another's, the interface is missing or the argument holds no element.
-    template <class I>
-    TiXmlElement* ReadOwnMessage(const int& contentID, const CAtlString& command, const CAtlString& arguments,
-                                 const char16_t* iid, TiXmlDocument& document, I*& library)
-    {
-        if (!IsAddressedTo(contentID, command))
-            return nullptr;
-        library = FindComponent<I>(iid);
-        return library != nullptr ? ParseMessage(arguments, document) : nullptr;
-    }
+    // Hands the root element of a message's argument to handle; nothing
+    // when the argument holds no element. The root lives for the call.
+    static void WithMessage(const CAtlString& arguments, const std::function<void(TiXmlElement* root)>& handle);
 
     // Adds the bridge's handlers of its kind's subscriptions as listeners of
     // OnSubscribe and OnUnsubscribe; answers the library interface, or null
@@ -174,7 +164,8 @@ protected:
     template <class TBridge, class TLibrary>
     TLibrary* ListenToSubscriptions(const char16_t* iid,
                                     void (TBridge::*subscribe)(const int&, const CAtlString&) = &TBridge::OnSubscribe,
-                                    void (TBridge::*unsubscribe)(const int&, const CAtlString&) = &TBridge::OnUnsubscribe)
+                                    void (TBridge::*unsubscribe)(const int&,
+                                                                 const CAtlString&) = &TBridge::OnUnsubscribe)
     {
         TLibrary* library = FindComponent<TLibrary>(iid);
         if (library != nullptr) {
@@ -196,12 +187,7 @@ protected:
             library.OnUnsubscribe(m_nContentID, ElementText(root));
         return kind != eNoSubscription;
     }
-    enum eSUBSCRIPTION
-    {
-        eNoSubscription,
-        eSubscribe,
-        eUnsubscribe
-    };
+    enum eSUBSCRIPTION { eNoSubscription, eSubscribe, eUnsubscribe };
     // Which of "OnSubscribe" and "OnUnsubscribe" (any letter case) the root
     // is, if either.
     static eSUBSCRIPTION SubscriptionOf(TiXmlElement* root);
@@ -220,7 +206,7 @@ protected:
     // The entry of table named operation (any letter case), or null.
     template <class TBridge, class TLibrary, size_t N>
     static const tagSUBSCRIBABLE<TBridge, TLibrary>* FindOperation(const tagSUBSCRIBABLE<TBridge, TLibrary> (&table)[N],
-                                                                  const CAtlString& operation)
+                                                                   const CAtlString& operation)
     {
         for (const auto& entry : table)
             if (IsCommand(operation, *entry.name))
@@ -297,9 +283,11 @@ protected:
 // the bridge's CSubscription member, and the library interface's listener
 // operations of Op connected to the bridge's handler. Written in the
 // bridge's own class, which may bind its handlers.
-#define SUBSCRIBABLE_OPERATION(Bridge, Library, name, member, Op, handler)                                            \
+#define SUBSCRIBABLE_OPERATION(Bridge, Library, name, member, Op, handler)                                             \
     {                                                                                                                  \
         &(name), &Bridge::member,                                                                                      \
-            [](Bridge& bridge, Library& library) { return library.add##Op##Listener(bridge.Bound(&Bridge::handler)); }, \
+            [](Bridge& bridge, Library& library) {                                                                     \
+                return library.add##Op##Listener(bridge.Bound(&Bridge::handler));                                      \
+            },                                                                                                         \
             [](Library& library, int index) { library.remove##Op##Listener(index); }                                   \
     }

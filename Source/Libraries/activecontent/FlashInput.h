@@ -8,21 +8,19 @@
 // events are unexpected and the rest is dropped.
 #pragma once
 
+#include "activecontent/FlashObjectPart.h"
 #include "annotations/MovingExpAverageFilter.h"
 #include "drawing/RectF.h"
 #include "foundation/AtlString.h"
 #include "foundation/Rect.h"
 #include "foundation/WinTypes.h"
 
-class CoAnnotationFlash;
 class IFlashInterface;
 
-class CFlashInput
+class CFlashInput : private CFlashObjectPart
 {
 public:
-    explicit CFlashInput(CoAnnotationFlash& object) : m_object(object) {}
-    CFlashInput(const CFlashInput&) = delete;
-    CFlashInput& operator=(const CFlashInput&) = delete;
+    using CFlashObjectPart::CFlashObjectPart;
 
     // Pointer events in page units at the zoom.
     [[nodiscard]] HRESULT OnActivate(bool active, tagPOINT point, float zoom);
@@ -72,7 +70,6 @@ private:
     // pixels.
     [[nodiscard]] HRESULT SendPointer(unsigned int message, unsigned int wParam, tagPOINT point, float zoom);
 
-    CoAnnotationFlash& m_object;
     CMovingExpAverageFilter m_SmoothFilter;
     bool m_bSmoothInk = false;
     bool m_bEventConsumed = false;

@@ -8,17 +8,14 @@
 // mode, screen pixels).
 #pragma once
 
+#include "activecontent/FlashObjectPart.h"
 #include "drawing/RectF.h"
 #include "foundation/Rect.h"
 
-class CoAnnotationFlash;
-
-class CFlashMovieGeometry
+class CFlashMovieGeometry : private CFlashObjectPart
 {
 public:
-    explicit CFlashMovieGeometry(CoAnnotationFlash& object) : m_object(object) {}
-    CFlashMovieGeometry(const CFlashMovieGeometry&) = delete;
-    CFlashMovieGeometry& operator=(const CFlashMovieGeometry&) = delete;
+    using CFlashObjectPart::CFlashObjectPart;
 
     // Whether a zoom can be divided by: the title bar and the handles are
     // measured in screen pixels.
@@ -60,7 +57,6 @@ private:
     // mirrored within it (in that order), as the object's interior is.
     void MirrorInFlashRect(PointF& point) const;
 
-    CoAnnotationFlash& m_object;
     RectF m_rcFlash{0.0f, 0.0f, 0.0f, 0.0f};
     float m_fZoom = 1.0f;
 };

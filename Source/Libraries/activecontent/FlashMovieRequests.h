@@ -12,18 +12,15 @@
 #pragma once
 
 #include "activecontent/Delegate.h"
+#include "activecontent/FlashObjectPart.h"
 #include "foundation/AtlString.h"
 
 #include <boost/signals2/trackable.hpp>
 
-class CoAnnotationFlash;
-
-class CFlashMovieRequests : public boost::signals2::trackable
+class CFlashMovieRequests : public boost::signals2::trackable, private CFlashObjectPart
 {
 public:
-    explicit CFlashMovieRequests(CoAnnotationFlash& object) : m_object(object) {}
-    CFlashMovieRequests(const CFlashMovieRequests&) = delete;
-    CFlashMovieRequests& operator=(const CFlashMovieRequests&) = delete;
+    using CFlashObjectPart::CFlashObjectPart;
 
     // A second call while the listeners are connected does nothing.
     void Connect();
@@ -47,7 +44,6 @@ public:
 private:
     bool IsForObject(int id) const;
 
-    CoAnnotationFlash& m_object;
     bool m_bConnected = false;
     int m_nSubscribeListener = LISTENER_NOT_CONNECTED;
     int m_nUnsubscribeListener = LISTENER_NOT_CONNECTED;

@@ -64,7 +64,7 @@ int StillPictureSide(float extent, float scale)
 } // namespace
 
 CFlashPageFile::CFlashPageFile(CoAnnotationFlash& object, ITempFileManager* manager, ANNOTATION_TYPE kind)
-    : m_object(object), m_pTempFileManager(manager), m_eType(kind)
+    : CFlashObjectPart(object), m_pTempFileManager(manager), m_eType(kind)
 {}
 
 COrvelFilePath CFlashPageFile::GetTokenFile() const

@@ -7,6 +7,7 @@
 // video, the wrapper movie made for it) and the movie's size.
 #pragma once
 
+#include "activecontent/FlashObjectPart.h"
 #include "annotations/AnnotationTypes.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
@@ -21,12 +22,10 @@ class IORVELXMLWriter;
 class ITempFileManager;
 class TiXmlElement;
 
-class CFlashPageFile
+class CFlashPageFile : private CFlashObjectPart
 {
 public:
     CFlashPageFile(CoAnnotationFlash& object, ITempFileManager* manager, ANNOTATION_TYPE kind);
-    CFlashPageFile(const CFlashPageFile&) = delete;
-    CFlashPageFile& operator=(const CFlashPageFile&) = delete;
 
     // The object's own part of an element whose common attributes the base
     // has read: the placement (required), the saved state, the pages, the
@@ -57,7 +56,6 @@ private:
     [[nodiscard]] HRESULT WritePages(IORVELXMLWriter* writer) const;
     [[nodiscard]] HRESULT GetPagePath(const CAtlStringA& name, CAnnProp* property) const;
 
-    CoAnnotationFlash& m_object;
     ITempFileManager* m_pTempFileManager;
     ANNOTATION_TYPE m_eType;
     CAtlString m_strToken;

@@ -25,6 +25,31 @@ constexpr eKXInterpolationMode kInterpolationHighQuality = 2;
 // (the area comes from the movie).
 constexpr int kMaxCaptureSide = 16384;
 
+// The commands that move the movie's playback, each one call of the player
+// whose answer the page has no use for.
+using TransportCall = long (IFlashInterface::*)();
+struct tagTRANSPORT_COMMAND
+{
+    eFlashCmd command;
+    TransportCall call;
+};
+constexpr tagTRANSPORT_COMMAND kTransportCommands[] = {
+    {FLASHCMD_PLAY, &IFlashInterface::Play},
+    {FLASHCMD_REWIND, &IFlashInterface::Rewind},
+    {FLASHCMD_STEP_FORWARD, &IFlashInterface::StepForward},
+    {FLASHCMD_STEP_BACK, &IFlashInterface::StepBack},
+    {FLASHCMD_LOOP, &IFlashInterface::Loop},
+};
+
+TransportCall TransportCallOf(eFlashCmd command)
+{
+    for (const tagTRANSPORT_COMMAND& transport : kTransportCommands) {
+        if (transport.command == command)
+            return transport.call;
+    }
+    return nullptr;
+}
+
 bool g_showFlashUpgradeMsg = true;
 
 } // namespace
@@ -72,19 +97,11 @@ HRESULT CFlashPlayer::IssueFlashCommand(eFlashCmd command)
         m_pContainer->PauseFlashControl();
         break;
     case FLASHCMD_PLAY:
-        IgnoreResult(m_pContainer->Play(), kPlayerAnswers);
-        break;
     case FLASHCMD_REWIND:
-        IgnoreResult(m_pContainer->Rewind(), kPlayerAnswers);
-        break;
     case FLASHCMD_STEP_FORWARD:
-        IgnoreResult(m_pContainer->StepForward(), kPlayerAnswers);
-        break;
     case FLASHCMD_STEP_BACK:
-        IgnoreResult(m_pContainer->StepBack(), kPlayerAnswers);
-        break;
     case FLASHCMD_LOOP:
-        IgnoreResult(m_pContainer->Loop(), kPlayerAnswers);
+        IgnoreResult((m_pContainer.get()->*TransportCallOf(command))(), kPlayerAnswers);
         break;
     case FLASHCMD_RESUME:
         m_pContainer->ResumeFlashControl();

@@ -9,20 +9,17 @@
 #pragma once
 
 #include "activecontent/FlashAnnotation.h"
+#include "activecontent/FlashObjectPart.h"
 #include "annotations/FlashInterface.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/Rect.h"
 
 #include <memory>
 
-class CoAnnotationFlash;
-
-class CFlashPlayer
+class CFlashPlayer : private CFlashObjectPart
 {
 public:
-    explicit CFlashPlayer(CoAnnotationFlash& object) : m_object(object) {}
-    CFlashPlayer(const CFlashPlayer&) = delete;
-    CFlashPlayer& operator=(const CFlashPlayer&) = delete;
+    using CFlashObjectPart::CFlashObjectPart;
 
     // Makes the container unless there is one; it is kept for the object's
     // life.
@@ -51,7 +48,6 @@ public:
     static void ResetUpgradeNoticeForTesting();
 
 private:
-    CoAnnotationFlash& m_object;
     std::unique_ptr<IFlashInterface> m_pContainer;
     IAppWindowInformation* m_pWindowInfo = nullptr;
 };

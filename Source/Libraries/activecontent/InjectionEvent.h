@@ -5,20 +5,19 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/InjectionComponent.h"
 
-class CInjectionEvent : public IFlashEvent
+// Its fscommands come through its manager; it listens to nothing else.
+class CInjectionEvent : public CFlashBridge<CInjectionEvent, IInjectionLibComponent, IID_IInjectionLibComponent>
 {
 public:
-    CInjectionEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                    const CAtlString& version);
+    using CFlashBridge::CFlashBridge;
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: "OnInjectText", "OnInjectXML" and
-    // "OnInjectScreenCapture" of this registration's movie, at the point of
-    // its "x" and "y" (0 when missing), fire their library operations.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // "OnInjectText", "OnInjectXML" and "OnInjectScreenCapture" of this
+    // registration's movie, at the point of its "x" and "y" (0 when
+    // missing), fire their library operations.
+    void OnMessage(IInjectionLibComponent& library, TiXmlElement* root);
 };
 
 using CInjectionEventManager = CEventManager<CInjectionDelegates, CInjectionComponent, CInjectionEvent>;

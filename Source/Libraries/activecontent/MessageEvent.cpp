@@ -13,7 +13,7 @@ constexpr int kHostMessageCode = 31;
 
 CMessageEvent::CMessageEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                              const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+    : CFlashBridge(contentID, objectName, variableName, version)
 {
     // Its fscommands come through its manager.
     CGenPtr<IMessageLibComponent> library;
@@ -22,20 +22,10 @@ CMessageEvent::CMessageEvent(const int& contentID, const CAtlString& objectName,
             boost::bind(&CMessageEvent::onSendHostMessage, this, boost::placeholders::_1, boost::placeholders::_2));
 }
 
-void CMessageEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+void CMessageEvent::OnMessage(IMessageLibComponent& library, TiXmlElement* root)
 {
-    // Every fscommand of every movie comes here: only this registration's
-    // are parsed.
-    if (!IsAddressedTo(contentID, command))
-        return;
-    IMessageLibComponent* const component = Reach(m_library, IID_IMessageLibComponent);
-    if (component == nullptr)
-        return;
-    TiXmlDocument document;
-    TiXmlElement* root = ParseMessage(arguments, document);
-    if (root == nullptr || !IsOperationName(root->Value(), MSG_ONSENDFLASHMESSAGE))
-        return;
-    component->onSendFlashMessage(m_nContentID, ElementText(root));
+    if (IsOperationName(root->Value(), MSG_ONSENDFLASHMESSAGE))
+        library.onSendFlashMessage(m_nContentID, ElementText(root));
 }
 
 void CMessageEvent::onSendHostMessage(const int& contentID, const CAtlString& text)

@@ -4,24 +4,20 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/MessageComponent.h"
 
-class CMessageEvent : public IFlashEvent
+class CMessageEvent : public CFlashBridge<CMessageEvent, IMessageLibComponent, IID_IMessageLibComponent>
 {
 public:
     CMessageEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                   const CAtlString& version);
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: fires onSendFlashMessage with the text of a
-    // message to this registration.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // Fires onSendFlashMessage with the text of a message to this
+    // registration.
+    void OnMessage(IMessageLibComponent& library, TiXmlElement* root);
     // The host's text for this bridge's movie, sent as a CDATA section.
     void onSendHostMessage(const int& contentID, const CAtlString& text);
-
-private:
-    CGenPtr<IMessageLibComponent> m_library;
 };
 
 using CMessageEventManager = CEventManager<CMessageDelegates, CMessageComponent, CMessageEvent>;

@@ -5,41 +5,12 @@
 
 #include <tinyxml.h>
 
-const IFlashEvent::tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> CPenTrayEvent::kOperations[3] = {
+const IFlashEvent::tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> CPenTrayEvent::kSubscribable[3] = {
     SUBSCRIBABLE_OPERATION(CPenTrayEvent, IPenTrayLibComponent, PENTRAY_PENSELECT_EVENT, m_penSelect, OnPenSelect,
                            onPenSelect),
     SUBSCRIBABLE_OPERATION(CPenTrayEvent, IPenTrayLibComponent, PENTRAY_NOTOOL_EVENT, m_noTool, OnNoTool, onNoTool),
     SUBSCRIBABLE_OPERATION(CPenTrayEvent, IPenTrayLibComponent, PENTRAY_ERASER_EVENT, m_eraser, OnEraser, onEraser),
 };
-
-CPenTrayEvent::CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                             const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
-{
-    // Its fscommands come through its manager; the tool listeners follow on
-    // subscription.
-    ListenToSubscriptions<CPenTrayEvent, IPenTrayLibComponent>(IID_IPenTrayLibComponent);
-}
-
-void CPenTrayEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
-{
-    TiXmlDocument document;
-    IPenTrayLibComponent* library = nullptr;
-    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenTrayLibComponent, document, library);
-    // Tools are the host's to report: a movie's "OnPenSelect" is not heard.
-    if (root != nullptr)
-        FireSubscription(*library, root);
-}
-
-void CPenTrayEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IPenTrayLibComponent, contentID, operation, true);
-}
-
-void CPenTrayEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IPenTrayLibComponent, contentID, operation, false);
-}
 
 void CPenTrayEvent::onPenSelect(const int& contentID, const CRGBColour& strokeColour, const int& thickness,
                                 const CRGBColour& fillColour, const int& opacity, const CBoardIDData& identity)

@@ -1,25 +1,20 @@
 // The bridge of the pen-tray kind: which tool the user took (a pen with its
 // stroke and fill, the eraser, no tool), each sent only once the movie
-// subscribed to it. The movie sends nothing else for this kind.
+// subscribed to it. The movie sends nothing else for this kind: tools are
+// the host's to report, so a movie's "OnPenSelect" is not heard.
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/PenTrayComponent.h"
 
-class CPenTrayEvent : public IFlashEvent
+class CPenTrayEvent : public CSubscribingBridge<CPenTrayEvent, IPenTrayLibComponent, IID_IPenTrayLibComponent>
 {
 public:
-    CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                  const CAtlString& version);
+    using CSubscribingBridge::CSubscribingBridge;
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: "OnSubscribe" and "OnUnsubscribe" of this
-    // registration.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
-
-    void OnSubscribe(const int& contentID, const CAtlString& operation);
-    void OnUnsubscribe(const int& contentID, const CAtlString& operation);
+    // The tool operations a movie subscribes to.
+    static const tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> kSubscribable[3];
 
     // The tool listeners, connected while subscribed.
     void onPenSelect(const int& contentID, const CRGBColour& strokeColour, const int& thickness,
@@ -30,8 +25,6 @@ public:
 private:
     // A message of the identity alone.
     void SendIdentity(const int& contentID, const CAtlStringA& operation, const CBoardIDData& identity);
-
-    static const tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> kOperations[3];
 
     CSubscription m_penSelect;
     CSubscription m_eraser;

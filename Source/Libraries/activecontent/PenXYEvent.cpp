@@ -19,28 +19,14 @@ CAtlString CoordinateText(float value)
 }
 } // namespace
 
-const IFlashEvent::tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> CPenXYEvent::kOperations[3] = {
+const IFlashEvent::tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> CPenXYEvent::kSubscribable[3] = {
     SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_DOWN_EVENT, m_penDown, OnPenDown, OnXYDown),
     SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_MOVE_EVENT, m_penMove, OnPenMove, OnXYMove),
     SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_UP_EVENT, m_penUp, OnPenUp, OnXYUp),
 };
 
-CPenXYEvent::CPenXYEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                         const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+void CPenXYEvent::OnOperation(IPenLibComponent& library, TiXmlElement* root)
 {
-    // Its fscommands come through its manager; the pen listeners follow on
-    // subscription.
-    ListenToSubscriptions<CPenXYEvent, IPenLibComponent>(IID_IPenLibComponent);
-}
-
-void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
-{
-    TiXmlDocument document;
-    IPenLibComponent* library = nullptr;
-    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenLibComponent, document, library);
-    if (root == nullptr || FireSubscription(*library, root))
-        return;
     const char* name = root->Value();
     if (IsOperationName(name, CAtlStringA("EventConsumed")) || IsOperationName(name, CAtlStringA("OnSmoothInk"))) {
         // A verdict without text is no verdict: nothing is fired.
@@ -49,20 +35,10 @@ void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const
             return;
         const bool yes = ElementFlag(root);
         if (IsOperationName(name, CAtlStringA("EventConsumed")))
-            library->EventConsumed(m_nContentID, yes);
+            library.EventConsumed(m_nContentID, yes);
         else
-            library->OnSmoothInk(m_nContentID, yes);
+            library.OnSmoothInk(m_nContentID, yes);
     }
-}
-
-void CPenXYEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IPenLibComponent, contentID, operation, true);
-}
-
-void CPenXYEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kOperations, IID_IPenLibComponent, contentID, operation, false);
 }
 
 void CPenXYEvent::OnXYDown(const int& contentID, const float& x, const float& y, const float& z,
@@ -107,8 +83,7 @@ void CPenXYEvent::SendPosition(const int& contentID, const CAtlStringA& operatio
     CreateXYEvent(operation, x, y, z, identity);
 }
 
-void CPenXYEvent::CreateXYEvent(const CAtlStringA& operation, float x, float y, float z,
-                                const CBoardIDData& identity)
+void CPenXYEvent::CreateXYEvent(const CAtlStringA& operation, float x, float y, float z, const CBoardIDData& identity)
 {
     setProperty(u"x", CoordinateText(x));
     setProperty(u"y", CoordinateText(y));

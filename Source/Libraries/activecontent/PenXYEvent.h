@@ -4,24 +4,19 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/PenComponent.h"
 
-class CPenXYEvent : public IFlashEvent
+class CPenXYEvent : public CSubscribingBridge<CPenXYEvent, IPenLibComponent, IID_IPenLibComponent>
 {
 public:
-    CPenXYEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                const CAtlString& version);
+    using CSubscribingBridge::CSubscribingBridge;
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: "EventConsumed", "OnSmoothInk", "OnSubscribe"
-    // and "OnUnsubscribe" of this registration.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // "EventConsumed" and "OnSmoothInk" of this registration.
+    void OnOperation(IPenLibComponent& library, TiXmlElement* root);
 
-    // Every subscription of the kind comes here; this movie's connect and
-    // disconnect its pen listeners.
-    void OnSubscribe(const int& contentID, const CAtlString& operation);
-    void OnUnsubscribe(const int& contentID, const CAtlString& operation);
+    // The pen operations a movie subscribes to.
+    static const tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> kSubscribable[3];
 
     // The pen listeners, connected while subscribed.
     void OnXYDown(const int& contentID, const float& x, const float& y, const float& z, const CRGBColour& colour,
@@ -41,8 +36,6 @@ private:
     // A pen move or up: only the position and the identity.
     void SendPosition(const int& contentID, const CAtlStringA& operation, float x, float y, float z,
                       const CBoardIDData& identity);
-
-    static const tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> kOperations[3];
 
     CSubscription m_penDown;
     CSubscription m_penMove;

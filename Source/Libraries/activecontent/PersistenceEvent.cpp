@@ -16,7 +16,7 @@ constexpr const char* kResourceAttributes[] = {"id", "type", "xlink:href"};
 
 CPersistenceEvent::CPersistenceEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                                      const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+    : CFlashBridge(contentID, objectName, variableName, version)
 {
     addListeners();
 }
@@ -34,20 +34,13 @@ void CPersistenceEvent::addListeners()
     m_nWriteStateIndex = library->addOnWriteStateListener(boost::bind(&CPersistenceEvent::OnWriteState, this, _1));
 }
 
-void CPersistenceEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+void CPersistenceEvent::OnMessage(IPersistenceLibComponent& library, TiXmlElement* root)
 {
-    if (!IsAddressedTo(contentID, command))
-        return;
-    IPersistenceLibComponent* const library = Reach(m_library, IID_IPersistenceLibComponent);
-    if (library == nullptr)
-        return;
-    TiXmlDocument document;
-    TiXmlElement* root = ParseMessage(arguments, document);
-    if (root == nullptr || !IsOperationName(root->Value(), PERSISTENCE_ONSETSTATE))
+    if (!IsOperationName(root->Value(), PERSISTENCE_ONSETSTATE))
         return;
     // The state is the root's leading text; an answer that starts with a
     // resource has none.
-    library->OnSetState(m_nContentID, ElementText(root), ResourceXMLOf(root));
+    library.OnSetState(m_nContentID, ElementText(root), ResourceXMLOf(root));
 }
 
 void CPersistenceEvent::OnSetState(const int& contentID, const CAtlString& state, const CAtlString& resources)

@@ -8,19 +8,18 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/PersistenceComponent.h"
 
-class CPersistenceEvent : public IFlashEvent
+class CPersistenceEvent : public CFlashBridge<CPersistenceEvent, IPersistenceLibComponent, IID_IPersistenceLibComponent>
 {
 public:
     CPersistenceEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                       const CAtlString& version);
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: an "OnSetState" answer of this registration's
-    // movie fires OnSetState with its state and resource text.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // An "OnSetState" answer of this registration's movie fires OnSetState
+    // with its state and resource text.
+    void OnMessage(IPersistenceLibComponent& library, TiXmlElement* root);
     // The host's three operations for this bridge's movie.
     void OnSetState(const int& contentID, const CAtlString& state, const CAtlString& resources);
     void RestoreInitial(const int& contentID);

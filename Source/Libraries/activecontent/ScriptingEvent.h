@@ -6,23 +6,23 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/ScriptService.h"
 #include "activecontent/ScriptingComponent.h"
 
-class CScriptingEvent : public IFlashEvent
+// Its fscommands come through its manager; it listens to nothing else. The
+// kind's component is not called, but a bus without it takes no scripts
+// either.
+class CScriptingEvent : public CFlashBridge<CScriptingEvent, IScriptingComponent, IID_IScriptingComponent>
 {
 public:
-    CScriptingEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
-                    const CAtlString& version);
+    using CFlashBridge::CFlashBridge;
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: "execute" evaluates the root's text, and
-    // "loadscript" runs it, handed over as UTF-8 so that no character is lost.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // "execute" evaluates the root's text, and "loadscript" runs it, handed
+    // over as UTF-8 so that no character is lost.
+    void OnMessage(IScriptingComponent& component, TiXmlElement* root);
 
 private:
-    CGenPtr<IScriptingComponent> m_component;
     CGenPtr<IScriptService> m_service;
 };
 

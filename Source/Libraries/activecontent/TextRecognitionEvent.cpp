@@ -23,7 +23,7 @@ CAtlStringA Latin1Answer(const CAtlString& answer)
 
 CTextRecognitionEvent::CTextRecognitionEvent(const int& contentID, const CAtlString& objectName,
                                              const CAtlString& variableName, const CAtlString& version)
-    : IFlashEvent(contentID, objectName, variableName, version)
+    : CFlashBridge(contentID, objectName, variableName, version)
 {
     addListeners();
 }
@@ -38,29 +38,23 @@ void CTextRecognitionEvent::addListeners()
     library->addonRecognizedTextOptionsListener(Bound(&CTextRecognitionEvent::OnRecognizedTextOptions));
 }
 
-void CTextRecognitionEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+void CTextRecognitionEvent::OnMessage(ITextRecognitionLibComponent& library, TiXmlElement* root)
 {
-    TiXmlDocument document;
-    ITextRecognitionLibComponent* library = nullptr;
-    TiXmlElement* root =
-        ReadOwnMessage(contentID, command, arguments, IID_ITextRecognitionLibComponent, document, library);
-    if (root == nullptr)
-        return;
     const char* const name = root->Value();
     // A missing "timestamp" or "numberofpoints" reads 0, as one that holds
     // no number does.
     if (IsOperationName(name, TR_OPENSESSION)) {
-        library->OpenSession(m_nContentID, ChildInteger(root, "timestamp"));
+        library.OpenSession(m_nContentID, ChildInteger(root, "timestamp"));
     } else if (IsOperationName(name, TR_ADDSTROKE)) {
         TiXmlElement* stroke = root->FirstChildElement("stroke");
-        library->AddStroke(m_nContentID, ChildInteger(root, "timestamp"), ChildInteger(stroke, "numberofpoints"),
-                           stroke != nullptr ? ElementText(stroke->FirstChildElement("points")) : CAtlString());
+        library.AddStroke(m_nContentID, ChildInteger(root, "timestamp"), ChildInteger(stroke, "numberofpoints"),
+                          stroke != nullptr ? ElementText(stroke->FirstChildElement("points")) : CAtlString());
     } else if (IsOperationName(name, TR_GETTEXT)) {
-        library->GetText(m_nContentID, ChildInteger(root, "timestamp"));
+        library.GetText(m_nContentID, ChildInteger(root, "timestamp"));
     } else if (IsOperationName(name, TR_GETTEXTOPTIONS)) {
-        library->GetTextOptions(m_nContentID, ChildInteger(root, "timestamp"));
+        library.GetTextOptions(m_nContentID, ChildInteger(root, "timestamp"));
     } else if (IsOperationName(name, TR_STATELESSRECOGNIZE)) {
-        library->StatelessRecognize(m_nContentID);
+        library.StatelessRecognize(m_nContentID);
     }
 }
 
@@ -93,8 +87,7 @@ void CTextRecognitionEvent::SendAnswers(const CAtlStringA& operation, int eventC
     });
 }
 
-HRESULT CTextRecognitionEvent::writeRecogResultsXML(IORVELXMLWriter* writer, int answerCount,
-                                                    const CAtlString* answers)
+HRESULT CTextRecognitionEvent::writeRecogResultsXML(IORVELXMLWriter* writer, int answerCount, const CAtlString* answers)
 {
     if (answers == nullptr || answerCount < 0)
         answerCount = 0;

@@ -8,20 +8,20 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/TextRecognitionComponent.h"
 
-class CTextRecognitionEvent : public IFlashEvent
+class CTextRecognitionEvent
+    : public CFlashBridge<CTextRecognitionEvent, ITextRecognitionLibComponent, IID_ITextRecognitionLibComponent>
 {
 public:
     CTextRecognitionEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                           const CAtlString& version);
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: "OpenSession", "AddStroke", "GetText",
-    // "GetTextOptions" and "StatelessRecognize" of this registration's movie
-    // fire their library operations.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // "OpenSession", "AddStroke", "GetText", "GetTextOptions" and
+    // "StatelessRecognize" of this registration's movie fire their library
+    // operations.
+    void OnMessage(ITextRecognitionLibComponent& library, TiXmlElement* root);
 
     // The host's answers for this bridge's movie. "OnRecognizedText" carries
     // the first answer only, or one empty result when there is none.

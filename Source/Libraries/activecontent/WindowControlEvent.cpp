@@ -85,11 +85,11 @@ void WriteNumber(IORVELXMLWriter* writer, const char* name, double value, int de
 }
 } // namespace
 
-#define WINDOW_OPERATION(name, Op) \
+#define WINDOW_OPERATION(name, Op)                                                                                     \
     SUBSCRIBABLE_OPERATION(CWindowControlEvent, IWindowControlLibComponent, name, m_##Op, Op, Op)
 
-const IFlashEvent::tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent>
-    CWindowControlEvent::kConnected[2] = {
+const IFlashEvent::tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> CWindowControlEvent::kConnected[2] =
+    {
         WINDOW_OPERATION(WIN_SENDDESKTOPBOUNDS, sendDesktopBounds),
         WINDOW_OPERATION(WIN_SENDZOOMRATIO, sendZoomRatio),
 };
@@ -128,7 +128,7 @@ void CWindowControlEvent::init(const int& contentID, const CAtlString& objectNam
 void CWindowControlEvent::addListeners()
 {
     // Its fscommands come through its manager.
-    Library* library = ListenToSubscriptions<CWindowControlEvent, Library>(IID_IWindowControlLibComponent);
+    Library* library = ListenToSubscriptions();
     if (library == nullptr)
         return;
     // The bounds and the zoom ratio need no subscription.
@@ -156,29 +156,14 @@ bool CWindowControlEvent::IsConnected(const CAtlStringA& operation) const
     return entry != nullptr && (this->*entry->subscription).IsSubscribed();
 }
 
-void CWindowControlEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+void CWindowControlEvent::OnOperation(Library& library, TiXmlElement* root)
 {
-    TiXmlDocument document;
-    Library* library = nullptr;
-    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IWindowControlLibComponent, document, library);
-    if (root == nullptr || FireSubscription(*library, root))
-        return;
     for (const tagWINDOW_OPERATION& operation : kOperations) {
         if (IsOperationName(root->Value(), *operation.name)) {
-            operation.fire(*library, m_nContentID, root);
+            operation.fire(library, m_nContentID, root);
             return;
         }
     }
-}
-
-void CWindowControlEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kSubscribable, IID_IWindowControlLibComponent, contentID, operation, true);
-}
-
-void CWindowControlEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
-{
-    Subscribe(kSubscribable, IID_IWindowControlLibComponent, contentID, operation, false);
 }
 
 void CWindowControlEvent::sendDesktopBounds(const int& contentID, const RectF& desktop, const RectF& movie)

@@ -6,10 +6,11 @@
 #pragma once
 
 #include "activecontent/EventManager.h"
-#include "activecontent/FlashEvent.h"
+#include "activecontent/FlashBridge.h"
 #include "activecontent/WindowControlComponent.h"
 
-class CWindowControlEvent : public IFlashEvent
+class CWindowControlEvent
+    : public CSubscribingBridge<CWindowControlEvent, IWindowControlLibComponent, IID_IWindowControlLibComponent>
 {
 public:
     CWindowControlEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
@@ -26,13 +27,8 @@ public:
     // Takes off the host-to-content handlers that are connected.
     void removeListeners();
 
-    using IFlashEvent::onEvent;
-    // The fscommand listener: the 23 operations of a movie's window and its
-    // subscriptions.
-    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
-
-    void OnSubscribe(const int& contentID, const CAtlString& operation);
-    void OnUnsubscribe(const int& contentID, const CAtlString& operation);
+    // The operations of a movie's window.
+    void OnOperation(IWindowControlLibComponent& library, TiXmlElement* root);
 
     // The host-to-content handlers.
     void sendDesktopBounds(const int& contentID, const RectF& desktop, const RectF& movie);
@@ -45,11 +41,12 @@ public:
     // Which handlers are connected, in the order above.
     bool IsConnected(const CAtlStringA& operation) const;
 
-private:
-    // The two handlers connected from the start, and the four a movie
-    // subscribes to.
-    static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kConnected[2];
+    // The four handlers a movie subscribes to.
     static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kSubscribable[4];
+
+private:
+    // The two handlers connected from the start.
+    static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kConnected[2];
     // A message of its code alone.
     void SendCode(const int& contentID, const CAtlStringA& operation, int code);
 
@@ -61,5 +58,4 @@ private:
     CSubscription m_onUnselected;
 };
 
-using CWindowControlEventManager =
-    CEventManager<CWindowControlDelegates, CWindowControlComponent, CWindowControlEvent>;
+using CWindowControlEventManager = CEventManager<CWindowControlDelegates, CWindowControlComponent, CWindowControlEvent>;

@@ -1,5 +1,7 @@
 #include "foundation/Bstr.h"
 
+#include "foundation/WideCString.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -29,15 +31,6 @@ BYTE* BlockOf(BSTR bstr)
     return reinterpret_cast<BYTE*>(bstr) - kHeader;
 }
 
-template <typename Unit>
-UINT Length(const Unit* text)
-{
-    UINT n = 0;
-    while (text[n] != 0)
-        ++n;
-    return n;
-}
-
 } // namespace
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT n)
@@ -60,12 +53,12 @@ BSTR SysAllocStringLen(const uint16_t* text, UINT n)
 
 BSTR SysAllocString(const OLECHAR* text)
 {
-    return text == nullptr ? nullptr : SysAllocStringLen(text, Length(text));
+    return text == nullptr ? nullptr : SysAllocStringLen(text, static_cast<UINT>(ucalen(text)));
 }
 
 BSTR SysAllocString(const uint16_t* text)
 {
-    return text == nullptr ? nullptr : SysAllocStringLen(text, Length(text));
+    return text == nullptr ? nullptr : SysAllocStringLen(text, static_cast<UINT>(ucalen(text)));
 }
 
 BSTR SysAllocStringByteLen(const char* bytes, UINT n)

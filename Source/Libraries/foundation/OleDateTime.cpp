@@ -45,14 +45,7 @@ COleDateTime& COleDateTime::operator=(const _SYSTEMTIME& systemTime)
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    _SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    *this = st;
+    *this = MakeSystemTime(year, month, day, hour, minute, second);
     return m_status;
 }
 
@@ -84,46 +77,45 @@ bool COleDateTime::GetAsSystemTime(_SYSTEMTIME& systemTime) const
 
 int COleDateTime::GetYear() const
 {
-    _SYSTEMTIME st{};
-    return GetAsSystemTime(st) ? st.wYear : -1;
+    return SystemTimeField(&_SYSTEMTIME::wYear);
 }
 
 int COleDateTime::GetMonth() const
 {
-    _SYSTEMTIME st{};
-    return GetAsSystemTime(st) ? st.wMonth : -1;
+    return SystemTimeField(&_SYSTEMTIME::wMonth);
 }
 
 int COleDateTime::GetDay() const
 {
-    _SYSTEMTIME st{};
-    return GetAsSystemTime(st) ? st.wDay : -1;
+    return SystemTimeField(&_SYSTEMTIME::wDay);
 }
 
 int COleDateTime::GetHour() const
 {
-    _SYSTEMTIME st{};
-    return GetAsSystemTime(st) ? st.wHour : -1;
+    return SystemTimeField(&_SYSTEMTIME::wHour);
 }
 
 int COleDateTime::GetMinute() const
 {
-    _SYSTEMTIME st{};
-    return GetAsSystemTime(st) ? st.wMinute : -1;
+    return SystemTimeField(&_SYSTEMTIME::wMinute);
 }
 
 int COleDateTime::GetSecond() const
 {
-    _SYSTEMTIME st{};
-    return GetAsSystemTime(st) ? st.wSecond : -1;
+    return SystemTimeField(&_SYSTEMTIME::wSecond);
 }
 
 int COleDateTime::GetDayOfWeek() const
 {
     // The calendar conversion already counts from 1 (Sunday); adding one more
     // would make Saturday 8.
+    return SystemTimeField(&_SYSTEMTIME::wDayOfWeek);
+}
+
+int COleDateTime::SystemTimeField(WORD _SYSTEMTIME::*field) const
+{
     _SYSTEMTIME st{};
-    return GetAsSystemTime(st) ? st.wDayOfWeek : -1;
+    return GetAsSystemTime(st) ? st.*field : -1;
 }
 
 bool COleDateTime::operator==(const COleDateTime& other) const

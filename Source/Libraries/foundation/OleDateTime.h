@@ -56,6 +56,8 @@ public:
     // day 0, for arithmetic and ordering.
     static double LinearFromStored(DATE stored);
     static DATE StoredFromLinear(double linear);
+    // One field of the calendar record; -1 unless the date is valid.
+    int SystemTimeField(WORD _SYSTEMTIME::*field) const;
 
     DATE m_dt;
     DateTimeStatus m_status;

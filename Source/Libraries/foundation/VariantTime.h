@@ -23,6 +23,19 @@ struct _SYSTEMTIME
 using SYSTEMTIME = _SYSTEMTIME;
 using LPSYSTEMTIME = _SYSTEMTIME*;
 
+// The calendar record of those fields, the day of week and milliseconds 0.
+inline _SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    _SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = static_cast<WORD>(month);
+    st.wDay = static_cast<WORD>(day);
+    st.wHour = static_cast<WORD>(hour);
+    st.wMinute = static_cast<WORD>(minute);
+    st.wSecond = static_cast<WORD>(second);
+    return st;
+}
+
 // The first and last days an OLE date can hold: 1 January 100 and
 // 31 December 9999.
 constexpr DATE kMinVariantDate = -657434.0;

@@ -1,6 +1,7 @@
 #include "activecontent/TestSupport/ContainerOperations.h"
 
 #include "activecontent/FlashParent.h"
+#include "activecontent/TestSupport/MovieTranscript.h"
 #include "annotations/FlashInterface.h"
 
 #include <locale>
@@ -17,19 +18,6 @@ std::vector<std::string> SplitOperationText(const std::string& text, char separa
     while (std::getline(in, field, separator))
         fields.push_back(field);
     return fields;
-}
-
-// The numbers of the text, missing ones 0.
-std::vector<float> OperationNumbers(const std::string& text, size_t count)
-{
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    std::vector<float> numbers;
-    float value = 0;
-    while (in >> value)
-        numbers.push_back(value);
-    numbers.resize(count, 0);
-    return numbers;
 }
 
 // "x y rest": the point, and what follows it after one space.
@@ -95,9 +83,9 @@ bool FireContainerOperation(IFlashInterface& c, IFlashParent& parent, int id, co
     } else if (name == "container.ready") {
         parent.InitializeVevoraroRizuv();
     } else if (name == "container.OnSendZoomRatio") {
-        c.OnSendZoomRatio(target, OperationNumbers(text, 1)[0]);
+        c.OnSendZoomRatio(target, StepNumbers<float>(text, 1)[0]);
     } else if (name == "container.OnSendDesktopBounds") {
-        const std::vector<float> v = OperationNumbers(text, 8);
+        const std::vector<float> v = StepNumbers<float>(text, 8);
         c.OnSendDesktopBounds(target, RectF(v[0], v[1], v[2], v[3]), RectF(v[4], v[5], v[6], v[7]));
     } else {
         return false;

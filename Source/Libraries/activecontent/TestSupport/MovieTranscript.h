@@ -15,8 +15,11 @@
 #include "activecontent/TestSupport/MovieDouble.h"
 
 #include <deque>
+#include <cstddef>
 #include <functional>
+#include <locale>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,19 @@ bool ParseTranscript(const std::string& text, std::vector<tagTRANSCRIPT_STEP>& s
 // The last field's escapes: "\n" for a line break, "\\" for a backslash.
 std::string UnescapeTranscriptText(const std::string& text);
 std::string EscapeTranscriptText(const std::string& text);
+// The numbers of a step's text, read in the C locale; missing ones 0.
+template <class TNumber>
+std::vector<TNumber> StepNumbers(const std::string& text, size_t count)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::vector<TNumber> numbers;
+    TNumber value = 0;
+    while (in >> value)
+        numbers.push_back(value);
+    numbers.resize(count, 0);
+    return numbers;
+}
 // The folder of the recorded transcripts, and one of them read whole.
 std::string TranscriptFolder();
 std::string ReadTranscriptFile(const std::string& name);

@@ -18,6 +18,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+// One message a movie sends and the calls the host hears from it, in order.
+struct MessageCase
+{
+    const char* message;
+    std::vector<std::string> calls;
+};
 
 class BusFixture : public testing::Test
 {
@@ -106,6 +117,17 @@ protected:
         auto other = std::make_unique<CMovieDouble>(m_nMovieID + 1);
         other->Register(listener, object, variable);
         return other;
+    }
+
+    // Sends each case's message from the test's movie to the object and
+    // expects the calls take then answers (and forgets).
+    void ExpectCalls(const char* object, std::span<const MessageCase> cases,
+                     const std::function<std::vector<std::string>()>& take)
+    {
+        for (const MessageCase& c : cases) {
+            m_movie->Send(object, c.message);
+            EXPECT_EQ(take(), c.calls) << c.message;
+        }
     }
 
     size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }

@@ -41,8 +41,7 @@ protected:
     {
         FlashBusTest::SetUp();
         // The object's document: the movie in its working folder.
-        std::filesystem::create_directories(scratch.U8("doc/flash/quiz"));
-        ASSERT_TRUE(scratch.Write("doc/flash/quiz/quiz.swf", FlashMovieBytes(400, 300)));
+        ASSERT_TRUE(Place("doc/flash/quiz/quiz.swf", FlashMovieBytes(400, 300)));
         Doc().InitializeFrom95ZipFile();
         IDragAndDropLibComponent* library = Library<IDragAndDropLibComponent>(IID_IDragAndDropLibComponent);
         ASSERT_NE(library, nullptr);
@@ -65,13 +64,8 @@ protected:
     CTempFileManager& Manager(std::unique_ptr<CTempFileManager>& slot, const std::string& name)
     {
         if (!slot) {
-            std::filesystem::create_directories(scratch.U8("player"));
-            EXPECT_TRUE(scratch.Write("player/videoplayer.swf", FlashMovieBytes(320, 240)));
-            EXPECT_TRUE(scratch.Write("player/videoplayerskin.swf", FlashMovieBytes(320, 40)));
-            slot = std::make_unique<CTempFileManager>(
-                nullptr, COrvelDirectoryPath(CAtlString(scratch.U16(name).c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayer.swf").c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayerskin.swf").c_str())));
+            EXPECT_TRUE(PlaceVideoPlayer());
+            slot = WorkingFolder(name);
         }
         return *slot;
     }
@@ -125,8 +119,7 @@ protected:
     }
     COrvelFilePath MovieItem()
     {
-        std::filesystem::create_directories(scratch.U8("source/flash/flash1"));
-        EXPECT_TRUE(scratch.Write("source/flash/flash1/clip.swf", FlashMovieBytes(64, 48)));
+        EXPECT_TRUE(Place("source/flash/flash1/clip.swf", FlashMovieBytes(64, 48)));
         Source().InitializeFrom95ZipFile();
         const CAtlString token(u"flash/flash1/clip.swf");
         CComPtr<IAnnotation4Base> object;
@@ -139,8 +132,7 @@ protected:
     // video's own: the item then holds the video file.
     COrvelFilePath VideoItem()
     {
-        std::filesystem::create_directories(scratch.U8("source/videos"));
-        EXPECT_TRUE(scratch.Write("source/videos/clip.flv", "FLV"));
+        EXPECT_TRUE(Place("source/videos/clip.flv", "FLV"));
         Source().InitializeFrom95ZipFile();
         CComPtr<CoAnnotationFlashModel> object;
         object.Attach(new CoAnnotationFlashModel(&Source(), ANNOTATION_FLASH_VIDEO));

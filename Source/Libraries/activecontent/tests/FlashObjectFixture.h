@@ -9,15 +9,22 @@
 #include "activecontent/VevoraroRizuv.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/TestSupport/FakeTempFileManager.h"
+#include "annotations/TestSupport/FlashMovieFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
 #include "foundation/ComPtr.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "foundation/OrvelFilePath.h"
 #include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/TempFileManager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Host services with a stock picture of their own that count the notices
@@ -94,6 +101,31 @@ protected:
         CAtlStringA text;
         EXPECT_EQ(CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, text, mode), S_OK);
         return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+    }
+
+    // Writes bytes at path inside the scratch folder, making its folders on
+    // the way.
+    [[nodiscard]] bool Place(const std::string& path, const std::string& bytes)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(scratch.U8(path)).parent_path(), error);
+        return scratch.Write(path, bytes);
+    }
+
+    // The video player movie and its skin, in the scratch folder's "player".
+    [[nodiscard]] bool PlaceVideoPlayer()
+    {
+        return Place("player/videoplayer.swf", FlashMovieBytes(320, 240)) &&
+               Place("player/videoplayerskin.swf", FlashMovieBytes(320, 40));
+    }
+    // A working folder at name in the scratch folder, whose videos play in
+    // the player PlaceVideoPlayer placed.
+    std::unique_ptr<CTempFileManager> WorkingFolder(const std::string& name) const
+    {
+        return std::make_unique<CTempFileManager>(
+            nullptr, COrvelDirectoryPath(CAtlString(scratch.U16(name).c_str())),
+            COrvelFilePath(CAtlString(scratch.U16("player/videoplayer.swf").c_str())),
+            COrvelFilePath(CAtlString(scratch.U16("player/videoplayerskin.swf").c_str())));
     }
 
     ScratchFolder scratch;

@@ -125,8 +125,7 @@ protected:
     void SetUp() override
     {
         FlashObjectTest::SetUp();
-        std::filesystem::create_directories(scratch.U8("movies"));
-        ASSERT_TRUE(scratch.Write("movies/quiz.swf", FlashMovieBytes(550, 400)));
+        ASSERT_TRUE(Place("movies/quiz.swf", FlashMovieBytes(550, 400)));
     }
 
     CAtlString Text(IAnnotation4Base* object, PROPERTYID id, HRESULT expected = S_OK)

@@ -81,11 +81,9 @@ protected:
     void SetUp() override
     {
         FlashObjectTest::SetUp();
-        fs::create_directories(scratch.U8("player"));
-        ASSERT_TRUE(scratch.Write("player/videoplayer.swf", FlashMovieBytes(320, 240)));
-        ASSERT_TRUE(scratch.Write("player/videoplayerskin.swf", "skin"));
-        ASSERT_TRUE(scratch.Write("quiz.swf", FlashMovieBytes(550, 400)));
-        ASSERT_TRUE(scratch.Write("clip.flv", std::string("FLV\x01\x05", 5) + std::string(16, '\0')));
+        ASSERT_TRUE(PlaceVideoPlayer());
+        ASSERT_TRUE(Place("quiz.swf", FlashMovieBytes(550, 400)));
+        ASSERT_TRUE(Place("clip.flv", std::string("FLV\x01\x05", 5) + std::string(16, '\0')));
     }
 
     DocumentPtr NewDocument(bool blank = true)
@@ -338,8 +336,7 @@ TEST_F(FlashObjectTest, ALinkInTheResourcesFolderMayNotLeadOutOfIt)
 {
     CMapTempFileManager folder(scratch);
     fs::create_directories(scratch.U8("flash/quiz/resources"));
-    fs::create_directories(scratch.U8("elsewhere"));
-    ASSERT_TRUE(scratch.Write("elsewhere/secret.txt", "secret"));
+    ASSERT_TRUE(Place("elsewhere/secret.txt", "secret"));
     fs::create_symlink(scratch.U8("elsewhere/secret.txt"), scratch.U8("flash/quiz/resources/r.txt"));
     folder.AddToken(u"flash/quiz/quiz.swf", "flash/quiz/quiz.swf");
     CComPtr<CoAnnotationFlash> movie =

@@ -44,9 +44,7 @@ protected:
     void SetUp() override
     {
         FlashObjectTest::SetUp();
-        std::filesystem::create_directories(scratch.U8("player"));
-        ASSERT_TRUE(scratch.Write("player/videoplayer.swf", FlashMovieBytes(320, 240)));
-        ASSERT_TRUE(scratch.Write("player/videoplayerskin.swf", FlashMovieBytes(320, 40)));
+        ASSERT_TRUE(PlaceVideoPlayer());
     }
 
     // The working folder of a lesson of that name, which plays its videos
@@ -55,18 +53,14 @@ protected:
     {
         std::unique_ptr<CTempFileManager>& slot = lessons[name];
         if (!slot)
-            slot = std::make_unique<CTempFileManager>(
-                nullptr, COrvelDirectoryPath(CAtlString(scratch.U16(name).c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayer.swf").c_str())),
-                COrvelFilePath(CAtlString(scratch.U16("player/videoplayerskin.swf").c_str())));
+            slot = WorkingFolder(name);
         return *slot;
     }
     // The lesson opened with videos/clip.flv (and a second video) in it.
     CTempFileManager& LessonWithVideo(const std::string& name)
     {
-        std::filesystem::create_directories(scratch.U8(name + "/videos"));
-        EXPECT_TRUE(scratch.Write(name + "/videos/clip.flv", VideoBytes('a')));
-        EXPECT_TRUE(scratch.Write(name + "/videos/other.flv", VideoBytes('b')));
+        EXPECT_TRUE(Place(name + "/videos/clip.flv", VideoBytes('a')));
+        EXPECT_TRUE(Place(name + "/videos/other.flv", VideoBytes('b')));
         Lesson(name).InitializeFrom95ZipFile();
         return Lesson(name);
     }
@@ -129,8 +123,7 @@ TEST_F(FlashVideoItemTest, AVideoItemHoldsTheVideoAndGivesItBackByteForByte)
 
     // Another lesson, with a video of the same name of its own.
     CTempFileManager& other = Lesson("other");
-    std::filesystem::create_directories(scratch.U8("other/videos"));
-    ASSERT_TRUE(scratch.Write("other/videos/clip.flv", VideoBytes('z')));
+    ASSERT_TRUE(Place("other/videos/clip.flv", VideoBytes('z')));
     other.InitializeFrom95ZipFile();
     COrvelFilePath file;
     ASSERT_EQ(CGalleryItemFileHelper::ExtractFLVFromFile(ItemPath("video.galleryitem"), file, &other), S_OK);

@@ -22,8 +22,6 @@
 #include "activecontent/WindowControlComponent.h"
 
 #include <functional>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,14 +30,7 @@ namespace HostKinds {
 // The numbers of a host step's text, read in the C locale; missing ones 0.
 inline std::vector<double> Numbers(const CAtlString& text, size_t count)
 {
-    std::istringstream in(Utf8Of(text));
-    in.imbue(std::locale::classic());
-    std::vector<double> numbers;
-    double value = 0;
-    while (in >> value)
-        numbers.push_back(value);
-    numbers.resize(count, 0);
-    return numbers;
+    return StepNumbers<double>(Utf8Of(text), count);
 }
 
 inline CBoardIDData Identity(const std::vector<double>& n, size_t at)
@@ -70,6 +61,17 @@ std::string Words(const Values&... values)
 // Called with the operation's name, the content id and the words heard.
 using Hearing = std::function<void(const std::string& operation, int contentID, const std::string& words)>;
 
+// The subscription pair of a kind that has one, heard as "<kind>.OnSubscribe"
+// and "<kind>.OnUnsubscribe".
+template <class THost>
+void HearSubscriptions(THost& host, const std::string& kind, const Hearing& hear)
+{
+    host.addOnSubscribeListener(
+        [hear, kind](int id, const CAtlString& name) { hear(kind + ".OnSubscribe", id, Utf8Of(name)); });
+    host.addOnUnsubscribeListener(
+        [hear, kind](int id, const CAtlString& name) { hear(kind + ".OnUnsubscribe", id, Utf8Of(name)); });
+}
+
 inline void ListenToPen(CTranscriptPlayer& player, const Hearing& hear)
 {
     CGenPtr<IPenHostComponent> pen;
@@ -77,9 +79,7 @@ inline void ListenToPen(CTranscriptPlayer& player, const Hearing& hear)
         return;
     pen->addEventConsumedListener([hear](int id, bool yes) { hear("EventConsumed", id, Word(yes)); });
     pen->addOnSmoothInkListener([hear](int id, bool yes) { hear("OnSmoothInk", id, Word(yes)); });
-    pen->addOnSubscribeListener([hear](int id, const CAtlString& name) { hear("pen.OnSubscribe", id, Utf8Of(name)); });
-    pen->addOnUnsubscribeListener(
-        [hear](int id, const CAtlString& name) { hear("pen.OnUnsubscribe", id, Utf8Of(name)); });
+    HearSubscriptions(*pen.operator->(), "pen", hear);
     player.AddHostOperation("OnPenDown", [](int id, const CAtlString& text) {
         const std::vector<double> n = Numbers(text, 11);
         CGenPtr<IPenHostComponent> host;
@@ -108,10 +108,7 @@ inline void ListenToPenTray(CTranscriptPlayer& player, const Hearing& hear)
     CGenPtr<IPenTrayHostComponent> tray;
     if (!tray.QueryInterface(IID_IPenTrayHostComponent))
         return;
-    tray->addOnSubscribeListener(
-        [hear](int id, const CAtlString& name) { hear("tray.OnSubscribe", id, Utf8Of(name)); });
-    tray->addOnUnsubscribeListener(
-        [hear](int id, const CAtlString& name) { hear("tray.OnUnsubscribe", id, Utf8Of(name)); });
+    HearSubscriptions(*tray.operator->(), "tray", hear);
     player.AddHostOperation("OnPenSelect", [](int id, const CAtlString& text) {
         const std::vector<double> n = Numbers(text, 12);
         CGenPtr<IPenTrayHostComponent> host;
@@ -138,9 +135,7 @@ inline void ListenToWindowControl(CTranscriptPlayer& player, const Hearing& hear
         return;
     IWindowControlHostComponent& w = *window.operator->();
     const auto n = [](int value) { return std::to_string(value); };
-    w.addOnSubscribeListener([hear](int id, const CAtlString& name) { hear("window.OnSubscribe", id, Utf8Of(name)); });
-    w.addOnUnsubscribeListener(
-        [hear](int id, const CAtlString& name) { hear("window.OnUnsubscribe", id, Utf8Of(name)); });
+    HearSubscriptions(w, "window", hear);
     w.addonMoveListener([=](int id, int x, int y) { hear("onMove", id, Words(n(x), n(y))); });
     w.addonDragStartListener([=](int id) { hear("onDragStart", id, ""); });
     w.addonDragStopListener([=](int id) { hear("onDragStop", id, ""); });

@@ -10,27 +10,18 @@
 
 namespace {
 
-class InjectionEventTest : public BusFixture
+class InjectionEventTest : public KindFixture<IInjectionHostComponent, IID_IInjectionHostComponent>
 {
 protected:
-    InjectionEventTest() { ListenToInjection(); }
-
-    static IInjectionHostComponent* Host()
+    void Listen(IInjectionHostComponent& host) override
     {
-        return HostInterface<IInjectionHostComponent>(IID_IInjectionHostComponent);
-    }
-
-    void ListenToInjection()
-    {
-        IInjectionHostComponent* const host = Host();
-        ASSERT_NE(host, nullptr);
-        host->addInjectTextListener([this](int id, int x, int y, const CAtlString& text) {
+        host.addInjectTextListener([this](int id, int x, int y, const CAtlString& text) {
             Record(id, "InjectText", Point(x, y) + " " + Utf8Of(text));
         });
-        host->addInjectXMLListener([this](int id, int x, int y, const CAtlString& type, const CAtlString& xml) {
+        host.addInjectXMLListener([this](int id, int x, int y, const CAtlString& type, const CAtlString& xml) {
             Record(id, "InjectXML", Point(x, y) + " [" + Utf8Of(type) + "] " + Utf8Of(xml));
         });
-        host->addInjectScreenCaptureListener([this](int id, int x, int y, tagRECT area) {
+        host.addInjectScreenCaptureListener([this](int id, int x, int y, tagRECT area) {
             Record(id, "InjectScreenCapture",
                    Point(x, y) + " " + std::to_string(area.left) + " " + std::to_string(area.top) + " " +
                        std::to_string(area.right) + " " + std::to_string(area.bottom));
@@ -51,12 +42,6 @@ protected:
     std::vector<std::string> m_calls;
 };
 
-struct InjectionCase
-{
-    const char* message;
-    std::vector<std::string> calls;
-};
-
 TEST_F(InjectionEventTest, TranscriptReplays)
 {
     EXPECT_EQ(ReplayFile("injection.txt"), "");
@@ -65,7 +50,7 @@ TEST_F(InjectionEventTest, TranscriptReplays)
 TEST_F(InjectionEventTest, EachMessageFiresItsOperation)
 {
     m_movie->Register("InjectorEventListener", "injector", "unused");
-    const InjectionCase cases[] = {
+    const MessageCase cases[] = {
         {"<OnInjectText><x>120</x><y>80</y><text>Hello</text></OnInjectText>", {"InjectText 120 80 Hello"}},
         {"<oninjecttext><x>1</x><y>2</y><text>small letters</text></oninjecttext>", {"InjectText 1 2 small letters"}},
         // Without "x" and "y" at (0, 0); numbers read as atoi reads them.
@@ -89,10 +74,7 @@ TEST_F(InjectionEventTest, EachMessageFiresItsOperation)
         {"<OnInjectText><text>unclosed</text>", {}},
         {"not xml", {}},
     };
-    for (const InjectionCase& c : cases) {
-        m_movie->Send("injector", c.message);
-        EXPECT_EQ(Take(), c.calls) << c.message;
-    }
+    ExpectCalls("injector", cases, [this] { return Take(); });
     // The object name in any letter case; another object, or another movie
     // without a bridge, fires nothing.
     m_movie->Send("INJECTOR", "<OnInjectText><text>case</text></OnInjectText>");
@@ -110,8 +92,9 @@ TEST_F(InjectionEventTest, ListenersHearInOrderAndABlockedOneIsSkipped)
 {
     const auto other = OtherMovie("InjectorEventListener", "injector", "unused");
     std::vector<std::string> heard;
-    const int first = Host()->addInjectTextListener(
-        [&](int id, int, int, const CAtlString& text) { heard.push_back("first " + std::to_string(id) + " " + Utf8Of(text)); });
+    const int first = Host()->addInjectTextListener([&](int id, int, int, const CAtlString& text) {
+        heard.push_back("first " + std::to_string(id) + " " + Utf8Of(text));
+    });
     const int second = Host()->addInjectTextListener(
         [&](int, int, int, const CAtlString& text) { heard.push_back("second " + Utf8Of(text)); });
     EXPECT_NE(first, second);

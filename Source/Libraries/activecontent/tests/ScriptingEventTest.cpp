@@ -66,12 +66,6 @@ protected:
     CRecordingScriptService m_service;
 };
 
-struct ScriptCase
-{
-    const char* message;
-    std::vector<std::string> calls;
-};
-
 TEST_F(ScriptingEventTest, TranscriptReplays)
 {
     RegisterService();
@@ -82,7 +76,7 @@ TEST_F(ScriptingEventTest, ScriptsReachTheServiceWhole)
 {
     RegisterService();
     m_movie->Register("ScriptingListener", "scripts", "unused");
-    const ScriptCase cases[] = {
+    const MessageCase cases[] = {
         {"<execute>go(1)</execute>", {"evaluate go(1)"}},
         {"<Execute>capital(2)</Execute>", {"evaluate capital(2)"}},
         {"<EXECUTE><![CDATA[if (a < b && c) say(\"é 漢\")]]></EXECUTE>",
@@ -96,10 +90,7 @@ TEST_F(ScriptingEventTest, ScriptsReachTheServiceWhole)
         {"<evaluate>x</evaluate>", {}},
         {"<execute>unclosed", {}},
     };
-    for (const ScriptCase& c : cases) {
-        m_movie->Send("scripts", c.message);
-        EXPECT_EQ(Take(), c.calls) << c.message;
-    }
+    ExpectCalls("scripts", cases, [this] { return Take(); });
     // Another object or another movie: nothing; nothing is sent back.
     m_movie->Send("scripts2", "<execute>x</execute>");
     CMovieDouble(m_nMovieID + 1).Send("scripts", "<execute>x</execute>");

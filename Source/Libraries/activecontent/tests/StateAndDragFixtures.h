@@ -24,6 +24,26 @@ I* HostInterface(const char16_t* guid)
     return host.QueryInterface(guid) ? host.operator->() : nullptr;
 }
 
+// A bus whose host listens to one kind: THost, the kind's host interface
+// found under kHostIID, is handed to Listen before each test.
+template <class THost, const char16_t* const& kHostIID>
+class KindFixture : public BusFixture
+{
+protected:
+    static THost* Host() { return HostInterface<THost>(kHostIID); }
+
+    void SetUp() override
+    {
+        BusFixture::SetUp();
+        THost* const host = Host();
+        ASSERT_NE(host, nullptr);
+        Listen(*host);
+    }
+
+    // Adds the test's listeners and the transcripts' host operations.
+    virtual void Listen(THost& host) = 0;
+};
+
 inline std::pair<CAtlString, CAtlString> SplitHostText(const CAtlString& text)
 {
     const int bar = text.ReverseFind(u'|');
@@ -32,20 +52,12 @@ inline std::pair<CAtlString, CAtlString> SplitHostText(const CAtlString& text)
     return {text.Left(bar), text.Mid(bar + 1)};
 }
 
-class PersistenceFixture : public BusFixture
+class PersistenceFixture : public KindFixture<IPersistenceHostComponent, IID_IPersistenceHostComponent>
 {
 protected:
-    PersistenceFixture() { ListenToPersistence(); }
-
-    static IPersistenceHostComponent* Host()
+    void Listen(IPersistenceHostComponent& host) override
     {
-        return HostInterface<IPersistenceHostComponent>(IID_IPersistenceHostComponent);
-    }
-
-    void ListenToPersistence()
-    {
-        ASSERT_NE(Host(), nullptr);
-        Host()->addOnSetStateListener([this](int id, const CAtlString& state, const CAtlString& resources) {
+        host.addOnSetStateListener([this](int id, const CAtlString& state, const CAtlString& resources) {
             Hear("OnSetState", id, state);
             Hear("OnSetState.resources", id, resources);
         });
@@ -58,32 +70,23 @@ protected:
     }
 };
 
-class DragAndDropFixture : public BusFixture
+class DragAndDropFixture : public KindFixture<IDragAndDropHostComponent, IID_IDragAndDropHostComponent>
 {
 protected:
-    DragAndDropFixture() { ListenToDragAndDrop(); }
-
-    static IDragAndDropHostComponent* Host()
+    void Listen(IDragAndDropHostComponent& host) override
     {
-        return HostInterface<IDragAndDropHostComponent>(IID_IDragAndDropHostComponent);
-    }
-
-    void ListenToDragAndDrop()
-    {
-        IDragAndDropHostComponent* const host = Host();
-        ASSERT_NE(host, nullptr);
-        host->addOnSubscribeListener([this](int id, const CAtlString& name) { Hear("OnSubscribe", id, name); });
-        host->addOnUnsubscribeListener([this](int id, const CAtlString& name) { Hear("OnUnsubscribe", id, name); });
-        host->addDoDragDropListener([this](int id, const CAtlString& data, const CAtlString& dataType) {
+        host.addOnSubscribeListener([this](int id, const CAtlString& name) { Hear("OnSubscribe", id, name); });
+        host.addOnUnsubscribeListener([this](int id, const CAtlString& name) { Hear("OnUnsubscribe", id, name); });
+        host.addDoDragDropListener([this](int id, const CAtlString& data, const CAtlString& dataType) {
             Hear("DoDragDrop", id, data);
             Hear("DoDragDrop.dataType", id, dataType);
         });
-        host->addDoDragScreenCaptureListener([this](int id, tagRECT area) {
+        host.addDoDragScreenCaptureListener([this](int id, tagRECT area) {
             Hear("DoDragScreenCapture", id,
                  TextOf(std::to_string(area.left) + " " + std::to_string(area.top) + " " + std::to_string(area.right) +
                         " " + std::to_string(area.bottom)));
         });
-        host->addSupportedTypeListener([this](int id, const CAtlString& type) { Hear("SupportedType", id, type); });
+        host.addSupportedTypeListener([this](int id, const CAtlString& type) { Hear("SupportedType", id, type); });
         m_player.AddHostOperation("DragDropEnter", [](int id, const CAtlString& text) {
             const auto [data, dataType] = SplitHostText(text);
             Host()->DragDropEnter(id, data, dataType);

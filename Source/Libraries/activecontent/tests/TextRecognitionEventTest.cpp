@@ -37,32 +37,22 @@ tagANSWER ReadAnswer(const CAtlString& text)
     return answer;
 }
 
-class TextRecognitionEventTest : public BusFixture
+class TextRecognitionEventTest : public KindFixture<ITextRecognitionHostComponent, IID_ITextRecognitionHostComponent>
 {
 protected:
-    TextRecognitionEventTest() { ListenToRecognition(); }
-
-    static ITextRecognitionHostComponent* Host()
+    void Listen(ITextRecognitionHostComponent& host) override
     {
-        return HostInterface<ITextRecognitionHostComponent>(IID_ITextRecognitionHostComponent);
-    }
-
-    void ListenToRecognition()
-    {
-        ITextRecognitionHostComponent* const host = Host();
-        ASSERT_NE(host, nullptr);
-        host->addOpenSessionListener([this](int id, int timestamp) {
-            Hear("OpenSession", id, TextOf(std::to_string(timestamp)));
-        });
-        host->addAddStrokeListener([this](int id, int timestamp, int count, const CAtlString& points) {
+        host.addOpenSessionListener(
+            [this](int id, int timestamp) { Hear("OpenSession", id, TextOf(std::to_string(timestamp))); });
+        host.addAddStrokeListener([this](int id, int timestamp, int count, const CAtlString& points) {
             Hear("AddStroke", id, TextOf(std::to_string(timestamp) + " " + std::to_string(count)));
             Hear("AddStroke.points", id, points);
         });
-        host->addGetTextListener(
+        host.addGetTextListener(
             [this](int id, int timestamp) { Hear("GetText", id, TextOf(std::to_string(timestamp))); });
-        host->addGetTextOptionsListener(
+        host.addGetTextOptionsListener(
             [this](int id, int timestamp) { Hear("GetTextOptions", id, TextOf(std::to_string(timestamp))); });
-        host->addStatelessRecognizeListener([this](int id) { Hear("StatelessRecognize", id, CAtlString()); });
+        host.addStatelessRecognizeListener([this](int id) { Hear("StatelessRecognize", id, CAtlString()); });
         m_player.AddHostOperation("onRecognizedText", [](int id, const CAtlString& text) {
             tagANSWER answer = ReadAnswer(text);
             Host()->onRecognizedText(id, answer.eventCode, answer.timestamp, static_cast<int>(answer.answers.size()),

@@ -1,3 +1,4 @@
+#include "StringText.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "foundation/AtlStringA.h"
 
@@ -8,30 +9,6 @@
 #include <clocale>
 #include <cstdarg>
 #include <string>
-
-namespace {
-
-std::string Bytes(const CAtlStringA& s)
-{
-    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
-std::u16string Units(CFStringRef str)
-{
-    std::u16string units(static_cast<size_t>(CFStringGetLength(str)), u'\0');
-    CFStringGetCharacters(str, CFRangeMake(0, CFStringGetLength(str)), reinterpret_cast<UniChar*>(units.data()));
-    return units;
-}
-
-void AppendThroughList(CAtlStringA& s, const char* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    s.AppendFormat(pszFormat, args);
-    va_end(args);
-}
-
-} // namespace
 
 TEST(AtlStringAFormat, NumbersAndText)
 {
@@ -118,7 +95,7 @@ TEST(AtlStringACF, CreateCFStringRefReadsMacRoman)
     const CAtlStringA s("caf\x8E \xDB");
     CFStringRef str = s.CreateCFStringRef(kCFAllocatorDefault);
     ASSERT_NE(str, nullptr);
-    EXPECT_EQ(Units(str), u"caf\u00E9 \u20AC");
+    EXPECT_EQ(Text(str), u"caf\u00E9 \u20AC");
     CFRelease(str);
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/AtlStringA.h"
+#include "StringText.h"
 
 #include "ComparisonCase.h"
 
@@ -6,15 +7,6 @@
 
 #include <cstring>
 #include <string>
-
-namespace {
-
-std::string Bytes(const CAtlStringA& s)
-{
-    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Assignment

@@ -1,4 +1,5 @@
 // The bridge between CAtlString and the Core Foundation-style strings.
+#include "StringText.h"
 #include "foundation/AtlString.h"
 
 #include "CoreFoundation/CFString.h"
@@ -8,18 +9,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Text(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
-std::u16string Text(CFStringRef cf)
-{
-    std::u16string units(static_cast<size_t>(CFStringGetLength(cf)), u'\0');
-    CFStringGetCharacters(cf, CFRangeMake(0, CFStringGetLength(cf)), reinterpret_cast<UniChar*>(units.data()));
-    return units;
-}
 
 CFStringRef MakeCF(const std::u16string& text)
 {

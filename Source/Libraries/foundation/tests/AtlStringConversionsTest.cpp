@@ -1,3 +1,4 @@
+#include "StringText.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
 
@@ -5,29 +6,15 @@
 
 #include <string>
 
-namespace {
-
-std::string Bytes(const CAtlStringA& s)
-{
-    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
-std::u16string Units(const CAtlString& s)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(s.GetString()), static_cast<size_t>(s.GetLength()));
-}
-
-} // namespace
-
 TEST(AtlStringConversions, WideningIsByteForUnit)
 {
     const CAtlStringA narrow("caf\xE9\x80\xFF");
     const CAtlString wide(narrow);
-    EXPECT_EQ(Units(wide), u"caf\u00E9\u0080\u00FF");
+    EXPECT_EQ(Text(wide), u"caf\u00E9\u0080\u00FF");
 
     CAtlString assigned(u"old text");
     assigned = narrow;
-    EXPECT_EQ(Units(assigned), u"caf\u00E9\u0080\u00FF");
+    EXPECT_EQ(Text(assigned), u"caf\u00E9\u0080\u00FF");
 
     const CAtlString converted = static_cast<CAtlString>(CAtlStringA("\xE9"));
     ASSERT_EQ(converted.GetLength(), 1);
@@ -37,7 +24,7 @@ TEST(AtlStringConversions, WideningIsByteForUnit)
 TEST(AtlStringConversions, WideningUsesTheStoredLength)
 {
     const CAtlStringA narrow("a\0b", 3);
-    EXPECT_EQ(Units(CAtlString(narrow)), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(Text(CAtlString(narrow)), std::u16string(u"a\0b", 3));
     EXPECT_TRUE(CAtlString(CAtlStringA()).IsEmpty());
 }
 
@@ -72,25 +59,25 @@ TEST(AtlStringConversions, Utf8FromUnicode)
 
 TEST(AtlStringConversions, Utf8ToUnicode)
 {
-    EXPECT_EQ(Units(MakeWideStringFromUTF8String(CAtlStringA("\xC3\xA9\xE2\x82\xAC"))), u"\u00E9\u20AC");
-    EXPECT_EQ(Units(MakeWideStringFromUTF8String(CAtlStringA("\xF0\x9F\x98\x80"))), u"\U0001F600");
+    EXPECT_EQ(Text(MakeWideStringFromUTF8String(CAtlStringA("\xC3\xA9\xE2\x82\xAC"))), u"\u00E9\u20AC");
+    EXPECT_EQ(Text(MakeWideStringFromUTF8String(CAtlStringA("\xF0\x9F\x98\x80"))), u"\U0001F600");
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("\xC3\x28")).IsEmpty());
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("ok\xE2\x82")).IsEmpty());
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA()).IsEmpty());
     // ASCII first, then other characters, then ASCII again; a bad byte
     // anywhere behind a long ASCII run still empties the whole text.
-    EXPECT_EQ(Units(MakeWideStringFromUTF8String(CAtlStringA("an answer: caf\xC3\xA9 and \xE4\xB8\x80 more"))),
+    EXPECT_EQ(Text(MakeWideStringFromUTF8String(CAtlStringA("an answer: caf\xC3\xA9 and \xE4\xB8\x80 more"))),
               u"an answer: caf\u00E9 and \u4E00 more");
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("a long ASCII run \xC3\xA9 then \xFF")).IsEmpty());
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("a long ASCII run then \x80")).IsEmpty());
-    EXPECT_EQ(Units(MakeWideStringFromASCIIString(CAtlStringA("plain \xC3\xA9"))), u"plain \u00E9");
+    EXPECT_EQ(Text(MakeWideStringFromASCIIString(CAtlStringA("plain \xC3\xA9"))), u"plain \u00E9");
 }
 
 TEST(AtlStringConversions, Utf8ToUnicodeFromBytesTakesTheGivenLength)
 {
     const char bytes[] = {'a', '\0', '\xC3', '\xA9', 'b', 'X'};
-    EXPECT_EQ(Units(MakeWideStringFromUTF8(bytes, 5)), std::u16string(u"a\0\u00E9b", 4));
-    EXPECT_EQ(Units(MakeWideStringFromUTF8(bytes, 3)), u"");
+    EXPECT_EQ(Text(MakeWideStringFromUTF8(bytes, 5)), std::u16string(u"a\0\u00E9b", 4));
+    EXPECT_EQ(Text(MakeWideStringFromUTF8(bytes, 3)), u"");
     EXPECT_TRUE(MakeWideStringFromUTF8(bytes, 0).IsEmpty());
     EXPECT_TRUE(MakeWideStringFromUTF8(nullptr, 4).IsEmpty());
 }
@@ -106,6 +93,6 @@ TEST(AtlStringConversions, Utf8RoundTrips)
     for (const std::u16string& text : texts) {
         const CAtlString wide(reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size()));
         const CAtlStringA utf8 = MakeUTF8StringFromUnicodeString(wide);
-        EXPECT_EQ(Units(MakeWideStringFromUTF8String(utf8)), text);
+        EXPECT_EQ(Text(MakeWideStringFromUTF8String(utf8)), text);
     }
 }

@@ -1,4 +1,5 @@
 #include "foundation/AtlStringElementTraits.h"
+#include "StringText.h"
 
 #include "foundation/Array.h"
 #include "foundation/AtlArray.h"
@@ -23,11 +24,6 @@ int Refs(const CAtlString& str)
 int Refs(const CAtlStringA& str)
 {
     return str.GetData()->nRefs;
-}
-
-std::u16string Text(const CAtlString& str)
-{
-    return std::u16string(str.GetString(), static_cast<size_t>(str.GetLength()));
 }
 
 TEST(AtlStringElementTraitsTest, WideKeysHashAsDocumented)

@@ -1,4 +1,5 @@
 // Formatting of CAtlString: the "%s" rewrite, buffer sizing and appending.
+#include "StringText.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "foundation/AtlString.h"
 
@@ -10,19 +11,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Text(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
-void AppendThroughList(CAtlString& s, LPCWSTR pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    s.AppendFormat(pszFormat, args);
-    va_end(args);
-}
 
 void FormatThroughList(CAtlString& s, const uint16_t* pszFormat, ...)
 {

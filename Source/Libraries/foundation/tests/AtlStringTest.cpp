@@ -1,4 +1,5 @@
 #include "foundation/AtlString.h"
+#include "StringText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@ namespace {
 int Refs(const CAtlString& s)
 {
     return s.GetData()->nRefs;
-}
-
-std::u16string Text(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
 }
 
 bool IsSharedEmpty(const CAtlString& s)

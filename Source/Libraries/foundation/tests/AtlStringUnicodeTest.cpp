@@ -1,4 +1,5 @@
 // Comparison, collation and case mapping of CAtlString.
+#include "StringText.h"
 #include "foundation/AtlString.h"
 
 #include "ComparisonCase.h"
@@ -8,11 +9,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Text(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
 
 const char16_t kPrecomposed[] = u"caf\u00e9";
 const char16_t kDecomposed[] = u"cafe\u0301";

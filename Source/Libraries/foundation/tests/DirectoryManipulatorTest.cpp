@@ -1,4 +1,5 @@
 #include "foundation/DirectoryManipulator.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 
 #include "TestSupport/ScratchFolder.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CAtlString W(const std::u16string& s)
-{
-    return CAtlString(s.c_str());
-}
-COrvelDirectoryPath D(const ScratchFolder& dir, const std::string& name)
-{
-    return COrvelDirectoryPath(W(dir.U16(name)));
-}
 
 // A small tree with a non-ASCII file name and a read-only file.
 void MakeTree(const ScratchFolder& dir, const std::string& root)
@@ -40,13 +33,13 @@ void MakeTree(const ScratchFolder& dir, const std::string& root)
 TEST(DirectoryManipulatorTest, CreateDirectoryMakesParents)
 {
     ScratchFolder dir;
-    EXPECT_TRUE(CDirectoryManipulator::CreateDirectory(D(dir, "a/b/c")));
+    EXPECT_TRUE(CDirectoryManipulator::CreateDirectory(FolderIn(dir, "a/b/c")));
     EXPECT_TRUE(fs::is_directory(dir.U8("a/b/c")));
-    EXPECT_TRUE(CDirectoryManipulator::CreateDirectory(D(dir, "a/b/c")));
+    EXPECT_TRUE(CDirectoryManipulator::CreateDirectory(FolderIn(dir, "a/b/c")));
     EXPECT_FALSE(CDirectoryManipulator::CreateDirectory(COrvelDirectoryPath()));
     // A file where one of the parents should be.
     dir.Write("file", "x");
-    EXPECT_FALSE(CDirectoryManipulator::CreateDirectory(D(dir, "file/sub/deeper")));
+    EXPECT_FALSE(CDirectoryManipulator::CreateDirectory(FolderIn(dir, "file/sub/deeper")));
     EXPECT_EQ(dir.Read("file"), "x");
 }
 
@@ -56,11 +49,11 @@ TEST(DirectoryManipulatorTest, RemoveDirectoryRemovesOnlyAnEmptyFolder)
     fs::create_directories(dir.U8("full/sub"));
     dir.Write("full/f", "x");
     fs::create_directory(dir.U8("empty"));
-    EXPECT_FALSE(CDirectoryManipulator::RemoveDirectory(D(dir, "full")));
+    EXPECT_FALSE(CDirectoryManipulator::RemoveDirectory(FolderIn(dir, "full")));
     EXPECT_EQ(dir.Read("full/f"), "x");
-    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectory(D(dir, "empty")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectory(FolderIn(dir, "empty")));
     EXPECT_FALSE(dir.Exists("empty"));
-    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectory(D(dir, "missing")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectory(FolderIn(dir, "missing")));
 }
 
 TEST(DirectoryManipulatorTest, RemoveFilesByPattern)
@@ -69,7 +62,7 @@ TEST(DirectoryManipulatorTest, RemoveFilesByPattern)
     for (const char* n : {"a.png", "b.png", "c.jpg"})
         dir.Write(n, "x");
     fs::create_directory(dir.U8("d.png"));
-    EXPECT_TRUE(CDirectoryManipulator::RemoveFilesFromDirectory(D(dir, ""), u"*.png"));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveFilesFromDirectory(FolderIn(dir, ""), u"*.png"));
     EXPECT_FALSE(dir.Exists("a.png") || dir.Exists("b.png"));
     EXPECT_TRUE(dir.Exists("c.jpg") && dir.Exists("d.png"));
 }
@@ -78,15 +71,15 @@ TEST(DirectoryManipulatorTest, EmptyAndRemoveATree)
 {
     ScratchFolder dir;
     MakeTree(dir, "t");
-    EXPECT_TRUE(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(D(dir, "t")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(FolderIn(dir, "t")));
     EXPECT_TRUE(fs::is_directory(dir.U8("t")));
     EXPECT_TRUE(fs::is_empty(dir.U8("t")));
     MakeTree(dir, "t");
-    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(FolderIn(dir, "t")));
     EXPECT_FALSE(dir.Exists("t"));
     {
         MakeTree(dir, "guarded");
-        CAutoDirectoryDestructor guard(D(dir, "guarded"));
+        CAutoDirectoryDestructor guard(FolderIn(dir, "guarded"));
     }
     EXPECT_FALSE(dir.Exists("guarded"));
 }
@@ -98,7 +91,7 @@ TEST(DirectoryManipulatorTest, RemovalThroughALinkStaysInsideTheTree)
     dir.Write("outside/keep", "k");
     fs::create_directory(dir.U8("t"));
     fs::create_directory_symlink(dir.U8("outside"), dir.U8("t/link"));
-    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(FolderIn(dir, "t")));
     EXPECT_FALSE(dir.Exists("t"));
     EXPECT_EQ(dir.Read("outside/keep"), "k");
 }
@@ -111,7 +104,7 @@ TEST(DirectoryManipulatorTest, LinksGoWithoutTouchingTheirTargets)
     fs::create_directory(dir.U8("t"));
     fs::create_symlink(dir.U8("outside-ro"), dir.U8("t/to-ro"));
     fs::create_symlink(dir.U8("gone"), dir.U8("t/dangling"));
-    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(FolderIn(dir, "t")));
     EXPECT_FALSE(dir.Exists("t"));
     struct stat st
     {};
@@ -127,7 +120,7 @@ TEST(DirectoryManipulatorTest, FailedRemovalIsReported)
     fs::create_directories(dir.U8("t/locked"));
     dir.Write("t/locked/f", "x");
     ::chmod(dir.U8("t/locked").c_str(), 0555);
-    EXPECT_FALSE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_FALSE(CDirectoryManipulator::RemoveDirectoryAndContents(FolderIn(dir, "t")));
     ::chmod(dir.U8("t/locked").c_str(), 0755);
 }
 
@@ -135,7 +128,7 @@ TEST(DirectoryManipulatorTest, RecursiveCopyThenRemovalLeavesNothing)
 {
     ScratchFolder dir;
     MakeTree(dir, "src");
-    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "copy/deep"), false), S_OK);
+    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(FolderIn(dir, "src"), FolderIn(dir, "copy/deep"), false), S_OK);
     EXPECT_EQ(dir.Read("copy/deep/page1.svg"), "<svg/>");
     EXPECT_EQ(dir.Read("copy/deep/pictures/\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9.png"), "PNG");
     EXPECT_EQ(dir.Read("copy/deep/pictures/old/a.jpeg"), "JPEG");
@@ -143,8 +136,8 @@ TEST(DirectoryManipulatorTest, RecursiveCopyThenRemovalLeavesNothing)
     EXPECT_TRUE(fs::is_directory(dir.U8("copy/deep/empty")));
     EXPECT_EQ(dir.Read("src/pictures/old/a.jpeg"), "JPEG"); // the source stays
 
-    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "copy")));
-    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "src")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(FolderIn(dir, "copy")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(FolderIn(dir, "src")));
     EXPECT_TRUE(fs::is_empty(dir.U8()));
 }
 
@@ -155,7 +148,7 @@ TEST(DirectoryManipulatorTest, RecursiveCopyReplacesExistingFiles)
     fs::create_directories(dir.U8("dst"));
     dir.Write("dst/page1.svg", "stale");
     dir.Write("dst/other", "kept");
-    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), false), S_OK);
+    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(FolderIn(dir, "src"), FolderIn(dir, "dst"), false), S_OK);
     EXPECT_EQ(dir.Read("dst/page1.svg"), "<svg/>");
     EXPECT_EQ(dir.Read("dst/other"), "kept");
 }
@@ -164,7 +157,7 @@ TEST(DirectoryManipulatorTest, RecursiveMoveLeavesEmptiedFolders)
 {
     ScratchFolder dir;
     MakeTree(dir, "src");
-    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), true), S_OK);
+    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(FolderIn(dir, "src"), FolderIn(dir, "dst"), true), S_OK);
     EXPECT_EQ(dir.Read("dst/pictures/old/a.jpeg"), "JPEG");
     EXPECT_FALSE(dir.Exists("src/page1.svg"));
     EXPECT_TRUE(fs::is_directory(dir.U8("src/pictures/old")));
@@ -179,7 +172,7 @@ TEST(DirectoryManipulatorTest, FailingCopyIsReported)
     ASSERT_EQ(::mkfifo(dir.U8("src/pictures/pipe").c_str(), 0600), 0);
     fs::remove(dir.U8("src/page1.svg"));
     fs::create_symlink(dir.U8("gone"), dir.U8("src/page1.svg"));
-    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), false), E_FAIL);
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(FolderIn(dir, "src"), FolderIn(dir, "dst"), false), E_FAIL);
     // What could be copied was copied.
     EXPECT_EQ(dir.Read("dst/ro.txt"), "read-only");
 }
@@ -191,16 +184,16 @@ TEST(DirectoryManipulatorTest, FailingCopyOfAnUnreadableFileIsReported)
     ScratchFolder dir;
     MakeTree(dir, "src");
     ::chmod(dir.U8("src/pictures/old/a.jpeg").c_str(), 0);
-    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), false), E_FAIL);
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(FolderIn(dir, "src"), FolderIn(dir, "dst"), false), E_FAIL);
 }
 
 TEST(DirectoryManipulatorTest, RecursiveCopyRefusesAMissingSourceAndItsOwnInside)
 {
     ScratchFolder dir;
-    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "missing"), D(dir, "dst"), false), E_FAIL);
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(FolderIn(dir, "missing"), FolderIn(dir, "dst"), false), E_FAIL);
     EXPECT_FALSE(dir.Exists("dst"));
     MakeTree(dir, "src");
-    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "src/inner"), false), E_FAIL);
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(FolderIn(dir, "src"), FolderIn(dir, "src/inner"), false), E_FAIL);
     EXPECT_FALSE(dir.Exists("src/inner"));
 }
 
@@ -211,7 +204,7 @@ TEST(DirectoryManipulatorTest, RecursiveCopyRefusesAMissingSourceAndItsOwnInside
 TEST(DirectoryManipulatorTest, UniqueSubDirectoriesAreNeverShared)
 {
     ScratchFolder dir;
-    const COrvelDirectoryPath parent = D(dir, "parent");
+    const COrvelDirectoryPath parent = FolderIn(dir, "parent");
     fs::create_directories(dir.U8("parent/work"));
     dir.Write("parent/work1", "a file, not a folder");
 
@@ -226,7 +219,7 @@ TEST(DirectoryManipulatorTest, UniqueSubDirectoriesAreNeverShared)
         // Strings share their buffers without locks, so each thread makes
         // its own path.
         threads.emplace_back([&made, &dir, t] {
-            const COrvelDirectoryPath own = D(dir, "parent");
+            const COrvelDirectoryPath own = FolderIn(dir, "parent");
             for (int i = 0; i < kEach; ++i)
                 made[t].push_back(CDirectoryManipulator::CreateUniqueSubDirectory(own, CAtlString(u"work")));
         });

@@ -1,4 +1,5 @@
 #include "foundation/FileLock.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 
 #include "TestSupport/ScratchFolder.h"
 
@@ -10,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-CAtlString W(const std::u16string& s)
-{
-    return CAtlString(s.c_str());
-}
 
 // Whether another program can take an exclusive lock on the file: flock(1)
 // of util-linux, started afresh so that it shares nothing with this process.
@@ -36,7 +32,7 @@ TEST(FileLockTest, RecordsTheLengthAndOpensOnce)
 {
     ScratchFolder dir;
     dir.Write("doc.vantrica", std::string(321, 'd'));
-    const COrvelFilePath path(W(dir.U16("doc.vantrica")));
+    const COrvelFilePath path = PathIn(dir, "doc.vantrica");
     std::unique_ptr<IFileLock> lock(CreateFileLock());
     EXPECT_EQ(lock->GetLength(), 0u);
     EXPECT_TRUE(lock->Open(path, 32));
@@ -45,14 +41,14 @@ TEST(FileLockTest, RecordsTheLengthAndOpensOnce)
     lock->Close();
     EXPECT_EQ(lock->GetLength(), 0u);
     EXPECT_TRUE(lock->Open(path, 32));
-    EXPECT_FALSE(lock->Open(COrvelFilePath(W(dir.U16("missing"))), 32));
+    EXPECT_FALSE(lock->Open(PathIn(dir, "missing"), 32));
 }
 
 TEST(FileLockTest, AnotherProcessCannotLockTheSameDocument)
 {
     ScratchFolder dir;
     dir.Write("doc.vantrica", "x");
-    const COrvelFilePath path(W(dir.U16("doc.vantrica")));
+    const COrvelFilePath path = PathIn(dir, "doc.vantrica");
     EXPECT_TRUE(OtherProcessCanLock(path));
     {
         CMACFileLock lock;
@@ -71,7 +67,7 @@ TEST(FileLockTest, TheLockingProcessStillReadsAndWritesTheDocument)
 {
     ScratchFolder dir;
     dir.Write("doc.vantrica", "content");
-    const COrvelFilePath path(W(dir.U16("doc.vantrica")));
+    const COrvelFilePath path = PathIn(dir, "doc.vantrica");
     CMACFileLock lock;
     ASSERT_TRUE(lock.Open(path, 32));
     HANDLE reader =
@@ -88,7 +84,7 @@ TEST(FileLockTest, EmptyFileLockIsStillOpen)
 {
     ScratchFolder dir;
     dir.Write("empty", "");
-    const COrvelFilePath path(W(dir.U16("empty")));
+    const COrvelFilePath path = PathIn(dir, "empty");
     CMACFileLock lock;
     EXPECT_TRUE(lock.Open(path, 32));
     EXPECT_EQ(lock.GetLength(), 0u);

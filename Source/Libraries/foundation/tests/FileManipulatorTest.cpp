@@ -1,4 +1,6 @@
 #include "foundation/FileManipulator.h"
+#include "foundation/TestSupport/ScratchPaths.h"
+#include "StringText.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/WinFile.h"
@@ -15,37 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CAtlString W(const std::u16string& s)
-{
-    return CAtlString(s.c_str());
-}
-COrvelFilePath P(const ScratchFolder& dir, const std::string& name)
-{
-    return COrvelFilePath(W(dir.U16(name)));
-}
-std::string A(const CAtlStringA& s)
-{
-    return std::string(s.GetString(), size_t(s.GetLength()));
-}
-std::u16string U(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), size_t(s.GetLength()));
-}
-
 TEST(FileManipulatorTest, DeleteFile)
 {
     ScratchFolder dir;
-    EXPECT_TRUE(CFileManipulator::DeleteFile(P(dir, "missing")));
+    EXPECT_TRUE(CFileManipulator::DeleteFile(PathIn(dir, "missing")));
     dir.Write("ro", "x");
     ::chmod(dir.U8("ro").c_str(), 0444);
-    EXPECT_TRUE(CFileManipulator::DeleteFile(P(dir, "ro")));
+    EXPECT_TRUE(CFileManipulator::DeleteFile(PathIn(dir, "ro")));
     EXPECT_FALSE(dir.Exists("ro"));
     {
         dir.Write("temp", "x");
-        CAutoFileDestructor guard(P(dir, "temp"));
+        CAutoFileDestructor guard(PathIn(dir, "temp"));
     }
     EXPECT_FALSE(dir.Exists("temp"));
-    CAutoFileDestructor harmless(P(dir, "never-made"));
+    CAutoFileDestructor harmless(PathIn(dir, "never-made"));
 }
 
 TEST(FileManipulatorTest, ADetachedGuardLeavesTheFile)
@@ -53,7 +38,7 @@ TEST(FileManipulatorTest, ADetachedGuardLeavesTheFile)
     ScratchFolder dir;
     dir.Write("kept", "x");
     {
-        CAutoFileDestructor guard(P(dir, "kept"));
+        CAutoFileDestructor guard(PathIn(dir, "kept"));
         guard.Detach();
     }
     EXPECT_TRUE(dir.Exists("kept"));
@@ -61,10 +46,10 @@ TEST(FileManipulatorTest, ADetachedGuardLeavesTheFile)
 
 TEST(FileManipulatorTest, APathArrayMadeFromOnePathHoldsIt)
 {
-    const COrvelFilePath path(W(u"/tmp/one.png"));
+    const COrvelFilePath path(Wide(u"/tmp/one.png"));
     const COrvelFilePathArray files(path);
     ASSERT_EQ(files.GetCount(), 1u);
-    EXPECT_EQ(U(files[0].GetFilePathString()), u"/tmp/one.png");
+    EXPECT_EQ(Text(files[0].GetFilePathString()), u"/tmp/one.png");
 }
 
 TEST(FileManipulatorTest, CopyToFileAndToFolder)
@@ -72,14 +57,14 @@ TEST(FileManipulatorTest, CopyToFileAndToFolder)
     ScratchFolder dir;
     dir.Write("src.txt", "new");
     dir.Write("dst.txt", "old");
-    EXPECT_FALSE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), P(dir, "dst.txt"), true));
+    EXPECT_FALSE(CFileManipulator::CopyFileTo(PathIn(dir, "src.txt"), PathIn(dir, "dst.txt"), true));
     EXPECT_EQ(dir.Read("dst.txt"), "old");
-    EXPECT_TRUE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), P(dir, "dst.txt"), false));
+    EXPECT_TRUE(CFileManipulator::CopyFileTo(PathIn(dir, "src.txt"), PathIn(dir, "dst.txt"), false));
     EXPECT_EQ(dir.Read("dst.txt"), "new");
     fs::create_directory(dir.U8("into"));
-    EXPECT_TRUE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), COrvelDirectoryPath(W(dir.U16("into"))), true));
+    EXPECT_TRUE(CFileManipulator::CopyFileTo(PathIn(dir, "src.txt"), FolderIn(dir, "into"), true));
     EXPECT_EQ(dir.Read("into/src.txt"), "new");
-    EXPECT_TRUE(CFileManipulator::MoveFileTo(P(dir, "src.txt"), P(dir, "moved.txt")));
+    EXPECT_TRUE(CFileManipulator::MoveFileTo(PathIn(dir, "src.txt"), PathIn(dir, "moved.txt")));
     EXPECT_FALSE(dir.Exists("src.txt"));
     EXPECT_EQ(dir.Read("moved.txt"), "new");
 }
@@ -96,12 +81,12 @@ TEST(FileManipulatorTest, SameContentComparesEveryByte)
     dir.Write("d", big + "z");
     dir.Write("empty1", "");
     dir.Write("empty2", "");
-    EXPECT_TRUE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "b")));
-    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "c")));
-    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "d")));
-    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "d"), P(dir, "a")));
-    EXPECT_TRUE(CFileManipulator::HaveSameContent(P(dir, "empty1"), P(dir, "empty2")));
-    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "missing")));
+    EXPECT_TRUE(CFileManipulator::HaveSameContent(PathIn(dir, "a"), PathIn(dir, "b")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(PathIn(dir, "a"), PathIn(dir, "c")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(PathIn(dir, "a"), PathIn(dir, "d")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(PathIn(dir, "d"), PathIn(dir, "a")));
+    EXPECT_TRUE(CFileManipulator::HaveSameContent(PathIn(dir, "empty1"), PathIn(dir, "empty2")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(PathIn(dir, "a"), PathIn(dir, "missing")));
 }
 
 TEST(FileManipulatorTest, ReadFileIntoBuffer)
@@ -110,11 +95,11 @@ TEST(FileManipulatorTest, ReadFileIntoBuffer)
     dir.Write("empty", "");
     dir.Write("data", std::string("a\0b", 3));
     BYTE* buffer = reinterpret_cast<BYTE*>(1);
-    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(P(dir, "empty"), &buffer), 0u);
+    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(PathIn(dir, "empty"), &buffer), 0u);
     EXPECT_EQ(buffer, nullptr);
-    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(P(dir, "missing"), &buffer), 0u);
+    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(PathIn(dir, "missing"), &buffer), 0u);
     EXPECT_EQ(buffer, nullptr);
-    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(P(dir, "data"), &buffer), 3u);
+    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(PathIn(dir, "data"), &buffer), 3u);
     std::unique_ptr<BYTE[]> owner(buffer);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), std::string("a\0b", 3));
 }
@@ -122,22 +107,22 @@ TEST(FileManipulatorTest, ReadFileIntoBuffer)
 TEST(FileManipulatorTest, WriteWholeFileReplacesAtomically)
 {
     ScratchFolder dir;
-    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), "first version", 13), S_OK);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(PathIn(dir, "f"), "first version", 13), S_OK);
     EXPECT_EQ(dir.Read("f"), "first version");
     ::chmod(dir.U8("f").c_str(), 0640);
-    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), "v2", 2), S_OK);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(PathIn(dir, "f"), "v2", 2), S_OK);
     EXPECT_EQ(dir.Read("f"), "v2"); // no tail of the longer old file
     struct stat st
     {};
     ::stat(dir.U8("f").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u); // the old file's permissions stay
 
-    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), nullptr, 2), E_INVALIDARG);
-    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), "x", 0), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(PathIn(dir, "f"), nullptr, 2), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(PathIn(dir, "f"), "x", 0), E_INVALIDARG);
     EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(COrvelFilePath(), "x", 1), E_INVALIDARG);
-    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "no/such/folder"), "x", 1), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(PathIn(dir, "no/such/folder"), "x", 1), E_INVALIDARG);
     fs::create_directory(dir.U8("folder"));
-    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "folder"), "x", 1), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(PathIn(dir, "folder"), "x", 1), E_INVALIDARG);
     EXPECT_TRUE(fs::is_directory(dir.U8("folder")));
     EXPECT_EQ(dir.Read("f"), "v2");
     // Nothing half-written is left in the folder.
@@ -149,11 +134,11 @@ TEST(FileManipulatorTest, ReadAsciiFileWithPrefix)
     ScratchFolder dir;
     dir.Write("f", "body");
     CAtlStringA text;
-    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "f"), text, "head:"), S_OK);
-    EXPECT_EQ(A(text), "head:body");
-    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "f"), text), S_OK);
-    EXPECT_EQ(A(text), "body");
-    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "missing"), text), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(PathIn(dir, "f"), text, "head:"), S_OK);
+    EXPECT_EQ(Bytes(text), "head:body");
+    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(PathIn(dir, "f"), text), S_OK);
+    EXPECT_EQ(Bytes(text), "body");
+    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(PathIn(dir, "missing"), text), E_INVALIDARG);
     EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(COrvelFilePath(), text), E_INVALIDARG);
 }
 
@@ -161,36 +146,36 @@ TEST(FileManipulatorTest, FileShortcutsRoundTripAnyTarget)
 {
     ScratchFolder dir;
     const COrvelFilePath target(u"/Users/\u0416\u0443\u043a/\u65e5\u672c\u8a9e \u00e9.vantrica");
-    EXPECT_EQ(CFileManipulator::CreateShortcut(P(dir, "a.lnk"), target), S_OK);
-    EXPECT_EQ(dir.Read("a.lnk"), A(target.GetFilePathStringA())); // UTF-8, nothing else
-    EXPECT_TRUE(CFileManipulator::ResolveShortcut(P(dir, "a.lnk")).IsEqualPath(target));
-    EXPECT_EQ(CFileManipulator::CreateShortcut(P(dir, "b.lnk"), COrvelFilePath()), E_INVALIDARG);
-    EXPECT_TRUE(CFileManipulator::ResolveShortcut(P(dir, "missing.lnk")).IsEmptyPath());
+    EXPECT_EQ(CFileManipulator::CreateShortcut(PathIn(dir, "a.lnk"), target), S_OK);
+    EXPECT_EQ(dir.Read("a.lnk"), Bytes(target.GetFilePathStringA())); // UTF-8, nothing else
+    EXPECT_TRUE(CFileManipulator::ResolveShortcut(PathIn(dir, "a.lnk")).IsEqualPath(target));
+    EXPECT_EQ(CFileManipulator::CreateShortcut(PathIn(dir, "b.lnk"), COrvelFilePath()), E_INVALIDARG);
+    EXPECT_TRUE(CFileManipulator::ResolveShortcut(PathIn(dir, "missing.lnk")).IsEmptyPath());
 }
 
 TEST(FileManipulatorTest, InternetShortcuts)
 {
     ScratchFolder dir;
-    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"www.example.com/x", P(dir, "a.url")), S_OK);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"www.example.com/x", PathIn(dir, "a.url")), S_OK);
     EXPECT_EQ(dir.Read("a.url"), "[InternetShortcut]\nURL=http://www.example.com/x\n");
-    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "a.url"))), u"http://www.example.com/x");
+    EXPECT_EQ(Text(CFileManipulator::ResolveURLShortcut(PathIn(dir, "a.url"))), u"http://www.example.com/x");
     // A second call for the same file writes nothing.
-    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"ftp://other", P(dir, "a.url")), S_OK);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"ftp://other", PathIn(dir, "a.url")), S_OK);
     EXPECT_EQ(dir.Read("a.url"), "[InternetShortcut]\nURL=http://www.example.com/x\n");
 
-    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://\u00e9t\u00e9.example/\u65e5", P(dir, "u.url")), S_OK);
-    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "u.url"))), u"http://\u00e9t\u00e9.example/\u65e5");
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://\u00e9t\u00e9.example/\u65e5", PathIn(dir, "u.url")), S_OK);
+    EXPECT_EQ(Text(CFileManipulator::ResolveURLShortcut(PathIn(dir, "u.url"))), u"http://\u00e9t\u00e9.example/\u65e5");
 
-    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"", P(dir, "e.url")), E_INVALIDARG);
-    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"word", P(dir, "e.url")), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"", PathIn(dir, "e.url")), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"word", PathIn(dir, "e.url")), E_INVALIDARG);
     EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", COrvelFilePath()), E_INVALIDARG);
-    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", COrvelFilePath(W(dir.U16()))), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", PathIn(dir, "")), E_INVALIDARG);
     EXPECT_FALSE(dir.Exists("e.url"));
 
     dir.Write("latin1.url", "[InternetShortcut]\nURL=http://caf\xe9\n\n");
-    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "latin1.url"))), u"http://caf\u00e9");
+    EXPECT_EQ(Text(CFileManipulator::ResolveURLShortcut(PathIn(dir, "latin1.url"))), u"http://caf\u00e9");
     dir.Write("bad.url", "URL=http://x\n");
-    EXPECT_TRUE(CFileManipulator::ResolveURLShortcut(P(dir, "bad.url")).IsEmpty());
+    EXPECT_TRUE(CFileManipulator::ResolveURLShortcut(PathIn(dir, "bad.url")).IsEmpty());
 }
 
 TEST(FileManipulatorTest, OpenFilesWithUtf8Paths)
@@ -206,7 +191,7 @@ TEST(FileManipulatorTest, OpenFilesWithUtf8Paths)
               "x");
     EXPECT_EQ(_tfopen(u"", u"rb"), nullptr);
     EXPECT_EQ(_tfopen(name.c_str(), u""), nullptr);
-    FILE* g = CFileManipulator::OpenFile(COrvelFilePath(W(name)), "rb");
+    FILE* g = CFileManipulator::OpenFile(COrvelFilePath(Wide(name)), "rb");
     ASSERT_NE(g, nullptr);
     std::fclose(g);
 }

@@ -1,4 +1,5 @@
 #include "foundation/GUILang.h"
+#include "StringText.h"
 #include "TestSupport/ProcessGuards.h"
 #include "foundation/BasicLayoutManager.h"
 
@@ -10,11 +11,6 @@
 #include <string>
 
 namespace {
-
-std::u16string U(const CAtlString& text)
-{
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
 
 // Points the locale variables at one code and re-reads the settings.
 class LocaleScope
@@ -67,17 +63,17 @@ TEST(GUILang, LocaleComesFromTheEnvironmentInOrder)
 {
     {
         LocaleScope locale("fr_CA.UTF-8");
-        EXPECT_EQ(u"fr_CA", U(CMacGUILangSettings::ReadUserLocaleCode()));
+        EXPECT_EQ(u"fr_CA", Text(CMacGUILangSettings::ReadUserLocaleCode()));
         CMacGUILangSettings* settings = CMacGUILangSettings::GetInstance();
         EXPECT_EQ(0xC0C, settings->GetCurrentUserLanguageID());
         EXPECT_FALSE(settings->IsUIRightToLeft());
         EXPECT_FALSE(settings->IsCJKLanguage());
         // The locale code answer never follows the locale.
-        EXPECT_EQ(u"en_US", U(settings->GetCurrentUserLanguageLocaleCode()));
+        EXPECT_EQ(u"en_US", Text(settings->GetCurrentUserLanguageLocaleCode()));
     }
     {
         LocaleScope locale("fr_CA.UTF-8", "ja_JP.eucJP");
-        EXPECT_EQ(u"ja_JP", U(CMacGUILangSettings::ReadUserLocaleCode()));
+        EXPECT_EQ(u"ja_JP", Text(CMacGUILangSettings::ReadUserLocaleCode()));
         EXPECT_EQ(0x411, CMacGUILangSettings::GetInstance()->GetCurrentUserLanguageID());
         EXPECT_TRUE(CMacGUILangSettings::GetInstance()->IsCJKLanguage());
     }
@@ -88,11 +84,11 @@ TEST(GUILang, LocaleComesFromTheEnvironmentInOrder)
     }
     {
         LocaleScope locale("de_DE@euro");
-        EXPECT_EQ(u"de_DE", U(CMacGUILangSettings::ReadUserLocaleCode()));
+        EXPECT_EQ(u"de_DE", Text(CMacGUILangSettings::ReadUserLocaleCode()));
     }
     for (const char* neutral : {"C", "POSIX", "C.UTF-8", ""}) {
         LocaleScope locale(neutral);
-        EXPECT_EQ(u"en_US", U(CMacGUILangSettings::ReadUserLocaleCode())) << neutral;
+        EXPECT_EQ(u"en_US", Text(CMacGUILangSettings::ReadUserLocaleCode())) << neutral;
         EXPECT_EQ(0x409, CMacGUILangSettings::GetInstance()->GetCurrentUserLanguageID());
     }
 }
@@ -115,7 +111,7 @@ TEST(GUILang, GenericAnswersAreFixed)
     EXPECT_FALSE(generic.IsUIRightToLeft());
     EXPECT_TRUE(generic.IsCJKLanguage());
     EXPECT_EQ(0, generic.GetCurrentUserLanguageID());
-    EXPECT_EQ(u"en_CA", U(generic.GetCurrentUserLanguageLocaleCode()));
+    EXPECT_EQ(u"en_CA", Text(generic.GetCurrentUserLanguageLocaleCode()));
 }
 
 TEST(BasicLayoutManager, StylesFollowTheDirection)

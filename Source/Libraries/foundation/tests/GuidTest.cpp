@@ -1,6 +1,7 @@
 #include "foundation/Guid.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/Unknown.h"
+#include "CountedUnknown.h"
 
 #include <gtest/gtest.h>
 
@@ -109,54 +110,31 @@ TEST(Guid, ReadClassStmReportsShortStreamsAndFailures)
     EXPECT_EQ(ReadClassStm(&failing, static_cast<CLSID*>(nullptr)), E_INVALIDARG);
 }
 
-namespace {
-
-class Counted : public IUnknown
-{
-public:
-    HRESULT QueryInterface(REFIID riid, void** out) override
-    {
-        if (IsEqualGUID(riid, known)) {
-            AddRef();
-            *out = this;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(++refs); }
-    ULONG Release() override { return static_cast<ULONG>(--refs); }
-    int refs = 1;
-    static constexpr GUID known = {0x11, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-};
-
-} // namespace
-
 TEST(Unknown, ComPtrAssignCountsReferences)
 {
-    Counted a, b;
+    CCountedUnknown a(1), b(1);
     IUnknown* slot = nullptr;
     EXPECT_EQ(AtlComPtrAssign(&slot, &a), &a);
-    EXPECT_EQ(a.refs, 2);
+    EXPECT_EQ(a.refs, 2u);
     EXPECT_EQ(AtlComPtrAssign(&slot, &a), &a); // same pointer again stays counted once
-    EXPECT_EQ(a.refs, 2);
+    EXPECT_EQ(a.refs, 2u);
     AtlComPtrAssign(&slot, &b);
-    EXPECT_EQ(a.refs, 1);
-    EXPECT_EQ(b.refs, 2);
+    EXPECT_EQ(a.refs, 1u);
+    EXPECT_EQ(b.refs, 2u);
     EXPECT_EQ(AtlComPtrAssign(&slot, nullptr), nullptr);
-    EXPECT_EQ(b.refs, 1);
+    EXPECT_EQ(b.refs, 1u);
     EXPECT_EQ(slot, nullptr);
 }
 
 TEST(Unknown, ComQIPtrAssignQueriesTheInterface)
 {
-    Counted a, b;
+    CCountedUnknown a(1), b(1);
     IUnknown* slot = nullptr;
-    EXPECT_EQ(AtlComQIPtrAssign(&slot, &a, Counted::known), &a);
-    EXPECT_EQ(a.refs, 2);
+    EXPECT_EQ(AtlComQIPtrAssign(&slot, &a, CCountedUnknown::kKnownIID), &a);
+    EXPECT_EQ(a.refs, 2u);
     const GUID other = {0x22, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
     EXPECT_EQ(AtlComQIPtrAssign(&slot, &b, other), nullptr);
-    EXPECT_EQ(a.refs, 1);
-    EXPECT_EQ(b.refs, 1);
+    EXPECT_EQ(a.refs, 1u);
+    EXPECT_EQ(b.refs, 1u);
     EXPECT_EQ(slot, nullptr);
 }

@@ -1,4 +1,6 @@
 #include "foundation/OrvelDirectoryPath.h"
+#include "foundation/TestSupport/ScratchPaths.h"
+#include "StringText.h"
 
 #include "Base/PrivateTempFolder.h"
 #include "TestSupport/ScratchFolder.h"
@@ -12,20 +14,11 @@
 
 namespace {
 
-std::u16string U(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), size_t(s.GetLength()));
-}
-CAtlString W(const std::u16string& s)
-{
-    return CAtlString(s.c_str());
-}
-
 std::vector<std::u16string> Names(const CAtlArray<COrvelFilePath>& files)
 {
     std::vector<std::u16string> out;
     for (UINT i = 0; i < files.GetCount(); ++i)
-        out.push_back(U(files[i].GetFileName()));
+        out.push_back(Text(files[i].GetFileName()));
     return out;
 }
 
@@ -33,7 +26,7 @@ std::vector<std::u16string> Paths(const CAtlArray<COrvelDirectoryPath>& folders,
 {
     std::vector<std::u16string> out;
     for (UINT i = 0; i < folders.GetCount(); ++i)
-        out.push_back(U(folders[i].GetDirectoryPathString()).substr(root.size() + 1));
+        out.push_back(Text(folders[i].GetDirectoryPathString()).substr(root.size() + 1));
     return out;
 }
 
@@ -41,12 +34,12 @@ TEST(OrvelDirectoryPathTest, AddAndRemoveFolders)
 {
     COrvelDirectoryPath p(u"/a");
     p.AddDirectoryToPath(u"b\\");
-    EXPECT_EQ(U(p.GetDirectoryPathString()), u"/a/b");
+    EXPECT_EQ(Text(p.GetDirectoryPathString()), u"/a/b");
     p.AddDirectoryToPath(u"");
-    EXPECT_EQ(U(p.GetDirectoryPathString()), u"/a/b");
-    EXPECT_EQ(U(p.GetLastDirectoryName()), u"b");
+    EXPECT_EQ(Text(p.GetDirectoryPathString()), u"/a/b");
+    EXPECT_EQ(Text(p.GetLastDirectoryName()), u"b");
     EXPECT_TRUE(p.RemoveLastSubdirectoryFromPath());
-    EXPECT_EQ(U(p.GetDirectoryPathString()), u"/a");
+    EXPECT_EQ(Text(p.GetDirectoryPathString()), u"/a");
     EXPECT_TRUE(p.RemoveLastSubdirectoryFromPath());
     EXPECT_TRUE(p.IsEmptyPath());
     EXPECT_FALSE(p.RemoveLastSubdirectoryFromPath());
@@ -55,8 +48,8 @@ TEST(OrvelDirectoryPathTest, AddAndRemoveFolders)
 TEST(OrvelDirectoryPathTest, PathsFromContentNeverClimbOut)
 {
     const COrvelDirectoryPath folder(u"/work/doc/attachments");
-    EXPECT_EQ(U(folder.CreateFilePath(u"a.png").GetFilePathString()), u"/work/doc/attachments/a.png");
-    EXPECT_EQ(U(folder.CreateFilePath(u"images\\a.png").GetFilePathString()), u"/work/doc/attachments/images/a.png");
+    EXPECT_EQ(Text(folder.CreateFilePath(u"a.png").GetFilePathString()), u"/work/doc/attachments/a.png");
+    EXPECT_EQ(Text(folder.CreateFilePath(u"images\\a.png").GetFilePathString()), u"/work/doc/attachments/images/a.png");
     for (const char16_t* escape : {u"../secret", u"a/../../b", u"/etc/passwd", u"..\\..\\x", u"..", u"C:\\x"}) {
         EXPECT_TRUE(folder.CreateFilePath(escape).IsEmptyPath()) << FilePathText::ToUtf8(escape);
         COrvelDirectoryPath p = folder;
@@ -103,7 +96,7 @@ TEST(OrvelDirectoryPathTest, HoldsOnlyFilesThatStayBelowIt)
     std::filesystem::create_directory_symlink(scratch.U8("elsewhere"), scratch.U8("doc/away"));
     std::filesystem::create_symlink(scratch.U8("doc/images/a.png"), scratch.U8("doc/inner.png"));
     const std::u16string root = scratch.U16("doc");
-    const COrvelDirectoryPath folder(W(root));
+    const COrvelDirectoryPath folder(Wide(root));
     struct Case
     {
         std::u16string path;
@@ -125,8 +118,8 @@ TEST(OrvelDirectoryPathTest, HoldsOnlyFilesThatStayBelowIt)
         {u"", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(folder.HoldsFile(COrvelFilePath(W(c.path))), c.held) << FilePathText::ToUtf8(c.path);
-    EXPECT_FALSE(COrvelDirectoryPath().HoldsFile(COrvelFilePath(W(root + u"/images/a.png"))));
+        EXPECT_EQ(folder.HoldsFile(COrvelFilePath(Wide(c.path))), c.held) << FilePathText::ToUtf8(c.path);
+    EXPECT_FALSE(COrvelDirectoryPath().HoldsFile(COrvelFilePath(Wide(root + u"/images/a.png"))));
 }
 
 TEST(OrvelDirectoryPathTest, FindsFilesByPatternInNameOrder)
@@ -135,7 +128,7 @@ TEST(OrvelDirectoryPathTest, FindsFilesByPatternInNameOrder)
     for (const char* name : {"b.png", "a.png", "a.b.png", "c.jpg", "photo1", "photo", "Z.png"})
         dir.Write(name, "");
     std::filesystem::create_directory(dir.U8("folder.png"));
-    const COrvelDirectoryPath folder(W(dir.U16()));
+    const COrvelDirectoryPath folder(Wide(dir.U16()));
 
     struct Case
     {
@@ -158,7 +151,7 @@ TEST(OrvelDirectoryPathTest, FindsFilesByPatternInNameOrder)
     folder.FindFilesInDirectory(u"c.*", appended); // not emptied first
     EXPECT_EQ(appended.GetCount(), 2u);
     CAtlArray<COrvelFilePath> none;
-    COrvelDirectoryPath(W(dir.U16("missing"))).FindFilesInDirectory(u"*", none);
+    FolderIn(dir, "missing").FindFilesInDirectory(u"*", none);
     EXPECT_EQ(none.GetCount(), 0u);
 }
 
@@ -169,7 +162,7 @@ TEST(OrvelDirectoryPathTest, ListsSubFoldersSortedByLastName)
         std::filesystem::create_directories(dir.U8(d));
     dir.Write("file", "");
     std::filesystem::create_directory_symlink(dir.U8("b"), dir.U8("link"));
-    const COrvelDirectoryPath folder(W(dir.U16()));
+    const COrvelDirectoryPath folder(Wide(dir.U16()));
     const std::u16string root = dir.U16();
 
     CAtlArray<COrvelDirectoryPath> flat;
@@ -188,52 +181,52 @@ TEST(OrvelDirectoryPathTest, ListsSubFoldersSortedByLastName)
 TEST(OrvelDirectoryPathTest, UniqueSubFolderAndTempFileNames)
 {
     ScratchFolder dir;
-    const COrvelDirectoryPath parent(W(dir.U16()));
-    EXPECT_EQ(U(COrvelDirectoryPath::CreateUniqueSubDirectoryPath(parent, u"work").GetDirectoryPathString()),
+    const COrvelDirectoryPath parent(Wide(dir.U16()));
+    EXPECT_EQ(Text(COrvelDirectoryPath::CreateUniqueSubDirectoryPath(parent, u"work").GetDirectoryPathString()),
               dir.U16("work"));
     std::filesystem::create_directory(dir.U8("work"));
     std::filesystem::create_directory(dir.U8("work1"));
-    EXPECT_EQ(U(COrvelDirectoryPath::CreateUniqueSubDirectoryPath(parent, u"work").GetDirectoryPathString()),
+    EXPECT_EQ(Text(COrvelDirectoryPath::CreateUniqueSubDirectoryPath(parent, u"work").GetDirectoryPathString()),
               dir.U16("work2"));
     EXPECT_FALSE(std::filesystem::exists(dir.U8("work2")));
 
-    EXPECT_EQ(U(parent.CreateTempFileNameInDirectory(u"pic", u".png").GetFilePathString()), dir.U16("pic.png"));
+    EXPECT_EQ(Text(parent.CreateTempFileNameInDirectory(u"pic", u".png").GetFilePathString()), dir.U16("pic.png"));
     dir.Write("pic.png", "");
-    EXPECT_EQ(U(parent.CreateTempFileNameInDirectory(u"pic", u".png").GetFilePathString()), dir.U16("pic(1).png"));
+    EXPECT_EQ(Text(parent.CreateTempFileNameInDirectory(u"pic", u".png").GetFilePathString()), dir.U16("pic(1).png"));
     dir.Write("pic(1).png", "");
-    EXPECT_EQ(U(parent.CreateTempFileNameInDirectory(u"pic", u".png").GetFilePathString()), dir.U16("pic(2).png"));
-    EXPECT_EQ(U(parent.CreateTempFileNameInDirectory(u"\u00e9t\u00e9", u"").GetFilePathString()),
+    EXPECT_EQ(Text(parent.CreateTempFileNameInDirectory(u"pic", u".png").GetFilePathString()), dir.U16("pic(2).png"));
+    EXPECT_EQ(Text(parent.CreateTempFileNameInDirectory(u"\u00e9t\u00e9", u"").GetFilePathString()),
               dir.U16("\xc3\xa9t\xc3\xa9"));
 }
 
 TEST(OrvelDirectoryPathTest, TemporaryFolders)
 {
     const std::u16string temp = FilePathText::FromUtf8(PlatformFiles::PrivateTempFolder());
-    EXPECT_EQ(U(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString()), temp);
-    EXPECT_EQ(U(COrvelDirectoryPath::GetORVELDirectoryPath().GetDirectoryPathString()), temp + u"/Brennvale");
-    EXPECT_EQ(U(COrvelDirectoryPath::GetVantricaTempDirectoryPath().GetDirectoryPathString()),
+    EXPECT_EQ(Text(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString()), temp);
+    EXPECT_EQ(Text(COrvelDirectoryPath::GetORVELDirectoryPath().GetDirectoryPathString()), temp + u"/Brennvale");
+    EXPECT_EQ(Text(COrvelDirectoryPath::GetVantricaTempDirectoryPath().GetDirectoryPathString()),
               temp + u"/Brennvale/ORVEL Vantrica");
-    EXPECT_EQ(U(COrvelDirectoryPath::GetApplicationTempFileDirectoryPath(u"Vantrica").GetDirectoryPathString()),
+    EXPECT_EQ(Text(COrvelDirectoryPath::GetApplicationTempFileDirectoryPath(u"Vantrica").GetDirectoryPathString()),
               temp + u"/Brennvale/Vantrica/TempFiles");
-    EXPECT_EQ(U(COrvelDirectoryPath::GetTempFileDirectoryPath().GetDirectoryPathString()), temp);
+    EXPECT_EQ(Text(COrvelDirectoryPath::GetTempFileDirectoryPath().GetDirectoryPathString()), temp);
     COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath(u"/elsewhere"));
-    EXPECT_EQ(U(COrvelDirectoryPath::GetTempFileDirectoryPath().GetDirectoryPathString()), u"/elsewhere");
-    EXPECT_EQ(U(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString()), temp);
+    EXPECT_EQ(Text(COrvelDirectoryPath::GetTempFileDirectoryPath().GetDirectoryPathString()), u"/elsewhere");
+    EXPECT_EQ(Text(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString()), temp);
     COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath());
 }
 
 TEST(OrvelDirectoryPathTest, ExistenceAndValidity)
 {
     ScratchFolder dir;
-    EXPECT_TRUE(COrvelDirectoryPath(W(dir.U16())).DirectoryExists());
-    EXPECT_FALSE(COrvelDirectoryPath(W(dir.U16("none"))).DirectoryExists());
+    EXPECT_TRUE(FolderIn(dir).DirectoryExists());
+    EXPECT_FALSE(FolderIn(dir, "none").DirectoryExists());
     EXPECT_FALSE(COrvelDirectoryPath().DirectoryExists());
     EXPECT_TRUE(COrvelDirectoryPath(u"/a/b").CanDirectoryBeWrittenTo());
     EXPECT_TRUE(COrvelDirectoryPath(u"/a/b c").IsValidForCrossPlatform());
     COrvelDirectoryPath bad(u"/a:b/c?");
     EXPECT_FALSE(bad.IsValidForCrossPlatform());
     bad.MakeValidForCrossPlatform();
-    EXPECT_EQ(U(bad.GetDirectoryPathString()), u"/ab/c");
+    EXPECT_EQ(Text(bad.GetDirectoryPathString()), u"/ab/c");
 }
 
 TEST(OrvelDirectoryPathTest, SortPathsByLastFolderName)
@@ -244,7 +237,7 @@ TEST(OrvelDirectoryPathTest, SortPathsByLastFolderName)
     COrvelDirectoryPath::SortPaths(folders);
     std::vector<std::u16string> got;
     for (UINT i = 0; i < folders.GetCount(); ++i)
-        got.push_back(U(folders[i].GetDirectoryPathString()));
+        got.push_back(Text(folders[i].GetDirectoryPathString()));
     EXPECT_EQ(got, (std::vector<std::u16string>{u"/b/B", u"/z/a", u"/a/b", u"/x/c"}));
 }
 

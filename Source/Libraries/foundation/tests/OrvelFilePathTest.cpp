@@ -1,4 +1,6 @@
 #include "foundation/OrvelFilePath.h"
+#include "foundation/TestSupport/ScratchPaths.h"
+#include "StringText.h"
 
 #include "Base/PrivateTempFolder.h"
 #include "TestSupport/ScratchFolder.h"
@@ -13,19 +15,6 @@
 #include <sys/time.h>
 
 namespace {
-
-std::u16string U(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), size_t(s.GetLength()));
-}
-std::string A(const CAtlStringA& s)
-{
-    return std::string(s.GetString(), size_t(s.GetLength()));
-}
-CAtlString W(const std::u16string& s)
-{
-    return CAtlString(s.c_str());
-}
 
 TEST(OrvelFilePathTest, NormalisesSeparatorsAndOneTrailingSlash)
 {
@@ -42,10 +31,10 @@ TEST(OrvelFilePathTest, NormalisesSeparatorsAndOneTrailingSlash)
         {u"", u""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(U(COrvelFilePath(c.in).GetFilePathString()), c.out);
-        EXPECT_EQ(U(COrvelDirectoryPath(c.in).GetDirectoryPathString()), c.out);
-        EXPECT_EQ(U(FixFolderPathForPlatform(c.in)), c.out);
-        EXPECT_EQ(U(FixFilePathForPlatform(c.in)), c.out);
+        EXPECT_EQ(Text(COrvelFilePath(c.in).GetFilePathString()), c.out);
+        EXPECT_EQ(Text(COrvelDirectoryPath(c.in).GetDirectoryPathString()), c.out);
+        EXPECT_EQ(Text(FixFolderPathForPlatform(c.in)), c.out);
+        EXPECT_EQ(Text(FixFilePathForPlatform(c.in)), c.out);
     }
 }
 
@@ -68,10 +57,10 @@ TEST(OrvelFilePathTest, SplitsIntoFolderNameAndExtension)
     };
     for (const auto& c : cases) {
         const COrvelFilePath p(c.path);
-        EXPECT_EQ(U(p.GetFileName()), c.name);
-        EXPECT_EQ(U(p.GetBaseFileName()), c.base);
-        EXPECT_EQ(U(p.GetFileExtension()), c.extension);
-        EXPECT_EQ(U(p.GetDirectoryPath().GetDirectoryPathString()), c.folder);
+        EXPECT_EQ(Text(p.GetFileName()), c.name);
+        EXPECT_EQ(Text(p.GetBaseFileName()), c.base);
+        EXPECT_EQ(Text(p.GetFileExtension()), c.extension);
+        EXPECT_EQ(Text(p.GetDirectoryPath().GetDirectoryPathString()), c.folder);
     }
 }
 
@@ -79,13 +68,13 @@ TEST(OrvelFilePathTest, RenameFileExtension)
 {
     COrvelFilePath a(u"/a/b.jpeg");
     a.RenameFileExtension(u".png");
-    EXPECT_EQ(U(a.GetFilePathString()), u"/a/b.png");
+    EXPECT_EQ(Text(a.GetFilePathString()), u"/a/b.png");
     COrvelFilePath b(u"/a/b");
     b.RenameFileExtension(u".png");
-    EXPECT_EQ(U(b.GetFilePathString()), u"/a/b.png");
+    EXPECT_EQ(Text(b.GetFilePathString()), u"/a/b.png");
     COrvelFilePath c(u"/a.d/b");
     c.RenameFileExtension(u".png");
-    EXPECT_EQ(U(c.GetFilePathString()), u"/a.d/b.png");
+    EXPECT_EQ(Text(c.GetFilePathString()), u"/a.d/b.png");
 }
 
 TEST(OrvelFilePathTest, ShortcutExtensionsIgnoreCase)
@@ -105,24 +94,24 @@ TEST(OrvelFilePathTest, EqualityIsCaseSensitive)
 
 TEST(OrvelFilePathTest, NameChecksAndCleaning)
 {
-    EXPECT_EQ(U(COrvelFilePath::MakeNameLegal(u"a<b>:c")), u"abc");
-    EXPECT_EQ(U(COrvelFilePath::MakeNameLegal(u"x/y\\z|q?w*\"")), u"xyzqw");
+    EXPECT_EQ(Text(COrvelFilePath::MakeNameLegal(u"a<b>:c")), u"abc");
+    EXPECT_EQ(Text(COrvelFilePath::MakeNameLegal(u"x/y\\z|q?w*\"")), u"xyzqw");
     EXPECT_TRUE(FileNameIsValidForAllPlatforms(u"good name.txt"));
     for (const char16_t* bad : {u"a|b", u"a>b", u"a<b", u"a?b", u"a*b", u"a\"b", u"a:b"})
         EXPECT_FALSE(FileNameIsValidForAllPlatforms(bad)) << FilePathText::ToUtf8(bad);
-    EXPECT_EQ(U(FixFileNameInvalidCharacters(u"a|b>c<d?e*f\"g:h")), u"abcdefgh");
+    EXPECT_EQ(Text(FixFileNameInvalidCharacters(u"a|b>c<d?e*f\"g:h")), u"abcdefgh");
 
     EXPECT_TRUE(FilePathIsValidForAllPlatforms(u"C:\\a"));
     EXPECT_TRUE(FilePathIsValidForAllPlatforms(u"/a/b"));
     EXPECT_FALSE(FilePathIsValidForAllPlatforms(u"C:\\a:b"));
     EXPECT_FALSE(FilePathIsValidForAllPlatforms(u"ab:c"));
     EXPECT_FALSE(FilePathIsValidForAllPlatforms(u"/a/b?"));
-    EXPECT_EQ(U(FixFilePathInvalidCharacters(u"C:\\a:b?")), u"C:\\ab");
-    EXPECT_EQ(U(FixFilePathInvalidCharacters(u"ab:c*")), u"abc");
+    EXPECT_EQ(Text(FixFilePathInvalidCharacters(u"C:\\a:b?")), u"C:\\ab");
+    EXPECT_EQ(Text(FixFilePathInvalidCharacters(u"ab:c*")), u"abc");
 
-    EXPECT_EQ(U(CleanupPathNameBecauseWindowsHasBugs(u"xyzC:\\dir")), u"C:\\dir");
-    EXPECT_EQ(U(CleanupPathNameBecauseWindowsHasBugs(u"C:\\dir")), u"C:\\dir");
-    EXPECT_EQ(U(CleanupPathNameBecauseWindowsHasBugs(u"/a/b")), u"/a/b");
+    EXPECT_EQ(Text(CleanupPathNameBecauseWindowsHasBugs(u"xyzC:\\dir")), u"C:\\dir");
+    EXPECT_EQ(Text(CleanupPathNameBecauseWindowsHasBugs(u"C:\\dir")), u"C:\\dir");
+    EXPECT_EQ(Text(CleanupPathNameBecauseWindowsHasBugs(u"/a/b")), u"/a/b");
 
     EXPECT_TRUE(COrvelFilePath(u"/a:b/c.txt").IsValidForCrossPlatform()); // only the name counts
     EXPECT_FALSE(COrvelFilePath(u"/a/c?.txt").IsValidForCrossPlatform());
@@ -143,7 +132,7 @@ TEST(OrvelFilePathTest, MakeValidForCrossPlatform)
     for (const auto& c : cases) {
         COrvelFilePath p(c.in);
         p.MakeValidForCrossPlatform(u"untitled");
-        EXPECT_EQ(U(p.GetFilePathString()), c.out);
+        EXPECT_EQ(Text(p.GetFilePathString()), c.out);
     }
 }
 
@@ -151,17 +140,17 @@ TEST(OrvelFilePathTest, FromFileUrl)
 {
     COrvelFilePath p(u"/unchanged");
     EXPECT_FALSE(p.createFromFileURL(u"http://example.com/a"));
-    EXPECT_EQ(U(p.GetFilePathString()), u"/unchanged");
+    EXPECT_EQ(Text(p.GetFilePathString()), u"/unchanged");
     EXPECT_TRUE(p.createFromFileURL(u"file:///tmp/a%20b/"));
-    EXPECT_EQ(U(p.GetFilePathString()), u"/tmp/a%20b"); // escapes stay
+    EXPECT_EQ(Text(p.GetFilePathString()), u"/tmp/a%20b"); // escapes stay
 }
 
 TEST(OrvelFilePathTest, EightBitFormsAreUtf8)
 {
     const COrvelFilePath p(u"/d\u00e9j\u00e0/\u65e5\u672c.txt");
-    EXPECT_EQ(A(p.GetFilePathStringA()), "/d\xc3\xa9j\xc3\xa0/\xe6\x97\xa5\xe6\x9c\xac.txt");
-    EXPECT_EQ(A(p.GetFileNameA()), "\xe6\x97\xa5\xe6\x9c\xac.txt");
-    EXPECT_EQ(A(p.GetDirectoryPath().GetDirectoryPathStringA()), "/d\xc3\xa9j\xc3\xa0");
+    EXPECT_EQ(Bytes(p.GetFilePathStringA()), "/d\xc3\xa9j\xc3\xa0/\xe6\x97\xa5\xe6\x9c\xac.txt");
+    EXPECT_EQ(Bytes(p.GetFileNameA()), "\xe6\x97\xa5\xe6\x9c\xac.txt");
+    EXPECT_EQ(Bytes(p.GetDirectoryPath().GetDirectoryPathStringA()), "/d\xc3\xa9j\xc3\xa0");
 }
 
 TEST(OrvelFilePathTest, FileSystemQuestions)
@@ -173,19 +162,19 @@ TEST(OrvelFilePathTest, FileSystemQuestions)
     std::filesystem::create_directory(dir.U8("sub"));
     ASSERT_EQ(::mkfifo(dir.U8("fifo").c_str(), 0600), 0);
 
-    const COrvelFilePath f(W(dir.U16("f.bin")));
+    const COrvelFilePath f(Wide(dir.U16("f.bin")));
     EXPECT_TRUE(f.FileExists());
     EXPECT_FALSE(f.IsDirectory());
     EXPECT_EQ(f.GetFileSize(), 1234u);
     EXPECT_TRUE(f.CanFileBeWrittenTo());
     EXPECT_FALSE(f.IsExecutable());
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("sub"))).GetFileSize(), 0xFFFFFFFFu);
-    EXPECT_FALSE(COrvelFilePath(W(dir.U16("sub"))).IsExecutable());
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("missing"))).GetFileSize(), 0xFFFFFFFFu);
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("fifo"))).GetFileSize(), 0xFFFFFFFFu);
-    EXPECT_FALSE(COrvelFilePath(W(dir.U16("ro"))).CanFileBeWrittenTo());
-    EXPECT_TRUE(COrvelFilePath(W(dir.U16("missing"))).CanFileBeWrittenTo());
-    EXPECT_TRUE(COrvelFilePath(W(dir.U16("missing"))).IsExecutable()); // unreadable counts as executable
+    EXPECT_EQ(PathIn(dir, "sub").GetFileSize(), 0xFFFFFFFFu);
+    EXPECT_FALSE(PathIn(dir, "sub").IsExecutable());
+    EXPECT_EQ(PathIn(dir, "missing").GetFileSize(), 0xFFFFFFFFu);
+    EXPECT_EQ(PathIn(dir, "fifo").GetFileSize(), 0xFFFFFFFFu);
+    EXPECT_FALSE(PathIn(dir, "ro").CanFileBeWrittenTo());
+    EXPECT_TRUE(PathIn(dir, "missing").CanFileBeWrittenTo());
+    EXPECT_TRUE(PathIn(dir, "missing").IsExecutable()); // unreadable counts as executable
     EXPECT_FALSE(COrvelFilePath().FileExists());
 }
 
@@ -214,7 +203,7 @@ TEST(OrvelFilePathTest, ProgramsAreKnownByExecuteBitOrHeader)
     for (const Case& c : cases) {
         ASSERT_TRUE(dir.Write(c.name, c.bytes));
         ASSERT_EQ(::chmod(dir.U8(c.name).c_str(), c.mode), 0);
-        EXPECT_EQ(COrvelFilePath(W(dir.U16(c.name))).IsExecutable(), c.program) << c.name;
+        EXPECT_EQ(PathIn(dir, c.name).IsExecutable(), c.program) << c.name;
     }
 }
 
@@ -227,9 +216,9 @@ TEST(OrvelFilePathTest, DaysOldAreWholeDays)
     times[0].tv_sec -= 47 * 3600;
     times[1] = times[0];
     ASSERT_EQ(::utimes(dir.U8("old").c_str(), times), 0);
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("old"))).GetNumberOfDaysOld(), 1);
-    EXPECT_EQ(COrvelDirectoryPath(W(dir.U16())).GetNumberOfDaysOld(), 0);
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("missing"))).GetNumberOfDaysOld(), 0);
+    EXPECT_EQ(PathIn(dir, "old").GetNumberOfDaysOld(), 1);
+    EXPECT_EQ(FolderIn(dir).GetNumberOfDaysOld(), 0);
+    EXPECT_EQ(PathIn(dir, "missing").GetNumberOfDaysOld(), 0);
 }
 
 TEST(OrvelFilePathTest, ChecksumOfTheWholeFile)
@@ -237,26 +226,27 @@ TEST(OrvelFilePathTest, ChecksumOfTheWholeFile)
     ScratchFolder dir;
     dir.Write("digits", "123456789");
     dir.Write("empty", "");
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("digits"))).GetFileChecksum(), 0x89A1897Fu);
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("empty"))).GetFileChecksum(), 0u);
-    EXPECT_EQ(COrvelFilePath(W(dir.U16("missing"))).GetFileChecksum(), 0u);
+    EXPECT_EQ(PathIn(dir, "digits").GetFileChecksum(), 0x89A1897Fu);
+    EXPECT_EQ(PathIn(dir, "empty").GetFileChecksum(), 0u);
+    EXPECT_EQ(PathIn(dir, "missing").GetFileChecksum(), 0u);
 }
 
 TEST(OrvelFilePathTest, TempFileNamesAreNumberedAndCreateNothing)
 {
     ScratchFolder dir;
-    COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath(W(dir.U16())));
+    COrvelDirectoryPath::SetTempFileDirectoryPath(FolderIn(dir));
     const COrvelFilePath first = COrvelFilePath::CreateTempFileName(u".expand", u"");
-    EXPECT_EQ(U(first.GetFilePathString()), dir.U16("ZRKTemp.expand"));
+    EXPECT_EQ(Text(first.GetFilePathString()), dir.U16("ZRKTemp.expand"));
     EXPECT_FALSE(first.FileExists());
     dir.Write("ZRKTemp.expand", "");
-    EXPECT_EQ(U(COrvelFilePath::CreateTempFileName(u".expand", u"").GetFilePathString()), dir.U16("ZRKTemp(1).expand"));
-    EXPECT_EQ(U(COrvelFilePath::CreateTempFileName(u".xml", u"ToolsMenu").GetFilePathString()),
+    EXPECT_EQ(Text(COrvelFilePath::CreateTempFileName(u".expand", u"").GetFilePathString()),
+              dir.U16("ZRKTemp(1).expand"));
+    EXPECT_EQ(Text(COrvelFilePath::CreateTempFileName(u".xml", u"ToolsMenu").GetFilePathString()),
               dir.U16("ToolsMenu.xml"));
     COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath());
     // Without an override, names land in the process's private folder.
     const COrvelFilePath inPrivate = COrvelFilePath::CreateTempFileName(u".png", u"ZRKTemp");
-    EXPECT_EQ(U(inPrivate.GetDirectoryPath().GetDirectoryPathString()),
+    EXPECT_EQ(Text(inPrivate.GetDirectoryPath().GetDirectoryPathString()),
               FilePathText::FromUtf8(PlatformFiles::PrivateTempFolder()));
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/PreferenceStore.h"
+#include "StringText.h"
 
 #include "foundation/AtlArray.h"
 #include "foundation/AtlStringElementTraits.h"
@@ -32,11 +33,6 @@ namespace {
 
 const WCHAR kDomain[] = u"com.example.PreferenceTest";
 
-std::u16string U(const CAtlString& text)
-{
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -48,7 +44,7 @@ std::string ReadFile(const std::string& path)
 // Collects names the way a CAtlArray of strings does.
 struct NameList
 {
-    void Add(const CAtlString& name) { names.push_back(U(name)); }
+    void Add(const CAtlString& name) { names.push_back(Text(name)); }
     std::vector<std::u16string> names;
 };
 
@@ -120,12 +116,12 @@ TEST_F(PreferenceStoreTest, MissingValuesGiveTheDefaultAndStatusTwo)
     EXPECT_EQ(-1, ReadInt(1, u"Nowhere\\Key", u"value", &status));
     EXPECT_EQ(kPreferenceNotFound, status);
     CAtlString text = GetPreferenceString(1, u"Nowhere", u"value", u"fallback", &status, kDomain);
-    EXPECT_EQ(u"fallback", U(text));
+    EXPECT_EQ(u"fallback", Text(text));
     EXPECT_EQ(kPreferenceNotFound, status);
 
     ASSERT_EQ(0, WritePreferenceString(1, u"Somewhere", u"value", u"stored", kDomain));
     text = GetPreferenceString(1, u"Somewhere", u"value", u"fallback", &status, kDomain);
-    EXPECT_EQ(u"stored", U(text));
+    EXPECT_EQ(u"stored", Text(text));
     EXPECT_EQ(kPreferenceFound, status);
 
     // A leaf of the other type, a path through a value, and a missing
@@ -156,7 +152,7 @@ TEST_F(PreferenceStoreTest, TextSurvivesTheFileUnchanged)
     ULONG status = 0;
     CAtlString read = GetPreferenceString(1, u"Texte\\\u00c9t\u00e9", u"Na\u00efve", u"", &status, kDomain);
     EXPECT_EQ(kPreferenceFound, status);
-    EXPECT_EQ(std::u16string(value), U(read));
+    EXPECT_EQ(std::u16string(value), Text(read));
 }
 
 TEST_F(PreferenceStoreTest, EmptyKeyPathStoresATopLevelKey)
@@ -198,7 +194,7 @@ TEST_F(PreferenceStoreTest, SpecialKeysAtRootZeroLiveMachineWide)
 
     const WCHAR* team = u"Software\\Quarnholt.\\Gallery\\TeamContent\\Folder";
     ASSERT_EQ(0, WritePreferenceString(0, team, u"Path", u"/srv/team", kDomain));
-    EXPECT_EQ(u"/srv/team", U(GetPreferenceString(0, team, u"Path", u"", &status, kDomain)));
+    EXPECT_EQ(u"/srv/team", Text(GetPreferenceString(0, team, u"Path", u"", &status, kDomain)));
 }
 
 TEST_F(PreferenceStoreTest, SpecialKeysFallBackToTheUserOnlyWithoutAMachineTopLevelKey)
@@ -320,9 +316,9 @@ TEST_F(PreferenceStoreTest, ListPreferencesIntoAStringArray)
     names.Add(CAtlString(u"first"));
     ListPreferences(1, u"Software/Quarnholt./Gallery", names, kDomain);
     ASSERT_EQ(3u, names.GetCount());
-    EXPECT_EQ(u"first", U(names[0]));
-    EXPECT_EQ(u"Name", U(names[1]));
-    EXPECT_EQ(u"Sub", U(names[2]));
+    EXPECT_EQ(u"first", Text(names[0]));
+    EXPECT_EQ(u"Name", Text(names[1]));
+    EXPECT_EQ(u"Sub", Text(names[2]));
 }
 
 TEST(PreferenceKeyPaths, ComponentsAndCounts)
@@ -337,33 +333,33 @@ TEST(PreferenceKeyPaths, ComponentsAndCounts)
     for (const auto& c : counts)
         EXPECT_EQ(c.count, GetDirCountFromPath(c.path));
 
-    EXPECT_EQ(u"a", U(GetPreferenceNameFromPath(u"a\\b\\c", 1)));
-    EXPECT_EQ(u"b", U(GetPreferenceNameFromPath(u"a\\b\\c", 2)));
-    EXPECT_EQ(u"c", U(GetPreferenceNameFromPath(u"/a/b/c/", 3)));
-    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"a\\b\\c", 4)));
-    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"a\\b\\c", 0)));
-    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"", 1)));
-    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"a\\\\b", 2)));
-    EXPECT_EQ(u"b", U(GetPreferenceNameFromPath(u"a\\\\b", 3)));
+    EXPECT_EQ(u"a", Text(GetPreferenceNameFromPath(u"a\\b\\c", 1)));
+    EXPECT_EQ(u"b", Text(GetPreferenceNameFromPath(u"a\\b\\c", 2)));
+    EXPECT_EQ(u"c", Text(GetPreferenceNameFromPath(u"/a/b/c/", 3)));
+    EXPECT_EQ(u"", Text(GetPreferenceNameFromPath(u"a\\b\\c", 4)));
+    EXPECT_EQ(u"", Text(GetPreferenceNameFromPath(u"a\\b\\c", 0)));
+    EXPECT_EQ(u"", Text(GetPreferenceNameFromPath(u"", 1)));
+    EXPECT_EQ(u"", Text(GetPreferenceNameFromPath(u"a\\\\b", 2)));
+    EXPECT_EQ(u"b", Text(GetPreferenceNameFromPath(u"a\\\\b", 3)));
 }
 
 TEST(PreferenceKeyPaths, WindowsPrefixIsStrippedOnlyFromCapitalSoftware)
 {
-    EXPECT_EQ(u"Gallery", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE/Quarnholt./Gallery")));
+    EXPECT_EQ(u"Gallery", Text(ExtractMacPreferencePathFromFullPath(u"SOFTWARE/Quarnholt./Gallery")));
     EXPECT_EQ(u"Software\\Quarnholt.\\Gallery",
-              U(ExtractMacPreferencePathFromFullPath(u"/Software/Quarnholt./Gallery/")));
+              Text(ExtractMacPreferencePathFromFullPath(u"/Software/Quarnholt./Gallery/")));
     EXPECT_EQ(u"Gallery\\X",
-              U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Quarnholt.\\Gallery\\SOFTWARE\\Quarnholt.\\X")));
-    EXPECT_EQ(u"SOFTWARE\\Other", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Other")));
+              Text(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Quarnholt.\\Gallery\\SOFTWARE\\Quarnholt.\\X")));
+    EXPECT_EQ(u"SOFTWARE\\Other", Text(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Other")));
 }
 
 TEST_F(PreferenceStoreTest, ApplicationPathOfProducts)
 {
     const std::u16string base = u"" + std::u16string(m_root.begin(), m_root.end()) + u"/data/Quarnholt";
-    EXPECT_EQ(base + u"/Shared/", U(GetPreferenceApplicationPath(u"SHARED")));
-    EXPECT_EQ(base + u"/X/", U(GetPreferenceApplicationPath(u"X")));
-    EXPECT_EQ(base + u"/Kelbar/", U(GetPreferenceApplicationPath(u"KeelBar")));
-    EXPECT_EQ(base + u"/ORVEL Vantrica/", U(GetPreferenceApplicationPath(u"orvel vantrica")));
+    EXPECT_EQ(base + u"/Shared/", Text(GetPreferenceApplicationPath(u"SHARED")));
+    EXPECT_EQ(base + u"/X/", Text(GetPreferenceApplicationPath(u"X")));
+    EXPECT_EQ(base + u"/Kelbar/", Text(GetPreferenceApplicationPath(u"KeelBar")));
+    EXPECT_EQ(base + u"/ORVEL Vantrica/", Text(GetPreferenceApplicationPath(u"orvel vantrica")));
     // Only the application-support folder itself is made.
     EXPECT_TRUE(std::filesystem::is_directory(m_root + "/data"));
     EXPECT_FALSE(std::filesystem::exists(m_root + "/data/Quarnholt"));

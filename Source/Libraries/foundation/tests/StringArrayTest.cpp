@@ -1,4 +1,5 @@
 #include "foundation/StringArray.h"
+#include "StringText.h"
 
 #include "foundation/Exception.h"
 
@@ -7,11 +8,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Text(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
 
 std::u16string Joined(const CStringArray& array)
 {

@@ -1,15 +1,11 @@
 #include "foundation/UrlHelpers.h"
+#include "StringText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::u16string U(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), size_t(s.GetLength()));
-}
 
 TEST(UrlHelpersTest, RecognisesProtocols)
 {
@@ -39,12 +35,12 @@ TEST(UrlHelpersTest, RecognisesProtocols)
 
 TEST(UrlHelpersTest, CompletionPrefixes)
 {
-    EXPECT_EQ(U(GetAppropriateProtocol(URL_PROTOCOL_MAILTO)), u"mailto://");
-    EXPECT_EQ(U(GetAppropriateProtocol(URL_PROTOCOL_UNKNOWN)), u"http://");
-    EXPECT_EQ(U(GetAppropriateProtocol(URL_PROTOCOL_NEWS)), u"news:");
-    EXPECT_EQ(U(GetAppropriateProtocol(URL_PROTOCOL_PROSPERO)), u"prospero://");
-    EXPECT_EQ(U(GetAppropriateProtocol(42)), u"http://");
-    EXPECT_EQ(U(GetAppropriateProtocol(-1)), u"http://");
+    EXPECT_EQ(Text(GetAppropriateProtocol(URL_PROTOCOL_MAILTO)), u"mailto://");
+    EXPECT_EQ(Text(GetAppropriateProtocol(URL_PROTOCOL_UNKNOWN)), u"http://");
+    EXPECT_EQ(Text(GetAppropriateProtocol(URL_PROTOCOL_NEWS)), u"news:");
+    EXPECT_EQ(Text(GetAppropriateProtocol(URL_PROTOCOL_PROSPERO)), u"prospero://");
+    EXPECT_EQ(Text(GetAppropriateProtocol(42)), u"http://");
+    EXPECT_EQ(Text(GetAppropriateProtocol(-1)), u"http://");
 }
 
 TEST(UrlHelpersTest, ValidUrls)
@@ -76,7 +72,7 @@ TEST(UrlHelpersTest, MakeValidHyperlink)
     for (const auto& c : cases) {
         CAtlString text(c.in);
         EXPECT_EQ(MakeValidHyperlink(text), c.usable) << std::u16string(c.in).size();
-        EXPECT_EQ(U(text), c.out);
+        EXPECT_EQ(Text(text), c.out);
     }
 }
 

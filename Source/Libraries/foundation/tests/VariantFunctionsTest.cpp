@@ -1,22 +1,10 @@
 #include "foundation/VariantFunctions.h"
 #include "foundation/ResultCodes.h"
+#include "CountedUnknown.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class CountedObject : public IUnknown
-{
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_count; }
-    ULONG Release() override { return --m_count; }
-    ULONG m_count = 1;
-};
 
 VARIANT Make(VARTYPE type)
 {
@@ -67,12 +55,12 @@ TEST(VariantFunctions, ClearReleasesWhatItOwns)
     EXPECT_EQ(S_OK, VariantClear(&text));
     EXPECT_EQ(VT_EMPTY, text.vt);
 
-    CountedObject object;
+    CCountedUnknown object(1);
     VARIANT unknown = Make(VT_UNKNOWN);
     unknown.punkVal = &object;
     object.AddRef();
     EXPECT_EQ(S_OK, VariantClear(&unknown));
-    EXPECT_EQ(1u, object.m_count);
+    EXPECT_EQ(1u, object.refs);
 
     VARIANT bad = Make(15);
     EXPECT_EQ(DISP_E_BADVARTYPE, VariantClear(&bad));
@@ -92,13 +80,13 @@ TEST(VariantFunctions, CopyDuplicatesStringsAndCountsReferences)
     EXPECT_TRUE(SUCCEEDED(VariantClear(&copy)));
     EXPECT_TRUE(SUCCEEDED(VariantClear(&source)));
 
-    CountedObject object;
+    CCountedUnknown object(1);
     VARIANT unknown = Make(VT_UNKNOWN);
     unknown.punkVal = &object;
     ASSERT_EQ(S_OK, VariantCopy(&copy, &unknown));
-    EXPECT_EQ(2u, object.m_count);
+    EXPECT_EQ(2u, object.refs);
     EXPECT_TRUE(SUCCEEDED(VariantClear(&copy)));
-    EXPECT_EQ(1u, object.m_count);
+    EXPECT_EQ(1u, object.refs);
 
     VARIANT clsid = Make(VT_CLSID);
     EXPECT_EQ(DISP_E_BADVARTYPE, VariantCopy(&copy, &clsid));

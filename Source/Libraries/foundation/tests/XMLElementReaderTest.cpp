@@ -1,4 +1,5 @@
 #include "foundation/XMLElementReader.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/SmallDisk.h"
@@ -440,7 +441,7 @@ TEST(CXMLElementReader, ElementCopyReportsAFailedWriteOfItsTarget)
     root.InsertEndChild(child);
     CComPtr<IORVELXMLWriter> writer;
     ASSERT_EQ(
-        IORVELXMLWriter::CreateORVELXMLWriter(&writer, COrvelFilePath(CAtlString(scratch.U16("disk/a.xml").c_str()))),
+        IORVELXMLWriter::CreateORVELXMLWriter(&writer, PathIn(scratch, "disk/a.xml")),
         S_OK);
     disk.Fill();
     EXPECT_TRUE(FAILED(writer->CopyElementToXMLWriter(&root)));

@@ -20,11 +20,6 @@
 
 namespace {
 
-COrvelDirectoryPath FolderIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelDirectoryPath(CAtlString(folder.U16(name).c_str()));
-}
-
 bool ToolAvailable(const char* tool)
 {
     const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
