@@ -1,6 +1,7 @@
 // The gallery's metadata record: dates against Python's time.mktime in two
 // time zones (and under a decimal-comma locale), visibility by language,
 // program requirements, copying and the sanity checks.
+#include "GalleryScopedRecord.h"
 #include "PythonRunner.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "TestSupport/ProcessGuards.h"
@@ -18,19 +19,7 @@
 namespace {
 
 // A record made for the test and released with it.
-class Record
-{
-public:
-    Record() { EXPECT_EQ(CGalleryMetadata::CreateInstance(&m_record), S_OK); }
-    ~Record() { CGalleryMetadata::DeleteInstance(&m_record); }
-    Record(const Record&) = delete;
-    Record& operator=(const Record&) = delete;
-    CGalleryMetadata* operator->() const { return m_record; }
-    CGalleryMetadata* Get() const { return m_record; }
-
-private:
-    CGalleryMetadata* m_record = nullptr;
-};
+using Record = CScopedRecord<CGalleryMetadata>;
 
 // The process's time zone for the guard's life.
 class TimeZone

@@ -36,25 +36,15 @@ struct CSearchItem
     const char16_t* m_format;
 };
 
-// The search results released with the scope (cancelled and joined first).
-class CSearchObject
+void CancelJoinAndDelete(CGallerySearchResults** search)
 {
-public:
-    CSearchObject() { EXPECT_EQ(CGallerySearchResults::CreateInstance(&m_search), S_OK); }
-    ~CSearchObject()
-    {
-        m_search->Cancel();
-        m_search->Join();
-        CGallerySearchResults::DeleteInstance(&m_search);
-    }
-    CSearchObject(const CSearchObject&) = delete;
-    CSearchObject& operator=(const CSearchObject&) = delete;
-    CGallerySearchResults* operator->() const { return m_search; }
-    CGallerySearchResults* Get() const { return m_search; }
+    (*search)->Cancel();
+    (*search)->Join();
+    CGallerySearchResults::DeleteInstance(search);
+}
 
-private:
-    CGallerySearchResults* m_search = nullptr;
-};
+// The search results released with the scope (cancelled and joined first).
+using CSearchObject = CScopedRecord<CGallerySearchResults, &CancelJoinAndDelete>;
 
 // The English titles of the objects, sorted and joined by ",".
 std::string SortedTitles(const std::vector<const CGalleryObject*>& objects)

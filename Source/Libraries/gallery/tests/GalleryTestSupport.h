@@ -3,6 +3,7 @@
 // keeps what it was told.
 #pragma once
 
+#include "GalleryScopedRecord.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
@@ -51,26 +52,7 @@ public:
 };
 
 // A collection that goes with the scope (unless an operation consumed it).
-class CManifest
-{
-public:
-    CManifest() { EXPECT_EQ(CGalleryManifest::CreateInstance(&m_manifest), S_OK); }
-    ~CManifest()
-    {
-        if (m_manifest != nullptr) {
-            m_manifest->Dispose();
-            CGalleryManifest::DeleteInstance(&m_manifest);
-        }
-    }
-    CManifest(const CManifest&) = delete;
-    CManifest& operator=(const CManifest&) = delete;
-    CGalleryManifest* operator->() const { return m_manifest; }
-    CGalleryManifest* Get() const { return m_manifest; }
-    CGalleryManifest** Address() { return &m_manifest; }
-
-private:
-    CGalleryManifest* m_manifest = nullptr;
-};
+using CManifest = CScopedRecord<CGalleryManifest, &ReleaseByDispose<CGalleryManifest>>;
 
 // The notifications the gallery sent, and the first object of the last.
 class CNotifications : public IGalleryObserver
