@@ -101,4 +101,15 @@ public:
         (*pp)->Finalize();
         Free(pp);
     }
+    // Releases a record together with what its lists hold: disposed, then
+    // deleted through its DeleteInstance (*pp null afterwards). Nothing for
+    // a null pp or *pp.
+    template <typename T>
+    static void DisposeRecord(T** pp)
+    {
+        if (pp == nullptr || *pp == nullptr)
+            return;
+        (*pp)->Dispose();
+        T::DeleteInstance(pp);
+    }
 };
