@@ -200,10 +200,7 @@ private:
             hr = m_target.Uninstall(&pack);
             m_target.SetUpdated(true);
         }
-        if (pack != nullptr) {
-            pack->Dispose();
-            CGalleryManifest::DeleteInstance(&pack);
-        }
+        CGallery::DisposeRecord(&pack);
         return hr;
     }
 
@@ -282,10 +279,7 @@ private:
             if (hr == 4)
                 m_installation.m_bRepairNeeded = true;
         }
-        if (pack != nullptr) {
-            pack->Dispose();
-            CGalleryManifest::DeleteInstance(&pack);
-        }
+        CGallery::DisposeRecord(&pack);
         return hr;
     }
 
@@ -349,8 +343,7 @@ private:
                     break;
             }
         }
-        manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
     }
 
     HRESULT Finish()

@@ -22,8 +22,7 @@ HRESULT IdentifyEarlierRecord(CGalleryObject* object, const char16_t* type)
 
 void DeleteEarlierTopFolder(CGalleryActivity** top)
 {
-    (*top)->Dispose();
-    CGalleryActivity::DeleteInstance(top);
+    CGallery::DisposeRecord(top);
 }
 
 // The top folder: "Earlier Vantrica Content" in the current language.
@@ -45,8 +44,7 @@ HRESULT MakeEarlierTopFolder(CGalleryActivity** top)
 
 void DisposeEarlierCollection(CGalleryManifest** manifest)
 {
-    (*manifest)->Dispose();
-    CGalleryManifest::DeleteInstance(manifest);
+    CGallery::DisposeRecord(manifest);
 }
 
 } // namespace
@@ -152,8 +150,7 @@ HRESULT CGalleryOldVantricaContent::GatherFolders(CGalleryManifest* manifest, CG
     while (organizations->GetCount() > 1) {
         CGalleryOrganization* last = organizations->GetAt(organizations->GetCount() - 1);
         IgnoreResult(organizations->RemoveAt(organizations->GetCount() - 1), "the index is the last one");
-        last->Dispose();
-        CGalleryOrganization::DeleteInstance(&last);
+        CGallery::DisposeRecord(&last);
     }
     const HRESULT hr = first->GetActivities()->Add(top);
     if (FAILED(hr))

@@ -97,8 +97,7 @@ HRESULT CGalleryManifest::SetupNewManifest(const COrvelDirectoryPath& folder, bo
         hr = repository->GetManifests()->Add(manifest);
     } else if (SUCCEEDED(hr)) {
         if (IsLoadedTeamContent(file)) {
-            manifest->Dispose();
-            DeleteInstance(&manifest);
+            CGallery::DisposeRecord(&manifest);
             return S_OK;
         }
         CGalleryExtensionInfo record;
@@ -113,8 +112,7 @@ HRESULT CGalleryManifest::SetupNewManifest(const COrvelDirectoryPath& folder, bo
         CGallery::Unlock();
     }
     if (FAILED(hr)) {
-        manifest->Dispose();
-        DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
         return hr;
     }
     CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, manifest);

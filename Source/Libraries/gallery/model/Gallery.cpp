@@ -18,8 +18,7 @@ struct CCollectionTree
     {
         if (m_pManifest == nullptr)
             return;
-        m_pManifest->Dispose();
-        CGalleryManifest::DeleteInstance(&m_pManifest);
+        CGallery::DisposeRecord(&m_pManifest);
     }
 
     CGalleryManifest* m_pManifest = nullptr;

@@ -144,8 +144,7 @@ void CGalleryObjectCollection<TCollection, T>::Dispose()
         T* element = m_ppItems[i];
         if (element == nullptr)
             continue;
-        element->Dispose();
-        T::DeleteInstance(&element);
+        CGallery::DisposeRecord(&element);
         m_ppItems[i] = nullptr;
     }
     RemoveAll();

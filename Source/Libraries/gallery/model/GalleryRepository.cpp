@@ -134,8 +134,7 @@ HRESULT CGalleryRepository::Initialize(const COrvelDirectoryPath& folder)
         nested->SetContainer(this);
         hr = m_pRepositories->Add(nested);
         if (FAILED(hr)) {
-            nested->Dispose();
-            DeleteInstance(&nested);
+            CGallery::DisposeRecord(&nested);
             return hr;
         }
     }
@@ -201,8 +200,7 @@ HRESULT CGalleryRepository::RegisterRepository(const COrvelDirectoryPath& folder
     const HRESULT hr = repositories != nullptr ? repositories->Add(repository) : E_FAIL;
     CGallery::Unlock();
     if (FAILED(hr)) {
-        repository->Dispose();
-        DeleteInstance(&repository);
+        CGallery::DisposeRecord(&repository);
         return S_OK;
     }
     CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, repository);

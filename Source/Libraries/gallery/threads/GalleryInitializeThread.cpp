@@ -201,8 +201,7 @@ HRESULT CGalleryInitializeThread::OpenRepositories()
         if (FAILED(CGalleryRepository::CreateInstance(folders[i], &repository)))
             continue;
         if (FAILED(repositories->Add(repository))) {
-            repository->Dispose();
-            CGalleryRepository::DeleteInstance(&repository);
+            CGallery::DisposeRecord(&repository);
         }
     }
     return S_OK;
