@@ -561,16 +561,6 @@ HRESULT CGalleryManifest::OpenDisconnected(const char16_t* pathText, IGalleryMan
 
 // ---- The record -------------------------------------------------------------
 
-HRESULT CGalleryManifest::CreateInstance(CGalleryManifest** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryManifest::DeleteInstance(CGalleryManifest** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryManifest::Initialize()
 {
     m_eType = eGalleryObjectManifest;

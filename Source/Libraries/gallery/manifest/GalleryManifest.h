@@ -32,10 +32,8 @@ public:
     virtual HRESULT NotifyOpenProgress(float fraction) = 0;
 };
 
-struct CGalleryManifest : CGalleryObject
+struct CGalleryManifest : CGalleryObjectRecord<CGalleryManifest>
 {
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryManifest** pp);
-    static void DeleteInstance(CGalleryManifest** pp);
     // Kind 4, no paths, with empty metadata, organizations, string versions
     // and memory block.
     [[nodiscard]] HRESULT Initialize();

@@ -159,16 +159,6 @@ HRESULT LanguageString(IORVELXMLWriter* writer, const char16_t* language, const 
 
 // ---- Life cycle -------------------------------------------------------------
 
-HRESULT CGalleryMetadata::CreateInstance(CGalleryMetadata** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryMetadata::DeleteInstance(CGalleryMetadata** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryMetadata::Initialize()
 {
     for (char16_t** text : {&m_pwszIdentifier, &m_pwszVersion, &m_pwszSortOverride, &m_pwszFormat, &m_pwszOriginalId,

@@ -15,16 +15,6 @@ constexpr uint32_t kReadOnlyFolderActions = 0x1240;
 
 } // namespace
 
-HRESULT CGalleryActivity::CreateInstance(CGalleryActivity** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryActivity::DeleteInstance(CGalleryActivity** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryActivity::Initialize()
 {
     m_eType = eGalleryObjectActivity;

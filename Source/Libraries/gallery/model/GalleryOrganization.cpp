@@ -14,16 +14,6 @@ constexpr uint32_t kWritableOrganizationActions = 0x754E;
 
 } // namespace
 
-HRESULT CGalleryOrganization::CreateInstance(CGalleryOrganization** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryOrganization::DeleteInstance(CGalleryOrganization** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryOrganization::Initialize()
 {
     m_eType = eGalleryObjectOrganization;

@@ -8,10 +8,8 @@
 
 class CGalleryStringCollection;
 
-struct CGalleryOrganization : CGalleryObject
+struct CGalleryOrganization : CGalleryObjectRecord<CGalleryOrganization>
 {
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryOrganization** pp);
-    static void DeleteInstance(CGalleryOrganization** pp);
     // Kind 3, writable, with empty metadata, folder list and languages.
     [[nodiscard]] HRESULT Initialize();
     void Finalize();

@@ -113,3 +113,14 @@ public:
         T::DeleteInstance(pp);
     }
 };
+
+// The factory of a plain gallery record T: CreateInstance and DeleteInstance
+// through CreateRecord and DeleteRecord.
+template <typename T>
+struct CGalleryRecordFactory
+{
+    // E_INVALIDARG for a null pp or one that is set; else a new record.
+    [[nodiscard]] static HRESULT CreateInstance(T** pp) { return CGalleryAllocator::CreateRecord(pp); }
+    // Finalizes the record and frees it unless it lies in managed memory.
+    static void DeleteInstance(T** pp) { CGalleryAllocator::DeleteRecord(pp); }
+};
