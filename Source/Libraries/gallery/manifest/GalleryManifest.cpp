@@ -573,16 +573,7 @@ HRESULT CGalleryManifest::Initialize()
     m_pFileStamp = nullptr;
     m_reserved = 0;
     m_pStaging = nullptr;
-    HRESULT hr = CGalleryFileStamp::CreateInstance(&m_pFileStamp);
-    if (SUCCEEDED(hr))
-        hr = CGalleryMemory::CreateInstance(&m_pMemory);
-    if (SUCCEEDED(hr))
-        hr = CGalleryOrganizationCollection::CreateInstance(&m_pOrganizations);
-    if (SUCCEEDED(hr))
-        hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
-    if (SUCCEEDED(hr))
-        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pStringVersions);
-    return hr;
+    return CGallery::CreateRecords(&m_pFileStamp, &m_pMemory, &m_pOrganizations, &m_pMetadata, &m_pStringVersions);
 }
 
 void CGalleryManifest::Finalize()
@@ -592,9 +583,7 @@ void CGalleryManifest::Finalize()
     CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
     CGallery::FreeString(&m_pwszXmlPath);
     CGallery::FreeString(&m_pwszCachePath);
-    CGalleryOrganizationCollection::DeleteInstance(&m_pOrganizations);
-    CGalleryMetadata::DeleteInstance(&m_pMetadata);
-    CGalleryLanguageStringCollection::DeleteInstance(&m_pStringVersions);
+    CGallery::DeleteRecords(&m_pOrganizations, &m_pMetadata, &m_pStringVersions);
     // Last: the records above may lie in it.
     CGalleryMemory::DeleteInstance(&m_pMemory);
 }

@@ -167,14 +167,7 @@ HRESULT CGalleryMetadata::Initialize()
     m_creationDateTime = 0;
     m_pMinimumRequirements = m_pMaximumRequirements = nullptr;
     m_pTitle = m_pKeywords = nullptr;
-    HRESULT hr = CGalleryKeyedStringCollection::CreateInstance(&m_pMinimumRequirements);
-    if (SUCCEEDED(hr))
-        hr = CGalleryKeyedStringCollection::CreateInstance(&m_pMaximumRequirements);
-    if (SUCCEEDED(hr))
-        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pTitle);
-    if (SUCCEEDED(hr))
-        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pKeywords);
-    return hr;
+    return CGallery::CreateRecords(&m_pMinimumRequirements, &m_pMaximumRequirements, &m_pTitle, &m_pKeywords);
 }
 
 void CGalleryMetadata::Finalize()
@@ -182,10 +175,7 @@ void CGalleryMetadata::Finalize()
     for (char16_t** text : {&m_pwszIdentifier, &m_pwszVersion, &m_pwszSortOverride, &m_pwszFormat, &m_pwszOriginalId,
                             &m_pwszShowInLanguages, &m_pwszHideInLanguages})
         CGallery::FreeString(text);
-    CGalleryKeyedStringCollection::DeleteInstance(&m_pMinimumRequirements);
-    CGalleryKeyedStringCollection::DeleteInstance(&m_pMaximumRequirements);
-    CGalleryLanguageStringCollection::DeleteInstance(&m_pTitle);
-    CGalleryLanguageStringCollection::DeleteInstance(&m_pKeywords);
+    CGallery::DeleteRecords(&m_pMinimumRequirements, &m_pMaximumRequirements, &m_pTitle, &m_pKeywords);
 }
 
 void CGalleryMetadata::Dispose()

@@ -23,19 +23,12 @@ HRESULT CGalleryActivity::Initialize()
     m_pMetadata = nullptr;
     m_pFiles = nullptr;
     m_pActivities = nullptr;
-    HRESULT hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
-    if (SUCCEEDED(hr))
-        hr = CGalleryFileCollection::CreateInstance(&m_pFiles);
-    if (SUCCEEDED(hr))
-        hr = CGalleryActivityCollection::CreateInstance(&m_pActivities);
-    return hr;
+    return CGallery::CreateRecords(&m_pMetadata, &m_pFiles, &m_pActivities);
 }
 
 void CGalleryActivity::Finalize()
 {
-    CGalleryMetadata::DeleteInstance(&m_pMetadata);
-    CGalleryFileCollection::DeleteInstance(&m_pFiles);
-    CGalleryActivityCollection::DeleteInstance(&m_pActivities);
+    CGallery::DeleteRecords(&m_pMetadata, &m_pFiles, &m_pActivities);
 }
 
 void CGalleryActivity::Dispose()

@@ -22,19 +22,12 @@ HRESULT CGalleryOrganization::Initialize()
     m_pMetadata = nullptr;
     m_pLanguages = nullptr;
     m_pActivities = nullptr;
-    HRESULT hr = CGalleryActivityCollection::CreateInstance(&m_pActivities);
-    if (SUCCEEDED(hr))
-        hr = CGalleryStringCollection::CreateInstance(&m_pLanguages);
-    if (SUCCEEDED(hr))
-        hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
-    return hr;
+    return CGallery::CreateRecords(&m_pActivities, &m_pLanguages, &m_pMetadata);
 }
 
 void CGalleryOrganization::Finalize()
 {
-    CGalleryActivityCollection::DeleteInstance(&m_pActivities);
-    CGalleryStringCollection::DeleteInstance(&m_pLanguages);
-    CGalleryMetadata::DeleteInstance(&m_pMetadata);
+    CGallery::DeleteRecords(&m_pActivities, &m_pLanguages, &m_pMetadata);
 }
 
 void CGalleryOrganization::Dispose()

@@ -98,10 +98,7 @@ HRESULT CGalleryRepository::Initialize(const COrvelDirectoryPath& folder)
     HRESULT hr = CGallery::AllocateString(directory.GetDirectoryPathString(), &m_pwszDirectory);
     if (FAILED(hr))
         return hr;
-    hr = CGalleryManifestCollection::CreateInstance(&m_pManifests);
-    if (FAILED(hr))
-        return hr;
-    hr = CGalleryRepositoryCollection::CreateInstance(&m_pRepositories);
+    hr = CGallery::CreateRecords(&m_pManifests, &m_pRepositories);
     if (FAILED(hr))
         return hr;
 
@@ -143,8 +140,7 @@ HRESULT CGalleryRepository::Initialize(const COrvelDirectoryPath& folder)
 
 void CGalleryRepository::Finalize()
 {
-    CGalleryManifestCollection::DeleteInstance(&m_pManifests);
-    CGalleryRepositoryCollection::DeleteInstance(&m_pRepositories);
+    CGallery::DeleteRecords(&m_pManifests, &m_pRepositories);
     CGallery::FreeString(&m_pwszDirectory);
 }
 

@@ -101,6 +101,21 @@ public:
         (*pp)->Finalize();
         Free(pp);
     }
+    // The records a record owns, made into their slots in order through
+    // their CreateInstance, stopping at the first failure (its result);
+    // those made stay for the owner's Finalize. And deleted, in order.
+    template <typename... T>
+    [[nodiscard]] static HRESULT CreateRecords(T**... slots)
+    {
+        HRESULT hr = S_OK;
+        ((hr = SUCCEEDED(hr) ? T::CreateInstance(slots) : hr), ...);
+        return hr;
+    }
+    template <typename... T>
+    static void DeleteRecords(T**... slots)
+    {
+        (T::DeleteInstance(slots), ...);
+    }
     // Releases a record together with what its lists hold: disposed, then
     // deleted through its DeleteInstance (*pp null afterwards). Nothing for
     // a null pp or *pp.
