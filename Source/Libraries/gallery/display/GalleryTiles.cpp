@@ -91,8 +91,7 @@ void CGalleryTiles::DrawItemAndBackground(KXGraphicsContext* context, const Rect
     };
     for (const CBackdropPictures& pictures : kBackdrops)
         if (pictures.m_kind == item->m_format.m_backdropKind) {
-            resources.DrawBackdrop(context, picture, image, resources.*pictures.m_backdrop,
-                                   resources.*pictures.m_mask);
+            resources.DrawBackdrop(context, picture, image, resources.*pictures.m_backdrop, resources.*pictures.m_mask);
             return;
         }
     DrawPicture(context, image, picture);

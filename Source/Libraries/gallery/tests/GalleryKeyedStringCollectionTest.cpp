@@ -21,7 +21,6 @@ protected:
             entries.push_back(std::u16string(m_collection->GetKeyAt(i)) + u"=" + m_collection->GetStringAt(i));
         return entries;
     }
-
 };
 
 } // namespace

@@ -331,10 +331,8 @@ TEST_F(GalleryMetadataModel, DefinedRequirementsListEachProgramOnce)
 
 TEST_F(GalleryMetadataModel, LifeCycleAndSanityChecks)
 {
-    CGalleryMetadata* record = nullptr;
-    EXPECT_EQ(CGalleryMetadata::CreateInstance(nullptr), E_INVALIDARG);
-    ASSERT_EQ(CGalleryMetadata::CreateInstance(&record), S_OK);
-    EXPECT_EQ(CGalleryMetadata::CreateInstance(&record), E_INVALIDARG);
+    CGalleryMetadata* record = CreateCheckingRefusals<CGalleryMetadata>();
+    ASSERT_NE(record, nullptr);
     for (const char16_t* text : {record->GetIdentifier(), record->GetVersion(), record->GetSortOverride(),
                                  record->GetFormat(), record->GetOriginalId(), record->GetShowInLanguages(),
                                  record->GetHideInLanguages()})

@@ -33,8 +33,7 @@ public:
     // check (Result).
     template <typename TArgument>
     explicit CScopedRecord(const TArgument& argument) : m_result(T::CreateInstance(argument, &m_p))
-    {
-    }
+    {}
     ~CScopedRecord()
     {
         if (m_p != nullptr)
@@ -53,6 +52,21 @@ private:
     T* m_p = nullptr;
     HRESULT m_result = S_OK;
 };
+
+// Makes one record through the factory, checking that it refuses a null
+// slot and a slot already set (which it leaves as it was); the caller owns
+// the record, null when making it failed.
+template <typename T>
+T* CreateCheckingRefusals()
+{
+    EXPECT_EQ(T::CreateInstance(nullptr), E_INVALIDARG);
+    T* made = nullptr;
+    EXPECT_EQ(T::CreateInstance(&made), S_OK);
+    T* again = made;
+    EXPECT_EQ(T::CreateInstance(&again), E_INVALIDARG) << "already set";
+    EXPECT_EQ(again, made);
+    return made;
+}
 
 // A fixture whose record is made before each test and deleted after it;
 // DeleteInstance must leave the slot null.

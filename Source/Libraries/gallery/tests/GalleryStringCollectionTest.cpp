@@ -1,7 +1,7 @@
 // The plain string collection: insertion, removal at and past the end, owned
 // strings, duplicates and sorting in the current language's order.
-#include "TestSupport/ProcessGuards.h"
 #include "GalleryScopedRecord.h"
+#include "TestSupport/ProcessGuards.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/text/GalleryStringCollection.h"
 

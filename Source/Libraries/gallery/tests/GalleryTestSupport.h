@@ -11,10 +11,12 @@
 #include "foundation/OrvelFilePath.h"
 #include "foundation/TestSupport/ScratchPaths.h"
 #include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryObserver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -53,6 +55,26 @@ public:
 
 // A collection that goes with the scope (unless an operation consumed it).
 using CManifest = CScopedRecord<CGalleryManifest, &ReleaseByDispose<CGalleryManifest>>;
+
+// The real converter program, when the test is run with it (a command of
+// the converter's build names it in VANTRICA_ZRK_FILE_CONVERTER): the
+// gallery's converter for the test's life, with a scratch folder; the test
+// is skipped without it.
+class GalleryConvertFileWithTheConverter : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* converter = std::getenv("VANTRICA_ZRK_FILE_CONVERTER");
+        if (converter == nullptr)
+            GTEST_SKIP() << "run with the converter program (VANTRICA_ZRK_FILE_CONVERTER)";
+        ASSERT_TRUE(m_folder.IsReady());
+        CGallery::ConverterPath = COrvelFilePath(U16Of(converter));
+    }
+    void TearDown() override { CGallery::ConverterPath = COrvelFilePath(); }
+
+    ScratchFolder m_folder;
+};
 
 // The notifications the gallery sent, and the first object of the last.
 class CNotifications : public IGalleryObserver

@@ -21,8 +21,8 @@
 #include <filesystem>
 #include <new>
 #include <string>
-#include <type_traits>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
