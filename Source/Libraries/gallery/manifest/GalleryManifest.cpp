@@ -590,8 +590,7 @@ void CGalleryManifest::Finalize()
 
 void CGalleryManifest::Dispose()
 {
-    if (m_pOrganizations != nullptr)
-        m_pOrganizations->Dispose();
+    CGallery::DisposeEach(m_pOrganizations);
     // An unpacked copy goes with its collection; without a path there is
     // no copy to remove, and nothing outside the private temporary folder
     // is ever one.

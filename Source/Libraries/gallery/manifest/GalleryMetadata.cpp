@@ -180,12 +180,7 @@ void CGalleryMetadata::Finalize()
 
 void CGalleryMetadata::Dispose()
 {
-    for (CGalleryLanguageStringCollection* collection : {m_pTitle, m_pKeywords})
-        if (collection != nullptr)
-            collection->Dispose();
-    for (CGalleryKeyedStringCollection* collection : {m_pMinimumRequirements, m_pMaximumRequirements})
-        if (collection != nullptr)
-            collection->Dispose();
+    CGallery::DisposeEach(m_pTitle, m_pKeywords, m_pMinimumRequirements, m_pMaximumRequirements);
     Finalize();
 }
 

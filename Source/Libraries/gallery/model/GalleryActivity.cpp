@@ -33,10 +33,7 @@ void CGalleryActivity::Finalize()
 
 void CGalleryActivity::Dispose()
 {
-    if (m_pFiles != nullptr)
-        m_pFiles->Dispose();
-    if (m_pActivities != nullptr)
-        m_pActivities->Dispose();
+    CGallery::DisposeEach(m_pFiles, m_pActivities);
     Finalize();
 }
 

@@ -32,8 +32,7 @@ void CGalleryOrganization::Finalize()
 
 void CGalleryOrganization::Dispose()
 {
-    if (m_pActivities != nullptr)
-        m_pActivities->Dispose();
+    CGallery::DisposeEach(m_pActivities);
     Finalize();
 }
 

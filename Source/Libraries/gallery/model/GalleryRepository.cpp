@@ -146,10 +146,7 @@ void CGalleryRepository::Finalize()
 
 void CGalleryRepository::Dispose()
 {
-    if (m_pRepositories != nullptr)
-        m_pRepositories->Dispose();
-    if (m_pManifests != nullptr)
-        m_pManifests->Dispose();
+    CGallery::DisposeEach(m_pRepositories, m_pManifests);
     Finalize();
 }
 

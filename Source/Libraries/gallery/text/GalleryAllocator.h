@@ -116,6 +116,13 @@ public:
     {
         (T::DeleteInstance(slots), ...);
     }
+    // Disposes each of the records that is set (what it holds goes), in
+    // order, without deleting it: a record's Dispose before its Finalize.
+    template <typename... T>
+    static void DisposeEach(T*... records)
+    {
+        ((records != nullptr ? records->Dispose() : void()), ...);
+    }
     // Releases a record together with what its lists hold: disposed, then
     // deleted through its DeleteInstance (*pp null afterwards). Nothing for
     // a null pp or *pp.
