@@ -1,14 +1,15 @@
 // The gallery's life cycle, its observers, the file names it makes from
 // titles and its conversions of older files.
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "ShellCommands.h"
 #include "TestSupport/PreferenceFolders.h"
-#include "gallery/TestSupport/GalleryScratchEnvironment.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "gallery/TestSupport/GalleryScratchEnvironment.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryCollections.h"
-#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/model/GalleryObject.h"
 #include "gallery/threads/GalleryThreadBase.h"
 
@@ -182,8 +183,7 @@ TEST(GalleryConvertFile, SucceedsOnlyForAConverterThatEndsWellAndWrites)
         {"succeeds", "cp \"$1\" \"$2\"\n", S_OK, true},
     };
     for (const ConverterCase& c : cases) {
-        ASSERT_TRUE(folder.Write("converter", std::string("#!/bin/sh\n") + c.script));
-        ASSERT_EQ(::chmod(folder.File("converter").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteProgram(folder, "converter", std::string("#!/bin/sh\n") + c.script));
         CGallery::ConverterPath = COrvelFilePath(CAtlString(folder.U16("converter").c_str()));
         const COrvelFilePath destination(CAtlString(folder.U16("new.gallery").c_str()));
         EXPECT_EQ(CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16("old.pwc").c_str())), destination),

@@ -1,14 +1,15 @@
 // The import of an earlier version's gallery folders: items converted into
 // the collection's folder and described from their index, sub-folders made
 // folders, and what is skipped or stops the import.
+#include "gallery/install/GalleryOldStyleImport.h"
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "ShellCommands.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/model/Gallery.h"
-#include "gallery/install/GalleryOldStyleImport.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <gtest/gtest.h>
@@ -97,9 +98,9 @@ protected:
                   S_OK);
         ASSERT_TRUE(m_scratch.Write("package/page0.svg", "<svg/>"));
         ASSERT_EQ(CZipHelper::ZipFolderToFile(package, COrvelFilePath(U16Of(m_scratch.U8("template.galleryitem")))), S_OK);
-        ASSERT_TRUE(m_scratch.Write("converter", "#!/bin/sh\ncase \"$1\" in *fail*) exit 1;; esac\n"
-                                                 "cp \"$(dirname \"$0\")/template.galleryitem\" \"$2\"\n"));
-        ASSERT_EQ(::chmod(m_scratch.File("converter").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteProgram(m_scratch, "converter",
+                                 "#!/bin/sh\ncase \"$1\" in *fail*) exit 1;; esac\n"
+                                 "cp \"$(dirname \"$0\")/template.galleryitem\" \"$2\"\n"));
         CGallery::ConverterPath = COrvelFilePath(U16Of(m_scratch.U8("converter")));
     }
     HRESULT Import(IGalleryManifestOpenObserver* observer = nullptr)
