@@ -114,10 +114,9 @@ HRESULT CGalleryOldVantricaContent::OpenEarlierCollection(CGalleryManifest* mani
     // The folders are gathered in the first organization, which a new
     // collection (or an earlier one without any) does not have yet.
     CGalleryOrganization* organization = nullptr;
-    hr = CGallery::CreateRecordIn(manifest->GetOrganizations(), &organization);
+    hr = manifest->AddOrganization(&organization);
     if (FAILED(hr))
         return hr;
-    organization->SetManifest(manifest);
     return IdentifyEarlierRecord(organization, u"organization");
 }
 

@@ -543,16 +543,14 @@ HRESULT CGalleryManifest::OpenDisconnected(const char16_t* pathText, IGalleryMan
         return hr;
 
     CGalleryOrganization* organization = nullptr;
-    hr = CGallery::CreateRecordIn(m_pOrganizations, &organization);
+    hr = AddOrganization(&organization);
     if (FAILED(hr))
         return hr;
-    organization->SetManifest(this);
     CGalleryActivity* activity = nullptr;
-    hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
+    hr = organization->AddTopFolder(&activity);
     if (FAILED(hr))
         return hr;
     activity->SetType(eGalleryObjectDisconnectedActivity);
-    activity->SetOrganization(organization);
     hr = metadata->CopyTo(organization->GetMetadata());
     KeepFirstFailure(hr, metadata->CopyTo(activity->GetMetadata()));
     KeepFirstFailure(hr, SetXmlPath(pathText));

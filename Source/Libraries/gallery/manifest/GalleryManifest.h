@@ -85,6 +85,8 @@ struct CGalleryManifest : CGalleryObjectRecord<CGalleryManifest>
     // the title in the default and the current language; organization and
     // folder carry a copy of the collection's metadata. Nothing is saved.
     [[nodiscard]] HRESULT InitializeNew(const CAtlString& title);
+    // A new organization appended to the collection and linked to it.
+    [[nodiscard]] HRESULT AddOrganization(CGalleryOrganization** organization);
     // A collection in the folder ("imsmanifest.xml"), made new with one
     // organization and one folder, titled after the folder, and saved; or,
     // without createNew, opened from there. It joins the repository, or

@@ -36,6 +36,14 @@ void CGalleryOrganization::Dispose()
     Finalize();
 }
 
+HRESULT CGalleryOrganization::AddTopFolder(CGalleryActivity** folder)
+{
+    const HRESULT hr = CGallery::CreateRecordIn(m_pActivities, folder);
+    if (SUCCEEDED(hr))
+        (*folder)->SetOrganization(this);
+    return hr;
+}
+
 eGalleryAction CGalleryOrganization::GetActions() const
 {
     if (this == CGallery::GetMyContentOrganization())

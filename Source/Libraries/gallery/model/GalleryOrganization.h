@@ -20,6 +20,8 @@ struct CGalleryOrganization : CGalleryObjectRecord<CGalleryOrganization>
     void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
     CGalleryStringCollection* GetLanguages() const { return m_pLanguages; }
     CGalleryActivityCollection* GetActivities() const { return m_pActivities; }
+    // A new top-level folder appended to the organization and linked to it.
+    [[nodiscard]] HRESULT AddTopFolder(CGalleryActivity** folder);
     CGalleryManifest* GetManifest() const { return m_pManifest; }
     void SetManifest(CGalleryManifest* manifest) { m_pManifest = manifest; }
     eGalleryAction GetActions() const;
