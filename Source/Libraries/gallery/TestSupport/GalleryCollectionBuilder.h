@@ -34,8 +34,7 @@ public:
             return;
         // My Content may still point into the collection.
         CGallery::SetMyContent(nullptr, nullptr, nullptr);
-        m_manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&m_manifest);
+        CGallery::DisposeRecord(&m_manifest);
     }
     CGalleryCollectionBuilder(const CGalleryCollectionBuilder&) = delete;
     CGalleryCollectionBuilder& operator=(const CGalleryCollectionBuilder&) = delete;

@@ -22,6 +22,15 @@ constexpr BYTE kSelectionTint = 0x3C;
 constexpr int kButtonFaceColour = 15;
 constexpr ARGB kPictureFrame = 0xFFE5E5E5u;
 
+// The backdrop and its mask that each kind of backdrop is drawn with; the
+// other kinds get a light frame.
+struct CBackdropPictures
+{
+    uint32_t m_kind;
+    KXBitmap* CGalleryDisplayPictures::*m_backdrop;
+    KXBitmap* CGalleryDisplayPictures::*m_mask;
+};
+
 Color WithAlpha(const Color& color, BYTE alpha)
 {
     return Color(alpha, color.GetR(), color.GetG(), color.GetB());
@@ -73,33 +82,21 @@ void CGalleryTiles::DrawItemAndBackground(KXGraphicsContext* context, const Rect
     KXBitmap* image = item->GetImage();
     if (image == nullptr)
         image = resources.m_pFallbackThumbnail;
-    KXBitmap* backdrop = nullptr;
-    KXBitmap* mask = nullptr;
-    switch (item->m_format.m_backdropKind) {
-    case CGalleryFormatInfo::BackdropDogEar:
-        backdrop = resources.m_pDogEarBackdrop;
-        mask = resources.m_pDogEarBackdropMask;
-        break;
-    case CGalleryFormatInfo::BackdropTemplate:
-        backdrop = resources.m_pTemplateBackdrop;
-        mask = resources.m_pTemplateBackdropMask;
-        break;
-    case CGalleryFormatInfo::BackdropMovieBars:
-        backdrop = resources.m_pMovieBarsBackdrop;
-        mask = resources.m_pMovieBarsBackdropMask;
-        break;
-    case CGalleryFormatInfo::BackdropCoilBinding:
-        backdrop = resources.m_pCoilBindingBackdrop;
-        mask = resources.m_pCoilBindingBackdropMask;
-        break;
-    default: {
-        DrawPicture(context, image, picture);
-        const KXPen frame(Color(kPictureFrame), 1.0f, false);
-        IgnoreResult(context->DrawRectangle(&frame, picture), kPaintingGoesOn);
-        return;
-    }
-    }
-    resources.DrawBackdrop(context, picture, image, backdrop, mask);
+    using R = CGalleryDisplayResources;
+    static constexpr CBackdropPictures kBackdrops[] = {
+        {CGalleryFormatInfo::BackdropDogEar, &R::m_pDogEarBackdrop, &R::m_pDogEarBackdropMask},
+        {CGalleryFormatInfo::BackdropTemplate, &R::m_pTemplateBackdrop, &R::m_pTemplateBackdropMask},
+        {CGalleryFormatInfo::BackdropMovieBars, &R::m_pMovieBarsBackdrop, &R::m_pMovieBarsBackdropMask},
+        {CGalleryFormatInfo::BackdropCoilBinding, &R::m_pCoilBindingBackdrop, &R::m_pCoilBindingBackdropMask},
+    };
+    for (const CBackdropPictures& pictures : kBackdrops)
+        if (pictures.m_kind == item->m_format.m_backdropKind) {
+            resources.DrawBackdrop(context, picture, image, resources.*pictures.m_backdrop, resources.*pictures.m_mask);
+            return;
+        }
+    DrawPicture(context, image, picture);
+    const KXPen frame(Color(kPictureFrame), 1.0f, false);
+    IgnoreResult(context->DrawRectangle(&frame, picture), kPaintingGoesOn);
 }
 
 void CGalleryTiles::DrawItemOverlays(KXGraphicsContext* context, const RectF& picture, CItemData* item)

@@ -8,6 +8,7 @@
 #include "foundation/FilePathText.h"
 #include "gallery/manifest/GalleryManifest.h"
 #include "gallery/model/GalleryFile.h"
+#include "gallery/text/GalleryAllocator.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -96,8 +97,7 @@ bool ListedHrefs(const COrvelFilePath& xml, std::set<std::string>& hrefs)
     manifest->GetAllFiles(files);
     for (const CGalleryFile* file : files)
         hrefs.insert(FilePathText::ToUtf8(file->GetHref()));
-    manifest->Dispose();
-    CGalleryManifest::DeleteInstance(&manifest);
+    CGalleryAllocator::DisposeRecord(&manifest);
     return read;
 }
 

@@ -46,6 +46,25 @@ HRESULT ReadCatalogueAttribute(TiXmlElement* element, const char* name, std::u16
     return S_OK;
 }
 
+// Hands each child's "language" attribute and text to take, in order,
+// stopping at the first failure (of a read or of take).
+template <typename TTake>
+HRESULT ForEachLanguageText(TiXmlElement* element, TTake take)
+{
+    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        std::u16string language;
+        std::u16string text;
+        HRESULT hr = ReadCatalogueAttribute(child, "language", language);
+        if (SUCCEEDED(hr))
+            hr = ReadCatalogueElementText(child, text);
+        if (SUCCEEDED(hr))
+            hr = take(std::move(language), std::move(text));
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
 // A number attribute read as "%d" reads it: 0 when absent or without a
 // leading number.
 long ReadCatalogueNumber(TiXmlElement* element, const char* name)
@@ -198,17 +217,11 @@ HRESULT CGalleryInstallationItem::LoadTitles(TiXmlElement* element)
     // Gathered first and added in one piece: the collection reallocates on
     // every addition.
     std::vector<std::pair<std::u16string, std::u16string>> titles;
-    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        std::u16string language;
-        std::u16string title;
-        HRESULT hr = ReadCatalogueAttribute(child, "language", language);
-        if (SUCCEEDED(hr))
-            hr = ReadCatalogueElementText(child, title);
-        if (FAILED(hr))
-            return hr;
+    const HRESULT hr = ForEachLanguageText(element, [&titles](std::u16string language, std::u16string title) {
         titles.emplace_back(std::move(language), std::move(title));
-    }
-    return m_pTitles->AddPairs(titles);
+        return S_OK;
+    });
+    return FAILED(hr) ? hr : m_pTitles->AddPairs(titles);
 }
 
 HRESULT CGalleryInstallationItem::LoadFiles(TiXmlElement* element, const CGalleryInstalledManifestMap& installed)
@@ -270,19 +283,12 @@ HRESULT CGalleryInstallationItem::LoadLanguagePacks(TiXmlElement* element)
 {
     if (element == nullptr)
         return S_OK;
-    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        std::u16string language;
-        std::u16string name;
-        HRESULT hr = ReadCatalogueAttribute(child, "language", language);
-        if (SUCCEEDED(hr))
-            hr = ReadCatalogueElementText(child, name);
-        if (FAILED(hr))
-            return hr;
+    return ForEachLanguageText(element, [this](std::u16string language, std::u16string name) {
         if (!IsPlainFileName(CatalogueTextOf(name)))
             return E_FAIL;
         m_languagePacks[language] = std::move(name);
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 CAtlString CGalleryInstallationItem::GetTitle(const char16_t* language) const

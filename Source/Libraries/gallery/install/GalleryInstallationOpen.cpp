@@ -71,10 +71,7 @@ void CGalleryInstallation::Finalize()
         IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(m_ownFolder),
                      "the process's private temporary folder goes at its end");
     m_ownFolder = COrvelDirectoryPath();
-    if (m_pManifest != nullptr) {
-        m_pManifest->Dispose();
-        CGalleryManifest::DeleteInstance(&m_pManifest);
-    }
+    CGallery::DisposeRecord(&m_pManifest);
 }
 
 void CGalleryInstallation::SetDownloadOnly(const COrvelDirectoryPath& folder)
@@ -103,8 +100,7 @@ HRESULT CGalleryInstallation::Open(const COrvelDirectoryPath& contentFolder, con
     hr = manifest->Open(contentFolder.CreateFilePath(CAtlString(CGallery::ImsManifestXml)).GetFilePathString(),
                         nullptr, false);
     if (FAILED(hr)) {
-        manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
         return hr;
     }
     m_pManifest = manifest;

@@ -189,22 +189,30 @@ private:
         item->SetFinished(true);
     }
 
-    HRESULT UninstallFile(const COrvelFilePath& path)
+    // Opens the pack file and, when that succeeds, hands the pack and the
+    // opening's result to use, which may take the pack; whatever is left
+    // of it goes afterwards.
+    template <typename TUse>
+    static HRESULT UsePack(const COrvelFilePath& path, TUse use)
     {
         CGalleryManifest* pack = nullptr;
         HRESULT hr = CGalleryManifest::CreateInstance(&pack);
         if (FAILED(hr))
             return hr;
         hr = pack->Open(path.GetFilePathString(), nullptr, false);
-        if (SUCCEEDED(hr)) {
-            hr = m_target.Uninstall(&pack);
-            m_target.SetUpdated(true);
-        }
-        if (pack != nullptr) {
-            pack->Dispose();
-            CGalleryManifest::DeleteInstance(&pack);
-        }
+        if (SUCCEEDED(hr))
+            hr = use(&pack, hr);
+        CGallery::DisposeRecord(&pack);
         return hr;
+    }
+
+    HRESULT UninstallFile(const COrvelFilePath& path)
+    {
+        return UsePack(path, [this](CGalleryManifest** pack, HRESULT) {
+            const HRESULT hr = m_target.Uninstall(pack);
+            m_target.SetUpdated(true);
+            return hr;
+        });
     }
 
     void InstallItem(CGalleryInstallationItem* item)
@@ -267,26 +275,17 @@ private:
 
     HRESULT InstallPack(const COrvelFilePath& path)
     {
-        CGalleryManifest* pack = nullptr;
-        HRESULT hr = CGalleryManifest::CreateInstance(&pack);
-        if (FAILED(hr))
-            return hr;
-        hr = pack->Open(path.GetFilePathString(), nullptr, false);
-        // Nothing to read (no such file, a folder without a manifest) is no
-        // pack.
-        if (hr == S_FALSE)
-            hr = E_FAIL;
-        if (SUCCEEDED(hr)) {
-            hr = m_target.Install(&pack, nullptr);
+        return UsePack(path, [this](CGalleryManifest** pack, HRESULT opened) {
+            // Nothing to read (no such file, a folder without a manifest) is
+            // no pack.
+            if (opened == S_FALSE)
+                return E_FAIL;
+            const HRESULT hr = m_target.Install(pack, nullptr);
             m_target.SetUpdated(true);
             if (hr == 4)
                 m_installation.m_bRepairNeeded = true;
-        }
-        if (pack != nullptr) {
-            pack->Dispose();
-            CGalleryManifest::DeleteInstance(&pack);
-        }
-        return hr;
+            return hr;
+        });
     }
 
     // The language packs of the items that take them, read in item order,
@@ -349,8 +348,7 @@ private:
                     break;
             }
         }
-        manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
     }
 
     HRESULT Finish()

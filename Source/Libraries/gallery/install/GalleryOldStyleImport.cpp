@@ -118,8 +118,7 @@ bool ImportItem(CGalleryActivity* folder, const IndexRecord& record, ImportConte
     }
     if (FAILED(hr)) {
         // The converted file stays: nothing else refers to it.
-        file->Dispose();
-        CGalleryFile::DeleteInstance(&file);
+        CGallery::DisposeRecord(&file);
         return false;
     }
     return true;
@@ -167,16 +166,14 @@ HRESULT GetActivity(CGalleryActivity* folder, const COrvelDirectoryPath& source,
         if (SUCCEEDED(hr))
             hr = metadata->GetTitle()->ReplaceString(CGallery::DefaultLanguage, name);
         if (FAILED(hr)) {
-            activity->Dispose();
-            CGalleryActivity::DeleteInstance(&activity);
+            CGallery::DisposeRecord(&activity);
             return hr;
         }
         const HRESULT inner = GetActivity(activity, folders[i], context);
         // Kept in the tree even when its import stopped: what was read stays.
         hr = folder->GetActivities()->Add(activity);
         if (FAILED(hr)) {
-            activity->Dispose();
-            CGalleryActivity::DeleteInstance(&activity);
+            CGallery::DisposeRecord(&activity);
             return hr;
         }
         if (FAILED(inner))

@@ -22,8 +22,7 @@ HRESULT IdentifyEarlierRecord(CGalleryObject* object, const char16_t* type)
 
 void DeleteEarlierTopFolder(CGalleryActivity** top)
 {
-    (*top)->Dispose();
-    CGalleryActivity::DeleteInstance(top);
+    CGallery::DisposeRecord(top);
 }
 
 // The top folder: "Earlier Vantrica Content" in the current language.
@@ -45,8 +44,7 @@ HRESULT MakeEarlierTopFolder(CGalleryActivity** top)
 
 void DisposeEarlierCollection(CGalleryManifest** manifest)
 {
-    (*manifest)->Dispose();
-    CGalleryManifest::DeleteInstance(manifest);
+    CGallery::DisposeRecord(manifest);
 }
 
 } // namespace
@@ -116,10 +114,9 @@ HRESULT CGalleryOldVantricaContent::OpenEarlierCollection(CGalleryManifest* mani
     // The folders are gathered in the first organization, which a new
     // collection (or an earlier one without any) does not have yet.
     CGalleryOrganization* organization = nullptr;
-    hr = CGallery::CreateRecordIn(manifest->GetOrganizations(), &organization);
+    hr = manifest->AddOrganization(&organization);
     if (FAILED(hr))
         return hr;
-    organization->SetManifest(manifest);
     return IdentifyEarlierRecord(organization, u"organization");
 }
 
@@ -152,8 +149,7 @@ HRESULT CGalleryOldVantricaContent::GatherFolders(CGalleryManifest* manifest, CG
     while (organizations->GetCount() > 1) {
         CGalleryOrganization* last = organizations->GetAt(organizations->GetCount() - 1);
         IgnoreResult(organizations->RemoveAt(organizations->GetCount() - 1), "the index is the last one");
-        last->Dispose();
-        CGalleryOrganization::DeleteInstance(&last);
+        CGallery::DisposeRecord(&last);
     }
     const HRESULT hr = first->GetActivities()->Add(top);
     if (FAILED(hr))

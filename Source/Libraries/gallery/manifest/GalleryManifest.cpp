@@ -543,16 +543,14 @@ HRESULT CGalleryManifest::OpenDisconnected(const char16_t* pathText, IGalleryMan
         return hr;
 
     CGalleryOrganization* organization = nullptr;
-    hr = CGallery::CreateRecordIn(m_pOrganizations, &organization);
+    hr = AddOrganization(&organization);
     if (FAILED(hr))
         return hr;
-    organization->SetManifest(this);
     CGalleryActivity* activity = nullptr;
-    hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
+    hr = organization->AddTopFolder(&activity);
     if (FAILED(hr))
         return hr;
     activity->SetType(eGalleryObjectDisconnectedActivity);
-    activity->SetOrganization(organization);
     hr = metadata->CopyTo(organization->GetMetadata());
     KeepFirstFailure(hr, metadata->CopyTo(activity->GetMetadata()));
     KeepFirstFailure(hr, SetXmlPath(pathText));
@@ -560,16 +558,6 @@ HRESULT CGalleryManifest::OpenDisconnected(const char16_t* pathText, IGalleryMan
 }
 
 // ---- The record -------------------------------------------------------------
-
-HRESULT CGalleryManifest::CreateInstance(CGalleryManifest** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryManifest::DeleteInstance(CGalleryManifest** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
 
 HRESULT CGalleryManifest::Initialize()
 {
@@ -583,16 +571,7 @@ HRESULT CGalleryManifest::Initialize()
     m_pFileStamp = nullptr;
     m_reserved = 0;
     m_pStaging = nullptr;
-    HRESULT hr = CGalleryFileStamp::CreateInstance(&m_pFileStamp);
-    if (SUCCEEDED(hr))
-        hr = CGalleryMemory::CreateInstance(&m_pMemory);
-    if (SUCCEEDED(hr))
-        hr = CGalleryOrganizationCollection::CreateInstance(&m_pOrganizations);
-    if (SUCCEEDED(hr))
-        hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
-    if (SUCCEEDED(hr))
-        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pStringVersions);
-    return hr;
+    return CGallery::CreateRecords(&m_pFileStamp, &m_pMemory, &m_pOrganizations, &m_pMetadata, &m_pStringVersions);
 }
 
 void CGalleryManifest::Finalize()
@@ -602,17 +581,14 @@ void CGalleryManifest::Finalize()
     CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
     CGallery::FreeString(&m_pwszXmlPath);
     CGallery::FreeString(&m_pwszCachePath);
-    CGalleryOrganizationCollection::DeleteInstance(&m_pOrganizations);
-    CGalleryMetadata::DeleteInstance(&m_pMetadata);
-    CGalleryLanguageStringCollection::DeleteInstance(&m_pStringVersions);
+    CGallery::DeleteRecords(&m_pOrganizations, &m_pMetadata, &m_pStringVersions);
     // Last: the records above may lie in it.
     CGalleryMemory::DeleteInstance(&m_pMemory);
 }
 
 void CGalleryManifest::Dispose()
 {
-    if (m_pOrganizations != nullptr)
-        m_pOrganizations->Dispose();
+    CGallery::DisposeEach(m_pOrganizations);
     // An unpacked copy goes with its collection; without a path there is
     // no copy to remove, and nothing outside the private temporary folder
     // is ever one.

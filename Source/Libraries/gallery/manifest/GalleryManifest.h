@@ -32,10 +32,8 @@ public:
     virtual HRESULT NotifyOpenProgress(float fraction) = 0;
 };
 
-struct CGalleryManifest : CGalleryObject
+struct CGalleryManifest : CGalleryObjectRecord<CGalleryManifest>
 {
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryManifest** pp);
-    static void DeleteInstance(CGalleryManifest** pp);
     // Kind 4, no paths, with empty metadata, organizations, string versions
     // and memory block.
     [[nodiscard]] HRESULT Initialize();
@@ -87,6 +85,8 @@ struct CGalleryManifest : CGalleryObject
     // the title in the default and the current language; organization and
     // folder carry a copy of the collection's metadata. Nothing is saved.
     [[nodiscard]] HRESULT InitializeNew(const CAtlString& title);
+    // A new organization appended to the collection and linked to it.
+    [[nodiscard]] HRESULT AddOrganization(CGalleryOrganization** organization);
     // A collection in the folder ("imsmanifest.xml"), made new with one
     // organization and one folder, titled after the folder, and saved; or,
     // without createNew, opened from there. It joins the repository, or

@@ -119,8 +119,7 @@ HRESULT UnMergeGalleryActivities(CGalleryActivityCollection* target, CGalleryAct
         }
         if (into->GetFiles()->GetCount() == 0 && into->GetActivities()->GetCount() == 0) {
             CantFail(target->RemoveAt(index));
-            into->Dispose();
-            CGalleryActivity::DeleteInstance(&into);
+            CGallery::DisposeRecord(&into);
         }
     }
     return S_OK;
@@ -142,13 +141,11 @@ void RemoveMissingItems(CGalleryActivityCollection* folders, std::multiset<std::
                 continue;
             }
             CantFail(files->RemoveAt(j));
-            file->Dispose();
-            CGalleryFile::DeleteInstance(&file);
+            CGallery::DisposeRecord(&file);
         }
         if (files->GetCount() == 0 && folder->GetActivities()->GetCount() == 0) {
             CantFail(folders->RemoveAt(i));
-            folder->Dispose();
-            CGalleryActivity::DeleteInstance(&folder);
+            CGallery::DisposeRecord(&folder);
         }
     }
 }
@@ -227,8 +224,7 @@ HRESULT CGalleryManifest::Install(CGalleryManifest** pack, CGalleryActivity** fi
     const HRESULT hr = Merge(*pack, firstFolder);
     if (FAILED(hr))
         return hr;
-    (*pack)->Dispose();
-    DeleteInstance(pack);
+    CGallery::DisposeRecord(pack);
     return installedBefore ? HRESULT(4) : S_OK;
 }
 
@@ -249,8 +245,7 @@ HRESULT CGalleryManifest::UnMerge(CGalleryManifest* other)
             return hr;
         if (target->GetActivities()->GetCount() == 0) {
             CantFail(m_pOrganizations->RemoveAt(index));
-            target->Dispose();
-            CGalleryOrganization::DeleteInstance(&target);
+            CGallery::DisposeRecord(&target);
         }
     }
     DeleteUnreferencedFiles(removed, true);
@@ -300,8 +295,7 @@ void CGalleryManifest::DeleteUnreferencedFiles(std::vector<std::pair<CGalleryFil
         if (!content.empty() && name.rfind(content, 0) == 0 && used.count(name) == 0 && path.FileExists())
             IgnoreResult(CFileManipulator::DeleteFile(path), "a file that stays is only left over");
         if (dispose) {
-            file->Dispose();
-            CGalleryFile::DeleteInstance(&file);
+            CGallery::DisposeRecord(&file);
         }
     }
     files.clear();
@@ -316,8 +310,7 @@ HRESULT CGalleryManifest::Uninstall(CGalleryManifest** pack)
         return hr;
     if (!CFileManipulator::DeleteFile(COrvelFilePath(CAtlString((*pack)->GetXmlPath()))))
         return E_FAIL;
-    (*pack)->Dispose();
-    DeleteInstance(pack);
+    CGallery::DisposeRecord(pack);
     return S_OK;
 }
 
@@ -417,8 +410,7 @@ HRESULT CGalleryManifest::Repair()
                 ++j;
             }
         }
-        pack->Dispose();
-        DeleteInstance(&pack);
+        CGallery::DisposeRecord(&pack);
     }
     if (SUCCEEDED(hr))
         hr = m_pMetadata->CopyTo(rebuilt->m_pMetadata);
@@ -426,8 +418,7 @@ HRESULT CGalleryManifest::Repair()
         hr = rebuilt->SetXmlPath(m_pwszXmlPath);
     if (FAILED(hr)) {
         CGallery::Unlock();
-        rebuilt->Dispose();
-        DeleteInstance(&rebuilt);
+        CGallery::DisposeRecord(&rebuilt);
         return hr;
     }
     CAtlArray<COrvelFilePath> present;
@@ -457,8 +448,7 @@ HRESULT CGalleryManifest::Repair()
     }
     CGallery::Unlock();
     CGallery::NotifyObservers(eGalleryNotifyObjectChanged, this);
-    rebuilt->Dispose();
-    DeleteInstance(&rebuilt);
+    CGallery::DisposeRecord(&rebuilt);
     return S_OK;
 }
 

@@ -194,10 +194,9 @@ HRESULT ORVELSaxOpenXmlHandler::StartOrganization(const ORVELSaxAttributes& attr
     if (m_pOrganization != nullptr || m_pActivity != nullptr || m_pFile != nullptr)
         return E_FAIL;
     CGalleryOrganization* organization = nullptr;
-    const HRESULT hr = CGallery::CreateRecordIn(m_pManifest->GetOrganizations(), &organization);
+    const HRESULT hr = m_pManifest->AddOrganization(&organization);
     if (FAILED(hr))
         return hr;
-    organization->SetManifest(m_pManifest);
     organization->SetReadOnly(readOnly);
     m_pOrganization = organization;
     m_pMetadata = organization->GetMetadata();

@@ -51,6 +51,14 @@ bool IsLoadedTeamContent(const COrvelFilePath& file)
 
 } // namespace
 
+HRESULT CGalleryManifest::AddOrganization(CGalleryOrganization** organization)
+{
+    const HRESULT hr = CGallery::CreateRecordIn(m_pOrganizations, organization);
+    if (SUCCEEDED(hr))
+        (*organization)->SetManifest(this);
+    return hr;
+}
+
 HRESULT CGalleryManifest::InitializeNew(const CAtlString& title)
 {
     CGalleryMetadata* metadata = GetMetadata();
@@ -64,18 +72,14 @@ HRESULT CGalleryManifest::InitializeNew(const CAtlString& title)
         hr = metadata->GetTitle()->ReplaceString(CGallery::GetCurrentLanguage(), title);
     CGalleryOrganization* organization = nullptr;
     if (SUCCEEDED(hr))
-        hr = CGallery::CreateRecordIn(GetOrganizations(), &organization);
-    if (SUCCEEDED(hr)) {
-        organization->SetManifest(this);
+        hr = AddOrganization(&organization);
+    if (SUCCEEDED(hr))
         hr = Describe(this, organization, u"organization");
-    }
     CGalleryActivity* activity = nullptr;
     if (SUCCEEDED(hr))
-        hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
-    if (SUCCEEDED(hr)) {
-        activity->SetOrganization(organization);
+        hr = organization->AddTopFolder(&activity);
+    if (SUCCEEDED(hr))
         hr = Describe(this, activity, u"activity");
-    }
     return hr;
 }
 
@@ -97,8 +101,7 @@ HRESULT CGalleryManifest::SetupNewManifest(const COrvelDirectoryPath& folder, bo
         hr = repository->GetManifests()->Add(manifest);
     } else if (SUCCEEDED(hr)) {
         if (IsLoadedTeamContent(file)) {
-            manifest->Dispose();
-            DeleteInstance(&manifest);
+            CGallery::DisposeRecord(&manifest);
             return S_OK;
         }
         CGalleryExtensionInfo record;
@@ -113,8 +116,7 @@ HRESULT CGalleryManifest::SetupNewManifest(const COrvelDirectoryPath& folder, bo
         CGallery::Unlock();
     }
     if (FAILED(hr)) {
-        manifest->Dispose();
-        DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
         return hr;
     }
     CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, manifest);

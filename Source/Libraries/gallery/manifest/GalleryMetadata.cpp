@@ -159,16 +159,6 @@ HRESULT LanguageString(IORVELXMLWriter* writer, const char16_t* language, const 
 
 // ---- Life cycle -------------------------------------------------------------
 
-HRESULT CGalleryMetadata::CreateInstance(CGalleryMetadata** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryMetadata::DeleteInstance(CGalleryMetadata** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryMetadata::Initialize()
 {
     for (char16_t** text : {&m_pwszIdentifier, &m_pwszVersion, &m_pwszSortOverride, &m_pwszFormat, &m_pwszOriginalId,
@@ -177,14 +167,7 @@ HRESULT CGalleryMetadata::Initialize()
     m_creationDateTime = 0;
     m_pMinimumRequirements = m_pMaximumRequirements = nullptr;
     m_pTitle = m_pKeywords = nullptr;
-    HRESULT hr = CGalleryKeyedStringCollection::CreateInstance(&m_pMinimumRequirements);
-    if (SUCCEEDED(hr))
-        hr = CGalleryKeyedStringCollection::CreateInstance(&m_pMaximumRequirements);
-    if (SUCCEEDED(hr))
-        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pTitle);
-    if (SUCCEEDED(hr))
-        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pKeywords);
-    return hr;
+    return CGallery::CreateRecords(&m_pMinimumRequirements, &m_pMaximumRequirements, &m_pTitle, &m_pKeywords);
 }
 
 void CGalleryMetadata::Finalize()
@@ -192,20 +175,12 @@ void CGalleryMetadata::Finalize()
     for (char16_t** text : {&m_pwszIdentifier, &m_pwszVersion, &m_pwszSortOverride, &m_pwszFormat, &m_pwszOriginalId,
                             &m_pwszShowInLanguages, &m_pwszHideInLanguages})
         CGallery::FreeString(text);
-    CGalleryKeyedStringCollection::DeleteInstance(&m_pMinimumRequirements);
-    CGalleryKeyedStringCollection::DeleteInstance(&m_pMaximumRequirements);
-    CGalleryLanguageStringCollection::DeleteInstance(&m_pTitle);
-    CGalleryLanguageStringCollection::DeleteInstance(&m_pKeywords);
+    CGallery::DeleteRecords(&m_pMinimumRequirements, &m_pMaximumRequirements, &m_pTitle, &m_pKeywords);
 }
 
 void CGalleryMetadata::Dispose()
 {
-    for (CGalleryLanguageStringCollection* collection : {m_pTitle, m_pKeywords})
-        if (collection != nullptr)
-            collection->Dispose();
-    for (CGalleryKeyedStringCollection* collection : {m_pMinimumRequirements, m_pMaximumRequirements})
-        if (collection != nullptr)
-            collection->Dispose();
+    CGallery::DisposeEach(m_pTitle, m_pKeywords, m_pMinimumRequirements, m_pMaximumRequirements);
     Finalize();
 }
 

@@ -15,18 +15,16 @@
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
 #include "foundation/OrvelFilePath.h"
+#include "gallery/text/GalleryAllocator.h"
 #include "gallery/text/GalleryKeyedStringCollection.h"
 #include "gallery/text/GalleryLanguageStringCollection.h"
 
 class IORVELXMLWriter;
 class TiXmlElement;
 
-class CGalleryMetadata
+class CGalleryMetadata : public CGalleryRecordFactory<CGalleryMetadata>
 {
 public:
-    // E_INVALIDARG for a null pp or one that is set.
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryMetadata** pp);
-    static void DeleteInstance(CGalleryMetadata** pp);
     // Empty strings and collections, creation time 0.
     [[nodiscard]] HRESULT Initialize();
     // Frees the strings (EmptyString again) and deletes the collections.

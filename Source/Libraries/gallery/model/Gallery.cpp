@@ -18,8 +18,7 @@ struct CCollectionTree
     {
         if (m_pManifest == nullptr)
             return;
-        m_pManifest->Dispose();
-        CGalleryManifest::DeleteInstance(&m_pManifest);
+        CGallery::DisposeRecord(&m_pManifest);
     }
 
     CGalleryManifest* m_pManifest = nullptr;
@@ -90,19 +89,17 @@ HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder,
     CGalleryOrganization* organization = nullptr;
     if (FAILED(hr))
         return hr;
-    hr = CreateRecordIn(manifest->GetOrganizations(), &organization);
+    hr = manifest->AddOrganization(&organization);
     if (FAILED(hr))
         return hr;
-    organization->SetManifest(manifest);
     hr = CopyAsChild(*metadata, CAtlString(u"organization"), organization->GetMetadata());
 
     CGalleryActivity* activity = nullptr;
     if (FAILED(hr))
         return hr;
-    hr = CreateRecordIn(organization->GetActivities(), &activity);
+    hr = organization->AddTopFolder(&activity);
     if (FAILED(hr))
         return hr;
-    activity->SetOrganization(organization);
     hr = CopyAsChild(*metadata, CAtlString(u"activity"), activity->GetMetadata());
 
     for (UINT i = 0; i < items.GetCount() && SUCCEEDED(hr); ++i) {

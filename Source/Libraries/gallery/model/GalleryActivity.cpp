@@ -15,16 +15,6 @@ constexpr uint32_t kReadOnlyFolderActions = 0x1240;
 
 } // namespace
 
-HRESULT CGalleryActivity::CreateInstance(CGalleryActivity** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryActivity::DeleteInstance(CGalleryActivity** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryActivity::Initialize()
 {
     m_eType = eGalleryObjectActivity;
@@ -33,27 +23,17 @@ HRESULT CGalleryActivity::Initialize()
     m_pMetadata = nullptr;
     m_pFiles = nullptr;
     m_pActivities = nullptr;
-    HRESULT hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
-    if (SUCCEEDED(hr))
-        hr = CGalleryFileCollection::CreateInstance(&m_pFiles);
-    if (SUCCEEDED(hr))
-        hr = CGalleryActivityCollection::CreateInstance(&m_pActivities);
-    return hr;
+    return CGallery::CreateRecords(&m_pMetadata, &m_pFiles, &m_pActivities);
 }
 
 void CGalleryActivity::Finalize()
 {
-    CGalleryMetadata::DeleteInstance(&m_pMetadata);
-    CGalleryFileCollection::DeleteInstance(&m_pFiles);
-    CGalleryActivityCollection::DeleteInstance(&m_pActivities);
+    CGallery::DeleteRecords(&m_pMetadata, &m_pFiles, &m_pActivities);
 }
 
 void CGalleryActivity::Dispose()
 {
-    if (m_pFiles != nullptr)
-        m_pFiles->Dispose();
-    if (m_pActivities != nullptr)
-        m_pActivities->Dispose();
+    CGallery::DisposeEach(m_pFiles, m_pActivities);
     Finalize();
 }
 

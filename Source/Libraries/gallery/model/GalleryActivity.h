@@ -8,10 +8,8 @@
 
 struct CGalleryOrganization;
 
-struct CGalleryActivity : CGalleryObject
+struct CGalleryActivity : CGalleryObjectRecord<CGalleryActivity>
 {
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryActivity** pp);
-    static void DeleteInstance(CGalleryActivity** pp);
     // Kind 2 with empty metadata, an empty file list and an empty folder
     // list.
     [[nodiscard]] HRESULT Initialize();

@@ -16,18 +16,6 @@
 // ---- What every list shares ---------------------------------------------------
 
 template <typename TCollection, typename T>
-HRESULT CGalleryObjectCollection<TCollection, T>::CreateInstance(TCollection** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-template <typename TCollection, typename T>
-void CGalleryObjectCollection<TCollection, T>::DeleteInstance(TCollection** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
-template <typename TCollection, typename T>
 HRESULT CGalleryObjectCollection<TCollection, T>::Initialize()
 {
     m_ppItems = nullptr;
@@ -144,8 +132,7 @@ void CGalleryObjectCollection<TCollection, T>::Dispose()
         T* element = m_ppItems[i];
         if (element == nullptr)
             continue;
-        element->Dispose();
-        T::DeleteInstance(&element);
+        CGallery::DisposeRecord(&element);
         m_ppItems[i] = nullptr;
     }
     RemoveAll();

@@ -8,6 +8,7 @@
 
 #include "foundation/OrvelFilePath.h"
 #include "gallery/GalleryConstants.h"
+#include "gallery/text/GalleryAllocator.h"
 
 struct CGalleryFile;
 struct CGalleryActivity;
@@ -63,13 +64,11 @@ using CGalleryManifestEnumerator = CGalleryObjectEnumerator<CGalleryManifest>;
 // replace GrowByOne (how the array grows), EmptyIdentifier (what a null
 // identifier stands for) and Emptied (after the array was freed).
 template <typename TCollection, typename T>
-class CGalleryObjectCollection
+class CGalleryObjectCollection : public CGalleryRecordFactory<TCollection>
 {
 public:
-    // E_INVALIDARG for a null pp or one that is set; else an empty list.
-    [[nodiscard]] static HRESULT CreateInstance(TCollection** pp);
-    // Frees the array (not the elements) and the list, unless managed.
-    static void DeleteInstance(TCollection** pp);
+    // CreateInstance makes an empty list; DeleteInstance frees the array
+    // (not the elements) and the list, unless managed.
     HRESULT Initialize();
     void Finalize() { RemoveAll(); }
 

@@ -31,6 +31,28 @@ namespace {
 
 std::atomic<int> g_iInitCount{0};
 
+// Stops a worker and lets it go: the threads are deleted, the records that
+// run workers of their own go through their DeleteInstance.
+void DeleteWorker(CGalleryThreadBase** thread)
+{
+    delete *thread;
+    *thread = nullptr;
+}
+template <typename T>
+void DeleteWorker(T** record)
+{
+    T::DeleteInstance(record);
+}
+template <typename T>
+void CancelAndDelete(T*& worker)
+{
+    if (worker == nullptr)
+        return;
+    worker->Cancel();
+    worker->Join();
+    DeleteWorker(&worker);
+}
+
 // Where the board software keeps the language chosen for it.
 constexpr const char16_t* kBoardLanguageKey = u"Software\\Quarnholt.\\ORVEL Board Software\\Language";
 
@@ -100,35 +122,15 @@ long CGallery::Uninitialize()
     if (left != 0)
         return left;
     CGalleryNavigation::ResetBrowseThread();
-    if (InitializeThread != nullptr) {
-        InitializeThread->Cancel();
-        InitializeThread->Join();
-        delete InitializeThread;
-        InitializeThread = nullptr;
-    }
-    if (OldVantricaContent != nullptr) {
-        OldVantricaContent->Cancel();
-        OldVantricaContent->Join();
-        CGalleryOldVantricaContent::DeleteInstance(&OldVantricaContent);
-    }
-    if (Watcher != nullptr) {
-        Watcher->Cancel();
-        Watcher->Join();
-        delete Watcher;
-        Watcher = nullptr;
-    }
-    if (CGalleryRepositoryCollection* repositories = GetRepositories()) {
-        SetRepositories(nullptr);
-        repositories->Dispose();
-        CGalleryRepositoryCollection::DeleteInstance(&repositories);
-    }
+    CancelAndDelete(InitializeThread);
+    CancelAndDelete(OldVantricaContent);
+    CancelAndDelete(Watcher);
+    CGalleryRepositoryCollection* repositories = GetRepositories();
+    SetRepositories(nullptr);
+    DisposeRecord(&repositories);
     delete SearchHistory;
     SearchHistory = nullptr;
-    if (SearchResults != nullptr) {
-        SearchResults->Cancel();
-        SearchResults->Join();
-        CGallerySearchResults::DeleteInstance(&SearchResults);
-    }
+    CancelAndDelete(SearchResults);
     LastInstalledObject = nullptr;
     if (OnlineResources != nullptr) {
         // A build is not cancelled: it ends by itself, its transfers bounded.
@@ -136,22 +138,15 @@ long CGallery::Uninitialize()
         delete OnlineResources;
         OnlineResources = nullptr;
     }
-    if (CGalleryManifestCollection* team = GetTeamContentManifests()) {
-        SetTeamContentManifests(nullptr);
-        team->Dispose();
-        CGalleryManifestCollection::DeleteInstance(&team);
-    }
-    if (CGalleryManifest* stock = GetStockManifest()) {
-        SetStockManifest(nullptr);
-        stock->Dispose();
-        CGalleryManifest::DeleteInstance(&stock);
-    }
+    CGalleryManifestCollection* team = GetTeamContentManifests();
+    SetTeamContentManifests(nullptr);
+    DisposeRecord(&team);
+    CGalleryManifest* stock = GetStockManifest();
+    SetStockManifest(nullptr);
+    DisposeRecord(&stock);
     CGalleryManifest* myContent = GetMyContentManifest();
     SetMyContent(nullptr, nullptr, nullptr);
-    if (myContent != nullptr) {
-        myContent->Dispose();
-        CGalleryManifest::DeleteInstance(&myContent);
-    }
+    DisposeRecord(&myContent);
     ClearCurrentLanguage();
     delete DisplayResources;
     DisplayResources = nullptr;

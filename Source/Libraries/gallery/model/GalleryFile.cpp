@@ -36,16 +36,6 @@ bool NamesAnEntry(const CAtlString& href)
 
 } // namespace
 
-HRESULT CGalleryFile::CreateInstance(CGalleryFile** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryFile::DeleteInstance(CGalleryFile** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryFile::Initialize()
 {
     m_eType = eGalleryObjectFile;

@@ -9,10 +9,8 @@
 struct CGalleryActivity;
 struct CGalleryOrganization;
 
-struct CGalleryFile : CGalleryObject
+struct CGalleryFile : CGalleryObjectRecord<CGalleryFile>
 {
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryFile** pp);
-    static void DeleteInstance(CGalleryFile** pp);
     // Kind 1, empty metadata, no href.
     [[nodiscard]] HRESULT Initialize();
     void Finalize();

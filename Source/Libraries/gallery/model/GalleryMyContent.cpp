@@ -98,8 +98,7 @@ HRESULT CGalleryMyContent::SetMyContentLocation(const COrvelDirectoryPath& folde
         hr = manifest->SaveChanges();
     if (FAILED(hr)) {
         // Nothing global has changed yet; the collection read is let go.
-        manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
         return hr;
     }
 

@@ -13,6 +13,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
+#include "gallery/text/GalleryAllocator.h"
 
 class CGalleryMetadata;
 struct CGalleryManifest;
@@ -88,4 +89,13 @@ struct CGalleryObject
 
     CGalleryMetadata* m_pMetadata;
     eGalleryObjectType m_eType;
+};
+
+// The header and the factory of a record of kind T, whose CreateInstance and
+// DeleteInstance stand in for the bare header's.
+template <typename T>
+struct CGalleryObjectRecord : CGalleryObject, CGalleryRecordFactory<T>
+{
+    using CGalleryRecordFactory<T>::CreateInstance;
+    using CGalleryRecordFactory<T>::DeleteInstance;
 };

@@ -235,8 +235,7 @@ HRESULT CGalleryOperations::AddFilePathsToGallery(CGalleryActivity* target, CAtl
                 continue;
             }
             if (FAILED(target->GetFiles()->Add(item))) {
-                item->Dispose();
-                CGalleryFile::DeleteInstance(&item);
+                CGallery::DisposeRecord(&item);
                 staged.DropLast();
                 failed.Add(path);
                 continue;
@@ -307,10 +306,7 @@ HRESULT CGalleryOperations::AddFilePathsToGallery(CGalleryActivity* target, CAtl
                     SaveManifest(CGallery::GetMyContentManifest(),
                                  "the copied content shows and is saved with the next change");
             }
-            if (pack != nullptr) {
-                pack->Dispose();
-                CGalleryManifest::DeleteInstance(&pack);
-            }
+            CGallery::DisposeRecord(&pack);
         } else if (path.GetFileName() == CAtlString(CGalleryOldStyleImport::IndexFileName)) {
             // The earlier My Content, always from its own fixed folder.
             CGalleryManifest* myContent = CGallery::GetMyContentManifest();
@@ -378,8 +374,7 @@ HRESULT CGalleryOperations::AddNewActivityToGallery(CGalleryObject* parent, CGal
         }
     }
     if (FAILED(hr)) {
-        folder->Dispose();
-        CGalleryActivity::DeleteInstance(&folder);
+        CGallery::DisposeRecord(&folder);
         CGallery::Unlock();
         return hr;
     }
@@ -421,8 +416,7 @@ HRESULT CGalleryOperations::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGaller
             item->SetParent(target);
             if (target->GetFiles()->Add(item) != S_OK) {
                 item->SetParent(nullptr);
-                item->Dispose();
-                CGalleryFile::DeleteInstance(&item);
+                CGallery::DisposeRecord(&item);
                 continue;
             }
             manifest->SetUpdated(true);
@@ -442,8 +436,7 @@ HRESULT CGalleryOperations::ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGaller
             folder->SetParent(target);
             CGalleryActivity::RecursiveSetOrganization(folder, organization);
             if (target->GetActivities()->Add(folder) != S_OK) {
-                folder->Dispose();
-                CGalleryActivity::DeleteInstance(&folder);
+                CGallery::DisposeRecord(&folder);
                 continue;
             }
             manifest->SetUpdated(true);
@@ -475,8 +468,7 @@ HRESULT CGalleryOperations::DoFileCopy(CGalleryFile* item, CGalleryActivity* tar
     if (FAILED(hr)) {
         if (appended)
             CantFail(target->GetFiles()->RemoveAt(target->GetFiles()->IndexOf(file)));
-        file->Dispose();
-        CGalleryFile::DeleteInstance(&file);
+        CGallery::DisposeRecord(&file);
         staged.DropLast();
         return hr;
     }
@@ -509,8 +501,7 @@ HRESULT CGalleryOperations::DoActivityCopy(CGalleryActivity* folder, CGalleryAct
     if (SUCCEEDED(hr))
         hr = target->GetActivities()->Add(copy);
     if (FAILED(hr)) {
-        copy->Dispose();
-        CGalleryActivity::DeleteInstance(&copy);
+        CGallery::DisposeRecord(&copy);
         return hr;
     }
     if (CGalleryManifest* manifest = target->GetManifest())
@@ -621,12 +612,10 @@ HRESULT CGalleryOperations::DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>&
             continue;
         if (deleted[i]->GetType() == eGalleryObjectFile) {
             CGalleryFile* item = static_cast<CGalleryFile*>(deleted[i]);
-            item->Dispose();
-            CGalleryFile::DeleteInstance(&item);
+            CGallery::DisposeRecord(&item);
         } else {
             CGalleryActivity* folder = static_cast<CGalleryActivity*>(deleted[i]);
-            folder->Dispose();
-            CGalleryActivity::DeleteInstance(&folder);
+            CGallery::DisposeRecord(&folder);
         }
     }
     return S_OK;

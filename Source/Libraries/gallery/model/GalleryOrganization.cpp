@@ -14,16 +14,6 @@ constexpr uint32_t kWritableOrganizationActions = 0x754E;
 
 } // namespace
 
-HRESULT CGalleryOrganization::CreateInstance(CGalleryOrganization** pp)
-{
-    return CGallery::CreateRecord(pp);
-}
-
-void CGalleryOrganization::DeleteInstance(CGalleryOrganization** pp)
-{
-    CGallery::DeleteRecord(pp);
-}
-
 HRESULT CGalleryOrganization::Initialize()
 {
     m_eType = eGalleryObjectOrganization;
@@ -32,26 +22,26 @@ HRESULT CGalleryOrganization::Initialize()
     m_pMetadata = nullptr;
     m_pLanguages = nullptr;
     m_pActivities = nullptr;
-    HRESULT hr = CGalleryActivityCollection::CreateInstance(&m_pActivities);
-    if (SUCCEEDED(hr))
-        hr = CGalleryStringCollection::CreateInstance(&m_pLanguages);
-    if (SUCCEEDED(hr))
-        hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
-    return hr;
+    return CGallery::CreateRecords(&m_pActivities, &m_pLanguages, &m_pMetadata);
 }
 
 void CGalleryOrganization::Finalize()
 {
-    CGalleryActivityCollection::DeleteInstance(&m_pActivities);
-    CGalleryStringCollection::DeleteInstance(&m_pLanguages);
-    CGalleryMetadata::DeleteInstance(&m_pMetadata);
+    CGallery::DeleteRecords(&m_pActivities, &m_pLanguages, &m_pMetadata);
 }
 
 void CGalleryOrganization::Dispose()
 {
-    if (m_pActivities != nullptr)
-        m_pActivities->Dispose();
+    CGallery::DisposeEach(m_pActivities);
     Finalize();
+}
+
+HRESULT CGalleryOrganization::AddTopFolder(CGalleryActivity** folder)
+{
+    const HRESULT hr = CGallery::CreateRecordIn(m_pActivities, folder);
+    if (SUCCEEDED(hr))
+        (*folder)->SetOrganization(this);
+    return hr;
 }
 
 eGalleryAction CGalleryOrganization::GetActions() const

@@ -8,10 +8,8 @@
 
 class CGalleryStringCollection;
 
-struct CGalleryOrganization : CGalleryObject
+struct CGalleryOrganization : CGalleryObjectRecord<CGalleryOrganization>
 {
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryOrganization** pp);
-    static void DeleteInstance(CGalleryOrganization** pp);
     // Kind 3, writable, with empty metadata, folder list and languages.
     [[nodiscard]] HRESULT Initialize();
     void Finalize();
@@ -22,6 +20,8 @@ struct CGalleryOrganization : CGalleryObject
     void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
     CGalleryStringCollection* GetLanguages() const { return m_pLanguages; }
     CGalleryActivityCollection* GetActivities() const { return m_pActivities; }
+    // A new top-level folder appended to the organization and linked to it.
+    [[nodiscard]] HRESULT AddTopFolder(CGalleryActivity** folder);
     CGalleryManifest* GetManifest() const { return m_pManifest; }
     void SetManifest(CGalleryManifest* manifest) { m_pManifest = manifest; }
     eGalleryAction GetActions() const;

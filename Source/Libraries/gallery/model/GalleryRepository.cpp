@@ -98,10 +98,7 @@ HRESULT CGalleryRepository::Initialize(const COrvelDirectoryPath& folder)
     HRESULT hr = CGallery::AllocateString(directory.GetDirectoryPathString(), &m_pwszDirectory);
     if (FAILED(hr))
         return hr;
-    hr = CGalleryManifestCollection::CreateInstance(&m_pManifests);
-    if (FAILED(hr))
-        return hr;
-    hr = CGalleryRepositoryCollection::CreateInstance(&m_pRepositories);
+    hr = CGallery::CreateRecords(&m_pManifests, &m_pRepositories);
     if (FAILED(hr))
         return hr;
 
@@ -134,8 +131,7 @@ HRESULT CGalleryRepository::Initialize(const COrvelDirectoryPath& folder)
         nested->SetContainer(this);
         hr = m_pRepositories->Add(nested);
         if (FAILED(hr)) {
-            nested->Dispose();
-            DeleteInstance(&nested);
+            CGallery::DisposeRecord(&nested);
             return hr;
         }
     }
@@ -144,17 +140,13 @@ HRESULT CGalleryRepository::Initialize(const COrvelDirectoryPath& folder)
 
 void CGalleryRepository::Finalize()
 {
-    CGalleryManifestCollection::DeleteInstance(&m_pManifests);
-    CGalleryRepositoryCollection::DeleteInstance(&m_pRepositories);
+    CGallery::DeleteRecords(&m_pManifests, &m_pRepositories);
     CGallery::FreeString(&m_pwszDirectory);
 }
 
 void CGalleryRepository::Dispose()
 {
-    if (m_pRepositories != nullptr)
-        m_pRepositories->Dispose();
-    if (m_pManifests != nullptr)
-        m_pManifests->Dispose();
+    CGallery::DisposeEach(m_pRepositories, m_pManifests);
     Finalize();
 }
 
@@ -201,8 +193,7 @@ HRESULT CGalleryRepository::RegisterRepository(const COrvelDirectoryPath& folder
     const HRESULT hr = repositories != nullptr ? repositories->Add(repository) : E_FAIL;
     CGallery::Unlock();
     if (FAILED(hr)) {
-        repository->Dispose();
-        DeleteInstance(&repository);
+        CGallery::DisposeRecord(&repository);
         return S_OK;
     }
     CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, repository);

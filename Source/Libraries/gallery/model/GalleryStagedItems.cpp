@@ -24,8 +24,7 @@ void Release(CGalleryFile* item, CAtlArray<CGalleryObject*>& added)
             CantFail(folder->GetFiles()->RemoveAt(index));
     }
     item->SetParent(nullptr);
-    item->Dispose();
-    CGalleryFile::DeleteInstance(&item);
+    CGallery::DisposeRecord(&item);
 }
 
 } // namespace

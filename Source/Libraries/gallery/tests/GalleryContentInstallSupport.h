@@ -100,19 +100,7 @@ public:
 };
 
 // An installation that goes with the scope.
-class CInstallation
-{
-public:
-    CInstallation() { EXPECT_EQ(CGalleryInstallation::CreateInstance(&m_installation), S_OK); }
-    ~CInstallation() { CGalleryInstallation::DeleteInstance(&m_installation); }
-    CInstallation(const CInstallation&) = delete;
-    CInstallation& operator=(const CInstallation&) = delete;
-    CGalleryInstallation* operator->() const { return m_installation; }
-    CGalleryInstallation* Get() const { return m_installation; }
-
-private:
-    CGalleryInstallation* m_installation = nullptr;
-};
+using CInstallation = CScopedRecord<CGalleryInstallation>;
 
 // One item of a pack: identifier, English title, href, item file bytes.
 struct PackEntry

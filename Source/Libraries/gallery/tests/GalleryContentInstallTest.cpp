@@ -578,11 +578,8 @@ TEST(GalleryContentSources, TheDefaultBaseIsTheLocalFolderWhenItHoldsACatalogue)
 // The installation's life and what it keeps.
 TEST(GalleryContentLife, ItsDownloadFolderIsPrivateAndGoesWithIt)
 {
-    EXPECT_EQ(CGalleryInstallation::CreateInstance(nullptr), E_INVALIDARG);
-    CGalleryInstallation* installation = nullptr;
-    ASSERT_EQ(CGalleryInstallation::CreateInstance(&installation), S_OK);
-    CGalleryInstallation* again = installation;
-    EXPECT_EQ(CGalleryInstallation::CreateInstance(&again), E_INVALIDARG);
+    CGalleryInstallation* installation = CreateCheckingRefusals<CGalleryInstallation>();
+    ASSERT_NE(installation, nullptr);
     const std::string folder = U8Of(installation->GetTempDir().GetDirectoryPathString());
     const std::string privateFolder = U8Of(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
     EXPECT_EQ(folder.rfind(privateFolder + "/gallery", 0), 0u) << folder;

@@ -1,13 +1,15 @@
 // The gallery's life cycle, its observers, the file names it makes from
 // titles and its conversions of older files.
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "GalleryTestSupport.h"
+#include "ShellCommands.h"
 #include "TestSupport/PreferenceFolders.h"
-#include "gallery/TestSupport/GalleryScratchEnvironment.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "gallery/TestSupport/GalleryScratchEnvironment.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryCollections.h"
-#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/model/GalleryObject.h"
 #include "gallery/threads/GalleryThreadBase.h"
 
@@ -181,8 +183,7 @@ TEST(GalleryConvertFile, SucceedsOnlyForAConverterThatEndsWellAndWrites)
         {"succeeds", "cp \"$1\" \"$2\"\n", S_OK, true},
     };
     for (const ConverterCase& c : cases) {
-        ASSERT_TRUE(folder.Write("converter", std::string("#!/bin/sh\n") + c.script));
-        ASSERT_EQ(::chmod(folder.File("converter").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteProgram(folder, "converter", std::string("#!/bin/sh\n") + c.script));
         CGallery::ConverterPath = COrvelFilePath(CAtlString(folder.U16("converter").c_str()));
         const COrvelFilePath destination(CAtlString(folder.U16("new.gallery").c_str()));
         EXPECT_EQ(CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16("old.pwc").c_str())), destination),
@@ -300,13 +301,8 @@ TEST(GalleryVersion, TheRunningBuildsVersion)
 // The real converter, when the test is run with it (a command of the
 // converter's build names it): an older collection converts, one it cannot
 // read fails and leaves nothing.
-TEST(GalleryConvertFileWithTheConverter, ConvertsOnlyWhatItCanRead)
+TEST_F(GalleryConvertFileWithTheConverter, ConvertsOnlyWhatItCanRead)
 {
-    const char* converter = std::getenv("VANTRICA_ZRK_FILE_CONVERTER");
-    if (converter == nullptr)
-        GTEST_SKIP() << "run with the converter program (VANTRICA_ZRK_FILE_CONVERTER)";
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.IsReady());
     const std::string picture = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5E"
                                 "rkJggg==";
     const std::string body = "<annotations><rect x=\"10\" y=\"20\" width=\"50\" height=\"40\" fill=\"#ff0000\"/>"
@@ -315,20 +311,18 @@ TEST(GalleryConvertFileWithTheConverter, ConvertsOnlyWhatItCanRead)
     const std::string templates = "<templates><Whiteboard><svg><g class=\"background\"><rect x=\"0\" y=\"0\" "
                                   "width=\"5\" height=\"5\" fill=\"#ff0000\"/></g></svg></Whiteboard></templates>";
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><collection>";
-    ASSERT_TRUE(folder.Write("good.pwc", head + body + templates + "</collection>"));
-    ASSERT_TRUE(folder.Write("refused.pwc", head + body + "</collection>")); // no templates
-    ASSERT_TRUE(folder.Write("broken.pwc", "not a collection"));
-    CGallery::ConverterPath = COrvelFilePath(CAtlString(FilePathText::FromUtf8(converter).c_str()));
+    ASSERT_TRUE(m_folder.Write("good.pwc", head + body + templates + "</collection>"));
+    ASSERT_TRUE(m_folder.Write("refused.pwc", head + body + "</collection>")); // no templates
+    ASSERT_TRUE(m_folder.Write("broken.pwc", "not a collection"));
     const auto convert = [&](const char* source, const char* destination) {
-        return CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16(source).c_str())),
-                                     COrvelFilePath(CAtlString(folder.U16(destination).c_str())));
+        return CGallery::ConvertFile(COrvelFilePath(CAtlString(m_folder.U16(source).c_str())),
+                                     COrvelFilePath(CAtlString(m_folder.U16(destination).c_str())));
     };
     EXPECT_EQ(convert("good.pwc", "good.gallery"), S_OK);
-    EXPECT_TRUE(folder.Exists("good.gallery"));
-    EXPECT_EQ(folder.Read("good.gallery").substr(0, 2), "PK"); // a package
+    EXPECT_TRUE(m_folder.Exists("good.gallery"));
+    EXPECT_EQ(m_folder.Read("good.gallery").substr(0, 2), "PK"); // a package
     EXPECT_EQ(convert("refused.pwc", "refused.gallery"), E_FAIL);
-    EXPECT_FALSE(folder.Exists("refused.gallery"));
+    EXPECT_FALSE(m_folder.Exists("refused.gallery"));
     EXPECT_EQ(convert("broken.pwc", "broken.gallery"), E_FAIL);
-    EXPECT_FALSE(folder.Exists("broken.gallery"));
-    CGallery::ConverterPath = COrvelFilePath();
+    EXPECT_FALSE(m_folder.Exists("broken.gallery"));
 }

@@ -30,10 +30,7 @@ std::string Hex(const std::string& bytes)
 
 std::string Hex(const std::u16string& units)
 {
-    std::string bytes;
-    for (const char16_t unit : units)
-        bytes += {char(unit & 0xFF), char(unit >> 8)};
-    return Hex(bytes);
+    return Hex(Utf16LeBytes(units));
 }
 
 std::u16string Units(const CAtlString& text)
@@ -56,29 +53,19 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Texts of one UTF-16 unit list per entry, each ended by a zero unit.
-std::string ZeroSeparatedUtf16(const std::vector<std::u16string>& texts)
-{
-    std::string input;
-    for (const std::u16string& text : texts)
-        for (const char16_t unit : text + u'\0')
-            input += {char(unit & 0xFF), char(unit >> 8)};
-    return input;
-}
-
 // Python's UTF-8 of each text, with every unpaired surrogate as U+FFFD.
-constexpr const char* kPythonEncode = "import sys, struct, re\n"
-                                      "data = open(sys.argv[1], 'rb').read()\n"
-                                      "units = struct.unpack('<%dH' % (len(data) // 2), data)\n"
-                                      "lone = re.compile('[\\ud800-\\udfff]')\n"
-                                      "text = []\n"
-                                      "for u in units:\n"
-                                      "    if u:\n"
-                                      "        text.append(u)\n"
-                                      "        continue\n"
-                                      "    s = struct.pack('<%dH' % len(text), *text).decode('utf-16-le', 'surrogatepass')\n"
-                                      "    print(lone.sub('\\ufffd', s).encode('utf-8').hex())\n"
-                                      "    text = []\n";
+const std::string kPythonEncode =
+    std::string(kPythonReadUtf16) +
+    "import re\n"
+    "lone = re.compile('[\\ud800-\\udfff]')\n"
+    "text = []\n"
+    "for u in units:\n"
+    "    if u:\n"
+    "        text.append(u)\n"
+    "        continue\n"
+    "    s = struct.pack('<%dH' % len(text), *text).decode('utf-16-le', 'surrogatepass')\n"
+    "    print(lone.sub('\\ufffd', s).encode('utf-8').hex())\n"
+    "    text = []\n";
 
 // Python's decoding of each hex line, bad bytes ignored, as UTF-16 hex.
 constexpr const char* kPythonDecode =

@@ -1,12 +1,13 @@
 // Extension records: their stored form, the choice of usable records, the
 // filling of their argument lines and the start of their programs.
+#include "gallery/model/GalleryExtensionInfo.h"
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "ShellCommands.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/model/Gallery.h"
-#include "gallery/model/GalleryExtensionInfo.h"
 #include "gallery/model/GalleryRepository.h"
 #include "gallery/threads/GalleryThreadBase.h"
 
@@ -257,9 +258,9 @@ TEST(GalleryExtensionRun, EachArgumentIsFilledAfterSplitting)
     ScratchFolder folder;
     ASSERT_TRUE(folder.IsReady());
     // Records its arguments one a line.
-    ASSERT_TRUE(folder.Write("tool", "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                                     "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n"));
-    ASSERT_EQ(::chmod(folder.File("tool").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteProgram(folder, "tool",
+                             "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                             "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n"));
 
     CGalleryCollectionBuilder tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(U16Of(folder.Path() + "/imsmanifest.xml")), S_OK);

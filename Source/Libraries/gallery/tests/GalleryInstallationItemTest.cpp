@@ -420,10 +420,8 @@ TEST_F(CatalogueItems, RefusesAnItemNamingTooManyLanguages)
 
 TEST(CatalogueItemLife, CreatesAndDeletesThroughItsFactory)
 {
-    EXPECT_EQ(CGalleryInstallationItem::CreateInstance(nullptr), E_INVALIDARG);
-    CGalleryInstallationItem* item = nullptr;
-    ASSERT_EQ(CGalleryInstallationItem::CreateInstance(&item), S_OK);
-    EXPECT_EQ(CGalleryInstallationItem::CreateInstance(&item), E_INVALIDARG) << "already set";
+    CGalleryInstallationItem* item = CreateCheckingRefusals<CGalleryInstallationItem>();
+    ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetStatus(), S_FALSE);
     EXPECT_FALSE(item->GetFinished());
     EXPECT_EQ(item->GetTitle(u"en"), CAtlString());

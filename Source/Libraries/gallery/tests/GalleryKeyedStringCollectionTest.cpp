@@ -1,5 +1,6 @@
 // The keyed string collection: its packed block, lookups by collation,
 // replacing and removing entries, pairs split from a text, and walking it.
+#include "GalleryScopedRecord.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/text/GalleryKeyedStringCollection.h"
 
@@ -10,16 +11,9 @@
 
 namespace {
 
-class KeyedStrings : public testing::Test
+class KeyedStrings : public CRecordFixture<CGalleryKeyedStringCollection>
 {
 protected:
-    void SetUp() override { ASSERT_EQ(CGalleryKeyedStringCollection::CreateInstance(&m_collection), S_OK); }
-    void TearDown() override
-    {
-        CGalleryKeyedStringCollection::DeleteInstance(&m_collection);
-        EXPECT_EQ(m_collection, nullptr);
-    }
-
     std::vector<std::u16string> Entries() const
     {
         std::vector<std::u16string> entries;
@@ -27,8 +21,6 @@ protected:
             entries.push_back(std::u16string(m_collection->GetKeyAt(i)) + u"=" + m_collection->GetStringAt(i));
         return entries;
     }
-
-    CGalleryKeyedStringCollection* m_collection = nullptr;
 };
 
 } // namespace

@@ -17,12 +17,9 @@ namespace {
 
 using Entry = std::pair<const char16_t*, const char16_t*>;
 
-class LanguageStrings : public testing::Test
+class LanguageStrings : public CRecordFixture<CGalleryLanguageStringCollection>
 {
 protected:
-    void SetUp() override { ASSERT_EQ(CGalleryLanguageStringCollection::CreateInstance(&m_collection), S_OK); }
-    void TearDown() override { CGalleryLanguageStringCollection::DeleteInstance(&m_collection); }
-
     void Fill(const std::vector<Entry>& entries)
     {
         m_collection->RemoveAll();
@@ -39,7 +36,6 @@ protected:
     }
 
     ProcessStateGuard m_language{CGalleryLanguage::ResetCurrentLanguage};
-    CGalleryLanguageStringCollection* m_collection = nullptr;
 };
 
 } // namespace

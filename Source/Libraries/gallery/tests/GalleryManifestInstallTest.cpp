@@ -128,18 +128,13 @@ protected:
     // The copy's name with both hashes computed in Python.
     std::string CopyName(const std::u16string& identifier)
     {
-        std::string input;
-        for (const char16_t unit : identifier)
-            input += {char(unit & 0xFF), char(unit >> 8)};
-        const char* script = "import sys, struct\n"
-                             "data = open(sys.argv[1], 'rb').read()\n"
-                             "units = struct.unpack('<%dH' % (len(data) // 2), data)\n"
-                             "def djb2(us):\n"
-                             "    h = 5381\n"
-                             "    for u in us: h = (h * 33 + u) & 0xFFFFFFFF\n"
-                             "    return h\n"
-                             "print('imsmanifest%x%x.xml' % (djb2(units), djb2(units[::-1])), end='')\n";
-        const auto output = RunPython(script, input);
+        const std::string script = std::string(kPythonReadUtf16) +
+                                   "def djb2(us):\n"
+                                   "    h = 5381\n"
+                                   "    for u in us: h = (h * 33 + u) & 0xFFFFFFFF\n"
+                                   "    return h\n"
+                                   "print('imsmanifest%x%x.xml' % (djb2(units), djb2(units[::-1])), end='')\n";
+        const auto output = RunPython(script, Utf16LeBytes(identifier));
         return output.value_or("python3 missing");
     }
 

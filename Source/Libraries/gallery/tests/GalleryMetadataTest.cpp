@@ -1,6 +1,7 @@
 // The gallery's metadata record: dates against Python's time.mktime in two
 // time zones (and under a decimal-comma locale), visibility by language,
 // program requirements, copying and the sanity checks.
+#include "GalleryScopedRecord.h"
 #include "PythonRunner.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "TestSupport/ProcessGuards.h"
@@ -18,19 +19,7 @@
 namespace {
 
 // A record made for the test and released with it.
-class Record
-{
-public:
-    Record() { EXPECT_EQ(CGalleryMetadata::CreateInstance(&m_record), S_OK); }
-    ~Record() { CGalleryMetadata::DeleteInstance(&m_record); }
-    Record(const Record&) = delete;
-    Record& operator=(const Record&) = delete;
-    CGalleryMetadata* operator->() const { return m_record; }
-    CGalleryMetadata* Get() const { return m_record; }
-
-private:
-    CGalleryMetadata* m_record = nullptr;
-};
+using Record = CScopedRecord<CGalleryMetadata>;
 
 // The process's time zone for the guard's life.
 class TimeZone
@@ -342,10 +331,8 @@ TEST_F(GalleryMetadataModel, DefinedRequirementsListEachProgramOnce)
 
 TEST_F(GalleryMetadataModel, LifeCycleAndSanityChecks)
 {
-    CGalleryMetadata* record = nullptr;
-    EXPECT_EQ(CGalleryMetadata::CreateInstance(nullptr), E_INVALIDARG);
-    ASSERT_EQ(CGalleryMetadata::CreateInstance(&record), S_OK);
-    EXPECT_EQ(CGalleryMetadata::CreateInstance(&record), E_INVALIDARG);
+    CGalleryMetadata* record = CreateCheckingRefusals<CGalleryMetadata>();
+    ASSERT_NE(record, nullptr);
     for (const char16_t* text : {record->GetIdentifier(), record->GetVersion(), record->GetSortOverride(),
                                  record->GetFormat(), record->GetOriginalId(), record->GetShowInLanguages(),
                                  record->GetHideInLanguages()})

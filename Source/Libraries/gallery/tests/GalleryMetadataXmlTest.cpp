@@ -48,23 +48,7 @@ std::string Fields(const CGalleryMetadata& metadata)
            " max=" + Keyed(metadata.GetMaximumRequirements()) + " t=" + std::to_string(metadata.GetCreationDateTime());
 }
 
-class CRecord
-{
-public:
-    CRecord() { EXPECT_EQ(CGalleryMetadata::CreateInstance(&m_record), S_OK); }
-    ~CRecord()
-    {
-        m_record->Dispose();
-        CGalleryMetadata::DeleteInstance(&m_record);
-    }
-    CRecord(const CRecord&) = delete;
-    CRecord& operator=(const CRecord&) = delete;
-    CGalleryMetadata* operator->() const { return m_record; }
-    CGalleryMetadata& operator*() const { return *m_record; }
-
-private:
-    CGalleryMetadata* m_record = nullptr;
-};
+using CRecord = CScopedRecord<CGalleryMetadata, &ReleaseByDispose<CGalleryMetadata>>;
 
 void FillEveryField(CGalleryMetadata& metadata)
 {

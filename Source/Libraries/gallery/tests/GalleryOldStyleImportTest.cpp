@@ -1,14 +1,15 @@
 // The import of an earlier version's gallery folders: items converted into
 // the collection's folder and described from their index, sub-folders made
 // folders, and what is skipped or stops the import.
+#include "gallery/install/GalleryOldStyleImport.h"
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
+#include "ShellCommands.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/model/Gallery.h"
-#include "gallery/install/GalleryOldStyleImport.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <gtest/gtest.h>
@@ -97,9 +98,9 @@ protected:
                   S_OK);
         ASSERT_TRUE(m_scratch.Write("package/page0.svg", "<svg/>"));
         ASSERT_EQ(CZipHelper::ZipFolderToFile(package, COrvelFilePath(U16Of(m_scratch.U8("template.galleryitem")))), S_OK);
-        ASSERT_TRUE(m_scratch.Write("converter", "#!/bin/sh\ncase \"$1\" in *fail*) exit 1;; esac\n"
-                                                 "cp \"$(dirname \"$0\")/template.galleryitem\" \"$2\"\n"));
-        ASSERT_EQ(::chmod(m_scratch.File("converter").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteProgram(m_scratch, "converter",
+                                 "#!/bin/sh\ncase \"$1\" in *fail*) exit 1;; esac\n"
+                                 "cp \"$(dirname \"$0\")/template.galleryitem\" \"$2\"\n"));
         CGallery::ConverterPath = COrvelFilePath(U16Of(m_scratch.U8("converter")));
     }
     HRESULT Import(IGalleryManifestOpenObserver* observer = nullptr)
@@ -232,35 +233,28 @@ TEST(GalleryOldStyleImportPaths, OnlyFilesInsideTheItemBase)
 
 // With the real converter, when the test is run with it: older item files
 // become gallery items, one it cannot read is skipped.
-TEST(GalleryConvertFileWithTheConverter, ImportsAnEarlierTree)
+TEST_F(GalleryConvertFileWithTheConverter, ImportsAnEarlierTree)
 {
-    const char* converter = std::getenv("VANTRICA_ZRK_FILE_CONVERTER");
-    if (converter == nullptr)
-        GTEST_SKIP() << "run with the converter program (VANTRICA_ZRK_FILE_CONVERTER)";
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.IsReady());
-    ASSERT_TRUE(MakeEarlierTree(folder));
+    ASSERT_TRUE(MakeEarlierTree(m_folder));
     const std::string item = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><galleryitem><svg><image x=\"40\" y=\"50\" "
                              "width=\"120\" height=\"90\" xlink:href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAA"
                              "AAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==\"/></svg>"
                              "</galleryitem>";
-    ASSERT_TRUE(folder.Write("base/sun.pwg", item));
-    ASSERT_TRUE(folder.Write("base/cat.pwg", item));
-    ASSERT_TRUE(folder.Write("base/sub/deep.pwg", "not an item")); // refused by the converter
-    CGallery::ConverterPath = COrvelFilePath(U16Of(converter));
-    std::filesystem::create_directories(folder.U8("collection"));
+    ASSERT_TRUE(m_folder.Write("base/sun.pwg", item));
+    ASSERT_TRUE(m_folder.Write("base/cat.pwg", item));
+    ASSERT_TRUE(m_folder.Write("base/sub/deep.pwg", "not an item")); // refused by the converter
+    std::filesystem::create_directories(m_folder.U8("collection"));
     CGalleryCollectionBuilder tree;
-    ASSERT_EQ(tree.Manifest()->SetXmlPath(U16Of(folder.U8("collection/imsmanifest.xml"))), S_OK);
+    ASSERT_EQ(tree.Manifest()->SetXmlPath(U16Of(m_folder.U8("collection/imsmanifest.xml"))), S_OK);
     CGalleryActivity* target = tree.AddFolder(tree.AddOrganization(u"Organization"), nullptr, u"Target");
-    ASSERT_EQ(CGalleryOldStyleImport::OpenOldStyleManifest(target,
-                                                           COrvelFilePath(U16Of(folder.U8("earlier/galleryindex.xml"))),
-                                                           COrvelDirectoryPath(U16Of(folder.U8("base"))), nullptr),
+    ASSERT_EQ(CGalleryOldStyleImport::OpenOldStyleManifest(
+                  target, COrvelFilePath(U16Of(m_folder.U8("earlier/galleryindex.xml"))),
+                  COrvelDirectoryPath(U16Of(m_folder.U8("base"))), nullptr),
               S_OK);
-    CGallery::ConverterPath = COrvelFilePath();
     ASSERT_EQ(target->GetFiles()->GetCount(), 1u); // fail.pwg and deep.pwg do not convert
     const CGalleryFile* sun = target->GetFiles()->GetAt(0);
     EXPECT_EQ(U8Of(CAtlString(sun->GetTitle())), "Sun flower");
-    EXPECT_EQ(folder.Read("collection/sun.galleryitem").substr(0, 2), "PK");
+    EXPECT_EQ(m_folder.Read("collection/sun.galleryitem").substr(0, 2), "PK");
     CGalleryMetadata* written = nullptr;
     ASSERT_EQ(CGalleryMetadata::CreateInstance(&written), S_OK);
     ASSERT_EQ(written->Load(sun->GetHrefFilePath()), S_OK);
@@ -268,5 +262,5 @@ TEST(GalleryConvertFileWithTheConverter, ImportsAnEarlierTree)
     CGalleryMetadata::DeleteInstance(&written);
     ASSERT_EQ(target->GetActivities()->GetCount(), 3u);
     EXPECT_EQ(target->GetActivities()->GetAt(1)->GetFiles()->GetCount(), 1u); // the cat
-    EXPECT_FALSE(folder.Exists("collection/deep.galleryitem"));
+    EXPECT_FALSE(m_folder.Exists("collection/deep.galleryitem"));
 }

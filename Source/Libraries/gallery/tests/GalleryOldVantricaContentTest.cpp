@@ -4,6 +4,7 @@
 // conversion runs, and what a failed save or a cancel leaves.
 #include "gallery/install/GalleryOldVantricaContent.h"
 #include "GalleryOperationsTestSupport.h"
+#include "GalleryScopedRecord.h"
 #include "gallery/TestSupport/GalleryScratchEnvironment.h"
 #include "PythonRunner.h"
 #include "TestSupport/SmallDisk.h"
@@ -196,11 +197,8 @@ protected:
 
 TEST_F(GalleryOldVantricaContent, MadeAndReleasedThroughItsFactory)
 {
-    EXPECT_EQ(CGalleryOldVantricaContent::CreateInstance(nullptr), E_INVALIDARG);
-    CGalleryOldVantricaContent* content = nullptr;
-    ASSERT_EQ(CGalleryOldVantricaContent::CreateInstance(&content), S_OK);
-    CGalleryOldVantricaContent* other = content;
-    EXPECT_EQ(CGalleryOldVantricaContent::CreateInstance(&other), E_INVALIDARG);
+    CGalleryOldVantricaContent* content = CreateCheckingRefusals<CGalleryOldVantricaContent>();
+    ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->GetType(), eGalleryObjectEarlierContent);
     EXPECT_EQ(content->GetMetadata(), nullptr);
     EXPECT_FALSE(content->IsFinished());

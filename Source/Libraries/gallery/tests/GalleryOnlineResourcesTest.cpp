@@ -6,15 +6,16 @@
 #include "gallery/install/GalleryOnlineResources.h"
 #include "Base/PrivateTempFolder.h"
 #include "GalleryDownloadServer.h"
+#include "GalleryNotificationCounter.h"
 #include "PythonRunner.h"
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
-#include "gallery/model/Gallery.h"
-#include "gallery/model/GalleryExtensionInfo.h"
 #include "gallery/install/GalleryInstallation.h"
 #include "gallery/install/GalleryOnlineResourcesList.h"
+#include "gallery/model/Gallery.h"
+#include "gallery/model/GalleryExtensionInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -38,29 +39,10 @@ time_t OnlineResourcesTestClock()
 }
 
 // Counts notification 10 and keeps the object it came with.
-class COnlineResourcesReadyLog : public IGalleryObserver
+class COnlineResourcesReadyLog : public CNotificationCounter
 {
 public:
-    void GalleryNotify(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (type != eGalleryNotifyOnlineResourcesReady)
-            return;
-        ++m_ready;
-        m_object = objects.GetCount() == 1 ? objects[0] : nullptr;
-        m_changed.notify_all();
-    }
-    // Whether count notifications have come within a generous time.
-    bool WaitFor(int count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_ready >= count; });
-    }
-    int Count()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_ready;
-    }
+    COnlineResourcesReadyLog() : CNotificationCounter(eGalleryNotifyOnlineResourcesReady, std::chrono::seconds(30)) {}
     CGalleryObject* Object()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -68,9 +50,11 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_ready = 0;
+    void Noted(CAtlArray<CGalleryObject*>& objects) override
+    {
+        m_object = objects.GetCount() == 1 ? objects[0] : nullptr;
+    }
+
     CGalleryObject* m_object = nullptr;
 };
 

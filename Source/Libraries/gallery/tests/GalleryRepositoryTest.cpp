@@ -32,28 +32,8 @@ void WriteCollection(const std::string& folder, const char16_t* title)
     ASSERT_EQ(tree.Manifest()->SaveAs(FilePathText::FromUtf8(folder).c_str(), false), S_OK);
 }
 
-// A repository released with its scope.
-class CRepository
-{
-public:
-    CRepository(const COrvelDirectoryPath& folder) { m_result = CGalleryRepository::CreateInstance(folder, &m_p); }
-    ~CRepository()
-    {
-        if (m_p != nullptr) {
-            m_p->Dispose();
-            CGalleryRepository::DeleteInstance(&m_p);
-        }
-    }
-    CRepository(const CRepository&) = delete;
-    CRepository& operator=(const CRepository&) = delete;
-    CGalleryRepository* operator->() const { return m_p; }
-    CGalleryRepository* Get() const { return m_p; }
-    HRESULT Result() const { return m_result; }
-
-private:
-    CGalleryRepository* m_p = nullptr;
-    HRESULT m_result = E_FAIL;
-};
+// A repository of a folder, released with its scope.
+using CRepository = CScopedRecord<CGalleryRepository, &ReleaseByDispose<CGalleryRepository>>;
 
 class GalleryRepositories : public PreferenceFoldersTest
 {

@@ -1,12 +1,13 @@
 // The gallery search: the terms of a search text, what they find among the
 // titles, keywords and formats of items and folders, the spellings proposed
 // when nothing matches, the search worker and the search history.
+#include "GalleryNotificationCounter.h"
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
 #include "foundation/PreferenceStore.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryCollections.h"
 #include "gallery/model/GallerySearchHistory.h"
@@ -36,25 +37,15 @@ struct CSearchItem
     const char16_t* m_format;
 };
 
-// The search results released with the scope (cancelled and joined first).
-class CSearchObject
+void CancelJoinAndDelete(CGallerySearchResults** search)
 {
-public:
-    CSearchObject() { EXPECT_EQ(CGallerySearchResults::CreateInstance(&m_search), S_OK); }
-    ~CSearchObject()
-    {
-        m_search->Cancel();
-        m_search->Join();
-        CGallerySearchResults::DeleteInstance(&m_search);
-    }
-    CSearchObject(const CSearchObject&) = delete;
-    CSearchObject& operator=(const CSearchObject&) = delete;
-    CGallerySearchResults* operator->() const { return m_search; }
-    CGallerySearchResults* Get() const { return m_search; }
+    (*search)->Cancel();
+    (*search)->Join();
+    CGallerySearchResults::DeleteInstance(search);
+}
 
-private:
-    CGallerySearchResults* m_search = nullptr;
-};
+// The search results released with the scope (cancelled and joined first).
+using CSearchObject = CScopedRecord<CGallerySearchResults, &CancelJoinAndDelete>;
 
 // The English titles of the objects, sorted and joined by ",".
 std::string SortedTitles(const std::vector<const CGalleryObject*>& objects)
@@ -86,39 +77,22 @@ struct CSearchFound
 
 // Waits for notification 7, and checks meanwhile that the lock is free when
 // it comes: another thread must be able to take it.
-class CSearchFinishedWaiter : public IGalleryObserver
+class CSearchFinishedWaiter : public CNotificationCounter
 {
 public:
-    void GalleryNotify(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects) override
+    CSearchFinishedWaiter() : CNotificationCounter(eGalleryNotifySearchFinished, std::chrono::seconds(60)) {}
+    size_t m_objects = 99;
+
+private:
+    void Arrived() override
     {
-        if (type != eGalleryNotifySearchFinished)
-            return;
         std::thread taker([] {
             CGallery::Lock();
             CGallery::Unlock();
         });
         taker.join(); // hangs (and the test times out) were the lock still held
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_finished;
-        m_objects = objects.GetCount();
-        m_changed.notify_all();
     }
-    bool WaitFor(int count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_finished >= count; });
-    }
-    int Finished()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_finished;
-    }
-    size_t m_objects = 99;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_finished = 0;
+    void Noted(CAtlArray<CGalleryObject*>& objects) override { m_objects = objects.GetCount(); }
 };
 
 // An observer registered for the scope.
@@ -580,7 +554,7 @@ TEST_F(GallerySearchWorker, ReportsWhenDoneAndKeepsVisibleResults)
     EXPECT_TRUE(search->GetSearchText().IsEmpty());
     EXPECT_TRUE(search->GetList().IsEmpty());
     EXPECT_TRUE(search->GetSuggestions().IsEmpty());
-    EXPECT_EQ(waiter.Finished(), 2);
+    EXPECT_EQ(waiter.Count(), 2);
 }
 
 TEST_F(GallerySearchWorker, ARunningSearchRefusesANewTextAndACancelKeepsWhatWasFound)

@@ -1,5 +1,6 @@
 // The plain string collection: insertion, removal at and past the end, owned
 // strings, duplicates and sorting in the current language's order.
+#include "GalleryScopedRecord.h"
 #include "TestSupport/ProcessGuards.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/text/GalleryStringCollection.h"
@@ -11,16 +12,9 @@
 
 namespace {
 
-class StringCollection : public testing::Test
+class StringCollection : public CRecordFixture<CGalleryStringCollection>
 {
 protected:
-    void SetUp() override { ASSERT_EQ(CGalleryStringCollection::CreateInstance(&m_collection), S_OK); }
-    void TearDown() override
-    {
-        CGalleryStringCollection::DeleteInstance(&m_collection);
-        EXPECT_EQ(m_collection, nullptr);
-    }
-
     void Fill(std::initializer_list<const char16_t*> strings)
     {
         m_collection->Clear();
@@ -45,7 +39,6 @@ protected:
     }
 
     ProcessStateGuard m_language{CGalleryLanguage::ResetCurrentLanguage};
-    CGalleryStringCollection* m_collection = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // keeps what it was told.
 #pragma once
 
+#include "GalleryScopedRecord.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
@@ -10,10 +11,12 @@
 #include "foundation/OrvelFilePath.h"
 #include "foundation/TestSupport/ScratchPaths.h"
 #include "gallery/manifest/GalleryManifest.h"
+#include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryObserver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -51,25 +54,26 @@ public:
 };
 
 // A collection that goes with the scope (unless an operation consumed it).
-class CManifest
-{
-public:
-    CManifest() { EXPECT_EQ(CGalleryManifest::CreateInstance(&m_manifest), S_OK); }
-    ~CManifest()
-    {
-        if (m_manifest != nullptr) {
-            m_manifest->Dispose();
-            CGalleryManifest::DeleteInstance(&m_manifest);
-        }
-    }
-    CManifest(const CManifest&) = delete;
-    CManifest& operator=(const CManifest&) = delete;
-    CGalleryManifest* operator->() const { return m_manifest; }
-    CGalleryManifest* Get() const { return m_manifest; }
-    CGalleryManifest** Address() { return &m_manifest; }
+using CManifest = CScopedRecord<CGalleryManifest, &ReleaseByDispose<CGalleryManifest>>;
 
-private:
-    CGalleryManifest* m_manifest = nullptr;
+// The real converter program, when the test is run with it (a command of
+// the converter's build names it in VANTRICA_ZRK_FILE_CONVERTER): the
+// gallery's converter for the test's life, with a scratch folder; the test
+// is skipped without it.
+class GalleryConvertFileWithTheConverter : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* converter = std::getenv("VANTRICA_ZRK_FILE_CONVERTER");
+        if (converter == nullptr)
+            GTEST_SKIP() << "run with the converter program (VANTRICA_ZRK_FILE_CONVERTER)";
+        ASSERT_TRUE(m_folder.IsReady());
+        CGallery::ConverterPath = COrvelFilePath(U16Of(converter));
+    }
+    void TearDown() override { CGallery::ConverterPath = COrvelFilePath(); }
+
+    ScratchFolder m_folder;
 };
 
 // The notifications the gallery sent, and the first object of the last.

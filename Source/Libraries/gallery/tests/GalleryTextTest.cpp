@@ -226,20 +226,14 @@ TEST(GalleryText, HashIsDjb2OverUtf16UnitsAsPythonComputesIt)
         texts.push_back(text);
     }
     texts.push_back(u"/Users/x/Gallery/My Content/imsmanifest.xml");
-    std::string input;
-    for (const std::u16string& text : texts)
-        for (const char16_t unit : text + u'\0')
-            input += {char(unit & 0xFF), char(unit >> 8)};
-    const char* script = "import sys, struct\n"
-                         "data = open(sys.argv[1], 'rb').read()\n"
-                         "units = struct.unpack('<%dH' % (len(data) // 2), data)\n"
-                         "h = 5381\n"
-                         "for u in units:\n"
-                         "    if u == 0:\n"
-                         "        print(h)\n"
-                         "        h = 5381\n"
-                         "    else:\n"
-                         "        h = (h * 33 + u) & 0xFFFFFFFF\n";
+    const std::string input = ZeroSeparatedUtf16(texts);
+    const std::string script = std::string(kPythonReadUtf16) + "h = 5381\n"
+                                                               "for u in units:\n"
+                                                               "    if u == 0:\n"
+                                                               "        print(h)\n"
+                                                               "        h = 5381\n"
+                                                               "    else:\n"
+                                                               "        h = (h * 33 + u) & 0xFFFFFFFF\n";
     const std::optional<std::string> output = RunPython(script, input);
     if (!output)
         GTEST_SKIP() << kPythonMissing;

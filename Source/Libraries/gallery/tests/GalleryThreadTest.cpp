@@ -1,7 +1,8 @@
 // The gallery's workers, its lock and its child programs.
+#include "ShellCommands.h"
 #include "TestSupport/ScratchFolder.h"
-#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/GalleryPlatform.h"
+#include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/threads/GalleryThreadBase.h"
 
 #include <gtest/gtest.h>
@@ -210,9 +211,9 @@ TEST(GalleryLaunch, ArgumentsArriveLiterally)
     ScratchFolder folder;
     ASSERT_TRUE(folder.IsReady());
     // The stub writes each argument on a line of its own next to itself.
-    ASSERT_TRUE(folder.Write("stub", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
-                                     "\"$0\")/args.txt\"\nexit 3\n"));
-    ASSERT_EQ(::chmod(folder.File("stub").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteProgram(folder, "stub",
+                             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
+                             "\"$0\")/args.txt\"\nexit 3\n"));
     const std::vector<std::u16string> arguments = {u"with space", u"quote\"d 'single'", u"$(touch pwned)",
                                                    u"-n",         u"`touch pwned`",      u"caf\u00E9;ls"};
     CAtlArray<CAtlString> list;
@@ -230,8 +231,7 @@ TEST(GalleryLaunch, ArgumentsArriveLiterally)
     EXPECT_FALSE(folder.Exists("pwned"));
 
     // Without waiting: back at once, the program runs on.
-    ASSERT_TRUE(folder.Write("slow", "#!/bin/sh\nsleep 0.2\ntouch \"$(dirname \"$0\")/done\"\n"));
-    ASSERT_EQ(::chmod(folder.File("slow").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteProgram(folder, "slow", "#!/bin/sh\nsleep 0.2\ntouch \"$(dirname \"$0\")/done\"\n"));
     ASSERT_EQ(CocoaLaunch(CAtlString(folder.U16("slow").c_str()), CAtlArray<CAtlString>(), false), S_OK);
     EXPECT_TRUE(Eventually([&] { return folder.Exists("done"); }));
 

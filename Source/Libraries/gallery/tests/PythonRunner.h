@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The script's standard output; it finds the input file's path in
 // sys.argv[1]. Nothing when python3 cannot be run or the script fails.
@@ -20,3 +22,27 @@ inline std::optional<std::string> RunPython(const std::string& script, const std
 }
 
 inline constexpr const char* kPythonMissing = "python3 cannot be run: no outside reference";
+
+// UTF-16 units as the little-endian bytes that kPythonReadUtf16 reads back.
+inline std::string Utf16LeBytes(std::u16string_view units)
+{
+    std::string bytes;
+    for (const char16_t unit : units)
+        bytes += {char(unit & 0xFF), char(unit >> 8)};
+    return bytes;
+}
+
+// Texts of one UTF-16 unit list per entry, each ended by a zero unit.
+inline std::string ZeroSeparatedUtf16(const std::vector<std::u16string>& texts)
+{
+    std::string bytes;
+    for (const std::u16string& text : texts)
+        bytes += Utf16LeBytes(text + u'\0');
+    return bytes;
+}
+
+// The start of a script over UTF-16 input: the input file's units as the
+// tuple `units`.
+inline constexpr const char* kPythonReadUtf16 = "import sys, struct\n"
+                                                "data = open(sys.argv[1], 'rb').read()\n"
+                                                "units = struct.unpack('<%dH' % (len(data) // 2), data)\n";

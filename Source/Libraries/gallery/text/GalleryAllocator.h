@@ -101,4 +101,48 @@ public:
         (*pp)->Finalize();
         Free(pp);
     }
+    // The records a record owns, made into their slots in order through
+    // their CreateInstance, stopping at the first failure (its result);
+    // those made stay for the owner's Finalize. And deleted, in order.
+    template <typename... T>
+    [[nodiscard]] static HRESULT CreateRecords(T**... slots)
+    {
+        HRESULT hr = S_OK;
+        ((hr = SUCCEEDED(hr) ? T::CreateInstance(slots) : hr), ...);
+        return hr;
+    }
+    template <typename... T>
+    static void DeleteRecords(T**... slots)
+    {
+        (T::DeleteInstance(slots), ...);
+    }
+    // Disposes each of the records that is set (what it holds goes), in
+    // order, without deleting it: a record's Dispose before its Finalize.
+    template <typename... T>
+    static void DisposeEach(T*... records)
+    {
+        ((records != nullptr ? records->Dispose() : void()), ...);
+    }
+    // Releases a record together with what its lists hold: disposed, then
+    // deleted through its DeleteInstance (*pp null afterwards). Nothing for
+    // a null pp or *pp.
+    template <typename T>
+    static void DisposeRecord(T** pp)
+    {
+        if (pp == nullptr || *pp == nullptr)
+            return;
+        (*pp)->Dispose();
+        T::DeleteInstance(pp);
+    }
+};
+
+// The factory of a plain gallery record T: CreateInstance and DeleteInstance
+// through CreateRecord and DeleteRecord.
+template <typename T>
+struct CGalleryRecordFactory
+{
+    // E_INVALIDARG for a null pp or one that is set; else a new record.
+    [[nodiscard]] static HRESULT CreateInstance(T** pp) { return CGalleryAllocator::CreateRecord(pp); }
+    // Finalizes the record and frees it unless it lies in managed memory.
+    static void DeleteInstance(T** pp) { CGalleryAllocator::DeleteRecord(pp); }
 };

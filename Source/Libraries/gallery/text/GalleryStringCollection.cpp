@@ -28,16 +28,6 @@ void FreeOwnedString(CGalleryStringCollectionItem& item)
 
 } // namespace
 
-HRESULT CGalleryStringCollection::CreateInstance(CGalleryStringCollection** pp)
-{
-    return CGalleryAllocator::CreateRecord(pp);
-}
-
-void CGalleryStringCollection::DeleteInstance(CGalleryStringCollection** pp)
-{
-    CGalleryAllocator::DeleteRecord(pp);
-}
-
 HRESULT CGalleryStringCollection::Initialize()
 {
     m_pItems = nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gallery/GalleryConstants.h"
+#include "gallery/text/GalleryAllocator.h"
 
 struct CGalleryStringCollectionItem
 {
@@ -34,13 +35,11 @@ private:
     bool m_bStarted = false;
 };
 
-class CGalleryStringCollection
+// Made through CreateInstance; DeleteInstance clears the list and frees it
+// unless it lies in managed memory.
+class CGalleryStringCollection : public CGalleryRecordFactory<CGalleryStringCollection>
 {
 public:
-    // E_INVALIDARG for a null pp or one that is set; else a new empty list.
-    [[nodiscard]] static HRESULT CreateInstance(CGalleryStringCollection** pp);
-    // Clears the list and frees it unless it lies in managed memory.
-    static void DeleteInstance(CGalleryStringCollection** pp);
     HRESULT Initialize();
     void Finalize() { Clear(); }
     // Frees every owned string and the entries.

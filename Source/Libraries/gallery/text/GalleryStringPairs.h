@@ -89,14 +89,11 @@ inline HRESULT CGalleryStringPairs::Rebuild(size_t length, Fill&& fill)
 // What the two collections have in common beyond the block: their life
 // cycle, copying from one another and the sanity check, typed by collection.
 template <typename T>
-class CGalleryStringPairCollection : public CGalleryStringPairs
+class CGalleryStringPairCollection : public CGalleryStringPairs, public CGalleryRecordFactory<T>
 {
 public:
-    // E_INVALIDARG when pp is null or *pp is set; else a new empty
-    // collection.
-    [[nodiscard]] static HRESULT CreateInstance(T** pp) { return CGalleryAllocator::CreateRecord(pp); }
-    // Frees the block, and the collection unless it lies in managed memory.
-    static void DeleteInstance(T** pp) { CGalleryAllocator::DeleteRecord(pp); }
+    // CreateInstance makes an empty collection; DeleteInstance frees the
+    // block, and the collection unless it lies in managed memory.
     // Adds every entry of other in order: E_INVALIDARG for null, S_FALSE when
     // other is empty, else S_OK or the first failure of Add.
     [[nodiscard]] HRESULT AddRange(const T* other)

@@ -22,6 +22,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -32,12 +33,27 @@ bool MachineSwitch(const char16_t* name)
                             CAtlString(CGallery::PreferenceFile)) != 0;
 }
 
-void Release(CGalleryManifest*& manifest)
+template <typename T>
+void Release(T*& record)
 {
-    if (manifest == nullptr)
-        return;
-    manifest->Dispose();
-    CGalleryManifest::DeleteInstance(&manifest);
+    CGallery::DisposeRecord(&record);
+}
+
+// Takes the records that fail their deep checks out of the list and
+// releases them; true when any went.
+template <typename TCollection>
+bool DropUnsound(TCollection* list)
+{
+    bool dropped = false;
+    for (uint32_t i = list->GetCount(); i-- > 0;) {
+        auto* record = list->GetAt(i);
+        if (std::remove_pointer_t<decltype(record)>::PerformSanityChecks(record, true))
+            continue;
+        IgnoreResult(list->RemoveAt(i), "the index is below the count");
+        Release(record);
+        dropped = true;
+    }
+    return dropped;
 }
 
 // My Content's organization and top folder, made when missing, and the
@@ -185,8 +201,7 @@ HRESULT CGalleryInitializeThread::OpenRepositories()
         if (FAILED(CGalleryRepository::CreateInstance(folders[i], &repository)))
             continue;
         if (FAILED(repositories->Add(repository))) {
-            repository->Dispose();
-            CGalleryRepository::DeleteInstance(&repository);
+            CGallery::DisposeRecord(&repository);
         }
     }
     return S_OK;
@@ -269,25 +284,10 @@ HRESULT CGalleryInitializeThread::CheckCollections()
         Release(stock);
         dropped = true;
     }
-    CGalleryManifestCollection* team = CGallery::GetTeamContentManifests();
-    for (uint32_t i = team->GetCount(); i-- > 0;) {
-        CGalleryManifest* manifest = team->GetAt(i);
-        if (CGalleryManifest::PerformSanityChecks(manifest, true))
-            continue;
-        IgnoreResult(team->RemoveAt(i), "the index is below the count");
-        Release(manifest);
+    if (DropUnsound(CGallery::GetTeamContentManifests()))
         dropped = true;
-    }
-    CGalleryRepositoryCollection* repositories = CGallery::GetRepositories();
-    for (uint32_t i = repositories->GetCount(); i-- > 0;) {
-        CGalleryRepository* repository = repositories->GetAt(i);
-        if (CGalleryRepository::PerformSanityChecks(repository, true))
-            continue;
-        IgnoreResult(repositories->RemoveAt(i), "the index is below the count");
-        repository->Dispose();
-        CGalleryRepository::DeleteInstance(&repository);
+    if (DropUnsound(CGallery::GetRepositories()))
         dropped = true;
-    }
 
     HRESULT hr = S_OK;
     CGalleryManifest* myContent = CGallery::GetMyContentManifest();

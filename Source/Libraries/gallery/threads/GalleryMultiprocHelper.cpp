@@ -10,6 +10,7 @@
 #include "gallery/model/GalleryRepository.h"
 #include "gallery/model/GallerySearchResults.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -23,16 +24,25 @@ int g_checksRunning = 0;
 std::vector<CGalleryRepository*> g_releasedRepositories;
 std::vector<CGalleryManifest*> g_releasedManifests;
 
-void DeleteRepository(CGalleryRepository* repository)
+template <typename T>
+void DisposeAndDelete(T* record)
 {
-    repository->Dispose();
-    CGalleryRepository::DeleteInstance(&repository);
+    CGallery::DisposeRecord(&record);
 }
 
-void DeleteManifest(CGalleryManifest* manifest)
+// Deletes the record at once when no check runs; otherwise keeps it (once)
+// for the last check to delete, since a check may still be reading it.
+template <typename T>
+void ReleaseAfterChecks(T* record, std::vector<T*>& released)
 {
-    manifest->Dispose();
-    CGalleryManifest::DeleteInstance(&manifest);
+    if (record == nullptr)
+        return;
+    if (g_checksRunning == 0) {
+        DisposeAndDelete(record);
+        return;
+    }
+    if (std::find(released.begin(), released.end(), record) == released.end())
+        released.push_back(record);
 }
 
 // Marks a check as running for its scope; the last one to end releases what
@@ -50,9 +60,9 @@ public:
         std::vector<CGalleryManifest*> manifests;
         manifests.swap(g_releasedManifests);
         for (CGalleryRepository* repository : repositories)
-            DeleteRepository(repository);
+            DisposeAndDelete(repository);
         for (CGalleryManifest* manifest : manifests)
-            DeleteManifest(manifest);
+            DisposeAndDelete(manifest);
     }
     CCheckScope(const CCheckScope&) = delete;
     CCheckScope& operator=(const CCheckScope&) = delete;
@@ -118,7 +128,7 @@ CGalleryManifest* OpenUnlocked(const CAtlString& path)
         hr = manifest->Open(path.GetString(), nullptr, !CGallery::SafeMode);
     }
     if (hr != S_OK || !CGalleryManifest::PerformSanityChecks(manifest, true)) {
-        DeleteManifest(manifest);
+        DisposeAndDelete(manifest);
         return nullptr;
     }
     return manifest;
@@ -162,7 +172,7 @@ bool AddNewFolders(CGalleryRepository* repository, const COrvelDirectoryPath& fo
             if (manifest == nullptr)
                 continue;
             if (FAILED(repository->GetManifests()->Add(manifest))) {
-                DeleteManifest(manifest);
+                DisposeAndDelete(manifest);
                 continue;
             }
         } else {
@@ -179,7 +189,7 @@ bool AddNewFolders(CGalleryRepository* repository, const COrvelDirectoryPath& fo
                 continue;
             nested->SetContainer(repository);
             if (FAILED(repository->GetRepositories()->Add(nested))) {
-                DeleteRepository(nested);
+                DisposeAndDelete(nested);
                 continue;
             }
         }
@@ -259,7 +269,7 @@ CGalleryManifest* ReadAgain(CGalleryManifest* manifest, bool myContent)
     // Another thread may have set a new one while the file was read.
     const bool stillThere = manifest == (myContent ? CGallery::GetMyContentManifest() : CGallery::GetStockManifest());
     if (!stillThere || !CGalleryManifest::PerformSanityChecks(fresh, true)) {
-        DeleteManifest(fresh);
+        DisposeAndDelete(fresh);
         return nullptr;
     }
     return fresh;
@@ -271,30 +281,12 @@ void (*CGalleryMultiprocHelper::UnlockedHookForTests)() = nullptr;
 
 void CGalleryMultiprocHelper::Release(CGalleryRepository* repository)
 {
-    if (repository == nullptr)
-        return;
-    if (g_checksRunning == 0) {
-        DeleteRepository(repository);
-        return;
-    }
-    for (const CGalleryRepository* held : g_releasedRepositories)
-        if (held == repository)
-            return;
-    g_releasedRepositories.push_back(repository);
+    ReleaseAfterChecks(repository, g_releasedRepositories);
 }
 
 void CGalleryMultiprocHelper::Release(CGalleryManifest* manifest)
 {
-    if (manifest == nullptr)
-        return;
-    if (g_checksRunning == 0) {
-        DeleteManifest(manifest);
-        return;
-    }
-    for (const CGalleryManifest* held : g_releasedManifests)
-        if (held == manifest)
-            return;
-    g_releasedManifests.push_back(manifest);
+    ReleaseAfterChecks(manifest, g_releasedManifests);
 }
 
 bool CGalleryMultiprocHelper::Check(CGalleryObject* object)
@@ -360,7 +352,7 @@ CGalleryManifest* CGalleryMultiprocHelper::Check(CGalleryManifest* manifest, CGa
         // Without room for the copy the old one stays where it was.
         if (index != CGalleryConstants::MaxIndex)
             IgnoreResult(collection->Insert(index, manifest), "the slot was just freed");
-        DeleteManifest(fresh);
+        DisposeAndDelete(fresh);
         return manifest;
     }
     Notify(eGalleryNotifyTeamContentChanged, fresh);
@@ -414,12 +406,12 @@ void CGalleryMultiprocHelper::RefreshManifest(CGalleryManifest* manifest, bool& 
             hr = fresh->Open(path.GetString(), nullptr, !CGallery::SafeMode);
         }
         if (hr != S_OK) {
-            DeleteManifest(fresh);
+            DisposeAndDelete(fresh);
             return;
         }
         changed = true;
         if (FAILED(LoadManifest(fresh)))
-            DeleteManifest(fresh);
+            DisposeAndDelete(fresh);
     } else if (!exists && manifest->GetType() == eGalleryObjectManifest) {
         changed = true;
         UnloadManifest(manifest);
@@ -462,7 +454,7 @@ void CGalleryMultiprocHelper::UnloadManifest(CGalleryManifest* manifest)
         IgnoreResult(placeholder->OpenDisconnected(manifest->GetXmlPath(), nullptr, !CGallery::SafeMode),
                      "a placeholder that could not be titled still stands for the collection");
         if (FAILED(team->Add(placeholder)))
-            DeleteManifest(placeholder);
+            DisposeAndDelete(placeholder);
     }
     Release(manifest);
 }
