@@ -8,6 +8,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageview/WBScrollView.h"
 #include "pageview/WhiteboardView.h"
+#include "shell/NonCopyable.h"
 #include "shell/Settings.h"
 
 #include <QAction>
@@ -18,13 +19,11 @@
 namespace {
 
 // Sets a flag for the life of a scope.
-class CSwitchGuard
+class CSwitchGuard : private CNonCopyable
 {
 public:
     explicit CSwitchGuard(bool& flag) : m_flag(flag) { m_flag = true; }
     ~CSwitchGuard() { m_flag = false; }
-    CSwitchGuard(const CSwitchGuard&) = delete;
-    CSwitchGuard& operator=(const CSwitchGuard&) = delete;
 
 private:
     bool& m_flag;

@@ -5,6 +5,8 @@
 // to look at.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -28,14 +30,12 @@ struct DisplayTools
 
 struct xcb_connection_t;
 
-class CVirtualDisplay
+class CVirtualDisplay : private CNonCopyable
 {
 public:
     // Connects to the display that DISPLAY names.
     explicit CVirtualDisplay(DisplayTools tools);
     ~CVirtualDisplay();
-    CVirtualDisplay(const CVirtualDisplay&) = delete;
-    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
 
     bool IsConnected() const { return m_connection != nullptr; }
 
