@@ -110,7 +110,10 @@ protected:
         // The start-up notice, which enables the panel's buttons, may come
         // after the tree's first rows.
         ASSERT_TRUE(QTest::qWaitFor([this] { return panel->toolbar().optionsButton()->isEnabled(); }, 20000));
+        SetUpWithPanel();
     }
+    // A test's own set-up, run once the panel is up (not after a failure).
+    virtual void SetUpWithPanel() {}
     void TearDown() override
     {
         panel.reset();

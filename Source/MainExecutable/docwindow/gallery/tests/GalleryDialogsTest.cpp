@@ -66,11 +66,8 @@ std::vector<std::pair<std::u16string, std::u16string>> DialogsEntries(const CGal
 class GalleryDialogsTest : public GalleryCommandsTest
 {
 protected:
-    void SetUp() override
+    void SetUpWithPanel() override
     {
-        GalleryCommandsTest::SetUp();
-        if (HasFatalFailure())
-            return;
         CGallery::RegisterObserver(&m_changes);
     }
     void TearDown() override
@@ -450,11 +447,9 @@ TEST_F(GalleryDialogsTest, SimplePanelHelpOpensTheKeywordsPage)
 class GalleryMetadataEditorTest : public GalleryDialogsTest
 {
 protected:
-    void SetUp() override
+    void SetUpWithPanel() override
     {
-        GalleryDialogsTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        GalleryDialogsTest::SetUpWithPanel();
         CGallery::EnableContentCreatorTools = true;
         Dialogs().RunLanguageSheet = [this](CGalleryAddLanguageSheet*, QWidget*) {
             ++m_languageQuestions;
