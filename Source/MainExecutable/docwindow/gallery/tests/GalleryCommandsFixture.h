@@ -139,9 +139,8 @@ protected:
     // An item file the gallery takes as it is.
     QString ItemFile(const std::string& name) const
     {
-        const QString picture = Picture(name);
-        const QString item = QString::fromStdString(m_root + "/" + name + ".galleryitem");
-        EXPECT_TRUE(QFile::rename(picture, item));
+        const QString item = CGalleryScratchEngine::ItemFile(m_root, name);
+        EXPECT_FALSE(item.isEmpty());
         return item;
     }
     // A new folder in My Content holding an item of each name.

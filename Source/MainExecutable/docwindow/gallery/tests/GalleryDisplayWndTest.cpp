@@ -135,18 +135,15 @@ protected:
     }
     QString Picture(const std::string& name) const
     {
-        const QString path = QString::fromStdString(m_root + "/" + name + ".png");
-        QImage image(32, 24, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        EXPECT_TRUE(image.save(path, "PNG"));
+        const QString path = CGalleryScratchEngine::Picture(m_root, name);
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
     // An item file the gallery takes as it is (a copy, titled by its name).
     QString GalleryItem(const std::string& name) const
     {
-        const QString picture = Picture(name);
-        const QString item = QString::fromStdString(m_root + "/" + name + ".galleryitem");
-        EXPECT_TRUE(QFile::rename(picture, item));
+        const QString item = CGalleryScratchEngine::ItemFile(m_root, name);
+        EXPECT_FALSE(item.isEmpty());
         return item;
     }
     CGallerySearchResults* Search(const char16_t* text)

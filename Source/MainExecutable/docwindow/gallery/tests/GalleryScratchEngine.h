@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -64,6 +65,14 @@ public:
         QImage image(32, 24, QImage::Format_ARGB32);
         image.fill(Qt::red);
         return image.save(path, "PNG") ? path : QString();
+    }
+    // An item file the gallery takes as it is: such a picture under the
+    // item files' ending; empty when it cannot be made.
+    static QString ItemFile(const std::string& root, const std::string& name)
+    {
+        const QString picture = Picture(root, name);
+        const QString item = QString::fromStdString(root + "/" + name + ".galleryitem");
+        return !picture.isEmpty() && QFile::rename(picture, item) ? item : QString();
     }
 
     static inline std::atomic<int> beeps{0};
