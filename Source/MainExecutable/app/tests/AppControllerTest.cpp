@@ -2,6 +2,7 @@
 // the start-up steps, crash recovery, the fan-out of tool changes, and the
 // handwriting recogniser (made when first needed) with the user's choice
 // in the handwriting recognition prompt.
+#include "AppControllerFixture.h"
 #include "RecordingAppObjects.h"
 
 #include "activecontent/InkRecognizer.h"
@@ -61,30 +62,18 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class AppControllerTest : public PreferenceFoldersTest
+class AppControllerTest : public AppControllerFixture<>
 {
 protected:
-    void SetUp() override
+    void TearDownTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
-    }
-    void TearDown() override
-    {
-        controller.reset();
         // The user's handwriting switch is the process's.
         CInkServices::SetRecognitionSwitchedOn(true);
-        PreferenceFoldersTest::TearDown();
     }
 
     AppController& Make(const QStringList& extra = {})
     {
-        tagAPPCONTROLLER_SERVICES services;
-        services.factory = &objects;
-        services.prompts = &prompts;
-        services.opener = &links;
-        services.arguments = QStringList{QStringLiteral("Vantrica")} + extra;
+        tagAPPCONTROLLER_SERVICES services = RecordingServices(objects, prompts, links, extra);
         services.log = [this](const QString& line) { logged.append(line); };
         services.quit = [this] { quits++; };
         controller = std::make_unique<AppController>(services);
@@ -117,14 +106,8 @@ protected:
         return folder;
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingAppObjects objects;
-    CStartupPrompts prompts;
-    CNoLinks links;
     QStringList logged;
     int quits = 0;
-    std::unique_ptr<AppController> controller;
 };
 
 TEST_F(AppControllerTest, InitCreatesTheApplicationObjectsInOrder)

@@ -4,6 +4,7 @@
 // The screen cases run on the screens the platform was started with: one
 // by default, two from a screen configuration file in the runs that name
 // it in VANTRICA_TEST_SCREENS.
+#include "AppControllerFixture.h"
 #include "RecordingAppObjects.h"
 
 #include "app/AppController.h"
@@ -66,36 +67,27 @@ std::string ScreensOfThisRun()
     return named.isEmpty() ? std::string("one") : named.toStdString();
 }
 
-class FullScreenTest : public PreferenceFoldersTest
+class FullScreenTest : public AppControllerFixture<>
 {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
         m_fadeOut = CDisplayFade::s_fadeOutMilliseconds;
         m_fadeIn = CDisplayFade::s_fadeInMilliseconds;
         CDisplayFade::s_fadeOutMilliseconds = 0;
         CDisplayFade::s_fadeInMilliseconds = 0;
         objects.windowsTalkToBoard = true;
     }
-    void TearDown() override
+    void TearDownTest() override
     {
-        controller.reset();
         FlushDeletes();
         CDisplayFade::s_fadeOutMilliseconds = m_fadeOut;
         CDisplayFade::s_fadeInMilliseconds = m_fadeIn;
-        PreferenceFoldersTest::TearDown();
     }
 
     AppController& Make()
     {
-        tagAPPCONTROLLER_SERVICES services;
-        services.factory = &objects;
-        services.prompts = &prompts;
-        services.opener = &links;
-        services.arguments = QStringList{QStringLiteral("Vantrica")};
+        tagAPPCONTROLLER_SERVICES services = RecordingServices(objects, prompts, links);
         services.log = [](const QString&) {};
         services.quit = [] {};
         controller = std::make_unique<AppController>(services);
@@ -142,12 +134,6 @@ protected:
         return static_cast<int>(std::count_if(all.begin(), all.end(), [](const QWidget* w) { return w->isVisible(); }));
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingAppObjects objects;
-    CStartupPrompts prompts;
-    CNoLinks links;
-    std::unique_ptr<AppController> controller;
     int m_fadeOut = 0;
     int m_fadeIn = 0;
 };

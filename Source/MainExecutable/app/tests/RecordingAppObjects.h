@@ -261,15 +261,24 @@ public:
     QList<QUrl> opened;
 };
 
-// An application delegate on the recording objects, the prompts and the
-// links given, started as the program is with no argument.
-inline std::unique_ptr<AppController> MakeRecordingController(CRecordingAppObjects& objects, IDocumentPrompts& prompts,
-                                                              ILinkOpener& links)
+// The services of an application delegate on the recording objects, the
+// prompts and the links given, started as the program is with the
+// arguments given after its name; log and quit are the caller's.
+inline tagAPPCONTROLLER_SERVICES RecordingServices(CRecordingAppObjects& objects, IDocumentPrompts& prompts,
+                                                   ILinkOpener& links, const QStringList& extra = {})
 {
     tagAPPCONTROLLER_SERVICES services;
     services.factory = &objects;
     services.prompts = &prompts;
     services.opener = &links;
-    services.arguments = QStringList{QStringLiteral("Vantrica")};
-    return std::make_unique<AppController>(services);
+    services.arguments = QStringList{QStringLiteral("Vantrica")} + extra;
+    return services;
+}
+
+// An application delegate on the recording objects, the prompts and the
+// links given, started as the program is with no argument.
+inline std::unique_ptr<AppController> MakeRecordingController(CRecordingAppObjects& objects, IDocumentPrompts& prompts,
+                                                              ILinkOpener& links)
+{
+    return std::make_unique<AppController>(RecordingServices(objects, prompts, links));
 }
