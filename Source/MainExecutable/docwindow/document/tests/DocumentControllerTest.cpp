@@ -5,6 +5,7 @@
 #include "docwindow/document/OpenRouting.h"
 
 #include "docwindow/tests/DocWindowFakes.h"
+#include "docwindow/tests/DocumentTestBase.h"
 
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
@@ -72,21 +73,9 @@ TEST(DocumentTypeNames, MapsExtensionsToTheSevenTypes)
     EXPECT_TRUE(DocumentTypes::TypeNameForPath("/x/a.txt").isEmpty());
 }
 
-class DocumentControllerTest : public PreferenceFoldersTest
+class DocumentControllerTest : public DocumentTestBase
 {
 protected:
-    void SetUp() override
-    {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
-    }
-
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingLog log;
-    CFakeApplication application;
-    CScriptedPrompts prompts;
-    CRecordingOpener opener;
     CFakeWindowFactory windows;
     VantricaDocumentController controller{&application, &prompts, &opener, &windows};
 };
