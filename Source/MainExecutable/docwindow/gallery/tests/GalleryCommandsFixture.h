@@ -130,31 +130,15 @@ protected:
     static CGalleryActivity* MyContent() { return CGalleryScratchEngine::MyContent(); }
     static CGalleryActivity* NewFolder(CGalleryObject* parent) { return CGalleryScratchEngine::NewFolder(parent); }
     // A red picture file in the scratch folder.
-    QString Picture(const std::string& name) const
-    {
-        const QString path = CGalleryScratchEngine::Picture(m_root, name);
-        EXPECT_FALSE(path.isEmpty());
-        return path;
-    }
+    QString Picture(const std::string& name) const { return CGalleryScratchEngine::Picture(m_root, name); }
     // An item file the gallery takes as it is.
-    QString ItemFile(const std::string& name) const
-    {
-        const QString item = CGalleryScratchEngine::ItemFile(m_root, name);
-        EXPECT_FALSE(item.isEmpty());
-        return item;
-    }
+    QString ItemFile(const std::string& name) const { return CGalleryScratchEngine::ItemFile(m_root, name); }
     // A new folder in My Content holding an item of each name.
     CGalleryActivity* FolderWithItems(const std::vector<std::string>& names)
     {
-        CGalleryActivity* folder = NewFolder(MyContent());
-        CAtlArray<COrvelFilePath> paths;
-        for (const std::string& name : names)
-            paths.Add(COrvelFilePath(AtlStringFromQ(ItemFile(name))));
         CAtlArray<COrvelFilePath> failed;
-        if (!paths.IsEmpty()) {
-            EXPECT_EQ(CGallery::AddFilePathsToGallery(folder, paths, failed, true), S_OK);
-        }
-        return folder;
+        return CGalleryScratchEngine::FolderOf(
+            names, [this](const std::string& name) { return ItemFile(name); }, failed);
     }
     // The items of the folder, in the engine's order.
     static std::vector<CGalleryObject*> ItemsOf(CGalleryObject* folder)

@@ -97,12 +97,9 @@ protected:
     // A new folder of My Content with a gallery item of each name.
     CGalleryActivity* FolderWithPictures(const std::vector<std::string>& names)
     {
-        CGalleryActivity* folder = NewFolder(MyContent());
-        CAtlArray<COrvelFilePath> paths;
-        for (const std::string& name : names)
-            paths.Add(COrvelFilePath(AtlStringFromQ(GalleryItem(name))));
         CAtlArray<COrvelFilePath> failed;
-        EXPECT_EQ(CGallery::AddFilePathsToGallery(folder, paths, failed, true), S_OK);
+        CGalleryActivity* folder = CGalleryScratchEngine::FolderOf(
+            names, [this](const std::string& name) { return GalleryItem(name); }, failed);
         EXPECT_EQ(failed.GetCount(), 0u);
         return folder;
     }

@@ -133,19 +133,9 @@ protected:
         EXPECT_EQ(CGallery::AddFilePathsToGallery(folder, paths, failed, true), S_OK);
         return folder;
     }
-    QString Picture(const std::string& name) const
-    {
-        const QString path = CGalleryScratchEngine::Picture(m_root, name);
-        EXPECT_FALSE(path.isEmpty());
-        return path;
-    }
+    QString Picture(const std::string& name) const { return CGalleryScratchEngine::Picture(m_root, name); }
     // An item file the gallery takes as it is (a copy, titled by its name).
-    QString GalleryItem(const std::string& name) const
-    {
-        const QString item = CGalleryScratchEngine::ItemFile(m_root, name);
-        EXPECT_FALSE(item.isEmpty());
-        return item;
-    }
+    QString GalleryItem(const std::string& name) const { return CGalleryScratchEngine::ItemFile(m_root, name); }
     CGallerySearchResults* Search(const char16_t* text)
     {
         CGallerySearchResults* results = nullptr;
