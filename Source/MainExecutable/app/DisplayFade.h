@@ -31,8 +31,6 @@ public:
 
     explicit CDisplayFade(QObject* parent = nullptr) : QObject(parent) {}
     ~CDisplayFade() override;
-    CDisplayFade(const CDisplayFade&) = delete;
-    CDisplayFade& operator=(const CDisplayFade&) = delete;
 
     // Fades to black and waits for it; the way back starts at the next
     // turn of the event loop.
