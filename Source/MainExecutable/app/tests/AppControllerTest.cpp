@@ -113,23 +113,10 @@ protected:
 TEST_F(AppControllerTest, InitCreatesTheApplicationObjectsInOrder)
 {
     Make();
-    EXPECT_EQ(objects.log, (Log{
-                               "create tool manager",
-                               "create tool-change notifier",
-                               "create platform services",
-                               "create settings",
-                               "create gallery display resources",
-                               "create board port",
-                               "create board client",
-                               "create board client extension",
-                               "create board event handler",
-                               "event target none",
-                               "board event handler set",
-                               "board sends tool changes",
-                               "create pen-tray converter",
-                               "create handwriting recogniser",
-                               "create single-instance server",
-                           }));
+    EXPECT_EQ(objects.log, Joined({{"create tool manager", "create tool-change notifier", "create platform services",
+                                     "create settings", "create gallery display resources"},
+                                    kBoardLinkMade,
+                                    {"create handwriting recogniser", "create single-instance server"}}));
     // The selection tool is current at start, and the globals hold the
     // objects.
     EXPECT_EQ(controller->tools().manager()->GetCurrentTool(0), TOOL_SELECT);
@@ -143,20 +130,10 @@ TEST_F(AppControllerTest, TerminationFreesTheObjectsInOrder)
     objects.usageLoggingAllowed = true;
     objects.log.clear();
     controller->applicationWillTerminate();
-    EXPECT_EQ(objects.log, (Log{
-                               "delete settings",
-                               "delete tool-change notifier",
-                               "delete tool manager",
-                               "delete board client",
-                               "delete board client extension",
-                               "delete board event handler",
-                               "delete pen-tray converter",
-                               "delete board port",
-                               "delete handwriting recogniser",
-                               "close usage statistics",
-                               "send usage log",
-                               "release pasteboard bridge",
-                           }));
+    EXPECT_EQ(objects.log, Joined({{"delete settings", "delete tool-change notifier", "delete tool manager"},
+                                    kBoardLinkFreed,
+                                    {"delete handwriting recogniser", "close usage statistics", "send usage log",
+                                     "release pasteboard bridge"}}));
     EXPECT_EQ(pGlobalToolManager_G, nullptr);
     EXPECT_EQ(pSettings_G, nullptr);
     // Once only; what lives until the process ends goes with the delegate.

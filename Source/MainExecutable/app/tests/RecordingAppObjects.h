@@ -23,9 +23,30 @@
 #include <QUrl>
 
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
+
+// What the recording objects log as the board link makes its objects, and
+// as it frees them; the application delegate makes and frees them so too.
+inline const std::vector<std::string> kBoardLinkMade = {
+    "create board port",     "create board client",     "create board client extension", "create board event handler",
+    "event target none",     "board event handler set", "board sends tool changes",      "create pen-tray converter",
+};
+inline const std::vector<std::string> kBoardLinkFreed = {
+    "delete board client",       "delete board client extension", "delete board event handler",
+    "delete pen-tray converter", "delete board port",
+};
+
+// The logs one after another, as one log.
+inline std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> logs)
+{
+    std::vector<std::string> joined;
+    for (const std::vector<std::string>& log : logs)
+        joined.insert(joined.end(), log.begin(), log.end());
+    return joined;
+}
 
 class CRecordingAppObjects : public IAppObjectFactory
 {
