@@ -112,6 +112,19 @@ protected:
 
     CFullScreenPresentation& Presentation() { return *controller->fullScreen(); }
 
+    // A new window shown in full screen: the full-screen panel, or none
+    // (and a failure) when the window did not open.
+    FullScreenRemotePanel* OpenWindowInFullScreen(CDocumentWindow** window)
+    {
+        *window = OpenWindow();
+        if (*window == nullptr) {
+            ADD_FAILURE() << "the window did not open";
+            return nullptr;
+        }
+        controller->doFullscreenForWindow(*window);
+        return Presentation().remotePanel();
+    }
+
     static tagZOOMRATIO Zoom(CDocumentWindow* window) { return window->GetDocument()->GetDocUIState()->GetGlobalZoomRatio(); }
 
     // Leaves full screen and lets the windows that went be deleted.
@@ -384,10 +397,8 @@ TEST_F(FullScreenTest, ScreensPanelPlaceAndDimming)
 
 TEST_F(FullScreenTest, ThePanelCountsPagesAndTurnsThem)
 {
-    CDocumentWindow* window = OpenWindow();
-    ASSERT_NE(window, nullptr);
-    controller->doFullscreenForWindow(window);
-    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    CDocumentWindow* window = nullptr;
+    FullScreenRemotePanel* panel = OpenWindowInFullScreen(&window);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Page 1 of 1"));
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
@@ -419,10 +430,8 @@ TEST_F(FullScreenTest, ThePanelCountsPagesAndTurnsThem)
 
 TEST_F(FullScreenTest, TheMenuButtonOpensTheDrawMenusCopyWhenHeld)
 {
-    CDocumentWindow* window = OpenWindow();
-    ASSERT_NE(window, nullptr);
-    controller->doFullscreenForWindow(window);
-    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    CDocumentWindow* window = nullptr;
+    FullScreenRemotePanel* panel = OpenWindowInFullScreen(&window);
     ASSERT_NE(panel, nullptr);
     FullScreenRemoteToolbarController* toolbar = panel->toolbarController();
     EXPECT_FALSE(toolbar->allowsUserCustomization());
@@ -551,10 +560,8 @@ TEST_F(FullScreenTest, TheMenusKeysActInFullScreenAndGoBackToTheirWindow)
 
 TEST_F(FullScreenTest, MovingThePanelIsRememberedAndSaved)
 {
-    CDocumentWindow* window = OpenWindow();
-    ASSERT_NE(window, nullptr);
-    controller->doFullscreenForWindow(window);
-    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    CDocumentWindow* window = nullptr;
+    FullScreenRemotePanel* panel = OpenWindowInFullScreen(&window);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     panel->move(321, 123);
