@@ -13,12 +13,8 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
         GTEST_SKIP() << "python3 not found: the fake board service cannot run";
     if (!SocketLibTest::LoopbackMulticastWorks())
         GTEST_SKIP() << "this machine does not carry multicast on the loopback interface";
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
-    if (HasFatalFailure())
-        return;
     QImage before;
-    WaitForFreshWindow(&before);
+    StartOnTheLesson(&before);
     ASSERT_FALSE(HasFatalFailure());
     // The window's mediation gives the page to the board once the mouse
     // moves over it while no selection tool is chosen: the Draw menu's pen,

@@ -709,14 +709,14 @@ protected:
     }
 
     // The pen tool from the Draw menu, and the stroke across the page with
-    // it, shown.
-    void DrawTheStrokeWithThePenTool()
+    // it, shown: ink at each of the places along it.
+    void DrawTheStrokeWithThePenTool(const std::vector<int>& inkAt = {260, 400, 540})
     {
         ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
         ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"), [&](const QImage& image) {
-            return InkAtEach(image, {260, 400, 540}, kStrokeY);
+            return InkAtEach(image, inkAt, kStrokeY);
         })) << "no ink along the drawn stroke";
     }
 
