@@ -62,11 +62,7 @@ CFullScreenPresentation::~CFullScreenPresentation()
 
 std::vector<QWidget*> CFullScreenPresentation::blankWindows() const
 {
-    std::vector<QWidget*> shown;
-    for (const QPointer<QWidget>& window : m_blankWindows)
-        if (window != nullptr)
-            shown.push_back(window);
-    return shown;
+    return LiveWindows(m_blankWindows);
 }
 
 void CFullScreenPresentation::doFullscreenForWindow(CDocumentWindow* window)
