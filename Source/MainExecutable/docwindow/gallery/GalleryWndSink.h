@@ -69,13 +69,11 @@ private:
 // lock only when the lock is free at once (or reading is allowed anyway, as
 // in CGalleryReadScope). Waiting would turn the event loop, and a paint
 // nested in a paint breaks the outer one. Main thread.
-class CGalleryTryReadScope
+class CGalleryTryReadScope : private CNonCopyable
 {
 public:
     CGalleryTryReadScope();
     ~CGalleryTryReadScope();
-    CGalleryTryReadScope(const CGalleryTryReadScope&) = delete;
-    CGalleryTryReadScope& operator=(const CGalleryTryReadScope&) = delete;
 
     // Whether the engine's objects may be read now.
     bool CanRead() const { return m_bCanRead; }
