@@ -60,8 +60,6 @@ public:
     explicit AppController(const tagAPPCONTROLLER_SERVICES& services);
     // Frees what applicationWillTerminate has not freed yet.
     ~AppController() override;
-    AppController(const AppController&) = delete;
-    AppController& operator=(const AppController&) = delete;
 
     // The About box, the command line, crash recovery.
     void awakeFromNib();

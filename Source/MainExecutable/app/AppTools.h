@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/AppObjects.h"
+#include "shell/NonCopyable.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ class CToolManager;
 class ICurrentToolChangedNotifier;
 class KXImage;
 
-class CAppTools
+class CAppTools : private CNonCopyable
 {
 public:
     // Trace lines for the system log; qWarning when unset.
@@ -25,8 +26,6 @@ public:
     // changed hears of every tool change (the tool and its stream).
     CAppTools(IAppObjectFactory& factory, Log log, std::function<void(TOOL, int)> changed);
     ~CAppTools();
-    CAppTools(const CAppTools&) = delete;
-    CAppTools& operator=(const CAppTools&) = delete;
 
     // The user's toolbox file, its folders created; empty when a folder
     // cannot be made.

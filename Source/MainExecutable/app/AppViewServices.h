@@ -7,6 +7,8 @@
 // is closed before the objects it uses.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <functional>
 #include <memory>
 
@@ -37,13 +39,11 @@ struct tagAPP_VIEW_HOOKS
     std::function<void(bool)> chooseHandwritingRecognition;
 };
 
-class CAppViewServices
+class CAppViewServices : private CNonCopyable
 {
 public:
     explicit CAppViewServices(const tagAPP_VIEW_HOOKS& hooks);
     ~CAppViewServices();
-    CAppViewServices(const CAppViewServices&) = delete;
-    CAppViewServices& operator=(const CAppViewServices&) = delete;
 
     // Hands the shared objects to the windows' services.
     void lend(tagDOCUMENTWINDOW_SERVICES& windows);

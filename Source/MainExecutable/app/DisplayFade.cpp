@@ -31,13 +31,18 @@ CDisplayFade::~CDisplayFade()
     Finish();
 }
 
+std::vector<QWidget*> LiveWindows(const std::vector<QPointer<QWidget>>& windows)
+{
+    std::vector<QWidget*> live;
+    for (const QPointer<QWidget>& window : windows)
+        if (window != nullptr)
+            live.push_back(window);
+    return live;
+}
+
 std::vector<QWidget*> CDisplayFade::windows() const
 {
-    std::vector<QWidget*> shown;
-    for (const QPointer<QWidget>& window : m_windows)
-        if (window != nullptr)
-            shown.push_back(window);
-    return shown;
+    return LiveWindows(m_windows);
 }
 
 void CDisplayFade::SetOpacity(qreal opacity)

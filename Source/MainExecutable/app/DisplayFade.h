@@ -19,6 +19,8 @@ class QVariantAnimation;
 // A new black frameless window over the frame, above other windows, shown
 // without ever taking the keyboard; the caller owns it.
 QWidget* ShowBlackWindow(const QRect& frame, qreal opacity, Qt::WindowFlags extra = {});
+// The windows of the list that have not been deleted yet, in its order.
+std::vector<QWidget*> LiveWindows(const std::vector<QPointer<QWidget>>& windows);
 
 class CDisplayFade : public QObject
 {
@@ -31,8 +33,6 @@ public:
 
     explicit CDisplayFade(QObject* parent = nullptr) : QObject(parent) {}
     ~CDisplayFade() override;
-    CDisplayFade(const CDisplayFade&) = delete;
-    CDisplayFade& operator=(const CDisplayFade&) = delete;
 
     // Fades to black and waits for it; the way back starts at the next
     // turn of the event loop.

@@ -8,6 +8,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageview/WBScrollView.h"
 #include "pageview/WhiteboardView.h"
+#include "shell/NonCopyable.h"
 #include "shell/Settings.h"
 
 #include <QAction>
@@ -18,13 +19,11 @@
 namespace {
 
 // Sets a flag for the life of a scope.
-class CSwitchGuard
+class CSwitchGuard : private CNonCopyable
 {
 public:
     explicit CSwitchGuard(bool& flag) : m_flag(flag) { m_flag = true; }
     ~CSwitchGuard() { m_flag = false; }
-    CSwitchGuard(const CSwitchGuard&) = delete;
-    CSwitchGuard& operator=(const CSwitchGuard&) = delete;
 
 private:
     bool& m_flag;
@@ -63,11 +62,7 @@ CFullScreenPresentation::~CFullScreenPresentation()
 
 std::vector<QWidget*> CFullScreenPresentation::blankWindows() const
 {
-    std::vector<QWidget*> shown;
-    for (const QPointer<QWidget>& window : m_blankWindows)
-        if (window != nullptr)
-            shown.push_back(window);
-    return shown;
+    return LiveWindows(m_blankWindows);
 }
 
 void CFullScreenPresentation::doFullscreenForWindow(CDocumentWindow* window)

@@ -38,8 +38,6 @@ public:
                             QObject* parent = nullptr);
     // Leaves full screen without a fade.
     ~CFullScreenPresentation() override;
-    CFullScreenPresentation(const CFullScreenPresentation&) = delete;
-    CFullScreenPresentation& operator=(const CFullScreenPresentation&) = delete;
 
     bool isApplicationInFullScreen() const { return m_isApplicationInFullScreen; }
     // Enters with the window when off, leaves when on.

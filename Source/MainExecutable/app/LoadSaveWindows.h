@@ -7,6 +7,7 @@
 
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/PageListInterfaces.h"
+#include "shell/NonCopyable.h"
 
 #include <QString>
 
@@ -19,15 +20,13 @@ class ProgressDelegate;
 class QWidget;
 class ZRKConverter;
 
-class CLoadSaveWindows
+class CLoadSaveWindows : private CNonCopyable
 {
 public:
     // opener: what the converter's help opens with (not owned);
     // currentWindow: the window the converters are modal on, or none.
     CLoadSaveWindows(ILinkOpener* opener, const std::function<QWidget*()>& currentWindow);
     ~CLoadSaveWindows();
-    CLoadSaveWindows(const CLoadSaveWindows&) = delete;
-    CLoadSaveWindows& operator=(const CLoadSaveWindows&) = delete;
 
     // True when the converter ran to its end.
     bool convertZRKToPWL(const QString& source, const QString& destination);

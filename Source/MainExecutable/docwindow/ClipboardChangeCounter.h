@@ -5,15 +5,15 @@
 // clipboard and the count stays 0.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 class QObject;
 
-class CClipboardChangeCounter
+class CClipboardChangeCounter : private CNonCopyable
 {
 public:
     CClipboardChangeCounter();
     ~CClipboardChangeCounter();
-    CClipboardChangeCounter(const CClipboardChangeCounter&) = delete;
-    CClipboardChangeCounter& operator=(const CClipboardChangeCounter&) = delete;
 
     // How many times the clipboard changed since the counter began.
     int Count() const { return m_iChangeCount; }

@@ -74,8 +74,6 @@ public:
 
     explicit CDockedWnd(QWidget* parent = nullptr);
     ~CDockedWnd() override;
-    CDockedWnd(const CDockedWnd&) = delete;
-    CDockedWnd& operator=(const CDockedWnd&) = delete;
 
     void setWindow(IDockedWndWindow* window) { m_pWindow = window; }
     void setDocument(CMacOSXVantricaDocument* document) { m_pDocument = document; }

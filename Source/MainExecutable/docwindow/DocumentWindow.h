@@ -88,8 +88,6 @@ public:
     // The bare window, as the full-screen mode makes it.
     explicit CDocumentWindow(const tagDOCUMENTWINDOW_SERVICES& services, QWidget* parent = nullptr);
     ~CDocumentWindow() override;
-    CDocumentWindow(const CDocumentWindow&) = delete;
-    CDocumentWindow& operator=(const CDocumentWindow&) = delete;
 
     // Builds a document's content (split view, page view, side panel with
     // its four tabs) and wires it to the document.

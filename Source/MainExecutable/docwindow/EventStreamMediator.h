@@ -10,6 +10,7 @@
 
 #include "docwindow/BoardServiceClient.h"
 #include "pageview/EventStreamMediation.h"
+#include "shell/NonCopyable.h"
 
 #include <QObject>
 
@@ -39,7 +40,7 @@ struct tagSTREAM_MEDIATION_SERVICES
 
 class EventStreamMediator;
 
-class CAbstractStreamMediationState
+class CAbstractStreamMediationState : private CNonCopyable
 {
 public:
     // The state's column of the mediator's table of inputs.
@@ -50,8 +51,6 @@ public:
         : m_parentDocument(parentDocument), m_mediator(mediator), m_name(name), m_column(column)
     {}
     virtual ~CAbstractStreamMediationState() = default;
-    CAbstractStreamMediationState(const CAbstractStreamMediationState&) = delete;
-    CAbstractStreamMediationState& operator=(const CAbstractStreamMediationState&) = delete;
 
     // Each answers the input as the mediator's table says for this state.
     void observe(eStreamObservation observation);

@@ -4,6 +4,7 @@
 #include "docwindow/document/MacOSXVantricaDocument.h"
 #include "shell/Localization.h"
 #include "shell/LocalizedWindow.h"
+#include "shell/NonCopyable.h"
 #include "shell/QtText.h"
 #include "shell/Settings.h"
 
@@ -28,7 +29,7 @@ constexpr int kDefaultSizeIndex = 2;
 const QSize kPictureSizes[] = {{200, 150}, {400, 300}, {800, 600}, {1024, 768}};
 
 // Removes the progress window however the export ends.
-class CSpinnerGuard
+class CSpinnerGuard : private CNonCopyable
 {
 public:
     explicit CSpinnerGuard(QPointer<QProgressDialog>& spinner) : m_spinner(spinner) {}
@@ -39,8 +40,6 @@ public:
             delete m_spinner;
         }
     }
-    CSpinnerGuard(const CSpinnerGuard&) = delete;
-    CSpinnerGuard& operator=(const CSpinnerGuard&) = delete;
 
 private:
     QPointer<QProgressDialog>& m_spinner;

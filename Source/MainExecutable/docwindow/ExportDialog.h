@@ -91,8 +91,6 @@ public:
     ExportController(CMacOSXVantricaDocument* document, IDocumentPrompts* prompts, CSettings* settings = nullptr,
                      QObject* parent = nullptr);
     ~ExportController() override;
-    ExportController(const ExportController&) = delete;
-    ExportController& operator=(const ExportController&) = delete;
 
     void setParentWindow(QWidget* window) { m_attachedTo = window; }
     QWidget* getParentWindow() const { return m_attachedTo; }

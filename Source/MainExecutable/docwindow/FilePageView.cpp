@@ -1,5 +1,6 @@
 #include "docwindow/FilePageView.h"
 #include "docwindow/AppHelp.h"
+#include "docwindow/CopyDrops.h"
 
 #include "docwindow/document/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
@@ -761,28 +762,18 @@ void CFilePageView::focusOutEvent(QFocusEvent* event)
 void CFilePageView::dragEnterEvent(QDragEnterEvent* event)
 {
     // Rows of this list dropped on it would only copy what it holds.
-    if (event->source() == this || m_pController == nullptr || !CAttachmentClipboard::IsUsable(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    AnswerAsCopy(event, event->source() != this && m_pController != nullptr &&
+                            CAttachmentClipboard::IsUsable(event->mimeData()));
 }
 
 void CFilePageView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() == this || m_pController == nullptr) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    AnswerAsCopy(event, event->source() != this && m_pController != nullptr);
 }
 
 void CFilePageView::dropEvent(QDropEvent* event)
 {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    AnswerAsCopy(event, true);
     IgnoreResult(m_clipboard.Paste(event->mimeData()), "a drop of nothing usable adds nothing");
     m_pDataSource->reload();
 }

@@ -27,6 +27,24 @@ UINT IndexAfter(const IPageListModel& model, const tagPAGEID& page)
     return static_cast<UINT>(model.GetPageDisplayIndex(page) + 1);
 }
 
+// What adding a page takes: the list's controller and model and the
+// document's UI state, which shows the new page.
+struct tagPAGE_LIST_PARTS {
+    CPageListController* controller = nullptr;
+    CPageListModel* model = nullptr;
+    IDocumentUIState* state = nullptr;
+
+    bool complete() const { return controller != nullptr && model != nullptr && state != nullptr; }
+};
+
+// The parts of the document's page list; none without a document.
+tagPAGE_LIST_PARTS PageListParts(IVantricaDocument* document)
+{
+    if (document == nullptr)
+        return {};
+    return {document->GetPageListController(), document->GetPageListModel(), document->GetDocUIState()};
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ delete
@@ -88,16 +106,12 @@ void CPageCommands::clearPage(const tagPAGEID& page)
 
 tagPAGEID CPageCommands::insertPage(const tagPAGEID& page)
 {
-    if (m_pDocument == nullptr)
+    const tagPAGE_LIST_PARTS parts = PageListParts(m_pDocument);
+    if (!parts.complete())
         return GetEmptyPageID();
-    CPageListController* controller = m_pDocument->GetPageListController();
-    CPageListModel* model = m_pDocument->GetPageListModel();
-    IDocumentUIState* state = m_pDocument->GetDocUIState();
-    if (controller == nullptr || model == nullptr || state == nullptr)
-        return GetEmptyPageID();
-    controller->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
-    const tagPAGEID added = controller->AddPage(IndexAfter(*model, page));
-    state->SetCurrentPage(added, true);
+    parts.controller->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
+    const tagPAGEID added = parts.controller->AddPage(IndexAfter(*parts.model, page));
+    parts.state->SetCurrentPage(added, true);
     return added;
 }
 
@@ -127,12 +141,8 @@ CAtlStringA CPageCommands::PageXml(const tagPAGEID& page)
 
 tagPAGEID CPageCommands::AddClonedPageFromXml(const CAtlStringA& xml)
 {
-    if (m_pDocument == nullptr)
-        return GetEmptyPageID();
-    CPageListController* controller = m_pDocument->GetPageListController();
-    CPageListModel* model = m_pDocument->GetPageListModel();
-    IDocumentUIState* state = m_pDocument->GetDocUIState();
-    if (controller == nullptr || model == nullptr || state == nullptr)
+    const tagPAGE_LIST_PARTS parts = PageListParts(m_pDocument);
+    if (!parts.complete())
         return GetEmptyPageID();
     TiXmlDocument document;
     if (xml.IsEmpty() ||
@@ -145,9 +155,9 @@ tagPAGEID CPageCommands::AddClonedPageFromXml(const CAtlStringA& xml)
         // as a pasted page does.
         IgnoreResult(copy.ReadPageFromXML(element), "a page comes in as far as it could be read");
     }
-    const tagPAGEID added = controller->AddPage(IndexAfter(*model, state->GetCurrentPage()));
-    state->SetCurrentPage(added, true);
-    if (CNotePageController* page = controller->GetPageController(added)) {
+    const tagPAGEID added = parts.controller->AddPage(IndexAfter(*parts.model, parts.state->GetCurrentPage()));
+    parts.state->SetCurrentPage(added, true);
+    if (CNotePageController* page = parts.controller->GetPageController(added)) {
         // As above: whatever of the page could be loaded stays.
         IgnoreResult(page->LoadPageFromTemplateInfo(&copy), "whatever of the page could be loaded stays");
     }

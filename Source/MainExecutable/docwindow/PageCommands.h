@@ -8,21 +8,20 @@
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
 #include "libVantricaDocument/DocumentTypes.h"
+#include "shell/NonCopyable.h"
 
 class IDocumentPrompts;
 class INotePageController;
 class IVantricaDocument;
 class QWidget;
 
-class CPageCommands
+class CPageCommands : private CNonCopyable
 {
 public:
     // None is owned; a null document makes every command do nothing.
     CPageCommands(IVantricaDocument* document, IDocumentPrompts* prompts) : m_pDocument(document), m_pPrompts(prompts)
     {}
     virtual ~CPageCommands() = default;
-    CPageCommands(const CPageCommands&) = delete;
-    CPageCommands& operator=(const CPageCommands&) = delete;
 
     // Deletes the page at once when no page links to it; otherwise asks on
     // the window first and deletes only on "Yes". True when it was deleted.

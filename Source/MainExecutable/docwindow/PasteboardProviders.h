@@ -5,6 +5,8 @@
 // next write, so a drag after a copy leaves the copy's files in place.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <memory>
 
 class CExternalDataProvider;
@@ -15,13 +17,11 @@ enum class ePasteboardKind {
     Other,   // a pasteboard of its own
 };
 
-class CPasteboardProviders
+class CPasteboardProviders : private CNonCopyable
 {
 public:
     CPasteboardProviders();
     ~CPasteboardProviders();
-    CPasteboardProviders(const CPasteboardProviders&) = delete;
-    CPasteboardProviders& operator=(const CPasteboardProviders&) = delete;
 
     // Makes the provider kept for the kind the current one (none when that
     // kind has not been written yet).

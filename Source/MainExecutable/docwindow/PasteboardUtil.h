@@ -24,6 +24,7 @@
 #include "foundation/WinTypes.h"
 #include "pageengine/PastedContent.h"
 #include "pageengine/PasteboardContent.h"
+#include "shell/NonCopyable.h"
 
 #include <QPointer>
 
@@ -53,7 +54,7 @@ enum : int
     kDragKindSound = 8,
 };
 
-class PasteboardUtil
+class PasteboardUtil : private CNonCopyable
 {
 public:
     // Where the bridge finds the current document window and whether a
@@ -76,8 +77,6 @@ public:
     static void deleteInstance();
 
     ~PasteboardUtil();
-    PasteboardUtil(const PasteboardUtil&) = delete;
-    PasteboardUtil& operator=(const PasteboardUtil&) = delete;
 
     // ------------------------------------------------------------ writing
     // Every form of the set: own annotation XML, positioned gallery items,

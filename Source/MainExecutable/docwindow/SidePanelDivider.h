@@ -6,6 +6,8 @@
 // runs in the whole program: starting one stops any other.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <QPointer>
 
 class CDockedWnd;
@@ -13,7 +15,7 @@ class CVantricaSplitView;
 class QTimer;
 class QWidget;
 
-class CSidePanelDivider
+class CSidePanelDivider : private CNonCopyable
 {
 public:
     // The slide of the divider, one for the whole program.
@@ -34,8 +36,6 @@ public:
     explicit CSidePanelDivider(QWidget& window) : m_window(window) {}
     // Stops this window's slide.
     ~CSidePanelDivider();
-    CSidePanelDivider(const CSidePanelDivider&) = delete;
-    CSidePanelDivider& operator=(const CSidePanelDivider&) = delete;
 
     // The panes: the split view holds the page pane and the panel.
     void setPanes(CVantricaSplitView* splitView, CDockedWnd* panel);

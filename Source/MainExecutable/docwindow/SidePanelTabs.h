@@ -5,6 +5,8 @@
 // panel; this keeps track of them and ties them to the window's document.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -18,13 +20,11 @@ class CVantricaSidePageSorter;
 class ILinkOpener;
 class QWidget;
 
-class CSidePanelTabs
+class CSidePanelTabs : private CNonCopyable
 {
 public:
     CSidePanelTabs();
     ~CSidePanelTabs();
-    CSidePanelTabs(const CSidePanelTabs&) = delete;
-    CSidePanelTabs& operator=(const CSidePanelTabs&) = delete;
 
     // Makes the four tabs in the panel.
     void Build(CDockedWnd& panel, bool gallery);

@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QScreen>
 #include <QWidget>
@@ -36,6 +39,41 @@ void FlushDisplay()
 void MakeToolWindow(QWidget* window)
 {
     window->setWindowFlags(kToolWindowFlags);
+}
+
+QWidget* NewToolWindow(const QString& name, const QString& title)
+{
+    auto* window = new QWidget;
+    MakeToolWindow(window);
+    window->setObjectName(name);
+    if (!title.isEmpty())
+        window->setWindowTitle(title);
+    return window;
+}
+
+QPushButton* NewNamedButton(const QString& text, const QString& name, QWidget* window)
+{
+    auto* button = new QPushButton(text, window);
+    button->setObjectName(name);
+    return button;
+}
+
+QProgressBar* NewNamedBar(const QString& name, QWidget* window)
+{
+    auto* bar = new QProgressBar(window);
+    bar->setObjectName(name);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QHBoxLayout* NewButtonRow(QPushButton* trailing, QPushButton* leading)
+{
+    auto* row = new QHBoxLayout;
+    if (leading != nullptr)
+        row->addWidget(leading);
+    row->addStretch();
+    row->addWidget(trailing);
+    return row;
 }
 
 void ShowModalToolWindow(QWidget* window, QWidget* parent)

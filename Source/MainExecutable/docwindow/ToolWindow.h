@@ -8,6 +8,10 @@
 
 #include <chrono>
 
+class QHBoxLayout;
+class QProgressBar;
+class QPushButton;
+class QString;
 class QWidget;
 
 // How long ShowNow waits for the display server to put a window up.
@@ -15,6 +19,16 @@ constexpr std::chrono::milliseconds kShowNowLimit{500};
 
 // Tool-window flags, kept on top, for a window made without a parent.
 void MakeToolWindow(QWidget* window);
+// A new tool window without a parent, named as the tests find it, and
+// titled unless the title is empty.
+QWidget* NewToolWindow(const QString& name, const QString& title);
+// A button of the window, named as the tests find it.
+QPushButton* NewNamedButton(const QString& text, const QString& name, QWidget* window);
+// A bar of the window, named as the tests find it, that shows no text.
+QProgressBar* NewNamedBar(const QString& name, QWidget* window);
+// The row of buttons at a window's foot: the trailing one on the right,
+// a leading one (if any) on the left.
+QHBoxLayout* NewButtonRow(QPushButton* trailing, QPushButton* leading = nullptr);
 // Shows the window modal on parent (none: application-modal), in front.
 void ShowModalToolWindow(QWidget* window, QWidget* parent);
 // Hides the window and takes it from its parent.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "docwindow/EventStreamMediator.h"
+#include "shell/NonCopyable.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,7 @@ class CWindowEventMediation;
 class IEventStreamMediationWindow;
 class QWidget;
 
-class CWindowBoardLink
+class CWindowBoardLink : private CNonCopyable
 {
 public:
     // The page view of the window now, or none.
@@ -27,8 +28,6 @@ public:
     CWindowBoardLink(QWidget& window, IEventStreamMediationWindow& mediationWindow,
                      const tagSTREAM_MEDIATION_SERVICES& services, ViewSource view);
     ~CWindowBoardLink();
-    CWindowBoardLink(const CWindowBoardLink&) = delete;
-    CWindowBoardLink& operator=(const CWindowBoardLink&) = delete;
 
     // The window's record at the service; none after Detach.
     CKDSDKWnd* record() const { return m_pKDSDKWnd.get(); }

@@ -27,8 +27,6 @@ public:
 
     CWindowEventMediation(QWidget* window, EventStreamMediator& mediator, ViewSource view);
     ~CWindowEventMediation() override;
-    CWindowEventMediation(const CWindowEventMediation&) = delete;
-    CWindowEventMediation& operator=(const CWindowEventMediation&) = delete;
 
     bool lastNSEventWasBoardOriginating() const { return m_boardOriginatingEvent != nullptr; }
     // The remembered event (still this object's), or none.

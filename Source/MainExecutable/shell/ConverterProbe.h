@@ -50,8 +50,6 @@ class CConverterTask : public QObject
 public:
     CConverterTask(const COrvelFilePath& program, const QStringList& arguments, bool readProgress);
     ~CConverterTask() override;
-    CConverterTask(const CConverterTask&) = delete;
-    CConverterTask& operator=(const CConverterTask&) = delete;
 
     // False when the program is missing or could not be started; nothing
     // runs then.

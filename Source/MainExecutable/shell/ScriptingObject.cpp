@@ -8,6 +8,7 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -40,14 +41,31 @@ CAtlString TextOfScriptValue(const QJSValue& value)
     return AtlStringFromQ(value.toString());
 }
 
-IPageNavigator* FindPageNavigator(CGenPtr<IPageNavigator>& handle)
+// The services a script reaches, each under the GUID it is filed under.
+template <class TService>
+constexpr const char16_t* kServiceIID = nullptr;
+template <>
+constexpr const char16_t* kServiceIID<IPageNavigator> = IID_IPageNavigator;
+template <>
+constexpr const char16_t* kServiceIID<IDocumentMutator> = IID_IDocumentMutator;
+
+// Calls the command on the service if the application filed one: a script
+// that runs while there is none changes nothing.
+template <class TService, class... TParams, class... TArgs>
+void CallService(void (TService::*command)(TParams...), TArgs&&... args)
 {
-    return FindComponent(IID_IPageNavigator, handle);
+    CGenPtr<TService> handle;
+    if (TService* service = FindComponent(kServiceIID<TService>, handle))
+        (service->*command)(std::forward<TArgs>(args)...);
 }
 
-IDocumentMutator* FindDocumentMutator(CGenPtr<IDocumentMutator>& handle)
+// The text the service answers; empty while there is none.
+template <class TService, class TResult>
+QString TextOfService(TResult (TService::*query)())
 {
-    return FindComponent(IID_IDocumentMutator, handle);
+    CGenPtr<TService> handle;
+    TService* service = FindComponent(kServiceIID<TService>, handle);
+    return service != nullptr ? QStringFromAtl((service->*query)()) : QString();
 }
 
 } // namespace
@@ -104,79 +122,57 @@ bool ScriptingObject::runScript(const char* script, unsigned int* errorLine, CAt
 
 void ScriptingObject::displayPage(const QJSValue& page)
 {
-    CGenPtr<IPageNavigator> handle;
-    if (IPageNavigator* navigator = FindPageNavigator(handle))
-        navigator->setCurrentPage(TextOfScriptValue(page));
+    CallService(&IPageNavigator::setCurrentPage, TextOfScriptValue(page));
 }
 
 void ScriptingObject::nextPage()
 {
-    CGenPtr<IPageNavigator> handle;
-    if (IPageNavigator* navigator = FindPageNavigator(handle))
-        navigator->nextPage();
+    CallService(&IPageNavigator::nextPage);
 }
 
 void ScriptingObject::previousPage()
 {
-    CGenPtr<IPageNavigator> handle;
-    if (IPageNavigator* navigator = FindPageNavigator(handle))
-        navigator->previousPage();
+    CallService(&IPageNavigator::previousPage);
 }
 
 void ScriptingObject::firstPage()
 {
-    CGenPtr<IPageNavigator> handle;
-    if (IPageNavigator* navigator = FindPageNavigator(handle))
-        navigator->firstPage();
+    CallService(&IPageNavigator::firstPage);
 }
 
 void ScriptingObject::lastPage()
 {
-    CGenPtr<IPageNavigator> handle;
-    if (IPageNavigator* navigator = FindPageNavigator(handle))
-        navigator->lastPage();
+    CallService(&IPageNavigator::lastPage);
 }
 
 QString ScriptingObject::getCurrentPageId()
 {
-    CGenPtr<IPageNavigator> handle;
-    IPageNavigator* navigator = FindPageNavigator(handle);
-    return navigator != nullptr ? QStringFromAtl(navigator->getCurrentPageId()) : QString();
+    return TextOfService(&IPageNavigator::getCurrentPageId);
 }
 
 void ScriptingObject::insertPage()
 {
-    CGenPtr<IDocumentMutator> handle;
-    if (IDocumentMutator* mutator = FindDocumentMutator(handle))
-        mutator->insertPage();
+    CallService(&IDocumentMutator::insertPage);
 }
 
 void ScriptingObject::deletePage()
 {
-    CGenPtr<IDocumentMutator> handle;
-    if (IDocumentMutator* mutator = FindDocumentMutator(handle))
-        mutator->deletePage();
+    CallService(&IDocumentMutator::deletePage);
 }
 
 void ScriptingObject::clearPage()
 {
-    CGenPtr<IDocumentMutator> handle;
-    if (IDocumentMutator* mutator = FindDocumentMutator(handle))
-        mutator->clearPage();
+    CallService(&IDocumentMutator::clearPage);
 }
 
 void ScriptingObject::setPageName(const QJSValue& name)
 {
-    CGenPtr<IDocumentMutator> handle;
-    if (IDocumentMutator* mutator = FindDocumentMutator(handle))
-        mutator->setPageName(TextOfScriptValue(name));
+    CallService(&IDocumentMutator::setPageName, TextOfScriptValue(name));
 }
 
 QString ScriptingObject::getPageName()
 {
-    CGenPtr<IDocumentMutator> handle;
-    IDocumentMutator* mutator = FindDocumentMutator(handle);
-    return mutator != nullptr ? QStringFromAtl(mutator->getPageName()) : QString();
+    return TextOfService(&IDocumentMutator::getPageName);
 }
 
 void ScriptingObject::alert(const QJSValue& message)

@@ -70,8 +70,6 @@ public:
     // The delegate is told when the page's script environment is ready.
     CHiddenScriptPage(ScriptingObject* delegate, QObject* parent);
     ~CHiddenScriptPage() override;
-    CHiddenScriptPage(const CHiddenScriptPage&) = delete;
-    CHiddenScriptPage& operator=(const CHiddenScriptPage&) = delete;
 
     // Loads the page now: its scripts have run when this returns.
     void loadHTMLString(const QString& html);

@@ -21,29 +21,14 @@ TEST(AppBoardLinkTest, MakesThePortFirstAndFreesItLast)
     CRecordingAppObjects objects;
     CAppBoardLink link;
     link.create(objects);
-    EXPECT_EQ(objects.log, (BoardLog{
-                               "create board port",
-                               "create board client",
-                               "create board client extension",
-                               "create board event handler",
-                               "event target none",
-                               "board event handler set",
-                               "board sends tool changes",
-                               "create pen-tray converter",
-                           }));
+    EXPECT_EQ(objects.log, kBoardLinkMade);
     EXPECT_EQ(objects.handOffApplication, static_cast<KDSDK2PortMessageLoopbackProtocol*>(&link));
     EXPECT_NE(link.client(), nullptr);
     EXPECT_NE(link.boardToTool(), nullptr);
 
     objects.log.clear();
     link.free();
-    EXPECT_EQ(objects.log, (BoardLog{
-                               "delete board client",
-                               "delete board client extension",
-                               "delete board event handler",
-                               "delete pen-tray converter",
-                               "delete board port",
-                           }));
+    EXPECT_EQ(objects.log, kBoardLinkFreed);
     EXPECT_EQ(link.client(), nullptr);
     EXPECT_EQ(link.boardToTool(), nullptr);
 }

@@ -2,6 +2,7 @@
 // the start-up steps, crash recovery, the fan-out of tool changes, and the
 // handwriting recogniser (made when first needed) with the user's choice
 // in the handwriting recognition prompt.
+#include "AppControllerFixture.h"
 #include "RecordingAppObjects.h"
 
 #include "activecontent/InkRecognizer.h"
@@ -61,30 +62,18 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class AppControllerTest : public PreferenceFoldersTest
+class AppControllerTest : public AppControllerFixture<>
 {
 protected:
-    void SetUp() override
+    void TearDownTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
-    }
-    void TearDown() override
-    {
-        controller.reset();
         // The user's handwriting switch is the process's.
         CInkServices::SetRecognitionSwitchedOn(true);
-        PreferenceFoldersTest::TearDown();
     }
 
     AppController& Make(const QStringList& extra = {})
     {
-        tagAPPCONTROLLER_SERVICES services;
-        services.factory = &objects;
-        services.prompts = &prompts;
-        services.opener = &links;
-        services.arguments = QStringList{QStringLiteral("Vantrica")} + extra;
+        tagAPPCONTROLLER_SERVICES services = RecordingServices(objects, prompts, links, extra);
         services.log = [this](const QString& line) { logged.append(line); };
         services.quit = [this] { quits++; };
         controller = std::make_unique<AppController>(services);
@@ -117,36 +106,17 @@ protected:
         return folder;
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingAppObjects objects;
-    CStartupPrompts prompts;
-    CNoLinks links;
     QStringList logged;
     int quits = 0;
-    std::unique_ptr<AppController> controller;
 };
 
 TEST_F(AppControllerTest, InitCreatesTheApplicationObjectsInOrder)
 {
     Make();
-    EXPECT_EQ(objects.log, (Log{
-                               "create tool manager",
-                               "create tool-change notifier",
-                               "create platform services",
-                               "create settings",
-                               "create gallery display resources",
-                               "create board port",
-                               "create board client",
-                               "create board client extension",
-                               "create board event handler",
-                               "event target none",
-                               "board event handler set",
-                               "board sends tool changes",
-                               "create pen-tray converter",
-                               "create handwriting recogniser",
-                               "create single-instance server",
-                           }));
+    EXPECT_EQ(objects.log, Joined({{"create tool manager", "create tool-change notifier", "create platform services",
+                                     "create settings", "create gallery display resources"},
+                                    kBoardLinkMade,
+                                    {"create handwriting recogniser", "create single-instance server"}}));
     // The selection tool is current at start, and the globals hold the
     // objects.
     EXPECT_EQ(controller->tools().manager()->GetCurrentTool(0), TOOL_SELECT);
@@ -160,20 +130,10 @@ TEST_F(AppControllerTest, TerminationFreesTheObjectsInOrder)
     objects.usageLoggingAllowed = true;
     objects.log.clear();
     controller->applicationWillTerminate();
-    EXPECT_EQ(objects.log, (Log{
-                               "delete settings",
-                               "delete tool-change notifier",
-                               "delete tool manager",
-                               "delete board client",
-                               "delete board client extension",
-                               "delete board event handler",
-                               "delete pen-tray converter",
-                               "delete board port",
-                               "delete handwriting recogniser",
-                               "close usage statistics",
-                               "send usage log",
-                               "release pasteboard bridge",
-                           }));
+    EXPECT_EQ(objects.log, Joined({{"delete settings", "delete tool-change notifier", "delete tool manager"},
+                                    kBoardLinkFreed,
+                                    {"delete handwriting recogniser", "close usage statistics", "send usage log",
+                                     "release pasteboard bridge"}}));
     EXPECT_EQ(pGlobalToolManager_G, nullptr);
     EXPECT_EQ(pSettings_G, nullptr);
     // Once only; what lives until the process ends goes with the delegate.

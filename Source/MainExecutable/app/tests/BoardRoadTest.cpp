@@ -4,6 +4,7 @@
 // view of the window that took board events draws the stroke. Services that
 // misbehave (one that keeps a connection silent, one that floods the
 // program with contacts) leave the main loop answering and memory bounded.
+#include "AppControllerFixture.h"
 #include "RecordingAppObjects.h"
 
 #include "app/AppBoardLink.h"
@@ -199,14 +200,11 @@ private:
     std::vector<int> m_peers;
 };
 
-class BoardRoadTest : public PreferenceFoldersTest
+class BoardRoadTest : public AppControllerFixture<CRealBoardObjects>
 {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
         if (SocketLibTest::FindPython().empty())
             GTEST_SKIP() << "python3 not found: the fake board service cannot run";
         if (!SocketLibTest::LoopbackMulticastWorks())
@@ -219,31 +217,16 @@ protected:
         SocketLibSettings::SetHandshakeTimeoutMs(3000);
         SocketLibSettings::SetBlockingRequestTimeoutMs(3000);
     }
-    void TearDown() override
-    {
-        controller.reset();
-        SocketLibSettings::ResetToDefaults();
-        PreferenceFoldersTest::TearDown();
-    }
+    void TearDownTest() override { SocketLibSettings::ResetToDefaults(); }
     void Make()
     {
-        tagAPPCONTROLLER_SERVICES services;
-        services.factory = &objects;
-        services.prompts = &prompts;
-        services.opener = &links;
-        services.arguments = QStringList{QStringLiteral("Vantrica")};
+        tagAPPCONTROLLER_SERVICES services = RecordingServices(objects, prompts, links);
         services.quit = [] {};
         controller = std::make_unique<AppController>(services);
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRealBoardObjects objects;
-    CStartupPrompts prompts;
-    CNoLinks links;
     uint16_t m_discoveryPort = 0;
     SocketLibTest::CFakeBoardService service;
-    std::unique_ptr<AppController> controller;
 };
 
 TEST_F(BoardRoadTest, APenOnTheBoardDrawsAStrokeOnTheActiveWindowsPage)

@@ -4,6 +4,7 @@
 // The screen cases run on the screens the platform was started with: one
 // by default, two from a screen configuration file in the runs that name
 // it in VANTRICA_TEST_SCREENS.
+#include "AppControllerFixture.h"
 #include "RecordingAppObjects.h"
 
 #include "app/AppController.h"
@@ -66,36 +67,27 @@ std::string ScreensOfThisRun()
     return named.isEmpty() ? std::string("one") : named.toStdString();
 }
 
-class FullScreenTest : public PreferenceFoldersTest
+class FullScreenTest : public AppControllerFixture<>
 {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
         m_fadeOut = CDisplayFade::s_fadeOutMilliseconds;
         m_fadeIn = CDisplayFade::s_fadeInMilliseconds;
         CDisplayFade::s_fadeOutMilliseconds = 0;
         CDisplayFade::s_fadeInMilliseconds = 0;
         objects.windowsTalkToBoard = true;
     }
-    void TearDown() override
+    void TearDownTest() override
     {
-        controller.reset();
         FlushDeletes();
         CDisplayFade::s_fadeOutMilliseconds = m_fadeOut;
         CDisplayFade::s_fadeInMilliseconds = m_fadeIn;
-        PreferenceFoldersTest::TearDown();
     }
 
     AppController& Make()
     {
-        tagAPPCONTROLLER_SERVICES services;
-        services.factory = &objects;
-        services.prompts = &prompts;
-        services.opener = &links;
-        services.arguments = QStringList{QStringLiteral("Vantrica")};
+        tagAPPCONTROLLER_SERVICES services = RecordingServices(objects, prompts, links);
         services.log = [](const QString&) {};
         services.quit = [] {};
         controller = std::make_unique<AppController>(services);
@@ -120,6 +112,19 @@ protected:
 
     CFullScreenPresentation& Presentation() { return *controller->fullScreen(); }
 
+    // A new window shown in full screen: the full-screen panel, or none
+    // (and a failure) when the window did not open.
+    FullScreenRemotePanel* OpenWindowInFullScreen(CDocumentWindow** window)
+    {
+        *window = OpenWindow();
+        if (*window == nullptr) {
+            ADD_FAILURE() << "the window did not open";
+            return nullptr;
+        }
+        controller->doFullscreenForWindow(*window);
+        return Presentation().remotePanel();
+    }
+
     static tagZOOMRATIO Zoom(CDocumentWindow* window) { return window->GetDocument()->GetDocUIState()->GetGlobalZoomRatio(); }
 
     // Leaves full screen and lets the windows that went be deleted.
@@ -142,12 +147,6 @@ protected:
         return static_cast<int>(std::count_if(all.begin(), all.end(), [](const QWidget* w) { return w->isVisible(); }));
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingAppObjects objects;
-    CStartupPrompts prompts;
-    CNoLinks links;
-    std::unique_ptr<AppController> controller;
     int m_fadeOut = 0;
     int m_fadeIn = 0;
 };
@@ -398,10 +397,8 @@ TEST_F(FullScreenTest, ScreensPanelPlaceAndDimming)
 
 TEST_F(FullScreenTest, ThePanelCountsPagesAndTurnsThem)
 {
-    CDocumentWindow* window = OpenWindow();
-    ASSERT_NE(window, nullptr);
-    controller->doFullscreenForWindow(window);
-    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    CDocumentWindow* window = nullptr;
+    FullScreenRemotePanel* panel = OpenWindowInFullScreen(&window);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Page 1 of 1"));
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
@@ -433,10 +430,8 @@ TEST_F(FullScreenTest, ThePanelCountsPagesAndTurnsThem)
 
 TEST_F(FullScreenTest, TheMenuButtonOpensTheDrawMenusCopyWhenHeld)
 {
-    CDocumentWindow* window = OpenWindow();
-    ASSERT_NE(window, nullptr);
-    controller->doFullscreenForWindow(window);
-    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    CDocumentWindow* window = nullptr;
+    FullScreenRemotePanel* panel = OpenWindowInFullScreen(&window);
     ASSERT_NE(panel, nullptr);
     FullScreenRemoteToolbarController* toolbar = panel->toolbarController();
     EXPECT_FALSE(toolbar->allowsUserCustomization());
@@ -565,10 +560,8 @@ TEST_F(FullScreenTest, TheMenusKeysActInFullScreenAndGoBackToTheirWindow)
 
 TEST_F(FullScreenTest, MovingThePanelIsRememberedAndSaved)
 {
-    CDocumentWindow* window = OpenWindow();
-    ASSERT_NE(window, nullptr);
-    controller->doFullscreenForWindow(window);
-    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    CDocumentWindow* window = nullptr;
+    FullScreenRemotePanel* panel = OpenWindowInFullScreen(&window);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     panel->move(321, 123);

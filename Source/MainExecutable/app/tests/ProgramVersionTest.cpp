@@ -3,6 +3,7 @@
 // objects made, a lesson saved through its document, its page saved as a
 // gallery item and a collection of that item record it in their manifests,
 // as unzip and xmllint read them.
+#include "AppControllerFixture.h"
 #include "RecordingAppObjects.h"
 
 #include "app/ProgramStart.h"
@@ -28,22 +29,15 @@
 
 namespace {
 
-class ProgramVersionTest : public PreferenceFoldersTest
+class ProgramVersionTest : public AppControllerFixture<>
 {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
         // As at start: no package has been written, and no version is set.
         CGalleryItemFileHelper::SetClientSoftwareVersionInfo(CAtlStringA());
     }
-    void TearDown() override
-    {
-        controller.reset();
-        CGalleryItemFileHelper::SetClientSoftwareVersionInfo(CAtlStringA());
-        PreferenceFoldersTest::TearDown();
-    }
+    void TearDownTest() override { CGalleryItemFileHelper::SetClientSoftwareVersionInfo(CAtlStringA()); }
 
     // The version text the manifest of the package records, as xmllint
     // reads it; the manifest's own root attribute, whatever its prefix.
@@ -57,13 +51,6 @@ protected:
             text.pop_back();
         return text;
     }
-
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingAppObjects objects;
-    CStartupPrompts prompts;
-    CNoLinks links;
-    std::unique_ptr<AppController> controller;
 };
 
 TEST_F(ProgramVersionTest, TheLessonTheGalleryItemAndTheCollectionRecordTheProgramsBuild)

@@ -23,9 +23,30 @@
 #include <QUrl>
 
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
+
+// What the recording objects log as the board link makes its objects, and
+// as it frees them; the application delegate makes and frees them so too.
+inline const std::vector<std::string> kBoardLinkMade = {
+    "create board port",     "create board client",     "create board client extension", "create board event handler",
+    "event target none",     "board event handler set", "board sends tool changes",      "create pen-tray converter",
+};
+inline const std::vector<std::string> kBoardLinkFreed = {
+    "delete board client",       "delete board client extension", "delete board event handler",
+    "delete pen-tray converter", "delete board port",
+};
+
+// The logs one after another, as one log.
+inline std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> logs)
+{
+    std::vector<std::string> joined;
+    for (const std::vector<std::string>& log : logs)
+        joined.insert(joined.end(), log.begin(), log.end());
+    return joined;
+}
 
 class CRecordingAppObjects : public IAppObjectFactory
 {
@@ -261,15 +282,24 @@ public:
     QList<QUrl> opened;
 };
 
-// An application delegate on the recording objects, the prompts and the
-// links given, started as the program is with no argument.
-inline std::unique_ptr<AppController> MakeRecordingController(CRecordingAppObjects& objects, IDocumentPrompts& prompts,
-                                                              ILinkOpener& links)
+// The services of an application delegate on the recording objects, the
+// prompts and the links given, started as the program is with the
+// arguments given after its name; log and quit are the caller's.
+inline tagAPPCONTROLLER_SERVICES RecordingServices(CRecordingAppObjects& objects, IDocumentPrompts& prompts,
+                                                   ILinkOpener& links, const QStringList& extra = {})
 {
     tagAPPCONTROLLER_SERVICES services;
     services.factory = &objects;
     services.prompts = &prompts;
     services.opener = &links;
-    services.arguments = QStringList{QStringLiteral("Vantrica")};
-    return std::make_unique<AppController>(services);
+    services.arguments = QStringList{QStringLiteral("Vantrica")} + extra;
+    return services;
+}
+
+// An application delegate on the recording objects, the prompts and the
+// links given, started as the program is with no argument.
+inline std::unique_ptr<AppController> MakeRecordingController(CRecordingAppObjects& objects, IDocumentPrompts& prompts,
+                                                              ILinkOpener& links)
+{
+    return std::make_unique<AppController>(RecordingServices(objects, prompts, links));
 }

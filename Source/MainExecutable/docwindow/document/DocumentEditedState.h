@@ -5,12 +5,14 @@
 // next look at the flag then brings it back in line.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <QTimer>
 
 #include <functional>
 #include <optional>
 
-class CDocumentEditedState
+class CDocumentEditedState : private CNonCopyable
 {
 public:
     // The edited-state changes a document records.
@@ -28,8 +30,6 @@ public:
     // The timer starts at once.
     CDocumentEditedState(DirtyFlag dirty, ChangeSink changed);
     ~CDocumentEditedState();
-    CDocumentEditedState(const CDocumentEditedState&) = delete;
-    CDocumentEditedState& operator=(const CDocumentEditedState&) = delete;
 
     bool isDocumentEdited() const { return m_bEdited; }
     void updateChangeCount(eChangeKind change);

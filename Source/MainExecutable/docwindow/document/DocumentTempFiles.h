@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
+#include "shell/NonCopyable.h"
 
 #include <QByteArray>
 
@@ -22,13 +23,11 @@ bool IsTemporaryCopy(const COrvelFilePath& path);
 } // namespace DocumentTempFiles
 
 // Deletes its file when it goes, whatever the outcome of the step.
-class CTempFileGuard
+class CTempFileGuard : private CNonCopyable
 {
 public:
     explicit CTempFileGuard(COrvelFilePath path) : m_path(std::move(path)) {}
     ~CTempFileGuard();
-    CTempFileGuard(const CTempFileGuard&) = delete;
-    CTempFileGuard& operator=(const CTempFileGuard&) = delete;
 
 private:
     COrvelFilePath m_path;

@@ -53,24 +53,16 @@ QWidget* FileConverterController::importingDialog()
 {
     if (m_importingProcessDialog != nullptr)
         return m_importingProcessDialog;
-    auto* dialog = new QWidget;
-    MakeToolWindow(dialog);
-    dialog->setObjectName(QStringLiteral("importingProcessDialog"));
-    dialog->setWindowTitle(QStringLiteral("Importing"));
+    QWidget* dialog = NewToolWindow(QStringLiteral("importingProcessDialog"), QStringLiteral("Importing"));
     auto* text = new QLabel(QStringLiteral("Converting media files for the page..."), dialog);
-    auto* bar = new QProgressBar(dialog);
-    bar->setObjectName(QStringLiteral("progressIndicator"));
+    QProgressBar* bar = NewNamedBar(QStringLiteral("progressIndicator"), dialog);
     bar->setRange(0, 0);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* cancel = NewNamedButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), dialog);
     connect(cancel, &QPushButton::clicked, this, &FileConverterController::doneConversion);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(text);
     layout->addWidget(bar);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow(cancel));
     m_importingProcessDialog = dialog;
     m_progressIndicator = bar;
     return dialog;
@@ -86,28 +78,21 @@ QWidget* FileConverterController::errorDialog()
 {
     if (m_errorDialog != nullptr)
         return m_errorDialog;
-    auto* dialog = new QWidget;
-    MakeToolWindow(dialog);
-    dialog->setObjectName(QStringLiteral("errorDialog"));
-    dialog->setWindowTitle(QStringLiteral("ORVEL Vantrica"));
+    QWidget* dialog = NewToolWindow(QStringLiteral("errorDialog"), QStringLiteral("ORVEL Vantrica"));
     auto* icon = new QLabel(dialog);
     icon->setObjectName(QStringLiteral("errorIcon"));
     auto* message = new QLabel(dialog);
     message->setObjectName(QStringLiteral("errorMessage"));
     message->setWordWrap(true);
     message->setTextFormat(Qt::PlainText);
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("okButton"));
+    QPushButton* ok = NewNamedButton(QStringLiteral("OK"), QStringLiteral("okButton"), dialog);
     connect(ok, &QPushButton::clicked, this, &FileConverterController::closeFailedDialog);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addWidget(message, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
     auto* layout = new QVBoxLayout(dialog);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow(ok));
     m_errorDialog = dialog;
     m_errorIcon = icon;
     m_errorMessage = message;

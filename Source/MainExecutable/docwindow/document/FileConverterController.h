@@ -27,8 +27,6 @@ public:
     // modal for the application).
     explicit FileConverterController(std::function<QWidget*()> parentWindow = {}, QObject* parent = nullptr);
     ~FileConverterController() override;
-    FileConverterController(const FileConverterController&) = delete;
-    FileConverterController& operator=(const FileConverterController&) = delete;
 
     // The application delegate's instance; none before it made one.
     static FileConverterController* sharedFileConverter();

@@ -40,8 +40,6 @@ public:
     CMacOSXVantricaDocument(VantricaDocumentController* controller, IDocumentApplication* application,
                             IDocumentPrompts* prompts, ILinkOpener* opener, IDocumentWindowFactory* windows);
     ~CMacOSXVantricaDocument() override;
-    CMacOSXVantricaDocument(const CMacOSXVantricaDocument&) = delete;
-    CMacOSXVantricaDocument& operator=(const CMacOSXVantricaDocument&) = delete;
 
     bool IsReady() const { return m_pDocument != nullptr; }
 

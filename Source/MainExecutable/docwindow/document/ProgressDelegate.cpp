@@ -33,9 +33,7 @@ void ProgressDelegate::Build()
 {
     if (m_progressWindow != nullptr)
         return;
-    auto* window = new QWidget;
-    MakeToolWindow(window);
-    window->setObjectName(QStringLiteral("progressWindow"));
+    QWidget* window = NewToolWindow(QStringLiteral("progressWindow"), QString());
     auto* icon = new QLabel(window);
     icon->setObjectName(QStringLiteral("staticIcon"));
     const QIcon picture = QApplication::windowIcon().isNull()
@@ -45,11 +43,8 @@ void ProgressDelegate::Build()
     auto* text = new QLabel(window);
     text->setObjectName(QStringLiteral("staticText"));
     text->setTextFormat(Qt::PlainText);
-    auto* bar = new QProgressBar(window);
-    bar->setObjectName(QStringLiteral("progress1"));
-    bar->setTextVisible(false);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), window);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    QProgressBar* bar = NewNamedBar(QStringLiteral("progress1"), window);
+    QPushButton* cancel = NewNamedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), window);
     connect(cancel, &QPushButton::clicked, this, &ProgressDelegate::cancelPressed);
     auto* right = new QVBoxLayout;
     right->addWidget(text);
@@ -57,12 +52,9 @@ void ProgressDelegate::Build()
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(right, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(window);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow(cancel));
     window->setFixedWidth(kWindowWidth);
     m_progressWindow = window;
     m_btnCancel = cancel;

@@ -24,8 +24,6 @@ class ProgressDelegate : public QObject
 public:
     explicit ProgressDelegate(QObject* parent = nullptr);
     ~ProgressDelegate() override;
-    ProgressDelegate(const ProgressDelegate&) = delete;
-    ProgressDelegate& operator=(const ProgressDelegate&) = delete;
 
     // Translated, made key and put in front.
     void showWindow();

@@ -49,29 +49,18 @@ QWidget* ZRKConverter::progressWindow()
 {
     if (m_progressWindow != nullptr)
         return m_progressWindow;
-    auto* window = new QWidget;
-    MakeToolWindow(window);
-    window->setObjectName(QStringLiteral("conversionProgressWindow"));
-    window->setWindowTitle(QStringLiteral("Converting"));
+    QWidget* window = NewToolWindow(QStringLiteral("conversionProgressWindow"), QStringLiteral("Converting"));
     auto* text = new QLabel(QStringLiteral("Converting a file of an older version of Vantrica..."), window);
-    auto* indicator = new QProgressBar(window);
-    indicator->setObjectName(QStringLiteral("progressIndicator"));
+    QProgressBar* indicator = NewNamedBar(QStringLiteral("progressIndicator"), window);
     indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    auto* help = new QPushButton(QStringLiteral("Help"), window);
-    help->setObjectName(QStringLiteral("helpButton"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), window);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* help = NewNamedButton(QStringLiteral("Help"), QStringLiteral("helpButton"), window);
+    QPushButton* cancel = NewNamedButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), window);
     connect(help, &QPushButton::clicked, this, &ZRKConverter::onHelp);
     connect(cancel, &QPushButton::clicked, this, &ZRKConverter::cancelConversion);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(text);
     layout->addWidget(indicator);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow(cancel, help));
     m_progressWindow = window;
     m_progressIndicator = indicator;
     return window;

@@ -37,8 +37,6 @@ public:
     explicit ZRKConverter(ILinkOpener* opener, std::function<QWidget*()> parentWindow = {},
                           const CSettings* settings = nullptr, QObject* parent = nullptr);
     ~ZRKConverter() override;
-    ZRKConverter(const ZRKConverter&) = delete;
-    ZRKConverter& operator=(const ZRKConverter&) = delete;
 
     // The application delegate's instance; none before it made one.
     static ZRKConverter* sharedZRKConverter();

@@ -15,6 +15,7 @@
 #include "foundation/OrvelFilePath.h"
 #include "gallery/model/GalleryCachedObject.h"
 #include "gallery/display/GalleryShortcutMenu.h"
+#include "shell/NonCopyable.h"
 
 #include <QRect>
 #include <QString>
@@ -57,7 +58,7 @@ enum class eGalleryEditAction : int
     Other,
 };
 
-class CGalleryCommands
+class CGalleryCommands : private CNonCopyable
 {
 public:
     using eItem = CGalleryShortcutMenu::eGalleryShortcutMenuItem;
@@ -65,8 +66,6 @@ public:
 
     explicit CGalleryCommands(CGalleryWnd& window);
     ~CGalleryCommands();
-    CGalleryCommands(const CGalleryCommands&) = delete;
-    CGalleryCommands& operator=(const CGalleryCommands&) = delete;
 
     // The lines of the menu for the states, in three groups with the
     // separators between them (never two in a row, none last); the

@@ -120,8 +120,6 @@ class CGalleryDialogController : public QObject
 public:
     explicit CGalleryDialogController(CGalleryWnd* galleryWnd);
     ~CGalleryDialogController() override;
-    CGalleryDialogController(const CGalleryDialogController&) = delete;
-    CGalleryDialogController& operator=(const CGalleryDialogController&) = delete;
 
     CGalleryWnd* galleryWnd() const { return m_pGalleryWnd; }
     void setGalleryWnd(CGalleryWnd* window) { m_pGalleryWnd = window; }

@@ -8,17 +8,16 @@
 #pragma once
 
 #include "docwindow/gallery/GalleryDisplayArea.h"
+#include "shell/NonCopyable.h"
 
 class CGalleryDisplaySet;
 
-class CGalleryDisplayCommands
+class CGalleryDisplayCommands : private CNonCopyable
 {
 public:
     // The owner (none: every command is dropped) and the area, the
     // commands' sender, are not owned.
     CGalleryDisplayCommands(IGalleryDisplayOwner* owner, CGalleryDisplaySet& displays, QWidget* area);
-    CGalleryDisplayCommands(const CGalleryDisplayCommands&) = delete;
-    CGalleryDisplayCommands& operator=(const CGalleryDisplayCommands&) = delete;
 
     void cut();
     void copy();

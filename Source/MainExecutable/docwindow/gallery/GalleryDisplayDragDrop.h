@@ -8,6 +8,7 @@
 #pragma once
 
 #include "docwindow/gallery/GalleryDisplayArea.h"
+#include "shell/NonCopyable.h"
 
 #include <Qt>
 
@@ -16,14 +17,12 @@
 class CGalleryDisplaySet;
 class QObject;
 
-class CGalleryDisplayDragDrop
+class CGalleryDisplayDragDrop : private CNonCopyable
 {
 public:
     // The owner (none: drops are refused) is not owned; a drag's QDrag
     // belongs to source.
     CGalleryDisplayDragDrop(IGalleryDisplayOwner* owner, CGalleryDisplaySet& displays, QObject* source);
-    CGalleryDisplayDragDrop(const CGalleryDisplayDragDrop&) = delete;
-    CGalleryDisplayDragDrop& operator=(const CGalleryDisplayDragDrop&) = delete;
 
     // Drags the shown display's selected items and returns when the drag
     // has ended.

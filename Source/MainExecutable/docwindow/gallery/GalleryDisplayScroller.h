@@ -6,6 +6,7 @@
 #pragma once
 
 #include "drawing/RectF.h"
+#include "shell/NonCopyable.h"
 
 #include <functional>
 
@@ -13,15 +14,13 @@ class CGalleryDisplaySet;
 class QScrollArea;
 class QWidget;
 
-class CGalleryDisplayScroller
+class CGalleryDisplayScroller : private CNonCopyable
 {
 public:
     // The area and its scroll area (none while it has none or it is going)
     // are not owned; refresh repaints the area.
     CGalleryDisplayScroller(CGalleryDisplaySet& displays, QWidget* area, std::function<QScrollArea*()> scrollArea,
                             std::function<void()> refresh);
-    CGalleryDisplayScroller(const CGalleryDisplayScroller&) = delete;
-    CGalleryDisplayScroller& operator=(const CGalleryDisplayScroller&) = delete;
 
     // A navigation key (Qt's code): true when it is one, and it was handed
     // to the shown items.

@@ -12,6 +12,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "gallery/display/GalleryShortcutMenu.h"
+#include "shell/NonCopyable.h"
 
 #include <mutex>
 
@@ -31,7 +32,7 @@ class IGalleryDisplayWnd;
 class KXBitmap;
 struct CGalleryObject;
 
-class CGalleryDisplaySet
+class CGalleryDisplaySet : private CNonCopyable
 {
 public:
     // The waiting display's animation step, in milliseconds.
@@ -42,8 +43,6 @@ public:
 
     CGalleryDisplaySet() = default;
     ~CGalleryDisplaySet();
-    CGalleryDisplaySet(const CGalleryDisplaySet&) = delete;
-    CGalleryDisplaySet& operator=(const CGalleryDisplaySet&) = delete;
 
     std::recursive_mutex& lock() { return m_lock; }
     // The display shown, or none.

@@ -1,5 +1,6 @@
 #include "docwindow/gallery/GalleryDisplayWnd.h"
 
+#include "docwindow/CopyDrops.h"
 #include "docwindow/gallery/GalleryDisplayWndSink.h"
 #include "drawing/CairoPointers.h"
 #include "drawing/KXBrush.h"
@@ -446,32 +447,17 @@ void CGalleryDisplayWnd::mouseReleaseEvent(QMouseEvent* event)
 
 void CGalleryDisplayWnd::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_dragDrop.enter()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    AnswerAsCopy(event, m_dragDrop.enter());
 }
 
 void CGalleryDisplayWnd::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!m_dragDrop.acceptsDrop()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    AnswerAsCopy(event, m_dragDrop.acceptsDrop());
 }
 
 void CGalleryDisplayWnd::dropEvent(QDropEvent* event)
 {
-    if (m_dragDrop.drop(event->mimeData())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    AnswerAsCopy(event, m_dragDrop.drop(event->mimeData()));
 }
 
 // ------------------------------------------------------- commands, focus

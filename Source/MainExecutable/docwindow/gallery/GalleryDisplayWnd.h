@@ -57,8 +57,6 @@ public:
     // link opener are not owned; either may be null.
     CGalleryDisplayWnd(IGalleryDisplayOwner* owner, ILinkOpener* opener, QWidget* parent = nullptr);
     ~CGalleryDisplayWnd() override;
-    CGalleryDisplayWnd(const CGalleryDisplayWnd&) = delete;
-    CGalleryDisplayWnd& operator=(const CGalleryDisplayWnd&) = delete;
 
     // From now on no engine notification reaches the area.
     void detachFromGallery();

@@ -8,32 +8,39 @@
 
 #include <utility>
 
+namespace {
+
+// A command of the tree's shortcut menu, in the tree's context.
+void RunOnTree(CGalleryCommands& commands, CGalleryCommands::eItem item)
+{
+    commands.switchToTreeContext();
+    commands.run(item);
+}
+
+} // namespace
+
 CGalleryEditMenu::CGalleryEditMenu(CGalleryCommands& commands, CGalleryDisplayWnd& displayWnd)
     : m_commands(commands), m_displayWnd(displayWnd)
 {}
 
 void CGalleryEditMenu::cut()
 {
-    m_commands.switchToTreeContext();
-    m_commands.run(CGalleryShortcutMenu::eItemCut);
+    RunOnTree(m_commands, CGalleryShortcutMenu::eItemCut);
 }
 
 void CGalleryEditMenu::copy()
 {
-    m_commands.switchToTreeContext();
-    m_commands.run(CGalleryShortcutMenu::eItemCopy);
+    RunOnTree(m_commands, CGalleryShortcutMenu::eItemCopy);
 }
 
 void CGalleryEditMenu::paste()
 {
-    m_commands.switchToTreeContext();
-    m_commands.run(CGalleryShortcutMenu::eItemPaste);
+    RunOnTree(m_commands, CGalleryShortcutMenu::eItemPaste);
 }
 
 void CGalleryEditMenu::deleteSelection()
 {
-    m_commands.switchToTreeContext();
-    m_commands.run(CGalleryShortcutMenu::eItemDelete);
+    RunOnTree(m_commands, CGalleryShortcutMenu::eItemDelete);
 }
 
 bool CGalleryEditMenu::validateMenuItem(eGalleryEditAction action)

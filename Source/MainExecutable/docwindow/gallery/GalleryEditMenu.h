@@ -5,19 +5,19 @@
 // states say whether the menu items are enabled. Main thread only.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <QString>
 
 class CGalleryCommands;
 class CGalleryDisplayWnd;
 enum class eGalleryEditAction : int;
 
-class CGalleryEditMenu
+class CGalleryEditMenu : private CNonCopyable
 {
 public:
     // Neither is owned.
     CGalleryEditMenu(CGalleryCommands& commands, CGalleryDisplayWnd& displayWnd);
-    CGalleryEditMenu(const CGalleryEditMenu&) = delete;
-    CGalleryEditMenu& operator=(const CGalleryEditMenu&) = delete;
 
     // The Edit menu's actions by name ("cut:", "copy:", "paste:",
     // "delete:", "selectAll:"); Other for the rest.

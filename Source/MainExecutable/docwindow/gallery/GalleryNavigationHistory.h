@@ -13,21 +13,20 @@
 #pragma once
 
 #include "foundation/AtlString.h"
+#include "shell/NonCopyable.h"
 
 #include <cstdint>
 
 struct CGalleryObject;
 
-class CGalleryNavigationHistory
+class CGalleryNavigationHistory : private CNonCopyable
 {
 public:
-    class HistoryItem
+    class HistoryItem : private CNonCopyable
     {
     public:
         HistoryItem();
         virtual ~HistoryItem();
-        HistoryItem(const HistoryItem&) = delete;
-        HistoryItem& operator=(const HistoryItem&) = delete;
 
         // Records the object: a folder, organization or collection by
         // identifier; the search results with the current search text; any
@@ -57,8 +56,6 @@ public:
 
     CGalleryNavigationHistory();
     virtual ~CGalleryNavigationHistory();
-    CGalleryNavigationHistory(const CGalleryNavigationHistory&) = delete;
-    CGalleryNavigationHistory& operator=(const CGalleryNavigationHistory&) = delete;
 
     bool CanGoBack() const { return m_count >= 2; }
     void RemoveAll();

@@ -14,6 +14,7 @@
 #include "foundation/OrvelFilePath.h"
 #include "docwindow/gallery/GalleryContentLocations.h"
 #include "foundation/WinTypes.h"
+#include "shell/NonCopyable.h"
 
 #include <QPointer>
 #include <QString>
@@ -26,13 +27,11 @@ class IVantricaDocument;
 class QMenu;
 class QWidget;
 
-class CGalleryOptionsMenu
+class CGalleryOptionsMenu : private CNonCopyable
 {
 public:
     explicit CGalleryOptionsMenu(CGalleryWnd& window);
     ~CGalleryOptionsMenu();
-    CGalleryOptionsMenu(const CGalleryOptionsMenu&) = delete;
-    CGalleryOptionsMenu& operator=(const CGalleryOptionsMenu&) = delete;
 
     // The menu for the panel's document now (the caller owns it).
     QMenu* makeMenu();

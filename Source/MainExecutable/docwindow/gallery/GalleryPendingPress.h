@@ -9,6 +9,7 @@
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
 #include "pageview/DragDetector.h"
+#include "shell/NonCopyable.h"
 
 #include <QPointF>
 
@@ -17,7 +18,7 @@
 class QObject;
 class QTimer;
 
-class CGalleryPendingPress
+class CGalleryPendingPress : private CNonCopyable
 {
 public:
     // The press at the point (in the area), exclusive or added to the
@@ -26,8 +27,6 @@ public:
 
     // The timer that watches a held button is a child of timerParent.
     CGalleryPendingPress(QObject* timerParent, CDecide decide);
-    CGalleryPendingPress(const CGalleryPendingPress&) = delete;
-    CGalleryPendingPress& operator=(const CGalleryPendingPress&) = delete;
 
     // A first press: it waits (screen is the pointer on the screen).
     void start(const PointF& point, bool exclusive, const QPointF& screen);

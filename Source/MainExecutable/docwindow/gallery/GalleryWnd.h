@@ -51,8 +51,6 @@ public:
     // Makes the panes and the sink (registered with the engine).
     explicit CGalleryWnd(QWidget* parent = nullptr);
     ~CGalleryWnd() override;
-    CGalleryWnd(const CGalleryWnd&) = delete;
-    CGalleryWnd& operator=(const CGalleryWnd&) = delete;
 
     // Start-up: button pictures, the empty tree, the waiting display, the
     // engine started (by the first window) and, when it has already

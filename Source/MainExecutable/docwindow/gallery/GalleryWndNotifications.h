@@ -9,18 +9,17 @@
 #pragma once
 
 #include "foundation/AtlArray.h"
+#include "shell/NonCopyable.h"
 
 #include <functional>
 
 class CGalleryWnd;
 struct CGalleryObject;
 
-class CGalleryWndNotifications
+class CGalleryWndNotifications : private CNonCopyable
 {
 public:
     explicit CGalleryWndNotifications(CGalleryWnd& window);
-    CGalleryWndNotifications(const CGalleryWndNotifications&) = delete;
-    CGalleryWndNotifications& operator=(const CGalleryWndNotifications&) = delete;
 
     // The dispatch of each notification reason.
     void galleryNotify(int reason, CAtlArray<CGalleryObject*>* objects);

@@ -7,18 +7,17 @@
 #pragma once
 
 #include "docwindow/gallery/GalleryNavigationHistory.h"
+#include "shell/NonCopyable.h"
 
 #include <QString>
 
 class CGalleryWnd;
 struct CGalleryObject;
 
-class CGalleryWndSearch
+class CGalleryWndSearch : private CNonCopyable
 {
 public:
     explicit CGalleryWndSearch(CGalleryWnd& window);
-    CGalleryWndSearch(const CGalleryWndSearch&) = delete;
-    CGalleryWndSearch& operator=(const CGalleryWndSearch&) = delete;
 
     // The search box's text, when there is one.
     void performSearch(const QString& text);

@@ -12,6 +12,7 @@
 
 #include "foundation/AtlArray.h"
 #include "gallery/model/GalleryObserver.h"
+#include "shell/NonCopyable.h"
 
 #include <memory>
 
@@ -51,13 +52,11 @@ private:
 // except while it handles a notification that another thread raised. That
 // thread may hold the lock and waits for the handling (taking the lock then
 // would wait for ever); it keeps the objects alive meanwhile. Main thread.
-class CGalleryReadScope
+class CGalleryReadScope : private CNonCopyable
 {
 public:
     CGalleryReadScope();
     ~CGalleryReadScope();
-    CGalleryReadScope(const CGalleryReadScope&) = delete;
-    CGalleryReadScope& operator=(const CGalleryReadScope&) = delete;
 
     // Whether a notification of another thread is being handled now.
     static bool IsHandlingForeignNotification();
@@ -70,13 +69,11 @@ private:
 // lock only when the lock is free at once (or reading is allowed anyway, as
 // in CGalleryReadScope). Waiting would turn the event loop, and a paint
 // nested in a paint breaks the outer one. Main thread.
-class CGalleryTryReadScope
+class CGalleryTryReadScope : private CNonCopyable
 {
 public:
     CGalleryTryReadScope();
     ~CGalleryTryReadScope();
-    CGalleryTryReadScope(const CGalleryTryReadScope&) = delete;
-    CGalleryTryReadScope& operator=(const CGalleryTryReadScope&) = delete;
 
     // Whether the engine's objects may be read now.
     bool CanRead() const { return m_bCanRead; }

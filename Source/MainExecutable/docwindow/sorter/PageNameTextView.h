@@ -17,8 +17,6 @@ class PageNameTextView : public QLineEdit
 public:
     explicit PageNameTextView(const QRect& frame, QWidget* parent = nullptr);
     ~PageNameTextView() override;
-    PageNameTextView(const PageNameTextView&) = delete;
-    PageNameTextView& operator=(const PageNameTextView&) = delete;
 
     // Makes it editable with its text selected.
     void initPageNameTextView();

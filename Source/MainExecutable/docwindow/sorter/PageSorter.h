@@ -69,8 +69,6 @@ class CVantricaSidePageSorter : public QAbstractScrollArea, public ISidePanelPan
 public:
     explicit CVantricaSidePageSorter(QWidget* parent = nullptr);
     ~CVantricaSidePageSorter() override;
-    CVantricaSidePageSorter(const CVantricaSidePageSorter&) = delete;
-    CVantricaSidePageSorter& operator=(const CVantricaSidePageSorter&) = delete;
 
     void setWindowLink(std::unique_ptr<IPageSorterWindow> window);
     IPageSorterWindow* windowLink() const { return m_window.get(); }

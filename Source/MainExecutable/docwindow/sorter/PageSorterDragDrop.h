@@ -9,6 +9,7 @@
 
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
+#include "shell/NonCopyable.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -23,7 +24,7 @@ class QDropEvent;
 class QMimeData;
 class QObject;
 
-class CPageSorterDragDrop
+class CPageSorterDragDrop : private CNonCopyable
 {
 public:
     enum class eDragOrigin {
@@ -34,8 +35,6 @@ public:
 
     explicit CPageSorterDragDrop(CVantricaSidePageSorter& sorter) : m_sorter(sorter) {}
     ~CPageSorterDragDrop();
-    CPageSorterDragDrop(const CPageSorterDragDrop&) = delete;
-    CPageSorterDragDrop& operator=(const CPageSorterDragDrop&) = delete;
 
     // The place a dragged page would go, or the page pressed last; -1 for
     // none.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "libVantricaDocument/DocumentTypes.h"
+#include "shell/NonCopyable.h"
 
 #include <QString>
 
@@ -17,15 +18,13 @@ class QPoint;
 class QRect;
 class RightClickButton;
 
-class CPageSorterMenu
+class CPageSorterMenu : private CNonCopyable
 {
 public:
     static constexpr int kMenuButtonSize = 16;
 
     explicit CPageSorterMenu(CVantricaSidePageSorter& sorter);
     ~CPageSorterMenu();
-    CPageSorterMenu(const CPageSorterMenu&) = delete;
-    CPageSorterMenu& operator=(const CPageSorterMenu&) = delete;
 
     QMenu* contextMenu() const { return m_contextMenu; }
     // None until the current page is first drawn.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "libVantricaDocument/DocumentTypes.h"
+#include "shell/NonCopyable.h"
 
 #include <QPointer>
 
@@ -12,7 +13,7 @@ class PageNameTextView;
 class QPoint;
 class QRect;
 
-class CPageSorterRename
+class CPageSorterRename : private CNonCopyable
 {
 public:
     // The editor and the double click use cells at most this wide.
@@ -25,8 +26,6 @@ public:
     explicit CPageSorterRename(CVantricaSidePageSorter& sorter) : m_sorter(sorter) {}
     // A running editor goes with the sorter.
     ~CPageSorterRename();
-    CPageSorterRename(const CPageSorterRename&) = delete;
-    CPageSorterRename& operator=(const CPageSorterRename&) = delete;
 
     // A rename runs somewhere in the program.
     static bool isRenaming() { return bInEdit; }

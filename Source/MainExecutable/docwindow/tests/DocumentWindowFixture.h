@@ -11,6 +11,7 @@
 #include "shell/Settings.h"
 
 #include "DocWindowFakes.h"
+#include "DocumentTestBase.h"
 
 #include "docwindow/TestSupport/RecordingBoard.h"
 
@@ -26,13 +27,11 @@
 #include <string>
 #include <vector>
 
-class DocumentWindowFixture : public PreferenceFoldersTest
+class DocumentWindowFixture : public DocumentTestBase
 {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
         services.view.pageFactory = &pages;
         services.view.platform = &platform;
         services.view.settings = &appSettings;
@@ -73,12 +72,6 @@ protected:
         return window;
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingLog log;
-    CFakeApplication application;
-    CScriptedPrompts prompts;
-    CRecordingOpener opener;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CEnginePageFactory pages;

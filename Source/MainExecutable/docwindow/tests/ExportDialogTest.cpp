@@ -1,7 +1,9 @@
 #include "docwindow/ExportDialog.h"
 
 #include "DocWindowFakes.h"
+#include "DocumentTestBase.h"
 #include "DocumentWindowFixture.h"
+#include "shell/NonCopyable.h"
 #include "shell/Settings.h"
 
 #include "TestSupport/PreferenceFolders.h"
@@ -33,13 +35,11 @@ namespace {
 const QString kFailure =
     QStringLiteral("Cannot export the file you selected. Make sure you have permission to save to that folder.");
 
-class ExportDialogTest : public PreferenceFoldersTest
+class ExportDialogTest : public DocumentTestBase
 {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
         ASSERT_TRUE(out.IsReady());
         holder = std::make_unique<CMacOSXVantricaDocument>(nullptr, &application, &prompts, &opener, nullptr);
         ASSERT_TRUE(holder->IsReady());
@@ -99,12 +99,7 @@ protected:
                controller->accessoryView()->parentWidget() == controller->savePanel();
     }
 
-    ScratchFolder temp;
     ScratchFolder out;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CFakeApplication application;
-    CScriptedPrompts prompts;
-    CRecordingOpener opener;
     std::unique_ptr<CMacOSXVantricaDocument> holder;
     CSettings settings;
     QWidget window;
@@ -267,7 +262,7 @@ public:
 
 // The interface's language as the user's locale names it, read afresh, for
 // the test's life.
-class CInterfaceLanguage
+class CInterfaceLanguage : private CNonCopyable
 {
 public:
     explicit CInterfaceLanguage(const char* locale)
@@ -281,8 +276,6 @@ public:
         m_environment.reset();
         CMacGUILangSettings::Reset();
     }
-    CInterfaceLanguage(const CInterfaceLanguage&) = delete;
-    CInterfaceLanguage& operator=(const CInterfaceLanguage&) = delete;
 
 private:
     std::optional<EnvironmentGuard> m_environment;

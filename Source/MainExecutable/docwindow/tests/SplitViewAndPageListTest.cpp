@@ -5,6 +5,7 @@
 #include "docwindow/VantricaSplitView.h"
 
 #include "DocWindowFakes.h"
+#include "DocumentTestBase.h"
 
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
@@ -57,13 +58,11 @@ TEST(SidePanelWidthsTest, SorterWidthsSnapToTheNearestColumnGalleryWidthsToTheMi
     }
 }
 
-class PageListDataSourceTest : public PreferenceFoldersTest
+class PageListDataSourceTest : public DocumentTestBase
 {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
         holder = std::make_unique<CMacOSXVantricaDocument>(nullptr, &application, &prompts, &opener, nullptr);
         ASSERT_TRUE(holder->IsReady());
         document = holder->GetDocument();
@@ -79,12 +78,6 @@ protected:
         }
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingLog log;
-    CFakeApplication application;
-    CScriptedPrompts prompts;
-    CRecordingOpener opener;
     std::unique_ptr<CMacOSXVantricaDocument> holder;
     IVantricaDocument* document = nullptr;
 };

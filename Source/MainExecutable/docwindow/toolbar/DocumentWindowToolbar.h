@@ -6,6 +6,7 @@
 
 #include "docwindow/toolbar/ToolbarController.h"
 #include "docwindow/toolbar/ToolbarPlacement.h"
+#include "shell/NonCopyable.h"
 
 #include <functional>
 #include <memory>
@@ -15,15 +16,13 @@ class CToolManager;
 class IToolMenuManager;
 class QMainWindow;
 
-class CDocumentWindowToolbar
+class CDocumentWindowToolbar : private CNonCopyable
 {
 public:
     CDocumentWindowToolbar();
     // The placement goes first, then the controller, which writes the
     // toolbar's arrangement as it goes.
     ~CDocumentWindowToolbar();
-    CDocumentWindowToolbar(const CDocumentWindowToolbar&) = delete;
-    CDocumentWindowToolbar& operator=(const CDocumentWindowToolbar&) = delete;
 
     // Makes the toolbar at the top of the window, with the user's
     // arrangement. viewMoved runs after the toolbar changed sides; the

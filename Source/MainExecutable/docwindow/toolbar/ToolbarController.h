@@ -74,8 +74,6 @@ public:
     // tools (not owned, may be null) gives the tool menus their variants.
     explicit ToolbarController(IToolMenuManager* tools = nullptr, QObject* parent = nullptr);
     ~ToolbarController() override;
-    ToolbarController(const ToolbarController&) = delete;
-    ToolbarController& operator=(const ToolbarController&) = delete;
 
     // Adds the items of the kind, then gives the toolbar its default items.
     virtual QToolBar* createToolbar();

@@ -5,6 +5,8 @@
 // minimum sizes to the small and the regular size mode.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ class QAction;
 class QToolBar;
 class VQToolButton;
 
-class CToolbarItemSet
+class CToolbarItemSet : private CNonCopyable
 {
 public:
     // The pull-down items' minimum sizes, with and without a menu, in the
@@ -24,8 +26,6 @@ public:
     static constexpr QSize kPulldownSize{24, 24};
 
     CToolbarItemSet() = default;
-    CToolbarItemSet(const CToolbarItemSet&) = delete;
-    CToolbarItemSet& operator=(const CToolbarItemSet&) = delete;
 
     // Holds the item under the identifier; an action held there before is
     // deleted. A button (none for a plain item) is kept beside it.

@@ -7,13 +7,14 @@
 #pragma once
 
 #include "controls/TimedPopUpMenuButton.h"
+#include "shell/NonCopyable.h"
 
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
 
-class CToolbarRedock
+class CToolbarRedock : private CNonCopyable
 {
 public:
     // After a size change at the bottom, the toolbar goes back this late.
@@ -21,8 +22,6 @@ public:
 
     // The move is what runs when the deadline has passed.
     explicit CToolbarRedock(std::function<void()> move);
-    CToolbarRedock(const CToolbarRedock&) = delete;
-    CToolbarRedock& operator=(const CToolbarRedock&) = delete;
 
     // Starts the delay (again, when one runs).
     void Schedule();

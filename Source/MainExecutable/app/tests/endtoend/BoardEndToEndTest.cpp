@@ -13,12 +13,8 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
         GTEST_SKIP() << "python3 not found: the fake board service cannot run";
     if (!SocketLibTest::LoopbackMulticastWorks())
         GTEST_SKIP() << "this machine does not carry multicast on the loopback interface";
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
-    if (HasFatalFailure())
-        return;
     QImage before;
-    WaitForFreshWindow(&before);
+    StartOnTheLesson(&before);
     ASSERT_FALSE(HasFatalFailure());
     // The window's mediation gives the page to the board once the mouse
     // moves over it while no selection tool is chosen: the Draw menu's pen,
@@ -89,25 +85,22 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
         << "no ink along the board's stroke";
 
     // Saved and read back: one pen stroke as long as the one drawn.
-    std::vector<std::vector<PageObject>> pages;
-    SaveQuitAndRead(&pages);
+    PageObject only;
+    SaveQuitAndReadTheOnlyObject(&only);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0].size(), 1u);
-    EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
-    EXPECT_GT(pages[0][0].right - pages[0][0].left, 100.0f);
-    EXPECT_LT(pages[0][0].bottom - pages[0][0].top, 30.0f);
+    EXPECT_EQ(only.type, ANNOTATION_PEN);
+    EXPECT_GT(only.right - only.left, 100.0f);
+    EXPECT_LT(only.bottom - only.top, 30.0f);
 
     // The same by the outside tools: unzip takes the package apart and
     // xmllint finds the one page's one stroke.
     QTemporaryDir unpacked;
     ASSERT_TRUE(unpacked.isValid());
-    int status = -1;
-    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()},
-               &status);
-    ASSERT_EQ(status, 0) << "unzip cannot take the saved lesson apart";
+    UnpackLesson(unpacked.path());
+    ASSERT_FALSE(HasFatalFailure());
     const QStringList svgPages = QDir(unpacked.path()).entryList({QStringLiteral("*.svg")}, QDir::Files);
     ASSERT_EQ(svgPages.size(), 1) << svgPages.join(QLatin1Char(' ')).toStdString();
+    int status = -1;
     const QString strokes =
         RunAndRead(QStringLiteral("xmllint"),
                    {QStringLiteral("--xpath"), QStringLiteral("count(//*[local-name()='polyline'])"),

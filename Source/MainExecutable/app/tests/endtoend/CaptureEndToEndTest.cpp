@@ -203,10 +203,8 @@ TEST_F(ProgramEndToEnd, StaysSilentWithoutTheCaptureProgram)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(m_display->VisibleWindows(QStringLiteral(".+")), windows) << m_display->DescribeWindows().toStdString();
 
-    std::vector<std::vector<PageObject>> pages;
-    SaveQuitAndRead(&pages);
+    PageObject only;
+    SaveQuitAndReadTheOnlyObject(&only);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0].size(), 1u);
-    EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
+    EXPECT_EQ(only.type, ANNOTATION_PEN);
 }

@@ -23,12 +23,8 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     EXPECT_TRUE(m_display->VisibleWindows(QStringLiteral("^Open$")).empty()) << "the open panel stayed";
 
     // Draw › Pen opens the pens beside it; the first is the black one.
-    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
+    DrawTheStrokeWithThePenTool({220, 400, 580});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"), [&](const QImage& image) {
-        return InkAtEach(image, {220, 400, 580}, kStrokeY);
-    })) << "no ink along the drawn stroke";
 
     // Save asks where; the lesson goes there and nowhere else.
     ASSERT_TRUE(Focus());

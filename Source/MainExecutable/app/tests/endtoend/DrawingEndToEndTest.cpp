@@ -23,13 +23,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_FALSE(HasFatalFailure());
     const QRect trialBand = StrokeBand(kStrokeLeft + 50, kStrokeRight - 50, kTrialStrokeY);
     const auto blueCount = [&](const QImage& image) {
-        int count = 0;
-        for (int y = trialBand.top(); y <= trialBand.bottom(); y++)
-            for (int x = trialBand.left(); x <= trialBand.right(); x++) {
-                const QRgb pixel = image.pixel(x, y);
-                count += qBlue(pixel) > 150 && qRed(pixel) < 100 && qGreen(pixel) < 100 ? 1 : 0;
-            }
-        return count;
+        return PixelCount(image, trialBand,
+                          [](QRgb pixel) { return qBlue(pixel) > 150 && qRed(pixel) < 100 && qGreen(pixel) < 100; });
     };
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft + 50, kTrialStrokeY}, {kStrokeRight - 50, kTrialStrokeY}}));
     EXPECT_TRUE(WaitForScreen(
@@ -295,22 +290,13 @@ TEST_F(ProgramEndToEnd, DrawsAndErasesWithTheToolbarsButtons)
 // The item's key, Control-Shift-I, opens the window with the menu closed.
 TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
 {
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
-    if (HasFatalFailure())
-        return;
     QImage screen;
-    WaitForFreshWindow(&screen);
+    StartOnTheLesson(&screen);
     ASSERT_FALSE(HasFatalFailure());
     const QRect band = StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY);
     const auto redCount = [&](const QImage& image) {
-        int count = 0;
-        for (int y = band.top(); y <= band.bottom(); y++)
-            for (int x = band.left(); x <= band.right(); x++) {
-                const QRgb pixel = image.pixel(x, y);
-                count += qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100 ? 1 : 0;
-            }
-        return count;
+        return PixelCount(image, band,
+                          [](QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100; });
     };
     DrawTheStrokeWithThePenTool();
     if (HasFatalFailure())

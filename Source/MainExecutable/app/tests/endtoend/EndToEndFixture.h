@@ -530,6 +530,18 @@ protected:
 
     // Saves the lesson and quits, then reads the saved lesson's pages back.
     void SaveQuitAndRead(std::vector<std::vector<PageObject>>* pages);
+    // The same for a lesson that must hold one page with one object: that
+    // object.
+    void SaveQuitAndReadTheOnlyObject(PageObject* only);
+
+    // Takes the saved lesson apart into the folder, as another program
+    // reads it: with unzip.
+    void UnpackLesson(const QString& folder)
+    {
+        int exitCode = -1;
+        RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), folder}, &exitCode);
+        ASSERT_EQ(exitCode, 0) << "unzip cannot take the saved lesson apart";
+    }
 
     // Saves the lesson and quits, then unpacks the saved lesson into the
     // scratch folder: its files whose names match the pattern.
@@ -540,9 +552,8 @@ protected:
         Quit();
         ASSERT_FALSE(HasFatalFailure());
         const QString tree = m_root + QStringLiteral("/saved");
-        int exitCode = -1;
-        RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), tree}, &exitCode);
-        ASSERT_EQ(exitCode, 0);
+        UnpackLesson(tree);
+        ASSERT_FALSE(HasFatalFailure());
         QDirIterator found(tree, {pattern}, QDir::Files, QDirIterator::Subdirectories);
         while (found.hasNext())
             files->append(found.next());
@@ -698,14 +709,14 @@ protected:
     }
 
     // The pen tool from the Draw menu, and the stroke across the page with
-    // it, shown.
-    void DrawTheStrokeWithThePenTool()
+    // it, shown: ink at each of the places along it.
+    void DrawTheStrokeWithThePenTool(const std::vector<int>& inkAt = {260, 400, 540})
     {
         ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
         ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"), [&](const QImage& image) {
-            return InkAtEach(image, {260, 400, 540}, kStrokeY);
+            return InkAtEach(image, inkAt, kStrokeY);
         })) << "no ink along the drawn stroke";
     }
 
@@ -1128,6 +1139,16 @@ inline void ProgramEndToEnd::SaveQuitAndRead(std::vector<std::vector<PageObject>
     bool read = false;
     *pages = ReadLesson(m_lesson, &read);
     ASSERT_TRUE(read) << "the saved lesson cannot be opened";
+}
+
+inline void ProgramEndToEnd::SaveQuitAndReadTheOnlyObject(PageObject* only)
+{
+    std::vector<std::vector<PageObject>> pages;
+    SaveQuitAndRead(&pages);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 1u);
+    *only = pages[0][0];
 }
 
 // A lesson whose pages each show one black square: the first page's in

@@ -135,10 +135,8 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     // The same in the package's page, as another program reads it.
     QTemporaryDir unpacked;
     ASSERT_TRUE(unpacked.isValid());
-    int status = -1;
-    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()},
-               &status);
-    ASSERT_EQ(status, 0) << "unzip cannot take the saved lesson apart";
+    UnpackLesson(unpacked.path());
+    ASSERT_FALSE(HasFatalFailure());
     QStringList linkedPages;
     QDirIterator svgFiles(unpacked.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
     while (svgFiles.hasNext()) {

@@ -109,13 +109,11 @@ TEST_F(ProgramEndToEnd, RecognizesHandwritingWrittenWithTheMouseThroughTheObject
         return InkCount(image, kBelowTheHsBar) == 0;
     })) << "the H's right stroke is still shown";
 
-    std::vector<std::vector<PageObject>> pages;
-    SaveQuitAndRead(&pages);
+    PageObject only;
+    SaveQuitAndReadTheOnlyObject(&only);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0].size(), 1u);
-    EXPECT_EQ(pages[0][0].type, ANNOTATION_TEXT);
-    EXPECT_EQ(pages[0][0].text, "HI");
+    EXPECT_EQ(only.type, ANNOTATION_TEXT);
+    EXPECT_EQ(only.text, "HI");
 }
 
 // Two words on the page, both selected with a rectangle: their menu's

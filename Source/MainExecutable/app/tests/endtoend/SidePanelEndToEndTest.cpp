@@ -129,11 +129,9 @@ TEST_F(ProgramEndToEnd, DragsAGalleryThumbnailOntoThePageAndSavesIt)
     EXPECT_TRUE(WaitForScreen(QStringLiteral("picture on the page"), [](const QImage& image) {
         return ColourCount(image, kPageView, kGalleryGreen, 12) > 2000;
     })) << "the dragged item does not show on the page";
-    std::vector<std::vector<PageObject>> pages;
-    SaveQuitAndRead(&pages);
+    PageObject only;
+    SaveQuitAndReadTheOnlyObject(&only);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0].size(), 1u);
-    EXPECT_EQ(pages[0][0].type, ANNOTATION_RASTER_IMAGE);
-    EXPECT_GT(pages[0][0].right - pages[0][0].left, 50.0f);
+    EXPECT_EQ(only.type, ANNOTATION_RASTER_IMAGE);
+    EXPECT_GT(only.right - only.left, 50.0f);
 }

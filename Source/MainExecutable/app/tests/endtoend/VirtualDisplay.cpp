@@ -337,12 +337,7 @@ namespace ScreenRegions {
 
 int InkCount(const QImage& image, const QRect& region)
 {
-    const QRect r = Clipped(image, region);
-    int count = 0;
-    for (int y = r.top(); y <= r.bottom(); y++)
-        for (int x = r.left(); x <= r.right(); x++)
-            count += IsInk(image.pixel(x, y)) ? 1 : 0;
-    return count;
+    return PixelCount(image, region, IsInk);
 }
 
 QRect InkBounds(const QImage& image, const QRect& region)
@@ -358,17 +353,10 @@ QRect InkBounds(const QImage& image, const QRect& region)
 
 int ColourCount(const QImage& image, const QRect& region, QRgb colour, int tolerance)
 {
-    const QRect r = Clipped(image, region);
-    int count = 0;
-    for (int y = r.top(); y <= r.bottom(); y++) {
-        for (int x = r.left(); x <= r.right(); x++) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
-                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
-                count++;
-        }
-    }
-    return count;
+    return PixelCount(image, region, [colour, tolerance](QRgb p) {
+        return std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
+    });
 }
 
 int WhiteBlockCount(const QImage& image, const QRect& column, int minimumWhite, int minimumRows)

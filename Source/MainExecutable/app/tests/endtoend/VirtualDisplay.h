@@ -5,6 +5,8 @@
 // to look at.
 #pragma once
 
+#include "shell/NonCopyable.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -28,14 +30,12 @@ struct DisplayTools
 
 struct xcb_connection_t;
 
-class CVirtualDisplay
+class CVirtualDisplay : private CNonCopyable
 {
 public:
     // Connects to the display that DISPLAY names.
     explicit CVirtualDisplay(DisplayTools tools);
     ~CVirtualDisplay();
-    CVirtualDisplay(const CVirtualDisplay&) = delete;
-    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
 
     bool IsConnected() const { return m_connection != nullptr; }
 
@@ -105,6 +105,17 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // Region measures on screenshots. A pixel is ink when it is dark (pen
 // strokes and text are black on a white page).
 namespace ScreenRegions {
+// Pixels of the region whose colour passes the test (QRgb -> bool).
+template <class TTest>
+int PixelCount(const QImage& image, const QRect& region, TTest test)
+{
+    const QRect r = region.intersected(image.rect());
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); y++)
+        for (int x = r.left(); x <= r.right(); x++)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
 int InkCount(const QImage& image, const QRect& region);
 // The smallest rectangle holding every ink pixel of the region; null when
 // there is none.

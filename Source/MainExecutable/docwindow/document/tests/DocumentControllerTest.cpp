@@ -5,6 +5,7 @@
 #include "docwindow/document/OpenRouting.h"
 
 #include "docwindow/tests/DocWindowFakes.h"
+#include "docwindow/tests/DocumentTestBase.h"
 
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
@@ -72,21 +73,18 @@ TEST(DocumentTypeNames, MapsExtensionsToTheSevenTypes)
     EXPECT_TRUE(DocumentTypes::TypeNameForPath("/x/a.txt").isEmpty());
 }
 
-class DocumentControllerTest : public PreferenceFoldersTest
+class DocumentControllerTest : public DocumentTestBase
 {
 protected:
-    void SetUp() override
+    // Saves the document as a lesson of the name in the scratch folder,
+    // whose document it is from then on: the lesson's path, or none when
+    // it could not be written.
+    QString SaveAs(CMacOSXVantricaDocument& document, const char* name)
     {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
+        const QString path = QString::fromStdString(temp.File(name));
+        return document.writeToFile(path, DocumentTypes::kVantricaFile) ? path : QString();
     }
 
-    ScratchFolder temp;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingLog log;
-    CFakeApplication application;
-    CScriptedPrompts prompts;
-    CRecordingOpener opener;
     CFakeWindowFactory windows;
     VantricaDocumentController controller{&application, &prompts, &opener, &windows};
 };
@@ -151,10 +149,10 @@ TEST_F(DocumentControllerTest, OpenedDocumentsAreRememberedMostRecentFirst)
 {
     CMacOSXVantricaDocument* source = controller.openUntitledDocument(false);
     ASSERT_NE(source, nullptr);
-    const QString a = QString::fromStdString(temp.File("a.vantrica"));
-    const QString b = QString::fromStdString(temp.File("b.vantrica"));
-    ASSERT_TRUE(source->writeToFile(a, DocumentTypes::kVantricaFile));
-    ASSERT_TRUE(source->writeToFile(b, DocumentTypes::kVantricaFile));
+    const QString a = SaveAs(*source, "a.vantrica");
+    ASSERT_FALSE(a.isEmpty());
+    const QString b = SaveAs(*source, "b.vantrica");
+    ASSERT_FALSE(b.isEmpty());
 
     QString error;
     ASSERT_NE(controller.openDocumentWithContentsOfFile(a, false, &error), nullptr) << error.toStdString();
@@ -168,8 +166,8 @@ TEST_F(DocumentControllerTest, OpenedDocumentsAreRememberedMostRecentFirst)
 TEST_F(DocumentControllerTest, TheOpenPanelOpensEveryChosenFile)
 {
     CMacOSXVantricaDocument* source = controller.openUntitledDocument(false);
-    const QString a = QString::fromStdString(temp.File("a.vantrica"));
-    ASSERT_TRUE(source->writeToFile(a, DocumentTypes::kVantricaFile));
+    const QString a = SaveAs(*source, "a.vantrica");
+    ASSERT_FALSE(a.isEmpty());
     prompts.openPaths = {a, QString::fromStdString(temp.File("missing.vantrica"))};
     controller.openDocument();
     EXPECT_EQ(controller.documents().size(), 2u);
@@ -180,11 +178,11 @@ TEST_F(DocumentControllerTest, ARecentDocumentOpenAlreadyComesForwardAndAMissing
 {
     CMacOSXVantricaDocument* source = controller.openUntitledDocument(false);
     ASSERT_NE(source, nullptr);
-    const QString a = QString::fromStdString(temp.File("a.vantrica"));
-    const QString b = QString::fromStdString(temp.File("b.vantrica"));
-    ASSERT_TRUE(source->writeToFile(a, DocumentTypes::kVantricaFile));
+    const QString a = SaveAs(*source, "a.vantrica");
+    ASSERT_FALSE(a.isEmpty());
     // The source document is b's from now on.
-    ASSERT_TRUE(source->writeToFile(b, DocumentTypes::kVantricaFile));
+    const QString b = SaveAs(*source, "b.vantrica");
+    ASSERT_FALSE(b.isEmpty());
 
     // Not open yet: it opens with a window of its own.
     controller.openRecentDocument(a);

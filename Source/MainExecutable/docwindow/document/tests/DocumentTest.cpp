@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 
 #include "docwindow/tests/DocWindowFakes.h"
+#include "docwindow/tests/DocumentTestBase.h"
 
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
@@ -39,15 +40,10 @@
 
 namespace {
 
-class DocumentTest : public PreferenceFoldersTest
+class DocumentTest : public DocumentTestBase
 {
 protected:
-    void SetUp() override
-    {
-        PreferenceFoldersTest::SetUp();
-        ASSERT_TRUE(temp.IsReady());
-        ASSERT_TRUE(files.IsReady());
-    }
+    void SetUpTest() override { ASSERT_TRUE(files.IsReady()); }
 
     // A saved package of the given number of pages, made through a
     // document that is gone again (with its temporary files).
@@ -81,13 +77,7 @@ protected:
         return names;
     }
 
-    ScratchFolder temp;
     ScratchFolder files;
-    CTempFolderGuard tempGuard{temp.U16()};
-    CRecordingLog log;
-    CFakeApplication application;
-    CScriptedPrompts prompts;
-    CRecordingOpener opener;
     CFakeWindowFactory windows;
     VantricaDocumentController controller{&application, &prompts, &opener, &windows};
 };

@@ -110,7 +110,10 @@ protected:
         // The start-up notice, which enables the panel's buttons, may come
         // after the tree's first rows.
         ASSERT_TRUE(QTest::qWaitFor([this] { return panel->toolbar().optionsButton()->isEnabled(); }, 20000));
+        SetUpWithPanel();
     }
+    // A test's own set-up, run once the panel is up (not after a failure).
+    virtual void SetUpWithPanel() {}
     void TearDown() override
     {
         panel.reset();
@@ -127,32 +130,15 @@ protected:
     static CGalleryActivity* MyContent() { return CGalleryScratchEngine::MyContent(); }
     static CGalleryActivity* NewFolder(CGalleryObject* parent) { return CGalleryScratchEngine::NewFolder(parent); }
     // A red picture file in the scratch folder.
-    QString Picture(const std::string& name) const
-    {
-        const QString path = CGalleryScratchEngine::Picture(m_root, name);
-        EXPECT_FALSE(path.isEmpty());
-        return path;
-    }
+    QString Picture(const std::string& name) const { return CGalleryScratchEngine::Picture(m_root, name); }
     // An item file the gallery takes as it is.
-    QString ItemFile(const std::string& name) const
-    {
-        const QString picture = Picture(name);
-        const QString item = QString::fromStdString(m_root + "/" + name + ".galleryitem");
-        EXPECT_TRUE(QFile::rename(picture, item));
-        return item;
-    }
+    QString ItemFile(const std::string& name) const { return CGalleryScratchEngine::ItemFile(m_root, name); }
     // A new folder in My Content holding an item of each name.
     CGalleryActivity* FolderWithItems(const std::vector<std::string>& names)
     {
-        CGalleryActivity* folder = NewFolder(MyContent());
-        CAtlArray<COrvelFilePath> paths;
-        for (const std::string& name : names)
-            paths.Add(COrvelFilePath(AtlStringFromQ(ItemFile(name))));
         CAtlArray<COrvelFilePath> failed;
-        if (!paths.IsEmpty()) {
-            EXPECT_EQ(CGallery::AddFilePathsToGallery(folder, paths, failed, true), S_OK);
-        }
-        return folder;
+        return CGalleryScratchEngine::FolderOf(
+            names, [this](const std::string& name) { return ItemFile(name); }, failed);
     }
     // The items of the folder, in the engine's order.
     static std::vector<CGalleryObject*> ItemsOf(CGalleryObject* folder)

@@ -81,11 +81,8 @@ private:
 class GalleryContentLocationsTest : public GalleryCommandsTest
 {
 protected:
-    void SetUp() override
+    void SetUpWithPanel() override
     {
-        GalleryCommandsTest::SetUp();
-        if (HasFatalFailure())
-            return;
         dialog = std::make_unique<CGalleryContentLocations>(panel.get());
         dialog->showInfo();
     }

@@ -66,11 +66,8 @@ std::vector<std::pair<std::u16string, std::u16string>> DialogsEntries(const CGal
 class GalleryDialogsTest : public GalleryCommandsTest
 {
 protected:
-    void SetUp() override
+    void SetUpWithPanel() override
     {
-        GalleryCommandsTest::SetUp();
-        if (HasFatalFailure())
-            return;
         CGallery::RegisterObserver(&m_changes);
     }
     void TearDown() override
@@ -100,12 +97,9 @@ protected:
     // A new folder of My Content with a gallery item of each name.
     CGalleryActivity* FolderWithPictures(const std::vector<std::string>& names)
     {
-        CGalleryActivity* folder = NewFolder(MyContent());
-        CAtlArray<COrvelFilePath> paths;
-        for (const std::string& name : names)
-            paths.Add(COrvelFilePath(AtlStringFromQ(GalleryItem(name))));
         CAtlArray<COrvelFilePath> failed;
-        EXPECT_EQ(CGallery::AddFilePathsToGallery(folder, paths, failed, true), S_OK);
+        CGalleryActivity* folder = CGalleryScratchEngine::FolderOf(
+            names, [this](const std::string& name) { return GalleryItem(name); }, failed);
         EXPECT_EQ(failed.GetCount(), 0u);
         return folder;
     }
@@ -450,11 +444,9 @@ TEST_F(GalleryDialogsTest, SimplePanelHelpOpensTheKeywordsPage)
 class GalleryMetadataEditorTest : public GalleryDialogsTest
 {
 protected:
-    void SetUp() override
+    void SetUpWithPanel() override
     {
-        GalleryDialogsTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        GalleryDialogsTest::SetUpWithPanel();
         CGallery::EnableContentCreatorTools = true;
         Dialogs().RunLanguageSheet = [this](CGalleryAddLanguageSheet*, QWidget*) {
             ++m_languageQuestions;

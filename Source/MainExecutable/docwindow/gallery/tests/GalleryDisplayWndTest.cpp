@@ -133,22 +133,9 @@ protected:
         EXPECT_EQ(CGallery::AddFilePathsToGallery(folder, paths, failed, true), S_OK);
         return folder;
     }
-    QString Picture(const std::string& name) const
-    {
-        const QString path = QString::fromStdString(m_root + "/" + name + ".png");
-        QImage image(32, 24, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
-    }
+    QString Picture(const std::string& name) const { return CGalleryScratchEngine::Picture(m_root, name); }
     // An item file the gallery takes as it is (a copy, titled by its name).
-    QString GalleryItem(const std::string& name) const
-    {
-        const QString picture = Picture(name);
-        const QString item = QString::fromStdString(m_root + "/" + name + ".galleryitem");
-        EXPECT_TRUE(QFile::rename(picture, item));
-        return item;
-    }
+    QString GalleryItem(const std::string& name) const { return CGalleryScratchEngine::ItemFile(m_root, name); }
     CGallerySearchResults* Search(const char16_t* text)
     {
         CGallerySearchResults* results = nullptr;

@@ -92,11 +92,8 @@ QByteArray MetadataWithTitle(const char* title)
 class GalleryOptionsMenuTest : public GalleryCommandsTest
 {
 protected:
-    void SetUp() override
+    void SetUpWithPanel() override
     {
-        GalleryCommandsTest::SetUp();
-        if (HasFatalFailure())
-            return;
         appSettings.m_bAdminMode = false;
         ASSERT_TRUE(QDir().mkpath(Path("ext")));
         ASSERT_TRUE(WriteOptionsScript(Path("ext/handler"), "exit 0\n"));

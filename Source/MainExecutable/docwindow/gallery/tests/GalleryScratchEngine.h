@@ -13,18 +13,22 @@
 #include "docwindow/gallery/GalleryWnd.h"
 #include "docwindow/gallery/GalleryWndNotifications.h"
 #include "docwindow/gallery/GalleryWndSearch.h"
+#include "foundation/OrvelFilePath.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
 #include "gallery/GalleryPlatform.h"
 #include "gallery/TestSupport/GalleryScratchEnvironment.h"
+#include "shell/QtText.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 class CGalleryScratchEngine
 {
@@ -57,13 +61,44 @@ public:
         return folder;
     }
 
-    // A red picture file, root/name.png.
+    // A red picture file, root/name.png; empty (and a failure of the test)
+    // when it cannot be written.
     static QString Picture(const std::string& root, const std::string& name)
     {
         const QString path = QString::fromStdString(root + "/" + name + ".png");
         QImage image(32, 24, QImage::Format_ARGB32);
         image.fill(Qt::red);
-        return image.save(path, "PNG") ? path : QString();
+        const bool saved = image.save(path, "PNG");
+        EXPECT_TRUE(saved) << "cannot write " << path.toStdString();
+        return saved ? path : QString();
+    }
+    // An item file the gallery takes as it is: such a picture under the
+    // item files' ending; empty (and a failure) when it cannot be made.
+    static QString ItemFile(const std::string& root, const std::string& name)
+    {
+        const QString picture = Picture(root, name);
+        const QString item = QString::fromStdString(root + "/" + name + ".galleryitem");
+        const bool renamed = !picture.isEmpty() && QFile::rename(picture, item);
+        EXPECT_TRUE(renamed) << "cannot make " << item.toStdString();
+        return renamed ? item : QString();
+    }
+
+    // A new folder in My Content holding a file of each name, made by
+    // make (name -> path), added as the gallery's add command adds files;
+    // nothing is added for no names. The files the gallery turned away go
+    // to failed.
+    template <class TMake>
+    static CGalleryActivity* FolderOf(const std::vector<std::string>& names, TMake make,
+                                      CAtlArray<COrvelFilePath>& failed)
+    {
+        CGalleryActivity* folder = NewFolder(MyContent());
+        CAtlArray<COrvelFilePath> paths;
+        for (const std::string& name : names)
+            paths.Add(COrvelFilePath(AtlStringFromQ(make(name))));
+        if (!paths.IsEmpty()) {
+            EXPECT_EQ(CGallery::AddFilePathsToGallery(folder, paths, failed, true), S_OK);
+        }
+        return folder;
     }
 
     static inline std::atomic<int> beeps{0};
