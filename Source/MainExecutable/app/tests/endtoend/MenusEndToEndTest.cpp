@@ -74,11 +74,15 @@ TEST_F(ProgramEndToEnd, InsertsAVideoAFlashMovieAndAGalleryItemFromTheInsertMenu
         const char* step;
         int downs;
         QString path;
+        // Without a Flash player on the machine, the first Flash object
+        // made (the video's player) offers its download, once a run.
+        bool offersThePlayer;
     } inserts[] = {
-        {"insert video", kInsertVideoDowns, video},
-        {"insert flash", kInsertFlashDowns, movie},
-        {"insert gallery item", kInsertGalleryItemDowns, item},
+        {"insert video", kInsertVideoDowns, video, true},
+        {"insert flash", kInsertFlashDowns, movie, false},
+        {"insert gallery item", kInsertGalleryItemDowns, item, false},
     };
+    const QString notice = QStringLiteral("^ORVEL Vantrica$");
     for (const auto& insert : inserts) {
         const QString step = QLatin1String(insert.step);
         const QImage pageBefore = Shot(step + QStringLiteral(" before")).copy(kPageView);
@@ -88,20 +92,21 @@ TEST_F(ProgramEndToEnd, InsertsAVideoAFlashMovieAndAGalleryItemFromTheInsertMenu
             << insert.step << ": the open panel did not appear";
         Shot(step + QStringLiteral(" panel"));
         ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Open$"), insert.path)) << insert.step << ": the panel stayed";
+        if (insert.offersThePlayer) {
+            // The offer is declined before the object shows.
+            const QString offer = AppearingWindow(notice, kStepLimit);
+            ASSERT_FALSE(offer.isEmpty()) << insert.step << ": the Flash player notice did not appear";
+            ASSERT_TRUE(PressUntilGone(offer, QStringLiteral("Escape"), notice))
+                << insert.step << ": the Flash player notice stayed";
+        }
         // The new object shows on the page, selected (the video's and the
         // movie's no-player pictures hold no ink, so the page is compared
-        // whole). Without a Flash player on the machine, the first Flash
-        // object drawn offers its download once: declined.
-        const QString notice = QStringLiteral("^ORVEL Vantrica$");
-        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" shown"), [&](const QImage& image) {
-            return image.copy(kPageView) != pageBefore || !m_display->VisibleWindows(notice).empty();
-        })) << insert.step << ": the page does not change";
+        // whole).
+        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" shown"),
+                                  [&](const QImage& image) { return image.copy(kPageView) != pageBefore; }))
+            << insert.step << ": the page does not change";
         ASSERT_TRUE(WaitForSettledRegion(step + QStringLiteral(" settled"), kPageView, &screen));
-        if (!m_display->VisibleWindows(notice).empty()) {
-            ASSERT_TRUE(PressUntilGone(m_display->VisibleWindows(notice).front(), QStringLiteral("Escape"), notice))
-                << insert.step << ": the Flash player notice stayed";
-            ASSERT_TRUE(WaitForSettledRegion(step + QStringLiteral(" notice gone"), kPageView, &screen));
-        }
+        EXPECT_TRUE(m_display->VisibleWindows(notice).empty()) << insert.step << ": the notice came again";
         ASSERT_TRUE(Focus());
     }
 
