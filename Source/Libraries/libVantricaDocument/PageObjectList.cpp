@@ -15,6 +15,8 @@
 namespace {
 
 constexpr UINT kNotFound = 0xFFFFFFFFu;
+// Up to this many shown objects, a place is found by walking the list.
+constexpr UINT kWalkedPlaces = 32;
 const char16_t kPageLinkPrefix[] = u"page://";
 const char16_t kAttachmentLinkPrefix[] = u"file://attachments";
 // The prefix and the slash that follows it.
@@ -98,9 +100,9 @@ HRESULT CPageObjectList::AddToForeground(tagANNOTATION_ID id, UINT index)
     if (object == nullptr)
         return E_INVALIDARG;
     if (m_foreground.GetCount() < index)
-        m_foreground.Add(id);
+        ChangeForeground().Add(id);
     else
-        m_foreground.InsertAt(index, id);
+        ChangeForeground().InsertAt(index, id);
     CBoolProp cloner(PROP_CLONER, false);
     if (SUCCEEDED(object->GetProperty(&cloner)) && cloner.m_value) {
         IgnoreResult(object->PutProperty(CBoolProp(PROP_CLONER, false)), "a kind without the property keeps its own");
@@ -113,17 +115,18 @@ void CPageObjectList::RemoveFromForeground(tagANNOTATION_ID id)
 {
     const UINT index = GetForegroundAnnotationIndex(id);
     if (index != kNotFound)
-        m_foreground.RemoveAt(index);
+        ChangeForeground().RemoveAt(index);
 }
 
 void CPageObjectList::RestorePageStateForUndo(const CAtlArray<tagANNOTATION_ID>& ids)
 {
-    m_foreground.RemoveAll();
+    CAtlArray<tagANNOTATION_ID>& foreground = ChangeForeground();
+    foreground.RemoveAll();
     for (UINT i = 0; i < ids.GetCount(); i++) {
         // An id the page never registered would show nothing and break
         // every reader of the list.
         if (FindEntry(ids[i]) != m_masterList.end())
-            m_foreground.Add(ids[i]);
+            foreground.Add(ids[i]);
     }
 }
 
@@ -141,11 +144,32 @@ UINT CPageObjectList::GetForegroundAnnotationIndex(IAnnotation4Base* object) con
 
 UINT CPageObjectList::GetForegroundAnnotationIndex(tagANNOTATION_ID id) const
 {
-    for (UINT i = 0; i < m_foreground.GetCount(); i++) {
-        if (m_foreground[i] == id)
-            return i;
+    // A short list is walked sooner than a table is made for it.
+    if (m_foreground.GetCount() <= kWalkedPlaces) {
+        for (UINT i = 0; i < m_foreground.GetCount(); i++) {
+            if (m_foreground[i] == id)
+                return i;
+        }
+        return kNotFound;
     }
-    return kNotFound;
+    const std::lock_guard<std::mutex> hold(m_placesLock);
+    if (!m_placesValid) {
+        m_places.clear();
+        m_places.reserve(m_foreground.GetCount());
+        // An id shown twice answers with its lower place, as the walk does.
+        for (UINT i = 0; i < m_foreground.GetCount(); i++)
+            m_places.emplace(m_foreground[i], i);
+        m_placesValid = true;
+    }
+    const auto found = m_places.find(id);
+    return found != m_places.end() ? found->second : kNotFound;
+}
+
+CAtlArray<tagANNOTATION_ID>& CPageObjectList::ChangeForeground()
+{
+    const std::lock_guard<std::mutex> hold(m_placesLock);
+    m_placesValid = false;
+    return m_foreground;
 }
 
 bool CPageObjectList::IsInForegroundList(tagANNOTATION_ID id) const
@@ -188,7 +212,7 @@ HRESULT CPageObjectList::UngroupForegroundAnnotation(tagANNOTATION_ID group, CAt
     const CComPtr<IAnnotation4List> list = AsAnnotationList(object);
     if (list == nullptr)
         return E_INVALIDARG;
-    m_foreground.RemoveAt(index);
+    ChangeForeground().RemoveAt(index);
     UINT k = 0;
     for (const CComPtr<IAnnotation4Base>& member : Members(list)) {
         tagANNOTATION_ID id = IdOrNoAnnotation(member);
@@ -218,7 +242,7 @@ void CPageObjectList::ClearAllExceptTemplateAndLocked()
 {
     for (UINT i = m_foreground.GetCount(); i-- > 0;) {
         if (!IsItemLocked(m_foreground[i]))
-            m_foreground.RemoveAt(i);
+            ChangeForeground().RemoveAt(i);
     }
 }
 
@@ -327,13 +351,13 @@ tagANNOTATION_ID CPageObjectList::AddShown(IAnnotation4Base* object)
 {
     const tagANNOTATION_ID id = AddToMasterList(object);
     if (id != kNoAnnotationID)
-        m_foreground.Add(id);
+        ChangeForeground().Add(id);
     return id;
 }
 
 void CPageObjectList::Clear()
 {
-    m_foreground.RemoveAll();
+    ChangeForeground().RemoveAll();
     m_masterList.clear();
     m_flashRegistered = false;
 }

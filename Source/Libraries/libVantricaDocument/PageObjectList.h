@@ -11,6 +11,8 @@
 #include "foundation/ComPtr.h"
 #include "libVantricaDocument/DocumentServices.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,9 +99,20 @@ private:
     // true.
     template <class Visit>
     bool AnyForegroundLink(Visit visit) const;
+    // The stacking order, for a change: every change goes through here, so
+    // that the places below are made anew when next asked for.
+    CAtlArray<tagANNOTATION_ID>& ChangeForeground();
 
     IDocumentServicesForSubObjects* m_pServices;
     CAtlArray<tagANNOTATION_ID> m_foreground;
+    // Where each shown id stands in m_foreground, made when first asked for
+    // after a change: keeping a selection of thousands of objects in
+    // stacking order asks for thousands of places, each a walk of the page
+    // without it. Pages are drawn on several threads at once, hence the
+    // lock.
+    mutable std::mutex m_placesLock;
+    mutable std::unordered_map<tagANNOTATION_ID, UINT> m_places;
+    mutable bool m_placesValid = false;
     std::vector<MasterEntry> m_masterList;
     // A Flash movie or video is or was in m_masterList (entries leave it
     // only all at once, which clears this too).

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -150,6 +151,57 @@ TEST_F(NotePageModelTest, RemovingFromTheForegroundKeepsTheObjectRegistered)
     restored.Add(1234); // never registered here
     page.Objects().RestorePageStateForUndo(restored);
     EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{b, a}));
+}
+
+// Past a few dozen objects the places are looked up in a table made after
+// each change; every kind of change must leave it true to the order.
+TEST_F(NotePageModelTest, EveryObjectsPlaceFollowsEachChangeOfTheOrderOnALargePage)
+{
+    std::vector<tagANNOTATION_ID> ids;
+    for (int i = 0; i < 80; i++)
+        ids.push_back(Show(CTestPageObject::Make(0, 0, 10, 10)));
+    const auto expectPlacesOfTheOrder = [this, &ids](const char* step) {
+        const std::vector<tagANNOTATION_ID> order = Order();
+        for (const tagANNOTATION_ID id : ids) {
+            const auto at = std::find(order.begin(), order.end(), id);
+            const UINT expected = at != order.end() ? static_cast<UINT>(at - order.begin()) : 0xFFFFFFFFu;
+            EXPECT_EQ(page.GetForegroundAnnotationIndex(id), expected) << step << ", object " << id;
+        }
+    };
+    expectPlacesOfTheOrder("shown");
+
+    const tagANNOTATION_ID inserted = page.Objects().AddToMasterList(CTestPageObject::Make(0, 0, 10, 10));
+    ids.push_back(inserted);
+    ASSERT_EQ(page.Objects().AddToForeground(inserted, 5), S_OK);
+    expectPlacesOfTheOrder("inserted low");
+
+    page.Objects().RemoveFromForeground(ids[40]);
+    expectPlacesOfTheOrder("removed");
+
+    const CComPtr<IAnnotation4Base> a = CTestPageObject::Make(0, 0, 10, 10);
+    const CComPtr<IAnnotation4Base> b = CTestPageObject::Make(20, 0, 30, 10);
+    const tagANNOTATION_ID group = page.Objects().AddToMasterList(CTestGroup::Make({a, b}));
+    ASSERT_EQ(page.Objects().AddToForeground(group, 10), S_OK);
+    ids.insert(ids.end(), {group, static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(a)),
+                           static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(b))});
+    expectPlacesOfTheOrder("grouped");
+    CAtlArray<tagANNOTATION_ID> members;
+    ASSERT_EQ(page.Objects().UngroupForegroundAnnotation(group, members), S_OK);
+    expectPlacesOfTheOrder("ungrouped");
+
+    CAtlArray<tagANNOTATION_ID> reversed;
+    for (size_t i = ids.size(); i-- > 0;)
+        reversed.Add(ids[i]);
+    page.Objects().RestorePageStateForUndo(reversed);
+    expectPlacesOfTheOrder("restored for undo");
+
+    ASSERT_EQ(page.FindInMasterList(ids[3])->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_MODE_IN_PLACE)), S_OK);
+    page.Objects().ClearAllExceptTemplateAndLocked();
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{ids[3]}));
+    expectPlacesOfTheOrder("cleared");
+
+    page.Objects().Clear();
+    expectPlacesOfTheOrder("forgotten");
 }
 
 TEST_F(NotePageModelTest, HitTestFindsTheTopmostObjectAndHonoursExclusions)
