@@ -65,8 +65,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -75,7 +75,6 @@
 
 using namespace std::chrono_literals;
 using namespace ScreenRegions;
-
 
 // The document window's toolbar, below the menu bar, with the page view
 // below it; the tool buttons show their pictures there.
@@ -138,6 +137,9 @@ constexpr QRgb kMyContentBlue = qRgb(61, 111, 180);
 // machine and the sanitizer build; a step that shows at once costs nothing.
 constexpr auto kStepLimit = 20s;
 constexpr auto kStartLimit = 45s;
+// How long a menu that a click opens may take before the click counts as
+// lost and is made again (the last try waits kStepLimit).
+constexpr auto kMenuLimit = 5s;
 
 // The strokes of the run, in screen coordinates.
 constexpr int kStrokeY = 300;
@@ -434,10 +436,7 @@ protected:
     }
 
     // Focuses the window, then presses the keys there.
-    bool KeysTo(const QString& window, const QStringList& keys) const
-    {
-        return Focus(window) && m_display->Keys(keys);
-    }
+    bool KeysTo(const QString& window, const QStringList& keys) const { return Focus(window) && m_display->Keys(keys); }
 
     // Opens a menu of the bar (0 "File" ... kHelpMenu "Help") with the mouse and
     // chooses the item `downs` enabled items below its first enabled one
@@ -507,6 +506,9 @@ protected:
     // before the click (a window of the program taking the focus late
     // closes it) is opened again with the button, twice at the most.
     QString ChooseAttachmentsInsertItem(const QRect& buttonMenu, int index, const QString& opens);
+    // Waits for the insert button's menu to show over the screen it opened
+    // on.
+    bool WaitForInsertMenu(const QRect& buttonMenu, const QImage& before, std::chrono::milliseconds limit);
 
     // The picture lesson open, its picture selected with the selection tool
     // and its context menu open by the point on the picture's background
@@ -609,13 +611,15 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         for (const std::vector<QPoint>& stroke : strokes)
             ASSERT_TRUE(m_display->Drag(stroke));
-        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) {
-            for (const std::vector<QPoint>& stroke : strokes)
-                for (const QPoint& point : stroke)
-                    if (InkCount(image, QRect(point - QPoint(3, 3), QSize(7, 7))) == 0)
-                        return false;
-            return true;
-        })) << step.toStdString() << ": the strokes are not all shown";
+        EXPECT_TRUE(WaitForScreen(step,
+                                  [&](const QImage& image) {
+                                      for (const std::vector<QPoint>& stroke : strokes)
+                                          for (const QPoint& point : stroke)
+                                              if (InkCount(image, QRect(point - QPoint(3, 3), QSize(7, 7))) == 0)
+                                                  return false;
+                                      return true;
+                                  }))
+            << step.toStdString() << ": the strokes are not all shown";
     }
 
     // With the selection tool chosen: the object at the point selected, and
@@ -906,7 +910,8 @@ protected:
                 if (!typed)
                     typed = m_display->Type(path);
                 if (FocusedFieldText() != path) {
-                    if (!PutOnClipboard(path) || !m_display->Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")}) ||
+                    if (!PutOnClipboard(path) ||
+                        !m_display->Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")}) ||
                         FocusedFieldText() != path) {
                         Trace(step, "the field does not hold the path");
                         return false;
@@ -931,16 +936,15 @@ protected:
     // empty field copies nothing).
     std::optional<QString> FocusedFieldText()
     {
-        const QString marker =
-            QStringLiteral("end-to-end marker %1").arg(QRandomGenerator::global()->generate());
+        const QString marker = QStringLiteral("end-to-end marker %1").arg(QRandomGenerator::global()->generate());
         if (!PutOnClipboard(marker) || !m_display->Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}))
             return std::nullopt;
         QString text;
         const bool copied = WaitUntil(
             [&] {
                 int exitCode = -1;
-                text = RunAndRead(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                           QStringLiteral("-o")},
+                text = RunAndRead(QStringLiteral("xclip"),
+                                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")},
                                   &exitCode);
                 return exitCode == 0 && text != marker;
             },
@@ -958,8 +962,8 @@ protected:
         // The copy that stays to serve the clipboard must not hold our pipes.
         xclip.setStandardOutputFile(QProcess::nullDevice());
         xclip.setStandardErrorFile(QProcess::nullDevice());
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                              QStringLiteral("-i")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
         if (!xclip.waitForStarted(5000))
             return false;
         xclip.write(text.toUtf8());
@@ -1013,9 +1017,8 @@ protected:
                     continue;
                 m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
                                     QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")});
-                if (!WaitForScreen(QStringLiteral("picture menu again"), [&](const QImage& image) {
-                        return image.copy(menuArea) != closed.copy(menuArea);
-                    }))
+                if (!WaitForScreen(QStringLiteral("picture menu again"),
+                                   [&](const QImage& image) { return image.copy(menuArea) != closed.copy(menuArea); }))
                     continue;
             }
             if (!m_display->Keys(keys))
@@ -1096,7 +1099,7 @@ struct PageObject
 // The foreground objects of each page of a saved lesson, read back through
 // the document model as the program opens it.
 inline std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read,
-                                                std::vector<std::string>* pageIds = nullptr)
+                                                       std::vector<std::string>* pageIds = nullptr)
 {
     std::vector<std::vector<PageObject>> pages;
     CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -1373,18 +1376,6 @@ inline bool WriteSlowLesson(const QString& path, const QString& folder)
            document.writeToFile(path, DocumentTypes::kVantricaFile);
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
 inline void ProgramEndToEnd::OpenPictureContextMenu(QPoint* onBackground)
 {
     ASSERT_TRUE(WritePictureLesson(m_lesson, m_root));
@@ -1417,7 +1408,6 @@ inline void ProgramEndToEnd::OpenPictureContextMenu(QPoint* onBackground)
         return image.copy(menuArea) != selected.copy(menuArea);
     })) << "no context menu";
 }
-
 
 // The white rectangle around a white point (a list's empty part): as far
 // as the white reaches up and down through the point, then left and right
@@ -1483,15 +1473,42 @@ inline void ProgramEndToEnd::OpenTheAttachmentsInsertMenu(QRect* list, QRect* bu
         if (edges[i] - edges[i - 1] >= 16 && edges[i] - edges[i - 1] <= 160)
             button = QPoint((edges[i] + edges[i - 1]) / 2, barY);
     ASSERT_FALSE(button.isNull()) << "no insert button below the attachments list";
-    // Pressed in its upper half: the menu opens over the lower half, and a
-    // release that reaches the menu already open closes it unchosen.
-    ASSERT_TRUE(m_display->Click(button - QPoint(0, 5)));
+    // The menu opens over the lower half of the button and what lies below
+    // the window, which may be the screen's black.
     *buttonMenu = QRect(button, QSize(260, 120));
-    // The menu's items are words where the bar was blank.
-    const QRect menu = *buttonMenu;
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu"), [&](const QImage& image) {
-        return InkCount(image, menu) > 100;
-    })) << "the insert button's menu did not open";
+    // Pressed in its upper half: a release that reaches the menu already
+    // open closes it unchosen. A window of the program taking the focus
+    // late closes the menu too; it is opened again, twice at the most,
+    // the last time waited for as long as any step.
+    ASSERT_TRUE(m_display->GiveFocus(m_window, kStepLimit)) << "the lesson's window did not take the focus";
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; attempt++) {
+        if (attempt > 0)
+            screen = Shot(QStringLiteral("insert menu closed"));
+        ASSERT_TRUE(m_display->Click(button - QPoint(0, 5)));
+        open = WaitForInsertMenu(*buttonMenu, screen, attempt < 2 ? kMenuLimit : kStepLimit);
+    }
+    ASSERT_TRUE(open) << "the insert button's menu did not open";
+}
+
+inline bool ProgramEndToEnd::WaitForInsertMenu(const QRect& buttonMenu, const QImage& before,
+                                               std::chrono::milliseconds limit)
+{
+    // The menu's items are words that were not there before; where the
+    // menu covers the screen's black beyond the window, its white takes
+    // more pixels than the button's own pressed look could.
+    const QRect region = buttonMenu.intersected(before.rect());
+    const int inkBefore = InkCount(before, region);
+    return WaitForScreen(
+        QStringLiteral("insert menu"),
+        [&](const QImage& image) {
+            int changed = 0;
+            for (int y = region.top(); y <= region.bottom(); y++)
+                for (int x = region.left(); x <= region.right(); x++)
+                    changed += image.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+            return changed > 2000 || InkCount(image, region) > inkBefore + 100;
+        },
+        nullptr, limit);
 }
 
 inline QString ProgramEndToEnd::ChooseAttachmentsInsertItem(const QRect& buttonMenu, int index, const QString& opens)
@@ -1499,9 +1516,8 @@ inline QString ProgramEndToEnd::ChooseAttachmentsInsertItem(const QRect& buttonM
     for (int attempt = 0; attempt < 3; attempt++) {
         if (attempt > 0) {
             // The menu went: the button opens it again.
-            if (!m_display->Click(buttonMenu.topLeft()) ||
-                !WaitForScreen(QStringLiteral("insert menu again"),
-                               [&](const QImage& image) { return InkCount(image, buttonMenu) > 100; }))
+            const QImage closed = Shot(QStringLiteral("insert menu closed"));
+            if (!m_display->Click(buttonMenu.topLeft()) || !WaitForInsertMenu(buttonMenu, closed, kStepLimit))
                 continue;
         }
         const QImage screen = Shot(QStringLiteral("insert menu items"));
@@ -1544,8 +1560,8 @@ inline QString ProgramEndToEnd::ChooseAttachmentsInsertItem(const QRect& buttonM
 
 // The region of the page view above the run's text object, where the
 // three-page lesson's squares show.
-inline const QRect kAboveTheText(kPageView.left(), kPageView.top(), kPageView.width(), kTextAt.y() - 60 - kPageView.top());
-
+inline const QRect kAboveTheText(kPageView.left(), kPageView.top(), kPageView.width(),
+                                 kTextAt.y() - 60 - kPageView.top());
 
 // What another program reads from the clipboard as a list of addresses
 // (xclip asks the clipboard's owner); empty when there is none. The exit
@@ -1557,10 +1573,6 @@ inline QString ClipboardUriList(int* exitCode)
                        QStringLiteral("text/uri-list"), QStringLiteral("-o")},
                       exitCode);
 }
-
-
-
-
 
 // The page thumbnails of the sorter's column, top to bottom: blocks of rows
 // that each hold at least minimumWhite white pixels.
@@ -1586,9 +1598,6 @@ inline std::vector<QRect> SorterThumbnails(const QImage& image, int minimumWhite
     }
     return blocks;
 }
-
-
-
 
 // My Content with one folder, "Green Shapes", holding one item: a green
 // square made into an item file by the program's own converter, listed in
