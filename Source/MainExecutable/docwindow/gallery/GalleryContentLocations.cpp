@@ -345,7 +345,8 @@ void CGalleryContentLocations::teamContentRemoveButtonPressed()
             CGalleryManifest::DeleteInstance(&manifest);
         }
         if (CGallerySearchResults* results = CGallery::GetSearchResults())
-            IgnoreResult(results->SetSearchText(CAtlString(), false), "an empty text always takes");
+            IgnoreResult(results->SetSearchText(CAtlString(), false),
+                         "a search still under way keeps its text; it waits for the lock and reads what is left");
     }
     refreshList();
 }

@@ -6,8 +6,8 @@
 #include "docwindow/gallery/GalleryContentLocations.h"
 #include "foundation/Check.h"
 #include "foundation/PreferenceStore.h"
-#include "gallery/model/GalleryExtensionInfo.h"
 #include "gallery/manifest/GalleryMetadata.h"
+#include "gallery/model/GalleryExtensionInfo.h"
 #include "gallery/model/GalleryOrganization.h"
 #include "gallery/model/GallerySearchResults.h"
 
@@ -17,12 +17,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -240,7 +241,11 @@ TEST_F(GalleryContentLocationsTest, RemovingTakesTheSelectedCollectionsOut)
     const QString a = CreateTeamContent("a");
     const QString b = CreateTeamContent("b");
     ASSERT_EQ(TeamContentPaths().size(), 2);
-    ASSERT_EQ(CGallery::GetSearchResults()->SetSearchText(CAtlString(u"apples"), false), S_OK);
+    CGallerySearchResults* search = CGallery::GetSearchResults();
+    ASSERT_EQ(search->SetSearchText(CAtlString(u"apples"), false), S_OK);
+    // A search still under way keeps its text: the removal clears a
+    // finished one.
+    ASSERT_TRUE(QTest::qWaitFor([search] { return search->IsFinished(); }, 20000));
     CContentLocationsObserver observer;
 
     EXPECT_FALSE(dialog->teamContentRemoveButton()->isEnabled());
@@ -260,7 +265,7 @@ TEST_F(GalleryContentLocationsTest, RemovingTakesTheSelectedCollectionsOut)
     ReadTeamContentRecords(records);
     ASSERT_EQ(records.GetCount(), 1u);
     EXPECT_EQ(CGalleryExtensionInfo::IndexOf(records, COrvelFilePath(AtlStringFromQ(a))), 0u);
-    EXPECT_TRUE(CGallery::GetSearchResults()->GetSearchText().IsEmpty());
+    EXPECT_TRUE(search->GetSearchText().IsEmpty());
     EXPECT_EQ(observer.Count(eGalleryNotifyObjectsRemoved, 1), 1);
     EXPECT_TRUE(QFile::exists(b)) << "the files stay where they are";
 }
