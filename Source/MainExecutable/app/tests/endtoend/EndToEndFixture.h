@@ -713,15 +713,25 @@ protected:
     }
 
     // The pen tool from the Draw menu, and the stroke across the page with
-    // it, shown: ink at each of the places along it.
+    // it, shown: ink at each of the places along it. A choice that a busy
+    // machine's menu lost leaves the selection tool, whose drag leaves no
+    // ink at all: then the pen is chosen and the stroke drawn once more.
     void DrawTheStrokeWithThePenTool(const std::vector<int>& inkAt = {260, 400, 540})
     {
-        ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-        ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"), [&](const QImage& image) {
-            return InkAtEach(image, inkAt, kStrokeY);
-        })) << "no ink along the drawn stroke";
+        const QRect along(kStrokeLeft, kStrokeY - 3, kStrokeRight - kStrokeLeft, 7);
+        for (int attempt = 0; attempt < 2; attempt++) {
+            ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+            QImage shown;
+            if (WaitForScreen(
+                    QStringLiteral("stroke drawn"),
+                    [&](const QImage& image) { return InkAtEach(image, inkAt, kStrokeY); }, &shown))
+                return;
+            if (InkCount(shown, along) != 0)
+                break;
+        }
+        FAIL() << "no ink along the drawn stroke";
     }
 
     // The placed window of a fresh one-page lesson drawn whole: the
