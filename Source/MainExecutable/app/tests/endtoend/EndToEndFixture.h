@@ -450,48 +450,76 @@ protected:
     void ChooseFromMenu(const QString& step, int menu, int downs, std::optional<int> subDowns = std::nullopt)
     {
         ASSERT_LT(static_cast<size_t>(menu), m_menuTitles.size());
-        ASSERT_TRUE(m_display->Click({m_menuTitles[menu], kMenuBar.center().y()}));
-        ASSERT_TRUE(
-            WaitForScreen(step + QStringLiteral(" menu"),
-                          [](const QImage& image) { return ColourCount(image, kMenuBar, kMenuHighlight, 12) > 150; }))
-            << step.toStdString() << ": the menu did not open";
-        // Opened by the mouse, a menu highlights its first enabled item at
-        // the first Down.
-        ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
-        ASSERT_TRUE(
-            WaitForScreen(step + QStringLiteral(" menu item"),
-                          [](const QImage& image) { return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150; }))
-            << step.toStdString() << ": the menu shows no item";
-        QStringList choose(downs, QStringLiteral("Down"));
-        if (subDowns) {
-            if (!choose.isEmpty()) {
-                ASSERT_TRUE(m_display->Keys(choose));
+        // A menu that closed before its item was chosen (a late start-up
+        // event of the window closes it on a busy machine) is opened again,
+        // twice at the most; once Return is pressed the choice is made.
+        std::string lost;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (attempt > 0) {
+                Trace(step, ("the menu closed before the choice: " + lost).c_str());
+                ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape"), QStringLiteral("Escape")}));
+                ASSERT_TRUE(WaitForMenusClosed(step + QStringLiteral(" menu gone")))
+                    << step.toStdString() << ": the menu stayed open";
             }
-            QImage menuShown;
-            ASSERT_TRUE(WaitForSettledRegion(step + QStringLiteral(" item"), kSubmenuArea, &menuShown));
-            const int highlighted = ColourCount(menuShown, kSubmenuArea, kMenuHighlight, 12);
-            ASSERT_TRUE(m_display->Keys({QStringLiteral("Right")}));
-            // The submenu's first item is highlighted beside its menu's item.
-            ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" submenu"),
-                                      [highlighted](const QImage& image) {
-                                          return ColourCount(image, kSubmenuArea, kMenuHighlight, 12) >
-                                                 highlighted + 1000;
-                                      }))
-                << step.toStdString() << ": the submenu did not open";
-            choose = QStringList(*subDowns, QStringLiteral("Down"));
+            lost = OpenMenuAt(step, menu, downs, subDowns);
+            if (lost.empty())
+                break;
         }
+        ASSERT_TRUE(lost.empty()) << step.toStdString() << ": " << lost;
+        QStringList choose(subDowns ? *subDowns : downs, QStringLiteral("Down"));
         choose << QStringLiteral("Return");
         ASSERT_TRUE(m_display->Keys(choose));
-        // The side panel is left out: the gallery tree's selected row has
-        // the menus' highlight colour.
+        ASSERT_TRUE(WaitForMenusClosed(step + QStringLiteral(" menu closed")))
+            << step.toStdString() << ": the menu stayed open";
+    }
+
+    // Opens the menu with the mouse and, for a submenu, walks down to its
+    // item and opens it; the keys that choose the item are left to the
+    // caller. Empty when the menu (or submenu) is open, else what failed.
+    std::string OpenMenuAt(const QString& step, int menu, int downs, std::optional<int> subDowns)
+    {
+        if (!m_display->Click({m_menuTitles[menu], kMenuBar.center().y()}))
+            return "the click on the menu's title failed";
+        if (!WaitForScreen(step + QStringLiteral(" menu"),
+                           [](const QImage& image) { return ColourCount(image, kMenuBar, kMenuHighlight, 12) > 150; }))
+            return "the menu did not open";
+        // Opened by the mouse, a menu highlights its first enabled item at
+        // the first Down.
+        const auto itemShown = [](const QImage& image) {
+            return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150;
+        };
+        if (!m_display->Keys({QStringLiteral("Down")}) ||
+            !WaitForScreen(step + QStringLiteral(" menu item"), itemShown))
+            return "the menu shows no item";
+        if (!subDowns)
+            return {};
+        if (downs > 0 && !m_display->Keys(QStringList(downs, QStringLiteral("Down"))))
+            return "the keys to the item were not sent";
+        QImage menuShown;
+        if (!WaitForSettledRegion(step + QStringLiteral(" item"), kSubmenuArea, &menuShown) || !itemShown(menuShown))
+            return "the menu closed on its way to the item";
+        const int highlighted = ColourCount(menuShown, kSubmenuArea, kMenuHighlight, 12);
+        if (!m_display->Keys({QStringLiteral("Right")}))
+            return "the key to the submenu was not sent";
+        // The submenu's first item is highlighted beside its menu's item.
+        if (!WaitForScreen(step + QStringLiteral(" submenu"), [highlighted](const QImage& image) {
+                return ColourCount(image, kSubmenuArea, kMenuHighlight, 12) > highlighted + 1000;
+            }))
+            return "the submenu did not open";
+        return {};
+    }
+
+    // No menu of the bar open: neither a title nor an item highlighted (the
+    // side panel is left out: the gallery tree's selected row has the
+    // menus' highlight colour).
+    bool WaitForMenusClosed(const QString& step)
+    {
         const QRect menus(kSubmenuArea.left(), kSubmenuArea.top(), kGalleryTree.left() - kSubmenuArea.left(),
                           kSubmenuArea.height());
-        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu closed"),
-                                  [menus](const QImage& image) {
-                                      return ColourCount(image, kMenuBar, kMenuHighlight, 12) < 20 &&
-                                             ColourCount(image, menus, kMenuHighlight, 12) < 20;
-                                  }))
-            << step.toStdString() << ": the menu stayed open";
+        return WaitForScreen(step, [menus](const QImage& image) {
+            return ColourCount(image, kMenuBar, kMenuHighlight, 12) < 20 &&
+                   ColourCount(image, menus, kMenuHighlight, 12) < 20;
+        });
     }
 
     // View › Attachments on a lesson of one page, then the insert button
