@@ -39,6 +39,7 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/ExternalDataConverter.h"
+#include "services/UpdateFeed.h"
 #include "shell/QtText.h"
 
 #include "SocketLib/SocketLibSettings.h"
@@ -291,12 +292,17 @@ protected:
     {
         // The update check at start asks m_updateUri: a closed port on this
         // host unless a run serves a feed, so the run never waits on the
-        // network.
+        // network. The check's progress window, shown a moment after the
+        // start, closes any menu open then: only a run about updates makes
+        // the check due; every other one starts with today's check done.
         {
             EnvironmentGuard settings;
             settings.Set("XDG_CONFIG_HOME", (m_root + QStringLiteral("/config")).toStdString());
             ASSERT_EQ(WritePreferenceString(1, u"Vantrica Quorvia", u"updateUri", AtlStringFromQ(m_updateUri),
                                             kPreferenceRegistryDomain),
+                      S_OK);
+            ASSERT_EQ(WritePreferenceInt(1, u"Vantrica Quorvia", u"lastAutoUpdate", m_lastUpdateCheckDay,
+                                         kPreferenceRegistryDomain),
                       S_OK);
         }
         m_program.setProcessEnvironment(ProgramEnvironment());
@@ -1116,6 +1122,9 @@ protected:
     QProcess m_program;
     QProcess m_windowManager;
     QString m_updateUri = QStringLiteral("http://127.0.0.1:9/feed.xml");
+    // The day of the year of the last automatic update check, as the
+    // settings keep it.
+    int32_t m_lastUpdateCheckDay = UtcDayOfYear();
     QString m_window;
     // The centres of the menu bar's titles, found on the first screenshot.
     std::vector<int> m_menuTitles;

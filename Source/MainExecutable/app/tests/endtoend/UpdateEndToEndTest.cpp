@@ -86,13 +86,7 @@ TEST_F(ProgramEndToEnd, KeepsAnsweringDuringAnEndlessUpdateAndCancelsIt)
     ASSERT_GT(port, 0);
     m_updateUri = QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(port);
     // The check at start is due: the last one lies far back.
-    {
-        EnvironmentGuard settings;
-        settings.Set("XDG_CONFIG_HOME", (m_root + QStringLiteral("/config")).toStdString());
-        ASSERT_EQ(WritePreferenceInt(1, u"Vantrica Quorvia", u"lastAutoUpdate", UtcDayOfYear() + 100,
-                                     kPreferenceRegistryDomain),
-                  S_OK);
-    }
+    m_lastUpdateCheckDay = UtcDayOfYear() + 100;
 
     StartProgram({m_lesson});
     PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
