@@ -245,8 +245,7 @@ HRESULT CGalleryContentLocations::createEmptyCollection(const QString& manifestP
     hr = manifest->InitializeNew(CAtlString());
     if (SUCCEEDED(hr))
         hr = manifest->SaveAs(AtlStringFromQ(manifestPath).GetString(), false);
-    manifest->Dispose();
-    CGalleryManifest::DeleteInstance(&manifest);
+    CGallery::DisposeRecord(&manifest);
     return hr;
 }
 
@@ -277,8 +276,7 @@ HRESULT CGalleryContentLocations::addPath(const QString& folder, bool create)
     if (FAILED(hr))
         return hr;
     if (manifest->Open(manifestPath.GetFilePathString(), nullptr, true) != S_OK) {
-        manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
         showAlert("There is no Gallery content in %@", folder);
         return E_FAIL;
     }
@@ -295,8 +293,7 @@ HRESULT CGalleryContentLocations::addPath(const QString& folder, bool create)
     }
     if (FAILED(hr)) {
         IgnoreResult(record.DeletePreferences(), "a registration without its collection is let go");
-        manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&manifest);
+        CGallery::DisposeRecord(&manifest);
         return hr;
     }
     CAtlArray<CGalleryObject*> added;
@@ -341,8 +338,7 @@ void CGalleryContentLocations::teamContentRemoveButtonPressed()
         CGallery::NotifyObservers(eGalleryNotifyObjectsRemoved, removed);
         for (UINT i = 0; i < removed.GetCount(); ++i) {
             auto* manifest = static_cast<CGalleryManifest*>(removed[i]);
-            manifest->Dispose();
-            CGalleryManifest::DeleteInstance(&manifest);
+            CGallery::DisposeRecord(&manifest);
         }
         if (CGallerySearchResults* results = CGallery::GetSearchResults())
             IgnoreResult(results->SetSearchText(CAtlString(), false),
