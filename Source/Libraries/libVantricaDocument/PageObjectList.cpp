@@ -144,16 +144,25 @@ UINT CPageObjectList::GetForegroundAnnotationIndex(IAnnotation4Base* object) con
 
 UINT CPageObjectList::GetForegroundAnnotationIndex(tagANNOTATION_ID id) const
 {
-    // A short list is walked sooner than a table is made for it.
-    if (m_foreground.GetCount() <= kWalkedPlaces) {
+    const auto walk = [this, id] {
         for (UINT i = 0; i < m_foreground.GetCount(); i++) {
             if (m_foreground[i] == id)
                 return i;
         }
         return kNotFound;
-    }
+    };
+    // A short list is walked sooner than a table is made for it.
+    if (m_foreground.GetCount() <= kWalkedPlaces)
+        return walk();
     const std::lock_guard<std::mutex> hold(m_placesLock);
     if (!m_placesValid) {
+        // The first question after a change is answered by a walk, which
+        // costs less than the table: most changes are followed by one
+        // question. The table is made for the second.
+        if (!m_placesAsked) {
+            m_placesAsked = true;
+            return walk();
+        }
         m_places.clear();
         m_places.reserve(m_foreground.GetCount());
         // An id shown twice answers with its lower place, as the walk does.
@@ -169,6 +178,7 @@ CAtlArray<tagANNOTATION_ID>& CPageObjectList::ChangeForeground()
 {
     const std::lock_guard<std::mutex> hold(m_placesLock);
     m_placesValid = false;
+    m_placesAsked = false;
     return m_foreground;
 }
 

@@ -113,6 +113,8 @@ private:
     mutable std::mutex m_placesLock;
     mutable std::unordered_map<tagANNOTATION_ID, UINT> m_places;
     mutable bool m_placesValid = false;
+    // A place was asked for since the last change (answered by a walk).
+    mutable bool m_placesAsked = false;
     std::vector<MasterEntry> m_masterList;
     // A Flash movie or video is or was in m_masterList (entries leave it
     // only all at once, which clears this too).
