@@ -1,52 +1,66 @@
-// The head of the update service's answer to a feed or package request:
-// any bytes, read the way a server sends a head (a status line, then
-// "name: value" lines), through the verdict the update check takes before
-// it reads a body, and the address rule its redirects pass.
+// The update service's answer to a feed or package request: any bytes, read
+// off the connection the way the shell reads them (the head, then the body
+// as the head frames it), whole and in two pieces, which must come to the
+// same; then the verdict the update check takes on the head before it reads
+// a body, and the address rule its redirects pass.
 #include "targets/FuzzTargets.h"
 
+#include "services/HttpResponseReader.h"
 #include "services/ServiceReply.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// The status line ("HTTP/1.1 200 OK") and the fields after it; false when
-// the first line is no status line.
-bool ReadHead(std::string_view text, CServiceReplyHead& head)
+struct CRead
 {
-    const size_t lineEnd = text.find('\n');
-    std::string_view statusLine = text.substr(0, lineEnd);
-    if (!statusLine.starts_with("HTTP/") || statusLine.find(' ') == std::string_view::npos)
-        return false;
-    statusLine.remove_prefix(statusLine.find(' ') + 1);
-    const auto [end, error] = std::from_chars(statusLine.data(), statusLine.data() + statusLine.size(), head.status);
-    if (error != std::errc() || end == statusLine.data())
-        return false;
-    std::string_view rest = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
-    while (!rest.empty()) {
-        const size_t next = rest.find('\n');
-        std::string_view line = rest.substr(0, next);
-        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.empty())
-            break; // the end of the head
-        const size_t colon = line.find(':');
-        if (colon != std::string_view::npos)
-            head.fields.emplace_back(line.substr(0, colon), line.substr(colon + 1));
-    }
-    return true;
+    bool whole = false;
+    std::string failure;
+    bool headRead = false;
+    CServiceReplyHead head;
+    size_t bodyBytes = 0;
+};
+
+// Reads the answer, split after cut bytes, and closes the connection.
+CRead ReadAnswer(std::string_view answer, size_t cut)
+{
+    CRead read;
+    CHttpResponseReader::CHandlers handlers;
+    handlers.head = [&](const CServiceReplyHead& head) {
+        FuzzCheck(!read.headRead, "two final heads handed on");
+        read.headRead = true;
+        read.head = head;
+        return true;
+    };
+    handlers.body = [&](const char*, size_t size) {
+        FuzzCheck(read.headRead && size > 0, "a body piece before the head, or an empty one");
+        read.bodyBytes += size;
+        return true;
+    };
+    CHttpResponseReader reader(handlers);
+    if (reader.Take(answer.data(), cut) && reader.Take(answer.data() + cut, answer.size() - cut))
+        read.whole = reader.TakeClose();
+    read.failure = reader.Failure();
+    FuzzCheck(read.whole != !read.failure.empty(), "an answer both whole and failed, or neither");
+    FuzzCheck(read.bodyBytes <= answer.size(), "more body than bytes");
+    return read;
 }
 
 } // namespace
 
 FuzzOutcome FuzzServiceReply(const uint8_t* data, size_t size)
 {
-    CServiceReplyHead head;
-    if (!ReadHead(std::string_view(reinterpret_cast<const char*>(data), size), head))
+    const std::string_view answer(reinterpret_cast<const char*>(data), size);
+    const CRead whole = ReadAnswer(answer, size);
+    const CRead split = ReadAnswer(answer, size / 3);
+    FuzzCheck(whole.whole == split.whole && whole.failure == split.failure && whole.headRead == split.headRead &&
+                  whole.bodyBytes == split.bodyBytes && whole.head.status == split.head.status &&
+                  whole.head.fields == split.head.fields,
+              "an answer read two ways in two pieces");
+    if (!whole.headRead)
         return FuzzOutcome::Rejected;
+    const CServiceReplyHead& head = whole.head;
     constexpr int64_t kMaxBytes = 1 << 20;
     const CServiceReplyVerdict verdict = JudgeServiceReply(head, kMaxBytes, 0);
     switch (verdict.action) {

@@ -26,41 +26,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     });
 }
 
-// Every value of the field, a list joined by commas taken apart.
-std::vector<std::string_view> FieldValues(const CServiceReplyHead& head, std::string_view name)
-{
-    std::vector<std::string_view> values;
-    for (const auto& [fieldName, fieldValue] : head.fields) {
-        if (!EqualsIgnoringCase(fieldName, name))
-            continue;
-        std::string_view rest = fieldValue;
-        for (size_t comma = rest.find(','); comma != std::string_view::npos; comma = rest.find(',')) {
-            values.push_back(Trim(rest.substr(0, comma)));
-            rest.remove_prefix(comma + 1);
-        }
-        values.push_back(Trim(rest));
-    }
-    return values;
-}
-
-// The announced length, -1 when none is announced; false when the
-// announcement is no single decimal number (the same number repeated is
-// one).
-bool ReadAnnouncedLength(const CServiceReplyHead& head, int64_t& length)
-{
-    length = -1;
-    for (const std::string_view value : FieldValues(head, "content-length")) {
-        int64_t parsed = 0;
-        if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
-            return false;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-        if (error != std::errc() || end != value.data() + value.size() || (length >= 0 && parsed != length))
-            return false;
-        length = parsed;
-    }
-    return true;
-}
-
 bool IsRedirectStatus(int32_t status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -94,11 +59,11 @@ CServiceReplyVerdict JudgeRedirect(const CServiceReplyHead& head, int32_t redire
 
 CServiceReplyVerdict JudgeBody(const CServiceReplyHead& head, int64_t maxBytes)
 {
-    for (const std::string_view coding : FieldValues(head, "content-encoding"))
+    for (const std::string_view coding : ServiceReplyFieldValues(head, "content-encoding"))
         if (!EqualsIgnoringCase(coding, "identity"))
             return Refuse("an encoded body");
     int64_t length = -1;
-    if (!ReadAnnouncedLength(head, length))
+    if (!ReadServiceReplyLength(head, length))
         return Refuse("an unreadable length");
     if (length > maxBytes)
         return Refuse("longer than allowed");
@@ -126,6 +91,37 @@ bool IsLoopbackHost(std::string_view host)
 }
 
 } // namespace
+
+std::vector<std::string_view> ServiceReplyFieldValues(const CServiceReplyHead& head, std::string_view name)
+{
+    std::vector<std::string_view> values;
+    for (const auto& [fieldName, fieldValue] : head.fields) {
+        if (!EqualsIgnoringCase(fieldName, name))
+            continue;
+        std::string_view rest = fieldValue;
+        for (size_t comma = rest.find(','); comma != std::string_view::npos; comma = rest.find(',')) {
+            values.push_back(Trim(rest.substr(0, comma)));
+            rest.remove_prefix(comma + 1);
+        }
+        values.push_back(Trim(rest));
+    }
+    return values;
+}
+
+bool ReadServiceReplyLength(const CServiceReplyHead& head, int64_t& length)
+{
+    length = -1;
+    for (const std::string_view value : ServiceReplyFieldValues(head, "content-length")) {
+        int64_t parsed = 0;
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+        if (error != std::errc() || end != value.data() + value.size() || (length >= 0 && parsed != length))
+            return false;
+        length = parsed;
+    }
+    return true;
+}
 
 bool IsAllowedServiceAddress(std::string_view scheme, std::string_view host)
 {

@@ -1,7 +1,7 @@
 // What the update check makes of the update service's answer before it reads
 // a byte of the body: read it (and how long the server says it is), follow a
 // redirect, or give up; and which addresses it may ask at all. The shell
-// fetches over Qt Network and hands the parsed status and header fields
+// fetches over a socket and hands the head read by CHttpResponseReader
 // here, so that hostile answers can be fuzzed without Qt.
 #pragma once
 
@@ -31,6 +31,15 @@ struct CServiceReplyHead
     // entries or as one with the values joined by commas.
     std::vector<std::pair<std::string, std::string>> fields;
 };
+
+// Every value of the named field (any letter case), lists joined by commas
+// taken apart, each without the spaces around it.
+std::vector<std::string_view> ServiceReplyFieldValues(const CServiceReplyHead& head, std::string_view name);
+
+// The announced length, -1 when none is announced; false when the
+// announcement is no single decimal number (the same number repeated is
+// one).
+bool ReadServiceReplyLength(const CServiceReplyHead& head, int64_t& length);
 
 enum class eServiceReplyAction {
     Read,   // take the body

@@ -8,7 +8,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -82,7 +81,6 @@ bool CUpdatePrompts::RunUpdateWindow(const QString& installedVersion, const QStr
 AutoUpdateController::AutoUpdateController(CSettings* settings, IProgressWindow* progress, IUpdatePrompts* prompts,
                                            IDesktopOpener* opener, std::function<void()> quit)
     : m_pSettings(settings), m_pProgress(progress), m_pPrompts(prompts), m_pOpener(opener), m_quit(std::move(quit)),
-      m_network(std::make_unique<QNetworkAccessManager>()), m_fetch(m_network.get()),
       m_destinationFilename(UpdateWorkFolder())
 {
     m_pProgress->setCancelAction([this] { cancel(); });

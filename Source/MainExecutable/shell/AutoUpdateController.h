@@ -25,11 +25,9 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 
 class CSettings;
 class IProgressWindow;
-class QNetworkAccessManager;
 
 // Hands a file to the desktop's default application for its type.
 class IDesktopOpener
@@ -126,7 +124,6 @@ private:
     IUpdatePrompts* m_pPrompts;
     IDesktopOpener* m_pOpener;
     std::function<void()> m_quit;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     CServiceFetch m_fetch;
     QByteArray m_feedData;
     QFile m_downloadFile;

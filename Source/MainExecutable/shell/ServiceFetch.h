@@ -1,13 +1,15 @@
 // One GET from the update service, held to what a hostile service can make
-// of it: the body is handed on piece by piece through a small read buffer
-// (the network thread stops reading while it is full, so neither memory nor
-// the event queue grows with the body), no more than a set number of bytes
-// are taken, and a fetch that ends early closes its connection at once.
-// Each answer's head is judged before its body is read (JudgeServiceReply:
-// status, announced length, encoding, redirects, which are followed here,
-// to allowed addresses only). The end is reported from the event loop,
-// after the connection has been given up, never from within the network's
-// signals: the caller may run a modal window then.
+// of it. It speaks HTTP/1.1 over its own socket in the main thread, so that
+// it alone decides when bytes are taken off the connection: the socket
+// holds at most a small read buffer and reads no more from the peer while
+// that is full, the body is handed on piece by piece as it is read (neither
+// memory nor the event queue grows with it), no more than a set number of
+// bytes are taken, and a fetch that ends early closes its connection at
+// once. Each answer's head is judged before its body is read
+// (JudgeServiceReply: status, announced length, encoding, redirects, which
+// are followed here, to allowed addresses only). The end is reported from
+// the event loop, after the connection has been given up, never from
+// within the socket's signals: the caller may run a modal window then.
 // Main thread only.
 #pragma once
 
@@ -16,13 +18,17 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class CHttpResponseReader;
+class QTcpSocket;
+struct CServiceReplyHead;
 
 // True for an https address, and for an http one whose host is a literal
 // loopback address.
@@ -31,8 +37,8 @@ bool IsAllowedServiceAddress(const QUrl& address);
 class CServiceFetch : public QObject
 {
 public:
-    // The network thread holds at most this much of a body the event loop
-    // has not taken yet.
+    // The socket holds at most this much of a body the event loop has not
+    // taken yet.
     static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
     struct CHandlers
@@ -45,14 +51,15 @@ public:
         std::function<void(const QString& failure)> finished;
     };
 
-    explicit CServiceFetch(QNetworkAccessManager* network);
+    CServiceFetch();
     ~CServiceFetch() override;
 
     // Tests: the certificates to trust.
     void setTlsConfiguration(const QSslConfiguration& configuration) { m_tls = configuration; }
 
     // Starts the fetch (stopping one that runs, unreported). timeoutMs: the
-    // longest wait for any byte; maxBytes: the most of the body taken.
+    // longest wait for the connection or for any byte; maxBytes: the most of
+    // the body taken.
     void start(const QUrl& address, int timeoutMs, qint64 maxBytes, CHandlers handlers);
     // Stops it; finished is not called.
     void cancel();
@@ -61,25 +68,32 @@ public:
 
 private:
     void ask(const QUrl& address);
-    bool judgeHead();
+    void sendRequest();
+    void takeBytes();
+    void onClosed();
+    void onSocketError();
+    bool judgeHead(const CServiceReplyHead& head);
+    bool takeBody(const char* data, size_t size);
     void follow(const std::string& location);
-    void takeBody();
-    void onReplyFinished();
     void end(const QString& failure);
-    void dropReply();
+    void dropConnection();
 
-    QNetworkAccessManager* m_network;
     std::optional<QSslConfiguration> m_tls;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<QTcpSocket> m_socket;
+    std::unique_ptr<CHttpResponseReader> m_reader;
+    // Fires when the connection has been silent for the time start was given.
+    QTimer m_silence;
     QUrl m_address;
     CHandlers m_handlers;
     QByteArray m_piece;
-    int m_timeoutMs = 0;
     qint64 m_maxBytes = 0;
     qint64 m_taken = 0;
     int m_redirects = 0;
-    bool m_headJudged = false;
     bool m_running = false;
+    // Why a handler of the reader stopped it, or the redirect it asks to
+    // follow.
+    QString m_stopReason;
+    std::optional<std::string> m_redirectTo;
     // Tells a reported end from one of a fetch started since.
     quint64 m_generation = 0;
 };
