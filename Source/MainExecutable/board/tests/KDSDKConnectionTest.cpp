@@ -5,6 +5,8 @@
 
 #include "SocketLib/ConnectionManager.h"
 
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -90,6 +92,11 @@ TEST_F(BoardClientTest, SearchFollowsTheServiceBehaviour)
         switch (c.outcome) {
         case Outcome::Connected:
             ASSERT_TRUE(WaitUntil([&] { return client->IsConnected(); }, kPatience));
+            // The service logs the connection it accepted a moment after the
+            // client has it.
+            EXPECT_TRUE(
+                WaitUntil([&] { return static_cast<int>(fake.LogLinesWithPrefix("ACCEPTED").size()) >= c.connections; },
+                          kPatience));
             EXPECT_EQ(static_cast<int>(fake.LogLinesWithPrefix("ACCEPTED").size()), c.connections);
             ASSERT_TRUE(WaitUntil([&] { return !fake.ConnectionLines(c.connections, "FRAME").empty(); }, kPatience));
             EXPECT_EQ(ParseFrames(fake.ConnectionLines(c.connections, "FRAME")).front().hex, kRegistrationHex);
@@ -100,7 +107,9 @@ TEST_F(BoardClientTest, SearchFollowsTheServiceBehaviour)
         case Outcome::GivenUp:
             // The connection is closed and no search goes on.
             ASSERT_TRUE(WaitUntil(
-                [&] { return fake.LogLinesWithPrefix("CLOSED").size() + fake.LogLinesWithPrefix("PEER-CLOSED").size() > 0; },
+                [&] {
+                    return fake.LogLinesWithPrefix("CLOSED").size() + fake.LogLinesWithPrefix("PEER-CLOSED").size() > 0;
+                },
                 kPatience));
             EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore + 1; }, kPatience)) << ThreadCount();
             EXPECT_FALSE(client->IsConnected());
@@ -125,22 +134,35 @@ TEST_F(BoardClientTest, SearchFollowsTheServiceBehaviour)
             return SocketLibTest::SendToDiscoveryGroup(m_discoveryPort,
                                                        SocketLibTest::DiscoveryReply(101, KDSDKGUID, fake.Port()));
         };
+        // A waiting client listens again after each answer it turned down, a
+        // moment later on a busy machine, and a datagram sent before then is
+        // lost: the service announces until the client has heard it, as the
+        // real one announces again and again.
+        auto announceUntil = [&](const std::function<bool()>& heard) {
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            do {
+                if (!announce())
+                    return false;
+                if (WaitUntil(heard, 250ms))
+                    return true;
+            } while (std::chrono::steady_clock::now() < deadline);
+            return false;
+        };
         if (c.stranger) {
             // A stranger's answer again: the client goes on waiting.
             const int lookups = owners.Lookups();
-            ASSERT_TRUE(announce());
-            EXPECT_TRUE(WaitUntil([&] { return owners.Lookups() > lookups; }, kPatience));
+            EXPECT_TRUE(announceUntil([&] { return owners.Lookups() > lookups; }));
             std::this_thread::sleep_for(100ms);
             EXPECT_FALSE(client->IsConnected());
             EXPECT_EQ(ConnectionsSeen(fake), 0);
             owners.SetOwner(geteuid());
         }
-        ASSERT_TRUE(announce());
         if (c.outcome == Outcome::Waiting) {
-            EXPECT_TRUE(WaitUntil([&] { return client->IsConnected(); }, kPatience));
+            EXPECT_TRUE(announceUntil([&] { return client->IsConnected(); }));
             EXPECT_TRUE(WaitUntil([&] { return !fake.ConnectionLines(1, "FRAME").empty(); }, kPatience));
             EXPECT_EQ(ParseFrames(fake.ConnectionLines(1, "FRAME")).front().hex, kRegistrationHex);
         } else {
+            ASSERT_TRUE(announce());
             std::this_thread::sleep_for(300ms);
             EXPECT_EQ(ConnectionsSeen(fake), connectionsBefore);
             EXPECT_EQ(client->IsConnected(), c.outcome == Outcome::Connected);
