@@ -232,6 +232,35 @@ TEST_P(AutoUpdateDownloadTest, AWrongOrMissingDigestDeletesThePackageAndTellsThe
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, AutoUpdateDownloadTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "https" : "http"; });
 
+// Services that send their answers in chunks, or end them by closing the
+// connection: the feed and the package arrive whole and are taken.
+TEST_F(AutoUpdateCheckTest, AnswersInChunksOrEndedByTheCloseArriveWhole)
+{
+    ASSERT_TRUE(StartServer(false));
+    QByteArray package(150001, '\0');
+    for (int i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 13 + i / 257);
+    Serve("package.deb", package);
+    const struct
+    {
+        const char* how;
+        const char* version;
+    } cases[] = {{"chunked", "2.0"}, {"close", "3.0"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.how);
+        m_opener = {};
+        const QString folder = QStringLiteral("framed/%1/").arg(QLatin1String(test.how));
+        Serve("feed.xml", "<updates><linux versionId=\"" + QByteArray(test.version) + "\" uri=\"" +
+                              m_server.Url(folder + QStringLiteral("package.deb")).toUtf8() + "\" sha256=\"" +
+                              Sha256(package) + "\"/></updates>");
+        Check(true, m_server.Url(folder + QStringLiteral("feed.xml")));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_controller->isBusy(); }, 20000));
+        EXPECT_TRUE(m_prompts.alerts.isEmpty()) << m_prompts.alerts.join(u'|').toStdString();
+        ASSERT_EQ(m_opener.opened.size(), 1);
+        EXPECT_EQ(m_opener.content, package);
+    }
+}
+
 TEST_F(AutoUpdateCheckTest, ADownloadThatFailsIsReported)
 {
     ASSERT_TRUE(StartServer(false));

@@ -4,7 +4,10 @@
 // with a redirect to http://127.0.0.1:<port>/feed.xml; GET /redirect/<name>
 // redirects to /<name> by a relative address; GET /loop redirects to itself;
 // POST stores the body as "posted.body" and the headers as "posted.headers"
-// in the folder. With a certificate and key it speaks HTTPS only.
+// in the folder. GET /framed/chunked/<name> sends the file in chunks (with
+// an extension and a trailer), GET /framed/close/<name> without a length,
+// ending it by closing the connection. With a certificate and key it speaks
+// HTTPS only.
 //
 // Hostile services: GET /endless/<tag> sends a body without a length that
 // never ends, GET /long/<tag>/<bytes> announces and sends that many bytes.
@@ -81,6 +84,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             out.write('%s %d\n' % (ending, sent))
         os.replace(record + '.part', record)
 
+    def framed(self, how, name):
+        with open(os.path.join(folder, os.path.basename(name)), 'rb') as served:
+            body = served.read()
+        if how == 'close':
+            self.protocol_version = 'HTTP/1.0'
+            self.send_response(200)
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+            return
+        self.send_response(200)
+        self.send_header('Transfer-Encoding', 'chunked')
+        self.end_headers()
+        for start in range(0, len(body), 4000):
+            piece = body[start:start + 4000]
+            extension = b';piece=first' if start == 0 else b''
+            self.wfile.write(b'%x%s\r\n%s\r\n' % (len(piece), extension, piece))
+        self.wfile.write(b'0\r\nX-Pieces: %d\r\n\r\n' % ((len(body) + 3999) // 4000))
+
     def do_GET(self):
         name = self.path.lstrip('/')
         if name == 'silent':
@@ -92,6 +114,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if parts[0] == 'long' and len(parts) == 3:
             self.stream(parts[1], int(parts[2]))
+            return
+        if parts[0] == 'framed' and len(parts) == 3 and parts[1] in ('chunked', 'close'):
+            self.framed(parts[1], parts[2])
             return
         if parts[0] == 'redirect' and len(parts) == 2:
             self.answer(302, b'', [('Location', '../' + parts[1])])
