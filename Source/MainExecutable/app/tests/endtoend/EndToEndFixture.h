@@ -617,6 +617,16 @@ protected:
             },
             kStartLimit, 300ms))
             << "the document window does not keep its place";
+        // The window's content follows the new size a moment later, on a
+        // busy machine after the checks above: places measured on the
+        // screen before then are those of the first size. The screen
+        // behind the window is black until the corners far from the first
+        // size are drawn.
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("window drawn"), [](const QImage& image) {
+            const QRgb black = qRgb(0, 0, 0);
+            return image.pixel(kWindowWidth - 8, kWindowHeight - 8) != black &&
+                   image.pixel(8, kWindowHeight - 8) != black && image.pixel(kWindowWidth - 8, 8) != black;
+        })) << "the window's content is not drawn at its size";
         ASSERT_TRUE(Focus());
     }
 
