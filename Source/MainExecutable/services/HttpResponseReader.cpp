@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::string_view kOptionalSpace = " \t";
-
 // The characters of a field's name (a token).
 bool IsTokenCharacter(char c)
 {
@@ -20,9 +18,7 @@ bool IsTokenCharacter(char c)
 
 bool IsChunked(std::string_view coding)
 {
-    constexpr std::string_view kChunked = "chunked";
-    return std::equal(coding.begin(), coding.end(), kChunked.begin(), kChunked.end(),
-                      [](char c, char expected) { return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == expected; });
+    return ServiceReplyTokensEqual(coding, "chunked");
 }
 
 } // namespace
@@ -152,11 +148,8 @@ void CHttpResponseReader::OnField(const std::string& line)
         Fail("a malformed header field");
         return;
     }
-    std::string_view value = text.substr(colon + 1);
-    const size_t first = value.find_first_not_of(kOptionalSpace);
-    value = first == std::string_view::npos ? std::string_view()
-                                            : value.substr(first, value.find_last_not_of(kOptionalSpace) - first + 1);
-    m_head.fields.emplace_back(std::string(text.substr(0, colon)), std::string(value));
+    m_head.fields.emplace_back(std::string(text.substr(0, colon)),
+                               std::string(TrimServiceReplyValue(text.substr(colon + 1))));
 }
 
 void CHttpResponseReader::OnHeadEnd()
@@ -213,12 +206,11 @@ void CHttpResponseReader::OnChunkSize(const std::string& line)
     // Hexadecimal digits, then perhaps spaces and extensions after ';'.
     std::string_view text = line;
     const size_t digitsEnd = std::min(text.find_first_not_of("0123456789abcdefABCDEF"), text.size());
-    const std::string_view rest = text.substr(digitsEnd);
-    const size_t restStart = rest.find_first_not_of(kOptionalSpace);
+    const std::string_view rest = TrimServiceReplyValue(text.substr(digitsEnd));
     uint64_t size = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + digitsEnd, size, 16);
     if (digitsEnd == 0 || digitsEnd > 15 || error != std::errc() || end != text.data() + digitsEnd ||
-        (restStart != std::string_view::npos && rest[restStart] != ';')) {
+        (!rest.empty() && rest.front() != ';')) {
         Fail("a malformed chunk size");
         return;
     }

@@ -8,24 +8,6 @@
 
 namespace {
 
-constexpr std::string_view kWhitespace = " \t";
-
-std::string_view Trim(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 bool IsRedirectStatus(int32_t status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -45,8 +27,8 @@ CServiceReplyVerdict JudgeRedirect(const CServiceReplyHead& head, int32_t redire
     std::string_view location;
     int found = 0;
     for (const auto& [name, value] : head.fields)
-        if (EqualsIgnoringCase(name, "location")) {
-            location = Trim(value);
+        if (ServiceReplyTokensEqual(name, "location")) {
+            location = TrimServiceReplyValue(value);
             ++found;
         }
     if (found != 1 || location.empty())
@@ -60,7 +42,7 @@ CServiceReplyVerdict JudgeRedirect(const CServiceReplyHead& head, int32_t redire
 CServiceReplyVerdict JudgeBody(const CServiceReplyHead& head, int64_t maxBytes)
 {
     for (const std::string_view coding : ServiceReplyFieldValues(head, "content-encoding"))
-        if (!EqualsIgnoringCase(coding, "identity"))
+        if (!ServiceReplyTokensEqual(coding, "identity"))
             return Refuse("an encoded body");
     int64_t length = -1;
     if (!ReadServiceReplyLength(head, length))
@@ -92,18 +74,35 @@ bool IsLoopbackHost(std::string_view host)
 
 } // namespace
 
+std::string_view TrimServiceReplyValue(std::string_view text)
+{
+    constexpr std::string_view kWhitespace = " \t";
+    const size_t first = text.find_first_not_of(kWhitespace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
+}
+
+bool ServiceReplyTokensEqual(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
 std::vector<std::string_view> ServiceReplyFieldValues(const CServiceReplyHead& head, std::string_view name)
 {
     std::vector<std::string_view> values;
     for (const auto& [fieldName, fieldValue] : head.fields) {
-        if (!EqualsIgnoringCase(fieldName, name))
+        if (!ServiceReplyTokensEqual(fieldName, name))
             continue;
         std::string_view rest = fieldValue;
         for (size_t comma = rest.find(','); comma != std::string_view::npos; comma = rest.find(',')) {
-            values.push_back(Trim(rest.substr(0, comma)));
+            values.push_back(TrimServiceReplyValue(rest.substr(0, comma)));
             rest.remove_prefix(comma + 1);
         }
-        values.push_back(Trim(rest));
+        values.push_back(TrimServiceReplyValue(rest));
     }
     return values;
 }

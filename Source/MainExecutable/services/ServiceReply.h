@@ -32,6 +32,13 @@ struct CServiceReplyHead
     std::vector<std::pair<std::string, std::string>> fields;
 };
 
+// A field's value without the spaces and tabs around it.
+std::string_view TrimServiceReplyValue(std::string_view text);
+
+// Field names and the tokens of their values compare without regard to
+// letter case.
+bool ServiceReplyTokensEqual(std::string_view a, std::string_view b);
+
 // Every value of the named field (any letter case), lists joined by commas
 // taken apart, each without the spaces around it.
 std::vector<std::string_view> ServiceReplyFieldValues(const CServiceReplyHead& head, std::string_view name);
