@@ -87,17 +87,8 @@ void CServiceFetch::ask(const QUrl& address)
     read.body = [this](const char* data, size_t size) { return takeBody(data, size); };
     m_reader = std::make_unique<CHttpResponseReader>(std::move(read));
 
-    QTcpSocket* socket = nullptr;
-    if (IsHttps(address)) {
-        auto* tlsSocket = new QSslSocket(this);
-        if (m_tls)
-            tlsSocket->setSslConfiguration(*m_tls);
-        connect(tlsSocket, &QSslSocket::encrypted, this, &CServiceFetch::sendRequest);
-        socket = tlsSocket;
-    } else {
-        socket = new QTcpSocket(this);
-        connect(socket, &QTcpSocket::connected, this, &CServiceFetch::sendRequest);
-    }
+    const bool https = IsHttps(address);
+    QTcpSocket* socket = https ? new QSslSocket(this) : new QTcpSocket(this);
     m_socket = socket;
     // The socket stops reading from the peer while this much waits.
     socket->setReadBufferSize(kReadBufferBytes);
@@ -105,11 +96,16 @@ void CServiceFetch::ask(const QUrl& address)
     connect(socket, &QTcpSocket::disconnected, this, &CServiceFetch::onClosed);
     connect(socket, &QTcpSocket::errorOccurred, this, &CServiceFetch::onSocketError);
     m_silence.start();
-    const quint16 port = static_cast<quint16>(address.port(IsHttps(address) ? 443 : 80));
-    if (auto* tlsSocket = qobject_cast<QSslSocket*>(socket))
+    const quint16 port = static_cast<quint16>(address.port(https ? 443 : 80));
+    if (auto* tlsSocket = qobject_cast<QSslSocket*>(socket)) {
+        if (m_tls)
+            tlsSocket->setSslConfiguration(*m_tls);
+        connect(tlsSocket, &QSslSocket::encrypted, this, &CServiceFetch::sendRequest);
         tlsSocket->connectToHostEncrypted(address.host(), port);
-    else
+    } else {
+        connect(socket, &QTcpSocket::connected, this, &CServiceFetch::sendRequest);
         socket->connectToHost(address.host(), port);
+    }
 }
 
 void CServiceFetch::sendRequest()
