@@ -4,7 +4,7 @@
 // movie file and forwards drawing and geometry to it, keeps the state the
 // movie asks to be stored with the movie's resource files, and takes part in
 // the hosted-content protocol under its own content id.
-// README-lacks: flash-playback (no player runs a movie on Linux)
+// README-lacks: flash-playback (the hosting web engine loads no Flash plug-in)
 //
 // The object is one of the annotation model's kinds, made by its factory
 // through the maker this library installs (InstallFlashAnnotationMaker). It
