@@ -1,8 +1,8 @@
 // An item file's thumbnail as the gallery caches it: the item's preview
 // (an outside archive's "preview.png", or its first page) fitted into the
 // cache's square, looked up again, and, in content-creator mode, made anew
-// once the file is newer than its entry. The first byte chooses the mode;
-// the rest is the item file.
+// once the file's time differs from its entry's. The first byte chooses the
+// mode; the rest is the item file.
 //
 // Outcome: Accepted when a thumbnail was made. Every thumbnail is the
 // cache's square; the cache holds at most one entry for an item, the same
@@ -18,6 +18,7 @@
 #include "foundation/FilePathText.h"
 #include "gallery/display/GalleryDisplayResources.h"
 #include "gallery/display/GalleryThumbnailCacheItem.h"
+#include "gallery/manifest/GalleryFileStamp.h"
 #include "gallery/manifest/GalleryMetadata.h"
 #include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryActivity.h"
@@ -27,6 +28,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -52,6 +55,18 @@ size_t Entries(const CGalleryDisplayResources& resources, const CAtlString& iden
     for (UINT i = 0; i < resources.m_thumbnails.GetCount(); ++i)
         count += resources.m_thumbnails[i]->m_identifier == identifier ? 1 : 0;
     return count;
+}
+
+// The time the item's entry was stamped with; nullopt without an entry or
+// a stamp.
+std::optional<uint32_t> Stamp(const CGalleryDisplayResources& resources, const CAtlString& identifier)
+{
+    for (UINT i = 0; i < resources.m_thumbnails.GetCount(); ++i) {
+        const CThumbnailCacheItem* entry = resources.m_thumbnails[i];
+        if (entry->m_identifier == identifier && entry->m_pStamp != nullptr)
+            return entry->m_pStamp->GetTime();
+    }
+    return std::nullopt;
 }
 
 void CheckThumbnail(const KXBitmap* thumbnail)
@@ -101,13 +116,22 @@ FuzzOutcome FuzzGalleryThumbnail(const uint8_t* data, size_t size)
     CheckThumbnail(first);
     FuzzCheck(Entries(resources, identifier) == (first != nullptr ? 1u : 0u), "the cache holds no single entry");
     FuzzCheck(resources.GetFileThumbnail(item) == first, "an unchanged file got another thumbnail");
-    // The file rewritten later than its entry was made: made anew in
-    // content-creator mode, kept otherwise.
-    const struct timespec later[2] = {{UTIME_OMIT, UTIME_OMIT}, {::time(nullptr) + 3600, 0}};
-    if (::utimensat(AT_FDCWD, scratch.U8("item.galleryitem").c_str(), later, 0) == 0) {
+    // The file rewritten (a later time), then put back from an older copy
+    // (an earlier one): made anew in content-creator mode, kept otherwise,
+    // and handed out again while the file stays so.
+    const std::time_t now = ::time(nullptr);
+    for (const std::time_t modified : {now + 3600, now - 3600}) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+        if (::utimensat(AT_FDCWD, scratch.U8("item.galleryitem").c_str(), times, 0) != 0)
+            continue;
         KXBitmap* again = resources.GetFileThumbnail(item);
         CheckThumbnail(again);
         FuzzCheck(Entries(resources, identifier) <= 1, "a file made anew left its old thumbnail cached");
+        if (again != nullptr && CGallery::EnableContentCreatorTools)
+            FuzzCheck(Stamp(resources, identifier) == uint32_t(modified), "a file made anew kept its thumbnail");
+        if (!CGallery::EnableContentCreatorTools)
+            FuzzCheck(again == first, "a thumbnail was made anew outside content-creator mode");
+        FuzzCheck(resources.GetFileThumbnail(item) == again, "an unchanged file got another thumbnail");
     }
     resources.DeleteFileThumbnail(item);
     FuzzCheck(Entries(resources, identifier) == 0, "a dropped thumbnail stays cached");

@@ -20,6 +20,38 @@ namespace {
 
 constexpr eKXSmoothingMode kThumbnailSmoothing = 2;
 
+// The stamp of a thumbnail about to be made, in content-creator mode: the
+// file's own modification time, never the process's clock, which the file
+// system's coarse clock may run ahead of (a file written a moment ago can
+// carry the next second). Taken before the preview is read, so that a write
+// during the read leaves the entry older than the file. A time that cannot
+// be read (the file replaced while it is looked at) is stamped as 0, the
+// epoch, so that the next lookup able to read it makes the thumbnail again
+// rather than keep it unchecked for good.
+CGalleryFileStamp* StampForThumbnail(const COrvelFilePath& content)
+{
+    CGalleryFileStamp* stamp = nullptr;
+    if (!CGallery::EnableContentCreatorTools || FAILED(CGalleryFileStamp::CreateInstance(&stamp)))
+        return nullptr;
+    if (FAILED(stamp->GetStampFromFile(content.GetFilePathString().GetString())))
+        stamp->SetTime(0);
+    return stamp;
+}
+
+// Whether the file was made anew since its thumbnail's stamp: any other
+// time counts, an earlier one too (a copy put back over the file). A time
+// that cannot be read now (the file gone for the moment) keeps the
+// thumbnail.
+bool IsMadeAnew(const COrvelFilePath& content, const CGalleryFileStamp* made)
+{
+    CGalleryFileStamp* seen = nullptr;
+    const bool anew = SUCCEEDED(CGalleryFileStamp::CreateInstance(&seen)) &&
+                      SUCCEEDED(seen->GetStampFromFile(content.GetFilePathString().GetString())) &&
+                      seen->Compare(made) != 0;
+    CGalleryFileStamp::DeleteInstance(&seen);
+    return anew;
+}
+
 } // namespace
 
 CGalleryThumbnailCache::~CGalleryThumbnailCache()
@@ -49,29 +81,23 @@ KXBitmap* CGalleryThumbnailCache::Get(CGalleryFile* file)
         CThumbnailCacheItem* entry = m_entries[i];
         if (entry->m_hash != hash || entry->m_identifier != identifier)
             continue;
-        if (CGallery::EnableContentCreatorTools && entry->m_pStamp != nullptr) {
-            // A file changed since its thumbnail was made gets a new one.
-            CGalleryFileStamp* seen = nullptr;
-            bool changed = false;
-            if (SUCCEEDED(CGalleryFileStamp::CreateInstance(&seen)) &&
-                SUCCEEDED(seen->GetStampFromFile(content.GetFilePathString().GetString())))
-                changed = seen->Compare(entry->m_pStamp) >= 1;
-            CGalleryFileStamp::DeleteInstance(&seen);
+        if (CGallery::EnableContentCreatorTools && entry->m_pStamp != nullptr && IsMadeAnew(content, entry->m_pStamp)) {
             // The old thumbnail goes: kept, it would be handed out again
             // once the new one was dropped.
-            if (changed) {
-                RemoveAt(i);
-                break;
-            }
+            RemoveAt(i);
+            break;
         }
         m_entries.RemoveAt(i);
         m_entries.Add(entry);
         return entry->m_pBitmap;
     }
 
+    CGalleryFileStamp* stamp = StampForThumbnail(content);
     std::unique_ptr<KXImage> preview(CGalleryItemFileHelper::GetPreviewImageFromGalleryItemFile(content, false, 1.0f));
-    if (preview == nullptr)
+    if (preview == nullptr) {
+        CGalleryFileStamp::DeleteInstance(&stamp);
         return nullptr;
+    }
     constexpr UINT side = UINT(CGalleryDisplayLayout::ThumbnailSize.width);
     auto bitmap = std::make_unique<KXBitmap>(INT(side), INT(side));
     {
@@ -90,9 +116,6 @@ KXBitmap* CGalleryThumbnailCache::Get(CGalleryFile* file)
             IgnoreResult(context.DrawImage(preview.get(), at), "a preview that cannot be drawn leaves white");
         }
     }
-    CGalleryFileStamp* stamp = nullptr;
-    if (CGallery::EnableContentCreatorTools && FAILED(CGalleryFileStamp::CreateInstance(&stamp)))
-        stamp = nullptr;
     m_entries.Add(new CThumbnailCacheItem(identifier, hash, bitmap.get(), stamp));
     KXBitmap* thumbnail = bitmap.release();
     if (m_entries.GetCount() > MaxEntries)
@@ -134,4 +157,3 @@ void CGalleryThumbnailCache::DestroyBitmap(KXBitmap* bitmap)
     if (bitmap != m_pShared)
         delete bitmap;
 }
-

@@ -1,7 +1,8 @@
 // The cache of the thumbnails of item files: each the item's preview fitted
 // into the thumbnail square on white, made on first use and kept for the
 // item's identifier, least recently used first, up to MaxEntries; in
-// content-creator mode one is made anew once its file is newer than it.
+// content-creator mode one is made anew once its file's modification time
+// differs from the one it had when the thumbnail was made.
 // Used on the main thread only.
 #pragma once
 

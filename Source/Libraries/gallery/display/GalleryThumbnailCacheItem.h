@@ -1,6 +1,6 @@
 // CThumbnailCacheItem: one entry of the display resources' thumbnail cache:
 // the identifier of the object whose thumbnail it holds (with its hash, the
-// fast key), the thumbnail, and the time the file was seen at when the
+// fast key), the thumbnail, and the file's modification time when the
 // thumbnail was made (content-creator mode only).
 #pragma once
 

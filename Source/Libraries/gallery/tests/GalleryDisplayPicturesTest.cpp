@@ -3,19 +3,23 @@
 // and zip, backdrops and desaturation against the rule computed by Python,
 // and the progress indicator at fixed clock values.
 #include "GalleryTestSupport.h"
-#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "PythonRunner.h"
 #include "ShellCommands.h"
 #include "TestSupport/ProcessGuards.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
-#include "gallery/model/Gallery.h"
+#include "gallery/TestSupport/GalleryCollectionBuilder.h"
 #include "gallery/display/GalleryDisplayResources.h"
+#include "gallery/display/GalleryThumbnailCacheItem.h"
+#include "gallery/manifest/GalleryFileStamp.h"
+#include "gallery/model/Gallery.h"
 #include "gallery/model/GalleryRepository.h"
 #include "gallery/model/GallerySearchResults.h"
-#include "gallery/display/GalleryThumbnailCacheItem.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +60,13 @@ std::string Hex(uint32_t value)
     char text[16];
     std::snprintf(text, sizeof text, "%08x", value);
     return text;
+}
+
+// Sets the file's modification time, leaving its access time.
+bool SetModified(const std::string& path, std::time_t modified)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 std::string AllPixels(KXImage* image)
@@ -304,6 +315,15 @@ protected:
         return identifiers;
     }
 
+    // The cache's entry for the identifier; null when none.
+    const CThumbnailCacheItem* Entry(const std::string& identifier) const
+    {
+        for (UINT i = 0; i < m_resources.m_thumbnails.GetCount(); ++i)
+            if (U8Of(m_resources.m_thumbnails[i]->m_identifier) == identifier)
+                return m_resources.m_thumbnails[i];
+        return nullptr;
+    }
+
     CScratch m_scratch;
     CGalleryCollectionBuilder m_tree;
     CGalleryOrganization* m_organization = nullptr;
@@ -423,6 +443,73 @@ TEST_F(GalleryThumbnails, ContentCreatorModeRebuildsChangedFiles)
     EXPECT_EQ(m_resources.m_thumbnails.GetCount(), 1u);
     m_resources.DeleteFileThumbnail(file);
     EXPECT_EQ(m_resources.m_thumbnails.GetCount(), 0u);
+}
+
+// The file system's clock is coarse and may run ahead of the process's: a
+// file written a moment ago can carry the next second already. An entry is
+// judged against the file's own time when its thumbnail was made, so an
+// unchanged file keeps its thumbnail however far its time runs ahead, and
+// any move of that time, later or earlier (a copy put back), makes it anew.
+// Between the steps the item's picture is swapped under an unchanged time,
+// so that a thumbnail made again shows a colour of its own.
+TEST_F(GalleryThumbnails, ContentCreatorModeJudgesByTheFilesOwnTime)
+{
+    struct TimeCase
+    {
+        bool creator;
+        // The file's time against the process's clock when first looked up.
+        std::time_t ahead;
+    };
+    const TimeCase cases[] = {{true, 1}, {true, 3600}, {true, 0}, {true, -30}, {false, 1}, {false, 3600}};
+    ProcessStateGuard creator([] { CGallery::EnableContentCreatorTools = false; });
+    const std::string red = "ffff0000", yellow = "ffffff00", green = "ff00ff00", blue = "ff0000ff";
+    for (const TimeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.creator ? "creator" : "plain") + " mode, " + std::to_string(c.ahead) + " s ahead");
+        CGallery::EnableContentCreatorTools = c.creator;
+        const std::string name = "timed" + std::to_string(m_count);
+        const std::string path = m_scratch.U8(name + ".galleryitem");
+        CGalleryFile* file = File(name);
+        const std::string identifier = U8Of(CAtlString(file->GetIdentifier()));
+        // The item's picture in that colour, the file's time set after.
+        const auto rewrite = [&](const std::string& colour, std::time_t modified) {
+            MakeItem(name, 20, 20, "#" + colour.substr(2));
+            return SetModified(path, modified);
+        };
+        const auto shown = [&]() -> std::string {
+            KXBitmap* thumbnail = m_resources.GetFileThumbnail(file);
+            return thumbnail != nullptr ? Hex(PixelAt(thumbnail, 34, 34)) : "none";
+        };
+        const auto stamp = [&]() -> std::optional<uint32_t> {
+            const CThumbnailCacheItem* entry = Entry(identifier);
+            if (entry == nullptr || entry->m_pStamp == nullptr)
+                return std::nullopt;
+            return entry->m_pStamp->GetTime();
+        };
+        const auto stamped = [&](std::time_t modified) {
+            return c.creator ? std::optional<uint32_t>(uint32_t(modified)) : std::nullopt;
+        };
+
+        const std::time_t made = std::time(nullptr) + c.ahead;
+        ASSERT_TRUE(rewrite(red, made));
+        EXPECT_EQ(shown(), red);
+        EXPECT_EQ(stamp(), stamped(made));
+
+        ASSERT_TRUE(rewrite(yellow, made));
+        EXPECT_EQ(shown(), red);
+        EXPECT_EQ(shown(), red);
+
+        ASSERT_TRUE(rewrite(green, made + 1));
+        EXPECT_EQ(shown(), c.creator ? green : red);
+        EXPECT_EQ(shown(), c.creator ? green : red);
+        EXPECT_EQ(stamp(), c.creator ? stamped(made + 1) : std::nullopt);
+
+        ASSERT_TRUE(rewrite(blue, made - 7200));
+        EXPECT_EQ(shown(), c.creator ? blue : red);
+        EXPECT_EQ(shown(), c.creator ? blue : red);
+        EXPECT_EQ(stamp(), stamped(made - 7200));
+        const std::vector<std::string> cached = Cached();
+        EXPECT_EQ(std::count(cached.begin(), cached.end(), identifier), 1);
+    }
 }
 
 TEST_F(GalleryThumbnails, DeletedFilesAndFoldersDropTheirThumbnails)
