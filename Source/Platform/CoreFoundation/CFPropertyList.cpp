@@ -8,8 +8,10 @@
 
 #include "Base/TinyXmlParse.h"
 #include "Base/Utf8Text.h"
+#include "Base/XmlCharacters.h"
 
 #include <tinyxml.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <charconv>
@@ -67,21 +69,32 @@ void SetError(std::string* error, const std::string& message)
 std::string TextOf(const TiXmlElement* element)
 {
     // Concatenate every text child: TinyXML splits text at character
-    // references in some versions.
+    // references in some versions. A reference to U+0000 is a zero byte
+    // inside the value, which is kept so that it is refused below.
     std::string text;
     for (const TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
         if (const TiXmlText* part = child->ToText())
-            text += part->Value();
+            text += part->ValueStr();
     }
     return text;
 }
 
 // The text of a <string> or <key> as a string, or null with the reason.
+// A character XML cannot carry could not be written back as it was read,
+// so a file holding one is refused as a whole, like text that is not UTF-8.
 CFStringRef ParseText(const TiXmlElement* element, std::string* error)
 {
-    CFStringRef string = CFStringCreateFromUTF8(TextOf(element));
-    if (string == nullptr)
+    const std::string text = TextOf(element);
+    CFStringRef string = CFStringCreateFromUTF8(text);
+    if (string == nullptr) {
         SetError(error, std::string("a <") + element->Value() + "> that is not UTF-8");
+        return nullptr;
+    }
+    if (!IsXmlText(text)) {
+        CFRelease(string);
+        SetError(error, std::string("a <") + element->Value() + "> holding a character XML 1.0 cannot carry");
+        return nullptr;
+    }
     return string;
 }
 
@@ -139,7 +152,8 @@ void AppendEscaped(std::string& out, std::string_view text, eEscape escape);
 // Appends the element as XML text, and its elements and text within it; the
 // deepest level reached goes to deepest. Only elements and text are data in
 // a property list: comments, processing instructions and what TinyXML keeps
-// unparsed inside a value are left out.
+// unparsed inside a value are left out. Names and values that XML cannot
+// carry, which TinyXML reads nonetheless, are refused.
 bool AppendElement(std::string& out, const TiXmlElement* element, int depth, int& deepest, std::string* error)
 {
     if (depth > kMaxPropertyListDepth) {
@@ -148,10 +162,18 @@ bool AppendElement(std::string& out, const TiXmlElement* element, int depth, int
     }
     deepest = std::max(deepest, depth);
     const std::string& name = element->ValueStr();
+    if (!IsXmlName(name)) {
+        SetError(error, "an element whose name XML 1.0 does not allow");
+        return false;
+    }
     out += '<';
     out += name;
     for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
          attribute = attribute->Next()) {
+        if (!IsXmlName(attribute->NameTStr()) || !IsXmlText(attribute->ValueStr())) {
+            SetError(error, "an attribute that XML 1.0 cannot carry");
+            return false;
+        }
         out += ' ';
         out += attribute->NameTStr();
         out += "=\"";
@@ -164,6 +186,10 @@ bool AppendElement(std::string& out, const TiXmlElement* element, int depth, int
             if (!AppendElement(content, inner, depth + 1, deepest, error))
                 return false;
         } else if (const TiXmlText* text = child->ToText()) {
+            if (!IsXmlText(text->ValueStr())) {
+                SetError(error, std::string("a <") + name + "> holding a character XML 1.0 cannot carry");
+                return false;
+            }
             AppendEscaped(content, text->ValueStr(), eEscapeText);
         }
     }
@@ -208,10 +234,21 @@ CFPropertyListRef ParseValue(const TiXmlElement* element, int depth, std::string
 
 // ---- writing --------------------------------------------------------------
 
+// A character that XML cannot carry (or a byte that is not UTF-8) becomes
+// U+FFFD: the reader refuses a file holding one, so writing it would make
+// the whole file unreadable.
 void AppendEscaped(std::string& out, std::string_view text, eEscape escape)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0 || !IsXmlCharacter(static_cast<char32_t>(c))) {
+            out += "\xEF\xBF\xBD";
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";
@@ -223,8 +260,8 @@ void AppendEscaped(std::string& out, std::string_view text, eEscape escape)
             out += "&gt;";
             break;
         case '\r':
-            out += "&#13;";
-            break; // a raw CR would be read back as LF
+            out += "&#13;"; // a raw CR is read back as LF
+            break;
         case '"':
             out += escape == eEscapeAttribute ? "&quot;" : "\"";
             break;
@@ -237,18 +274,7 @@ void AppendEscaped(std::string& out, std::string_view text, eEscape escape)
             out += escape == eEscapeAttribute ? "&#10;" : "\n";
             break;
         default:
-            if (c < 0x20) {
-                // XML 1.0 cannot carry these control characters at all.
-                out += "\xEF\xBF\xBD";
-            } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-                       (static_cast<unsigned char>(text[i + 2]) == 0xBE ||
-                        static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
-                // U+FFFE and U+FFFF are not XML characters either.
-                out += "\xEF\xBF\xBD";
-                i += 2;
-            } else {
-                out += static_cast<char>(c);
-            }
+            out.append(text.data() + start, static_cast<size_t>(at - start));
         }
     }
 }
@@ -321,16 +347,39 @@ bool WriteValue(std::string& out, CFTypeRef value, int depth)
     return true;
 }
 
-// Whether the whole text is UTF-8, with the reason when it is not. Checked
-// before TinyXML reads it: TinyXML passes bytes that are not UTF-8 through
-// as text.
+// Whether the whole text is XML a property list may be, with the reason
+// when it is not. Checked before TinyXML reads it: TinyXML passes bytes that
+// are not UTF-8 and most characters XML forbids through as text, and skips
+// some others silently.
 bool IsPropertyListText(std::string_view text, std::string* error)
 {
     if (!Utf8Text::IsWellFormed(text)) {
         SetError(error, "the text is not UTF-8");
         return false;
     }
+    if (!IsXmlText(text)) {
+        SetError(error, "the text holds a character XML 1.0 cannot carry");
+        return false;
+    }
     return true;
+}
+
+// XML hands its reader every raw CR, alone or before a LF, as one LF;
+// TinyXML does so only in files it opens itself. A CR that is data is
+// written as a character reference, which this leaves alone.
+void NormaliseLineEnds(std::string& text)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            text[kept++] = text[i];
+            continue;
+        }
+        text[kept++] = '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    text.resize(kept);
 }
 
 } // namespace
@@ -344,6 +393,7 @@ CFPropertyListRef CFPropertyListCreateFromXMLText(const std::string& text, std::
     std::string parsed(text.c_str());
     if (!IsPropertyListText(parsed, error))
         return nullptr;
+    NormaliseLineEnds(parsed);
     TiXmlDocument document;
     switch (ParseTinyXmlDocument(document, std::move(parsed))) {
     case eXmlParsed:

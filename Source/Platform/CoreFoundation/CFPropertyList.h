@@ -21,8 +21,10 @@ constexpr int kMaxPropertyListDepth = 256;
 
 // Parses a whole property-list document (UTF-8, ending at its first zero
 // byte). Null, with a message in error when it is given, when the text is
-// not a well-formed property list: text that is not UTF-8, malformed XML,
-// or values nested deeper than kMaxPropertyListDepth.
+// not a well-formed property list: text that is not UTF-8, a character XML
+// 1.0 cannot carry (as it stands or as a character reference, in a value,
+// a key or anywhere else), malformed XML, or values nested deeper than
+// kMaxPropertyListDepth.
 CFPropertyListRef CFPropertyListCreateFromXMLText(const std::string& text, std::string* error);
 
 // The type of the preserved elements (held as their XML text).

@@ -434,6 +434,7 @@ TEST_F(PreferenceStoreTest, AHostileFileLeavesTheDefaultsStanding)
     const std::string cases[] = {
         deep,
         "<plist><dict><key>A</key><dict><key>x</key><integer>7</integer></dict></dict></plist>\xC3",
+        "<plist><dict><key>A</key><dict><key>x&#14;</key><integer>7</integer></dict></dict></plist>",
     };
     const WCHAR domain[] = u"com.quelbrix.Registry";
     const std::string path = UserFile("com.quelbrix.Registry");

@@ -172,6 +172,8 @@ TEST_F(CFPreferencesTest, AHostileFileLeavesTheDefaultsAndIsNotOverwritten)
          "<plist version=\"1.0\">" + Repeated("<dict><key>A</key>", 200000)},
         {"a lead byte at the end", "<plist><dict><key>A</key><string>\xC3"},
         {"a lead byte before a zero byte", Bytes("<plist><dict><key>A</key><true x=\"\xC3\0\"/></dict></plist>")},
+        {"a reference to a control character", "<plist><dict><key>A</key><string>&#14;</string></dict></plist>"},
+        {"a raw control character", "<plist><dict><key>A</key><string>\x0E</string></dict></plist>"},
     };
     const std::string path = m_user + "/com.example.Test.plist";
     std::filesystem::create_directories(m_user);
