@@ -235,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"property_list", "lead_byte_before_zero_byte.plist"},
         BrokenInput{"property_list", "arrays_nested_thousands_deep.plist"},
         BrokenInput{"property_list", "dictionaries_nested_thousands_deep.plist"},
-        BrokenInput{"property_list", "control_character_reference.plist"}),
+        BrokenInput{"property_list", "control_character_reference.plist"},
+        BrokenInput{"gallery_search_history", "raw_control_character.plist"},
+        BrokenInput{"gallery_search_history", "control_character_reference.plist"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)
