@@ -75,6 +75,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_thumbnail", &FuzzGalleryThumbnail},
         {"gallery_watch", &FuzzGalleryWatch},
         {"online_resources_list", &FuzzOnlineResourcesList},
+        {"property_list", &FuzzPropertyList},
     });
     return targets;
 }

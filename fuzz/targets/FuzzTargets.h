@@ -81,6 +81,7 @@ FuzzOutcome FuzzGalleryPack(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGallerySearchHistory(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryThumbnail(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryWatch(const uint8_t* data, size_t size);
+FuzzOutcome FuzzPropertyList(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

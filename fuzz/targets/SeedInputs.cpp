@@ -178,6 +178,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddScriptBridgeSeeds(seeds);
     AddGalleryI18NSeeds(seeds);
     AddOnlineResourcesListSeeds(seeds);
+    AddPropertyListSeeds(seeds);
     return seeds;
 }
 

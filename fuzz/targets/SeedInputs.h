@@ -107,3 +107,5 @@ void AddFlashContainerSeeds(std::vector<SeedInput>& seeds);
 void AddScriptBridgeSeeds(std::vector<SeedInput>& seeds);
 // Language packs for an installed collection.
 void AddGalleryI18NSeeds(std::vector<SeedInput>& seeds);
+// Preference files as the store writes them.
+void AddPropertyListSeeds(std::vector<SeedInput>& seeds);

@@ -4,6 +4,7 @@
 #include "targets/FuzzScratch.h"
 #include "targets/SeedInputs.h"
 
+#include "Base/TinyXmlParse.h"
 #include "annotations/AnnotationLinebased.h"
 #include "pageengine/DefaultToolSettings.h"
 
@@ -38,9 +39,9 @@ std::string Written(const std::function<void(CDefaultToolSettings&)>& customise)
 void AddMenuSeeds(std::vector<SeedInput>& seeds, const std::string& stem, const std::string& written)
 {
     TiXmlDocument document;
-    document.Parse(written.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error() || root == nullptr)
+    const TiXmlElement* root =
+        ParseTinyXmlDocument(document, written.c_str()) == eXmlParsed ? document.RootElement() : nullptr;
+    if (root == nullptr)
         return;
     for (const TiXmlElement* menu = root->FirstChildElement("Menu"); menu; menu = menu->NextSiblingElement("Menu")) {
         const TiXmlElement* title = menu->FirstChildElement("title");

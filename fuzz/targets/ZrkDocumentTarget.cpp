@@ -10,6 +10,7 @@
 #include "targets/FuzzTargets.h"
 #include "targets/PictureBudget.h"
 
+#include "Base/TinyXmlParse.h"
 #include "converter/ZRKdoc.h"
 
 #include <tinyxml.h>
@@ -31,7 +32,8 @@ FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size)
     if (FAILED(hr))
         return FuzzOutcome::Rejected;
     TiXmlDocument written;
-    FuzzCheck(written.LoadFile(scratch.U8("out.pwl").c_str()), "a converted document that is no XML");
+    FuzzCheck(ParseTinyXmlDocument(written, scratch.Read("out.pwl")) == eXmlParsed,
+              "a converted document that is no XML");
     FuzzCheck(written.RootElement() != nullptr && std::string(written.RootElement()->Value()) == "pwl",
               "a converted document without its root");
     return FuzzOutcome::Accepted;

@@ -227,10 +227,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"zrk_document", "cut_after_header.zrk"}, BrokenInput{"zrk_document", "bad_sector_size.zrk"},
         BrokenInput{"zrk_document", "groups_nested_deep.zrk"},
         BrokenInput{"zrk_document", "page_list_beyond_stream.zrk"},
-        BrokenInput{"zrk_document", "bitmap_beyond_stream.zrk"},
-        BrokenInput{"gallery_index", "unreadable_index.xml"}, BrokenInput{"discovery_reply", "own_query.dgram"},
-        BrokenInput{"discovery_reply", "byte_too_many.dgram"}, BrokenInput{"discovery_reply", "other_identifier.dgram"},
-        BrokenInput{"discovery_reply", "port_zero.dgram"}, BrokenInput{"discovery_reply", "wrong_id.dgram"}),
+        BrokenInput{"zrk_document", "bitmap_beyond_stream.zrk"}, BrokenInput{"gallery_index", "unreadable_index.xml"},
+        BrokenInput{"discovery_reply", "own_query.dgram"}, BrokenInput{"discovery_reply", "byte_too_many.dgram"},
+        BrokenInput{"discovery_reply", "other_identifier.dgram"}, BrokenInput{"discovery_reply", "port_zero.dgram"},
+        BrokenInput{"discovery_reply", "wrong_id.dgram"}, BrokenInput{"property_list", "lead_byte_at_end.plist"},
+        BrokenInput{"property_list", "lead_byte_after_the_list.plist"},
+        BrokenInput{"property_list", "lead_byte_before_zero_byte.plist"},
+        BrokenInput{"property_list", "arrays_nested_thousands_deep.plist"},
+        BrokenInput{"property_list", "dictionaries_nested_thousands_deep.plist"},
+        BrokenInput{"property_list", "control_character_reference.plist"},
+        BrokenInput{"gallery_search_history", "raw_control_character.plist"},
+        BrokenInput{"gallery_search_history", "control_character_reference.plist"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)

@@ -16,10 +16,6 @@
 
 namespace {
 
-// Zero bytes parsed after the text: more than the longest step TinyXML takes
-// over one character (a lead byte announces at most 4 bytes).
-constexpr size_t kParsePadding = 8;
-
 bool IsCSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -71,113 +67,6 @@ HRESULT ReadNonEmpty(TiXmlElement* element, const char* name, T* value, Convert 
     return S_OK;
 }
 
-bool IsXmlBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The length of a character reference at p ("&#9;", "&#x20;", as the parser
-// decodes them) that stands for XML white space, which goes to blank; 0 for
-// anything else.
-size_t BlankReference(const char* p, char* blank)
-{
-    if (p[0] != '&' || p[1] != '#')
-        return 0;
-    const bool hex = p[2] == 'x';
-    const char* digit = p + (hex ? 3 : 2);
-    unsigned value = 0;
-    size_t count = 0;
-    for (; *digit != ';'; ++digit, ++count) {
-        const int d = hex ? HexDigitValue(*digit) : (*digit >= '0' && *digit <= '9' ? *digit - '0' : -1);
-        if (d < 0 || count >= 8)
-            return 0;
-        value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
-    }
-    if (count == 0 || (value != ' ' && value != '\t' && value != '\n' && value != '\r'))
-        return 0;
-    *blank = static_cast<char>(value);
-    return static_cast<size_t>(digit + 1 - p);
-}
-
-// TinyXML drops a text made only of white space, also where it is all that an
-// element holds: a run of text holding one tab or one blank would read back
-// empty. Such content becomes a CDATA section of the same characters, which
-// the parser keeps as it stands. White space between elements is left alone.
-void KeepBlankElementText(std::string& text)
-{
-    const char* s = text.c_str();
-    const size_t n = text.size();
-    std::string kept;
-    size_t copied = 0;
-    size_t i = 0;
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0 || text.compare(i, 9, "<![CDATA[") == 0) {
-            const bool comment = s[i + 2] == '-';
-            i = text.find(comment ? "-->" : "]]>", i + 4);
-            if (i == std::string::npos)
-                break;
-            i += 3;
-            continue;
-        }
-        const unsigned char next = static_cast<unsigned char>(s[i + 1]);
-        const bool element = next >= 127 || next == '_' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
-        if (!element) {
-            i = text.find('>', i + 1);
-            if (i == std::string::npos)
-                break;
-            ++i;
-            continue;
-        }
-        // The start tag, up to its '>' outside quoted values, as the parser
-        // and the nesting check read it.
-        ++i;
-        char quote = 0;
-        char last = 0;
-        char lastOutside = 0;
-        for (; i < n && (quote != 0 || s[i] != '>'); ++i) {
-            if (quote != 0) {
-                if (s[i] == quote)
-                    quote = 0;
-            } else if ((s[i] == '"' || s[i] == '\'') && lastOutside == '=') {
-                quote = s[i];
-            }
-            if (quote == 0 && !IsCSpace(s[i]))
-                lastOutside = s[i];
-            last = s[i];
-        }
-        if (i >= n)
-            break;
-        ++i;
-        if (last == '/')
-            continue;
-        std::string blanks;
-        size_t j = i;
-        while (j < n) {
-            char blank = 0;
-            if (IsXmlBlank(s[j])) {
-                blanks += s[j++];
-            } else if (const size_t length = BlankReference(s + j, &blank)) {
-                blanks += blank;
-                j += length;
-            } else {
-                break;
-            }
-        }
-        if (!blanks.empty() && j + 1 < n && s[j] == '<' && s[j + 1] == '/') {
-            kept.append(s + copied, i - copied);
-            kept += "<![CDATA[";
-            kept += blanks;
-            kept += "]]>";
-            copied = j;
-        }
-        i = j;
-    }
-    if (copied == 0)
-        return;
-    kept.append(s + copied, n - copied);
-    text.swap(kept);
-}
-
 } // namespace
 
 double ReadCLocaleDouble(const char* text)
@@ -224,94 +113,18 @@ LONG ReadCLocaleLong(const char* text)
     return static_cast<LONG>(value);
 }
 
-bool XmlNestsAtMost(const char* text, int maxDepth)
-{
-    if (text == nullptr)
-        return true;
-    int depth = 0;
-    const char* p = text;
-    while ((p = std::strchr(p, '<')) != nullptr) {
-        if (std::strncmp(p, "<!--", 4) == 0 || std::strncmp(p, "<![CDATA[", 9) == 0) {
-            p = std::strstr(p + 4, p[2] == '-' ? "-->" : "]]>");
-            if (p == nullptr)
-                break;
-            p += 3;
-            continue;
-        }
-        if (p[1] == '/') {
-            depth = depth > 0 ? depth - 1 : 0;
-            p += 2;
-            continue;
-        }
-        // TinyXML starts an element only where a letter, an underscore or a
-        // byte of 127 and above follows the '<'; everything else (declarations,
-        // document types, stray '<') it keeps as a node running to the next
-        // '>', quotes or not.
-        const unsigned char next = static_cast<unsigned char>(p[1]);
-        const bool element = next >= 127 || next == '_' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
-        if (!element) {
-            p = std::strchr(p + 1, '>');
-            if (p == nullptr)
-                break;
-            ++p;
-            continue;
-        }
-        // A start tag, up to its '>' outside quoted values: an element one
-        // level deeper unless it closes itself.
-        ++p;
-        char quote = 0;
-        char last = 0;
-        char lastOutside = 0;
-        for (; *p != 0 && (quote != 0 || *p != '>'); ++p) {
-            if (quote != 0) {
-                if (*p == quote)
-                    quote = 0;
-            } else if ((*p == '"' || *p == '\'') && lastOutside == '=') {
-                quote = *p;
-            }
-            if (quote == 0 && !IsCSpace(*p))
-                lastOutside = *p;
-            last = *p;
-        }
-        // An element that closes itself is still parsed one level deeper.
-        if ((last == '/' ? depth + 1 : ++depth) > maxDepth)
-            return false;
-        if (*p == 0)
-            break;
-        ++p;
-    }
-    return true;
-}
-
 HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text)
 {
     if (document == nullptr || text == nullptr)
         return E_INVALIDARG;
-    std::string copy;
-    const size_t length = std::strlen(text);
-    copy.reserve(length + kParsePadding);
-    copy.append(text, length);
-    return InitializeTiXmlDocumentFromText(document, std::move(copy));
+    return ParseTinyXmlDocument(*document, text) == eXmlParsed ? S_OK : E_INVALIDARG;
 }
 
 HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, std::string&& text)
 {
     if (document == nullptr)
         return E_INVALIDARG;
-    text.resize(std::strlen(text.c_str()));
-    if (!XmlNestsAtMost(text.c_str(), kMaxXmlElementDepth)) {
-        document->Clear();
-        return E_INVALIDARG;
-    }
-    TiXmlBase::SetCondenseWhiteSpace(false);
-    KeepBlankElementText(text);
-    // TinyXML steps over a UTF-8 lead byte by the length the byte announces,
-    // also when the terminator comes sooner, and then reads on behind it. A
-    // truncated character at the end of a page would make it read past the
-    // text; a few more zero bytes keep every step inside.
-    text.append(kParsePadding, '\0');
-    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return document->Error() ? E_INVALIDARG : S_OK;
+    return ParseTinyXmlDocument(*document, std::move(text)) == eXmlParsed ? S_OK : E_INVALIDARG;
 }
 
 HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes)

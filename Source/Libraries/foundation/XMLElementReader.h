@@ -10,6 +10,8 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
 
+#include "Base/TinyXmlParse.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,24 +19,15 @@ class TiXmlAttribute;
 class TiXmlDocument;
 class TiXmlElement;
 
-// Parses UTF-8 text into the document with white-space condensing switched
-// off (for the whole process, and for every later parse); S_OK, or
-// E_INVALIDARG when the parser reports an error or when elements nest more
-// than kMaxXmlElementDepth deep (the document is then left empty).
+// Parses UTF-8 text through the one TinyXML entry (Base/TinyXmlParse.h:
+// white-space condensing switched off for the whole process, blank element
+// text kept); S_OK, or E_INVALIDARG when the parser reports an error or when
+// elements nest more than kMaxXmlElementDepth deep (the document is then
+// left empty).
 [[nodiscard]] HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text);
 // The same for text the caller gives up (read from a file): parsed in place
 // without a copy; the text ends at its first zero byte, as above.
 [[nodiscard]] HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, std::string&& text);
-
-// TinyXML parses, copies and frees a tree by recursion, one level per
-// element, so a page nested thousands deep would exhaust the stack; no page
-// of ours comes near this depth.
-constexpr int kMaxXmlElementDepth = 512;
-
-// Whether the elements of the text nest at most maxDepth deep, counted as
-// TinyXML will read them (comments, CDATA, declarations and quoted
-// attribute values skipped).
-bool XmlNestsAtMost(const char* text, int maxDepth);
 
 // Appends the element's attributes in document order; does not empty the array.
 [[nodiscard]] HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes);

@@ -281,8 +281,9 @@ Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName
             else
                 CFDictionaryRemoveValue(stored.Get(), keyString.Get());
         }
+        // No text: the store would nest deeper than it could be read back.
         const std::string text = CFPropertyListCreateXMLText(stored.Get());
-        ok = PlatformFiles::ReplaceWholeFile(path, text.data(), text.size()) == 0;
+        ok = !text.empty() && PlatformFiles::ReplaceWholeFile(path, text.data(), text.size()) == 0;
         if (!ok) {
             // Keep the changes pending so that a later synchronisation can
             // still write them; newer changes made meanwhile win.

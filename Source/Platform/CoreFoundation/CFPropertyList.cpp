@@ -6,8 +6,14 @@
 #include "CoreFoundation/CFRuntime.h"
 #include "CoreFoundation/CFStringUTF8.h"
 
-#include <tinyxml.h>
+#include "Base/TinyXmlParse.h"
+#include "Base/Utf8Text.h"
+#include "Base/XmlCharacters.h"
 
+#include <tinyxml.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -16,9 +22,12 @@
 // An element this layer does not interpret, held as its XML text.
 struct __CFPropertyListNode : __CFRuntimeBase
 {
-    explicit __CFPropertyListNode(std::string xml) : m_xml(std::move(xml)) {}
+    __CFPropertyListNode(std::string xml, int height) : m_xml(std::move(xml)), m_height(height) {}
     CFTypeID GetTypeID() const override { return CFPropertyListNodeGetTypeID(); }
     std::string m_xml;
+    // The levels of elements the text nests (1 for an element without
+    // child elements), counted towards the depth of the list it is written in.
+    int m_height;
 };
 
 CFTypeID CFPropertyListNodeGetTypeID()
@@ -47,7 +56,9 @@ Boolean CFPropertyListEqual(CFPropertyListRef a, CFPropertyListRef b)
 
 namespace {
 
-CFPropertyListRef ParseValue(const TiXmlElement* element, std::string* error);
+constexpr const char* kTooDeep = "values nested deeper than a property list may nest";
+
+CFPropertyListRef ParseValue(const TiXmlElement* element, int depth, std::string* error);
 
 void SetError(std::string* error, const std::string& message)
 {
@@ -58,16 +69,36 @@ void SetError(std::string* error, const std::string& message)
 std::string TextOf(const TiXmlElement* element)
 {
     // Concatenate every text child: TinyXML splits text at character
-    // references in some versions.
+    // references in some versions. A reference to U+0000 is a zero byte
+    // inside the value, which is kept so that it is refused below.
     std::string text;
     for (const TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
         if (const TiXmlText* part = child->ToText())
-            text += part->Value();
+            text += part->ValueStr();
     }
     return text;
 }
 
-CFPropertyListRef ParseDictionary(const TiXmlElement* element, std::string* error)
+// The text of a <string> or <key> as a string, or null with the reason.
+// A character XML cannot carry could not be written back as it was read,
+// so a file holding one is refused as a whole, like text that is not UTF-8.
+CFStringRef ParseText(const TiXmlElement* element, std::string* error)
+{
+    const std::string text = TextOf(element);
+    CFStringRef string = CFStringCreateFromUTF8(text);
+    if (string == nullptr) {
+        SetError(error, std::string("a <") + element->Value() + "> that is not UTF-8");
+        return nullptr;
+    }
+    if (!IsXmlText(text)) {
+        CFRelease(string);
+        SetError(error, std::string("a <") + element->Value() + "> holding a character XML 1.0 cannot carry");
+        return nullptr;
+    }
+    return string;
+}
+
+CFPropertyListRef ParseDictionary(const TiXmlElement* element, int depth, std::string* error)
 {
     CFHolder<CFMutableDictionaryRef> dictionary(CFDictionaryCreateMutable(
         kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
@@ -82,9 +113,11 @@ CFPropertyListRef ParseDictionary(const TiXmlElement* element, std::string* erro
             SetError(error, "a <key> without a value");
             return nullptr;
         }
-        CFHolder<CFStringRef> key(CFStringCreateFromUTF8(TextOf(child)));
-        CFHolder<CFTypeRef> value(ParseValue(valueElement, error));
-        if (!key || !value)
+        CFHolder<CFStringRef> key(ParseText(child, error));
+        if (!key)
+            return nullptr;
+        CFHolder<CFTypeRef> value(ParseValue(valueElement, depth + 1, error));
+        if (!value)
             return nullptr;
         CFDictionarySetValue(dictionary.Get(), key.Get(), value.Get());
         child = valueElement;
@@ -112,39 +145,110 @@ CFPropertyListRef ParseInteger(const TiXmlElement* element)
     return CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value);
 }
 
-CFPropertyListRef PreservedNode(const TiXmlElement* element)
+enum eEscape { eEscapeText, eEscapeAttribute };
+
+void AppendEscaped(std::string& out, std::string_view text, eEscape escape);
+
+// Appends the element as XML text, and its elements and text within it; the
+// deepest level reached goes to deepest. Only elements and text are data in
+// a property list: comments, processing instructions and what TinyXML keeps
+// unparsed inside a value are left out. Names and values that XML cannot
+// carry, which TinyXML reads nonetheless, are refused.
+bool AppendElement(std::string& out, const TiXmlElement* element, int depth, int& deepest, std::string* error)
 {
-    TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    element->Accept(&printer);
-    return new __CFPropertyListNode(printer.Str());
+    if (depth > kMaxPropertyListDepth) {
+        SetError(error, kTooDeep);
+        return false;
+    }
+    deepest = std::max(deepest, depth);
+    const std::string& name = element->ValueStr();
+    if (!IsXmlName(name)) {
+        SetError(error, "an element whose name XML 1.0 does not allow");
+        return false;
+    }
+    out += '<';
+    out += name;
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next()) {
+        if (!IsXmlName(attribute->NameTStr()) || !IsXmlText(attribute->ValueStr())) {
+            SetError(error, "an attribute that XML 1.0 cannot carry");
+            return false;
+        }
+        out += ' ';
+        out += attribute->NameTStr();
+        out += "=\"";
+        AppendEscaped(out, attribute->ValueStr(), eEscapeAttribute);
+        out += '"';
+    }
+    std::string content;
+    for (const TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (const TiXmlElement* inner = child->ToElement()) {
+            if (!AppendElement(content, inner, depth + 1, deepest, error))
+                return false;
+        } else if (const TiXmlText* text = child->ToText()) {
+            if (!IsXmlText(text->ValueStr())) {
+                SetError(error, std::string("a <") + name + "> holding a character XML 1.0 cannot carry");
+                return false;
+            }
+            AppendEscaped(content, text->ValueStr(), eEscapeText);
+        }
+    }
+    if (content.empty()) {
+        out += "/>";
+        return true;
+    }
+    out += '>';
+    out += content;
+    out += "</";
+    out += name;
+    out += '>';
+    return true;
 }
 
-CFPropertyListRef ParseValue(const TiXmlElement* element, std::string* error)
+CFPropertyListRef PreservedNode(const TiXmlElement* element, int depth, std::string* error)
 {
+    std::string xml;
+    int deepest = depth;
+    if (!AppendElement(xml, element, depth, deepest, error))
+        return nullptr;
+    return new __CFPropertyListNode(std::move(xml), deepest - depth + 1);
+}
+
+CFPropertyListRef ParseValue(const TiXmlElement* element, int depth, std::string* error)
+{
+    if (depth > kMaxPropertyListDepth) {
+        SetError(error, kTooDeep);
+        return nullptr;
+    }
     const char* name = element->Value();
     if (std::strcmp(name, "dict") == 0)
-        return ParseDictionary(element, error);
-    if (std::strcmp(name, "string") == 0) {
-        CFStringRef string = CFStringCreateFromUTF8(TextOf(element));
-        if (string == nullptr)
-            SetError(error, "a <string> that is not UTF-8");
-        return string;
-    }
+        return ParseDictionary(element, depth, error);
+    if (std::strcmp(name, "string") == 0)
+        return ParseText(element, error);
     if (std::strcmp(name, "integer") == 0) {
         if (CFPropertyListRef number = ParseInteger(element))
             return number;
     }
-    return PreservedNode(element);
+    return PreservedNode(element, depth, error);
 }
 
 // ---- writing --------------------------------------------------------------
 
-void AppendEscaped(std::string& out, const std::string& text)
+// A character that XML cannot carry (or a byte that is not UTF-8) becomes
+// U+FFFD: the reader refuses a file holding one, so writing it would make
+// the whole file unreadable.
+void AppendEscaped(std::string& out, std::string_view text, eEscape escape)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0 || !IsXmlCharacter(static_cast<char32_t>(c))) {
+            out += "\xEF\xBF\xBD";
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";
@@ -156,53 +260,51 @@ void AppendEscaped(std::string& out, const std::string& text)
             out += "&gt;";
             break;
         case '\r':
-            out += "&#13;";
-            break; // a raw CR would be read back as LF
+            out += "&#13;"; // a raw CR is read back as LF
+            break;
+        case '"':
+            out += escape == eEscapeAttribute ? "&quot;" : "\"";
+            break;
         case '\t':
+            // Other readers turn a raw tab or line feed in an attribute
+            // into a blank.
+            out += escape == eEscapeAttribute ? "&#9;" : "\t";
+            break;
         case '\n':
-            out += static_cast<char>(c);
+            out += escape == eEscapeAttribute ? "&#10;" : "\n";
             break;
         default:
-            if (c < 0x20) {
-                // XML 1.0 cannot carry these control characters at all.
-                out += "\xEF\xBF\xBD";
-            } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-                       (static_cast<unsigned char>(text[i + 2]) == 0xBE ||
-                        static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
-                // U+FFFE and U+FFFF are not XML characters either.
-                out += "\xEF\xBF\xBD";
-                i += 2;
-            } else {
-                out += static_cast<char>(c);
-            }
+            out.append(text.data() + start, static_cast<size_t>(at - start));
         }
     }
 }
 
-void WriteValue(std::string& out, CFTypeRef value, int depth);
+bool WriteValue(std::string& out, CFTypeRef value, int depth);
 
 void Indent(std::string& out, int depth)
 {
     out.append(static_cast<size_t>(depth), '\t');
 }
 
-void WriteDictionary(std::string& out, CFDictionaryRef dictionary, int depth)
+bool WriteDictionary(std::string& out, CFDictionaryRef dictionary, int depth)
 {
     if (CFDictionaryGetCount(dictionary) == 0) {
         out += "<dict/>\n";
-        return;
+        return true;
     }
     out += "<dict>\n";
     for (const auto& [name, entry] : dictionary->m_entries) {
-        Indent(out, depth + 1);
+        Indent(out, depth);
         out += "<key>";
-        AppendEscaped(out, CFStringCopyUTF8(entry.key));
+        AppendEscaped(out, CFStringCopyUTF8(entry.key), eEscapeText);
         out += "</key>\n";
-        Indent(out, depth + 1);
-        WriteValue(out, entry.value, depth + 1);
+        Indent(out, depth);
+        if (!WriteValue(out, entry.value, depth + 1))
+            return false;
     }
-    Indent(out, depth);
+    Indent(out, depth - 1);
     out += "</dict>\n";
+    return true;
 }
 
 // A number element; its text is empty where the number could not be written.
@@ -216,25 +318,68 @@ void AppendNumber(std::string& out, std::string_view name, TNumber number)
     out.append("</").append(name).append(">\n");
 }
 
-void WriteValue(std::string& out, CFTypeRef value, int depth)
+// False where the value nests deeper than the reader takes: a file written
+// so could never be read again.
+bool WriteValue(std::string& out, CFTypeRef value, int depth)
 {
+    if (depth > kMaxPropertyListDepth)
+        return false;
     const CFTypeID type = CFGetTypeID(value);
-    if (type == CFDictionaryGetTypeID()) {
-        WriteDictionary(out, static_cast<CFDictionaryRef>(value), depth);
-    } else if (type == CFStringGetTypeID()) {
+    if (type == CFDictionaryGetTypeID())
+        return WriteDictionary(out, static_cast<CFDictionaryRef>(value), depth);
+    if (type == CFStringGetTypeID()) {
         out += "<string>";
-        AppendEscaped(out, CFStringCopyUTF8(static_cast<CFStringRef>(value)));
+        AppendEscaped(out, CFStringCopyUTF8(static_cast<CFStringRef>(value)), eEscapeText);
         out += "</string>\n";
     } else if (type == CFNumberGetTypeID() && CFNumberIsFloatType(static_cast<CFNumberRef>(value))) {
         AppendNumber(out, "real", CFNumberGetReal(static_cast<CFNumberRef>(value)));
     } else if (type == CFNumberGetTypeID()) {
         AppendNumber(out, "integer", CFNumberGetInteger(static_cast<CFNumberRef>(value)));
     } else if (type == CFPropertyListNodeGetTypeID()) {
-        out += static_cast<const __CFPropertyListNode*>(value)->m_xml;
+        const auto* node = static_cast<const __CFPropertyListNode*>(value);
+        if (depth + node->m_height - 1 > kMaxPropertyListDepth)
+            return false;
+        out += node->m_xml;
         out += "\n";
     } else {
         out += "<string></string>\n";
     }
+    return true;
+}
+
+// Whether the whole text is XML a property list may be, with the reason
+// when it is not. Checked before TinyXML reads it: TinyXML passes bytes that
+// are not UTF-8 and most characters XML forbids through as text, and skips
+// some others silently.
+bool IsPropertyListText(std::string_view text, std::string* error)
+{
+    if (!Utf8Text::IsWellFormed(text)) {
+        SetError(error, "the text is not UTF-8");
+        return false;
+    }
+    if (!IsXmlText(text)) {
+        SetError(error, "the text holds a character XML 1.0 cannot carry");
+        return false;
+    }
+    return true;
+}
+
+// XML hands its reader every raw CR, alone or before a LF, as one LF;
+// TinyXML does so only in files it opens itself. A CR that is data is
+// written as a character reference, which this leaves alone.
+void NormaliseLineEnds(std::string& text)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            text[kept++] = text[i];
+            continue;
+        }
+        text[kept++] = '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    text.resize(kept);
 }
 
 } // namespace
@@ -243,12 +388,21 @@ CFPropertyListRef CFPropertyListCreateFromXMLText(const std::string& text, std::
 {
     if (error != nullptr)
         error->clear();
-    // White space inside <string> values is data.
-    TiXmlBase::SetCondenseWhiteSpace(false);
+    // As TinyXML reads it: the text ends at its first zero byte (files cut
+    // short by a crash end in zero bytes).
+    std::string parsed(text.c_str());
+    if (!IsPropertyListText(parsed, error))
+        return nullptr;
+    NormaliseLineEnds(parsed);
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error()) {
+    switch (ParseTinyXmlDocument(document, std::move(parsed))) {
+    case eXmlParsed:
+        break;
+    case eXmlNotWellFormed:
         SetError(error, std::string("XML error: ") + document.ErrorDesc());
+        return nullptr;
+    case eXmlNestedTooDeep:
+        SetError(error, "XML elements nested deeper than any property list");
         return nullptr;
     }
     const TiXmlElement* root = document.RootElement();
@@ -261,7 +415,7 @@ CFPropertyListRef CFPropertyListCreateFromXMLText(const std::string& text, std::
         SetError(error, "an empty property list");
         return nullptr;
     }
-    return ParseValue(value, error);
+    return ParseValue(value, 1, error);
 }
 
 std::string CFPropertyListCreateXMLText(CFPropertyListRef propertyList)
@@ -270,7 +424,8 @@ std::string CFPropertyListCreateXMLText(CFPropertyListRef propertyList)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n";
-    WriteValue(out, propertyList, 0);
+    if (!WriteValue(out, propertyList, 1))
+        return std::string();
     out += "</plist>\n";
     return out;
 }

@@ -424,6 +424,32 @@ TEST_F(PreferenceStoreTest, AChangeThatCouldNotBeSavedIsNotReadBack)
     EXPECT_EQ(9, ReadInt(1, u"A", u"x", &status));
 }
 
+// The registry's file is read at every start: a damaged or hostile one
+// must leave the program starting with its defaults, and the file as it is.
+TEST_F(PreferenceStoreTest, AHostileFileLeavesTheDefaultsStanding)
+{
+    std::string deep = "<plist version=\"1.0\"><dict><key>A</key>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<array>";
+    const std::string cases[] = {
+        deep,
+        "<plist><dict><key>A</key><dict><key>x</key><integer>7</integer></dict></dict></plist>\xC3",
+        "<plist><dict><key>A</key><dict><key>x&#14;</key><integer>7</integer></dict></dict></plist>",
+    };
+    const WCHAR domain[] = u"com.quelbrix.Registry";
+    const std::string path = UserFile("com.quelbrix.Registry");
+    std::filesystem::create_directories(m_user);
+    for (const std::string& text : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        ULONG status = 0;
+        EXPECT_EQ(-1, ReadInt(1, u"A", u"x", &status, domain));
+        EXPECT_EQ(kPreferenceNotFound, status);
+        EXPECT_EQ(E_FAIL, WritePreferenceInt(1, u"A", u"x", 8, domain));
+        EXPECT_EQ(-1, ReadInt(1, u"A", u"x", &status, domain));
+        EXPECT_TRUE(ReadFile(path) == text) << text.substr(0, 80);
+    }
+}
+
 TEST_F(PreferenceStoreTest, AMachineWriteWithoutAFolderIsReported)
 {
     // The machine folder sits under a plain file, so it cannot be made.

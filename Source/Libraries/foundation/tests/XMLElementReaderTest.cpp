@@ -1,10 +1,10 @@
 #include "foundation/XMLElementReader.h"
-#include "foundation/TestSupport/ScratchPaths.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/SmallDisk.h"
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -83,40 +83,6 @@ TEST(InitializeTiXmlDocumentFromText, RefusesElementsNestedBeyondTheLimit)
         open += "<g a='1'>";
     TiXmlDocument unclosed;
     EXPECT_EQ(InitializeTiXmlDocumentFromText(&unclosed, open.c_str()), E_INVALIDARG);
-}
-
-TEST(XmlNestsAtMost, CountsOnlyWhatTheParserNests)
-{
-    struct Case
-    {
-        std::string text;
-        int depth; // the deepest nesting
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"<a/>", 1},
-        {"<a><b/><b/><b/></a>", 2},
-        {"<?xml version=\"1.0\"?><!DOCTYPE x><a><b></b></a>", 2},
-        {"<a><!-- <b><c><d> --></a>", 1},
-        {"<a><![CDATA[<b><c><d>]]></a>", 1},
-        {"<a t=\"x > <b><c>\" u='/>'><b/></a>", 2},
-        {"<a b = \"/\"><c/></a>", 2},
-        {Nested(3, "<x/>"), 4},
-        {"<a><b><c>", 3},
-        // A '<' that starts no element runs to the next '>', even inside what
-        // would be a quoted value: the elements behind it still count.
-        {"<<a x=\"><b><c><d>", 3},
-        {"<a>< b x='><c></c></a>", 2},
-        {"<a><1 x=\"><c><d></d></c></a>", 3},
-        {"<?pi x=\"><a><b/></a>", 2},
-        {"<\xC3\xA9><_b><c/></_b></\xC3\xA9>", 3},
-    };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(XmlNestsAtMost(c.text.c_str(), c.depth)) << c.text;
-        if (c.depth > 0) {
-            EXPECT_FALSE(XmlNestsAtMost(c.text.c_str(), c.depth - 1)) << c.text;
-        }
-    }
 }
 
 TEST(InitializeTiXmlDocumentFromText, NeverReadsBehindTheTerminator)
@@ -440,9 +406,7 @@ TEST(CXMLElementReader, ElementCopyReportsAFailedWriteOfItsTarget)
     child.SetAttribute("a", big.c_str());
     root.InsertEndChild(child);
     CComPtr<IORVELXMLWriter> writer;
-    ASSERT_EQ(
-        IORVELXMLWriter::CreateORVELXMLWriter(&writer, PathIn(scratch, "disk/a.xml")),
-        S_OK);
+    ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriter(&writer, PathIn(scratch, "disk/a.xml")), S_OK);
     disk.Fill();
     EXPECT_TRUE(FAILED(writer->CopyElementToXMLWriter(&root)));
 }

@@ -147,6 +147,51 @@ TEST_F(CFPreferencesTest, AnUnreadableFileIsNotOverwritten)
     EXPECT_EQ("<plist><dict><key>broken", ReadFile(path));
 }
 
+std::string Repeated(const std::string& piece, int count)
+{
+    std::string text;
+    text.reserve(piece.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Files another program, a damaged disk or an attacker may leave as the
+// store, each read at every start: none may stop the program, each reads as
+// a store that cannot be read (the defaults stand) and stays as it is.
+TEST_F(CFPreferencesTest, AHostileFileLeavesTheDefaultsAndIsNotOverwritten)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"arrays nested 200000 deep", "<plist version=\"1.0\"><dict><key>A</key>" + Repeated("<array>", 200000) +
+                                          Repeated("</array>", 200000) + "</dict></plist>"},
+        {"dictionaries nested 200000 deep, left open",
+         "<plist version=\"1.0\">" + Repeated("<dict><key>A</key>", 200000)},
+        {"a lead byte at the end", "<plist><dict><key>A</key><string>\xC3"},
+        {"a lead byte before a zero byte", Bytes("<plist><dict><key>A</key><true x=\"\xC3\0\"/></dict></plist>")},
+        {"a reference to a control character", "<plist><dict><key>A</key><string>&#14;</string></dict></plist>"},
+        {"a raw control character", "<plist><dict><key>A</key><string>\x0E</string></dict></plist>"},
+    };
+    const std::string path = m_user + "/com.example.Test.plist";
+    std::filesystem::create_directories(m_user);
+    auto domain = Str("com.example.Test");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        CFHolder<CFTypeRef> read(
+            CFPreferencesCopyValue(Str("A").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+        EXPECT_FALSE(read);
+        CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                              kCFPreferencesAnyHost);
+        EXPECT_FALSE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+        CFPreferencesDiscardPendingChanges(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+        EXPECT_TRUE(ReadFile(path) == c.text);
+    }
+}
+
 TEST_F(CFPreferencesTest, ScopeLockNestsWithSynchronise)
 {
     auto domain = Str("com.example.Test");

@@ -6,6 +6,8 @@
 
 #include "TestStrings.h"
 
+#include "Base/TinyXmlParse.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +100,126 @@ TEST(CFPropertyList, CarriageReturnsSurviveAndControlCharactersAreReplaced)
     ASSERT_TRUE(parsed) << written;
     EXPECT_EQ(u"a\r\nb\uFFFD", CFStringCopyUnits(static_cast<CFStringRef>(
                                    CFDictionaryGetValue(static_cast<CFDictionaryRef>(parsed.Get()), Str("k").Get()))));
+}
+
+// A property list whose one value opens with open depth times around inner
+// and closes with close as often.
+std::string NestedPropertyList(const std::string& open, const std::string& inner, const std::string& close, int depth)
+{
+    std::string text = "<plist version=\"1.0\">";
+    text.reserve(text.size() + (open.size() + close.size()) * static_cast<size_t>(depth) + inner.size() + 8);
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text + "</plist>";
+}
+
+TEST(CFPropertyList, RefusesTextThatEndsInsideACharacter)
+{
+    // Lead bytes that announce more bytes than the file has. Where a zero
+    // byte follows, the text ends there; a reader that stepped over it would
+    // find the rest of a good property list behind it.
+    const std::string cases[] = {
+        "<plist><dict><key>a</key><string>\xC3",
+        "<plist><dict><key>a</key><string>b</string></dict></plist>\xC3",
+        "<plist><dict><key>a</key><string>\xF1",
+        "<plist><dict><key>\xE2\x82",
+        Bytes("<plist><dict><key>a</key><true x=\"\xC3\0\"/></dict></plist>"),
+        Bytes("<plist><dict><key>a</key><true x=\"\xF1\0\x80\x80\"/></dict></plist>"),
+    };
+    for (const std::string& text : cases) {
+        std::string error;
+        CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(text, &error));
+        EXPECT_FALSE(parsed) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(CFPropertyList, RefusesNestingFarBeyondAnyRealFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"arrays", NestedPropertyList("<array>", "", "</array>", 200000)},
+        {"arrays left open", NestedPropertyList("<array>", "", "", 200000)},
+        {"dictionaries", NestedPropertyList("<dict><key>k</key>", "<string>x</string>", "</dict>", 200000)},
+        {"dictionaries left open", NestedPropertyList("<dict><key>k</key>", "", "", 200000)},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(c.text, &error));
+        EXPECT_FALSE(parsed) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(CFPropertyList, ReadsValuesNestedToTheLimitAndRefusesDeeper)
+{
+    struct Case
+    {
+        const char* name;
+        std::string open, inner, close;
+        int depthOfInner; // the depth of inner's element in its nesting
+    };
+    const Case cases[] = {
+        {"dictionaries", "<dict><key>k</key>", "<string>x</string>", "</dict>", 1},
+        {"arrays", "<array>", "<true/>", "</array>", 1},
+        {"arrays in a dictionary", "<array>", "<dict><key>k</key><integer>1</integer></dict>", "</array>", 2},
+    };
+    for (const Case& c : cases) {
+        for (const int depth : {kMaxPropertyListDepth, kMaxPropertyListDepth + 1, kMaxXmlElementDepth + 1}) {
+            const std::string text = NestedPropertyList(c.open, c.inner, c.close, depth - c.depthOfInner);
+            std::string error;
+            CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(text, &error));
+            if (depth <= kMaxPropertyListDepth) {
+                ASSERT_TRUE(parsed) << c.name << " " << depth << ": " << error;
+                const std::string written = CFPropertyListCreateXMLText(parsed.Get());
+                CFHolder<CFTypeRef> again(CFPropertyListCreateFromXMLText(written, &error));
+                ASSERT_TRUE(again) << c.name << " " << depth << ": " << error;
+                EXPECT_TRUE(CFPropertyListEqual(parsed.Get(), again.Get())) << c.name;
+            } else {
+                EXPECT_FALSE(parsed) << c.name << " " << depth;
+                EXPECT_FALSE(error.empty()) << c.name << " " << depth;
+            }
+        }
+    }
+}
+
+// A dictionary nested depth deep (the outermost at depth 1) around value.
+CFHolder<CFTypeRef> NestedDictionaries(int depth, CFTypeRef value)
+{
+    CFHolder<CFTypeRef> inner(CFRetain(value));
+    for (int i = 0; i < depth; ++i) {
+        CFHolder<CFMutableDictionaryRef> outer(CFDictionaryCreateMutable(
+            kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+        CFDictionarySetValue(outer.Get(), Str("k").Get(), inner.Get());
+        inner = CFHolder<CFTypeRef>(CFRetain(outer.Get()));
+    }
+    return inner;
+}
+
+TEST(CFPropertyList, WritesNothingTheReaderWouldRefuse)
+{
+    // Values built in memory may nest deeper than a file may: such a list
+    // is not written at all, rather than written into a file that could
+    // never be read again.
+    auto leaf = Str("x");
+    EXPECT_FALSE(CFPropertyListCreateXMLText(NestedDictionaries(kMaxPropertyListDepth - 1, leaf.Get()).Get()).empty());
+    EXPECT_TRUE(CFPropertyListCreateXMLText(NestedDictionaries(kMaxPropertyListDepth, leaf.Get()).Get()).empty());
+
+    // A preserved element counts with the levels it holds.
+    CFHolder<CFTypeRef> list(CFPropertyListCreateFromXMLText(
+        "<plist><dict><key>a</key><array><array><true/></array></array></dict></plist>", nullptr));
+    ASSERT_TRUE(list);
+    CFTypeRef array = CFDictionaryGetValue(static_cast<CFDictionaryRef>(list.Get()), Str("a").Get());
+    ASSERT_EQ(CFPropertyListNodeGetTypeID(), CFGetTypeID(array));
+    EXPECT_FALSE(CFPropertyListCreateXMLText(NestedDictionaries(kMaxPropertyListDepth - 3, array).Get()).empty());
+    EXPECT_TRUE(CFPropertyListCreateXMLText(NestedDictionaries(kMaxPropertyListDepth - 2, array).Get()).empty());
 }
 
 TEST(CFPropertyList, RejectsMalformedDocuments)

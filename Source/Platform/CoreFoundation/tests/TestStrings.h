@@ -5,7 +5,17 @@
 #include "CoreFoundation/CFHolder.h"
 #include "CoreFoundation/CFStringUTF8.h"
 
+#include <cstddef>
+#include <string>
+
 inline CFHolder<CFStringRef> Str(const char* text)
 {
     return CFHolder<CFStringRef>(CFStringCreateFromUTF8(text));
+}
+
+// The bytes of a literal, zero bytes inside it included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
 }
