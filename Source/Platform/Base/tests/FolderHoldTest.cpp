@@ -103,7 +103,7 @@ TEST_F(FolderHoldTest, LinksAndFilesAreNeverHeldNorAbandoned)
     }
     ASSERT_EQ(::symlink(target.c_str(), scratch.U8("link").c_str()), 0);
     ASSERT_TRUE(scratch.Write("file", "x"));
-    for (const std::string& name : {"link", "file", "missing"}) {
+    for (const char* name : {"link", "file", "missing"}) {
         CFolderHold hold;
         EXPECT_NE(hold.Take(scratch.U8(name), CFolderHold::eWait::DontWait), 0) << name;
         EXPECT_FALSE(hold.IsHeld()) << name;
