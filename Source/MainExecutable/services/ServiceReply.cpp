@@ -55,6 +55,17 @@ CServiceReplyVerdict JudgeBody(const CServiceReplyHead& head, int64_t maxBytes)
     return verdict;
 }
 
+// No host name holds one. The loopback rule reads the host as a C string,
+// so a NUL would end it early: "127.0.0.1\0evil.example" would pass as
+// loopback, whatever a resolver makes of the rest.
+bool HoldsControlCharacter(std::string_view host)
+{
+    return std::any_of(host.begin(), host.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 bool IsLoopbackHost(std::string_view host)
 {
     if (host.empty() || host.size() >= 64)
@@ -124,7 +135,7 @@ bool ReadServiceReplyLength(const CServiceReplyHead& head, int64_t& length)
 
 bool IsAllowedServiceAddress(std::string_view scheme, std::string_view host)
 {
-    if (host.empty())
+    if (host.empty() || HoldsControlCharacter(host))
         return false;
     if (scheme == "https")
         return true;

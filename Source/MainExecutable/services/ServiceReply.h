@@ -17,7 +17,8 @@ constexpr int32_t kMaxServiceRedirects = 10;
 // An https address, or an http one whose host is a literal loopback address
 // (127.0.0.0/8, ::1, or a loopback IPv4 address mapped into IPv6). scheme
 // and host as a URL parser gives them: the scheme in small letters, an IPv6
-// host without its brackets.
+// host without its brackets. A host holding a control character (a NUL
+// among them) is refused for every scheme.
 bool IsAllowedServiceAddress(std::string_view scheme, std::string_view host);
 
 // A redirect leads to an allowed address only, and never away from https.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -13,7 +14,7 @@ TEST(ServiceAddress, SecureOrLiteralLoopback)
     const struct
     {
         const char* scheme;
-        const char* host;
+        std::string_view host;
         bool allowed;
     } cases[] = {
         {"https", "updates.example", true},
@@ -35,9 +36,25 @@ TEST(ServiceAddress, SecureOrLiteralLoopback)
         {"ftp", "127.0.0.1", false},
         {"file", "", false},
         {"HTTPS", "updates.example", false}, // parsers give small letters
+        // No host name holds a control character: a NUL would end the
+        // loopback address early for a C string reader.
+        {"http", std::string_view("127.0.0.1\0evil.example", 22), false},
+        {"http", std::string_view("::1\0evil.example", 16), false},
+        {"http", std::string_view("127.0.0.1\0", 10), false},
+        {"https", std::string_view("updates.example\0evil.example", 28), false},
+        {"http", "127.0.0.1\t", false},
+        {"https", "updates\t.example", false},
+        {"https", "updates.example\r\nX-Injected: 1", false},
+        {"https", "updates\x7f.example", false},
+        {"https", "\x1f", false},
+        {"https", "updates.example\x80", true}, // bytes above DEL are a parser's to judge
     };
-    for (const auto& test : cases)
-        EXPECT_EQ(IsAllowedServiceAddress(test.scheme, test.host), test.allowed) << test.scheme << "://" << test.host;
+    for (const auto& test : cases) {
+        std::string shown(test.host);
+        for (char& c : shown)
+            c = static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        EXPECT_EQ(IsAllowedServiceAddress(test.scheme, test.host), test.allowed) << test.scheme << "://" << shown;
+    }
 }
 
 TEST(ServiceAddress, RedirectsNeverLeaveHttps)
