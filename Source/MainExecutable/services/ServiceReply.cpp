@@ -44,6 +44,11 @@ CServiceReplyVerdict JudgeBody(const CServiceReplyHead& head, int64_t maxBytes)
     for (const std::string_view coding : ServiceReplyFieldValues(head, "content-encoding"))
         if (!ServiceReplyTokensEqual(coding, "identity"))
             return Refuse("an encoded body");
+    // Chunks are undone on the way; any other transfer coding would hand on
+    // bytes other than those stored.
+    for (const std::string_view coding : ServiceReplyFieldValues(head, "transfer-encoding"))
+        if (!ServiceReplyTokensEqual(coding, "chunked"))
+            return Refuse("a transfer coding other than chunked");
     int64_t length = -1;
     if (!ReadServiceReplyLength(head, length))
         return Refuse("an unreadable length");

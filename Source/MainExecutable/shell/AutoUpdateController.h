@@ -16,10 +16,10 @@
 #include "services/UpdateFeed.h"
 #include "shell/ServiceFetch.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
-#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -67,6 +67,7 @@ public:
 class AutoUpdateController : public QObject
 {
 public:
+    // The longest wait for the connection or for any byte.
     static constexpr int kFeedTimeoutMs = 10000;
     static constexpr int kDownloadTimeoutMs = 60000;
 
@@ -98,10 +99,10 @@ public:
     void cancel();
 
     // Tests: shorter time-outs, a smaller package limit and the
-    // certificates to trust.
+    // certificates to trust (PEM).
     void setTimeouts(int feedMs, int downloadMs);
     void setPackageLimit(qint64 bytes) { m_packageLimit = bytes; }
-    void setTlsConfiguration(const QSslConfiguration& configuration);
+    void setTrustedCertificates(const QByteArray& pem) { m_fetch.setTrustedCertificates(pem); }
 
 private:
     void prepareWorkFolder();

@@ -1,10 +1,11 @@
 // The update check: whole checks against a local web server (plain HTTP and
 // HTTPS with a certificate only the test trusts): progress, the digest
 // check before the package is handed on, the time-out, redirects and
-// refused addresses, and which failures the user is told about; and against
-// hostile stand-in services whose feed or package never ends: the limits,
-// the connection closed, memory held, the program answering meanwhile, and
-// the user's Cancel.
+// refused addresses, answers broken in their head or framing, and which
+// failures the user is told about; and against hostile stand-in services
+// whose feed, package or heads never end: the limits, the connection
+// closed, memory held, the program answering meanwhile, and the user's
+// Cancel.
 #include "shell/AutoUpdateController.h"
 
 #include "shell/ProgressWindow.h"
@@ -12,6 +13,8 @@
 #include "shell/Settings.h"
 
 #include "LocalWebServer.h"
+
+#include "services/ServiceReplyHeadReader.h"
 
 #include "foundation/PreferenceStore.h"
 
@@ -156,7 +159,7 @@ protected:
         const std::string key = m_root + "/key.pem";
         if (!localweb::MakeCertificate(certificate, key))
             return false;
-        m_controller->setTlsConfiguration(localweb::TrustOnly(certificate));
+        m_controller->setTrustedCertificates(localweb::CertificatePem(certificate));
         return m_server.Start(m_root + "/served", certificate, key);
     }
     void Check(bool manual, const QString& feed)
@@ -261,6 +264,56 @@ TEST_F(AutoUpdateCheckTest, AnswersInChunksOrEndedByTheCloseArriveWhole)
     }
 }
 
+// Answers whose head or framing is broken fail the check, even where what
+// came before the break is a whole feed; one the transfer can read, an
+// interim head before the final one among them, is taken.
+TEST_F(AutoUpdateCheckTest, AnswersBrokenInTheirHeadOrFramingFail)
+{
+    ASSERT_TRUE(StartServer(false));
+    const QByteArray feed = "<updates><linux versionId=\"1.0\" uri=\"https://updates.example/p.deb\"/></updates>";
+    const QByteArray length = QByteArray::number(feed.size());
+    const QByteArray chunk = QByteArray::number(feed.size(), 16);
+    // More interim heads than one answer's heads may take together, though
+    // each is small and a final answer follows.
+    const QByteArray interimHeads = QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(4000);
+    const struct
+    {
+        const char* name;
+        QByteArray answer;
+        const char* alert;
+    } cases[] = {
+        {"whole", "HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + feed, kNoUpdates},
+        {"after an interim head",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + feed, kNoUpdates},
+        {"after interim heads past the bound",
+         interimHeads + "HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + feed, kFailed},
+        {"in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + "\r\n" + feed + "\r\n0\r\n\r\n",
+         kNoUpdates},
+        {"shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + feed, kFailed},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + "\r\n" + feed + "\r\n",
+         kFailed},
+        {"a chunk longer than its size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + feed + "\r\n0\r\n\r\n", kFailed},
+        {"a malformed chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + feed, kFailed},
+        {"a compressed transfer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunk + "\r\n" + feed + "\r\n0\r\n\r\n",
+         kFailed},
+        {"no status line", "ICY 200 OK\r\n\r\n" + feed, kFailed},
+        {"a newer version's status line", "HTTP/2 200 OK\r\n\r\n" + feed, kFailed},
+        {"a switch of protocols", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" + feed, kFailed},
+        {"a folded field", "HTTP/1.1 200 OK\r\nX-A: 1\r\n folded\r\nContent-Length: " + length + "\r\n\r\n" + feed,
+         kFailed},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_prompts.alerts.clear();
+        Serve("answer.http", test.answer);
+        Check(true, m_server.Url(QStringLiteral("raw/answer.http")));
+        EXPECT_EQ(m_prompts.alerts, QStringList{test.alert});
+        EXPECT_FALSE(m_progress.shown);
+    }
+}
+
 TEST_F(AutoUpdateCheckTest, ADownloadThatFailsIsReported)
 {
     ASSERT_TRUE(StartServer(false));
@@ -347,6 +400,24 @@ protected:
         EXPECT_LT(served->bytes, limit + kSlack);
     }
 };
+
+// A service that answers with "100 Continue" heads as fast as it can and
+// never with a final one: every head counts against the bound of the
+// answer's heads, so the check ends soon, long before any deadline, with
+// the connection closed after little more than the bound.
+TEST_F(AutoUpdateHostileTest, EndlessInterimHeadsAreCutOffAtTheHeadsBound)
+{
+    ASSERT_TRUE(StartServer(false));
+    const CPeakMemory peak;
+    QElapsedTimer clock;
+    clock.start();
+    Check(true, m_server.Url(QStringLiteral("continue/heads")));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+    ExpectCutOff(WaitServed(QStringLiteral("heads")), kMaxServiceReplyHeadBytes);
+    EXPECT_LT(peak.Growth(), kSlack);
+    EXPECT_FALSE(m_progress.shown);
+}
 
 // The user reads the alert about a feed that never ends: by then the
 // connection is closed, after little more than the feed's limit.
@@ -497,7 +568,8 @@ TEST_F(AutoUpdateCheckTest, AServerTheTestDoesNotTrustFails)
     if (!StartServer(true))
         GTEST_SKIP() << "python3 or openssl is missing";
     ServeOffer("bytes", Sha256("bytes"));
-    m_controller->setTlsConfiguration(QSslConfiguration::defaultConfiguration());
+    // The system's trust store, which knows nothing of the test's own.
+    m_controller->setTrustedCertificates({});
     Check(true, m_server.Url(QStringLiteral("feed.xml")));
     EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
     EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
