@@ -181,6 +181,8 @@ void AutoUpdateController::checkVersion()
     handlers.finished = [this](const QString& failure) { onFeedFinished(failure); };
     CServiceFetch::CLimits limits;
     limits.idleMs = m_feedTimeoutMs;
+    // However the feed comes, the check and its window end in time.
+    limits.deadlineMs = m_feedDeadlineMs;
     limits.maxBytes = kMaxUpdateFeedBytes;
     m_fetch.start(address, limits, std::move(handlers));
 }

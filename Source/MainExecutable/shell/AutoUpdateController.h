@@ -8,9 +8,11 @@
 // Plain HTTP is allowed only to a loopback address, and a redirect never
 // leaves HTTPS. The feed and the package are read to a limit each, the
 // package straight into its file while the program keeps answering; the
-// progress window's Cancel stops a download and deletes what came of it. A
-// check the user asked for reports every failure; the automatic one at
-// start stays silent. A new check aborts a running one. Main thread only.
+// progress window's Cancel stops a download and deletes what came of it.
+// Neither waits on a silent service for long, and the feed not past a
+// deadline however it comes. A check the user asked for reports every
+// failure; the automatic one at start stays silent. A new check aborts a
+// running one. Main thread only.
 #pragma once
 
 #include "services/UpdateFeed.h"
@@ -70,6 +72,8 @@ public:
     // The longest wait for the connection or for any byte.
     static constexpr int kFeedTimeoutMs = 10000;
     static constexpr int kDownloadTimeoutMs = 60000;
+    // The whole of the feed's fetch, redirects included.
+    static constexpr int kFeedDeadlineMs = 60000;
 
     // quit ends the program once the package is handed over.
     AutoUpdateController(CSettings* settings, IProgressWindow* progress, IUpdatePrompts* prompts,
@@ -98,9 +102,10 @@ public:
     // downloaded, and tells nothing more.
     void cancel();
 
-    // Tests: shorter time-outs, a smaller package limit and the
-    // certificates to trust (PEM).
+    // Tests: shorter time-outs and deadline, a smaller package limit and
+    // the certificates to trust (PEM).
     void setTimeouts(int feedMs, int downloadMs);
+    void setFeedDeadline(int ms) { m_feedDeadlineMs = ms; }
     void setPackageLimit(qint64 bytes) { m_packageLimit = bytes; }
     void setTrustedCertificates(const QByteArray& pem) { m_fetch.setTrustedCertificates(pem); }
 
@@ -145,5 +150,6 @@ private:
     bool m_manualCheck = false;
     int m_feedTimeoutMs = kFeedTimeoutMs;
     int m_downloadTimeoutMs = kDownloadTimeoutMs;
+    int m_feedDeadlineMs = kFeedDeadlineMs;
     qint64 m_packageLimit = kMaxUpdatePackageBytes;
 };

@@ -83,6 +83,9 @@ void CServiceFetch::start(const QUrl& address, const CLimits& limits, CHandlers 
     m_handlers = std::move(handlers);
     m_limits = limits;
     m_silence.setInterval(limits.idleMs);
+    m_deadline.reset();
+    if (limits.deadlineMs > 0)
+        m_deadline = QDeadlineTimer(limits.deadlineMs);
     m_taken = 0;
     m_redirects = 0;
     m_running = true;
@@ -112,6 +115,14 @@ void CServiceFetch::ask(const QUrl& address)
     m_bodyTaken = false;
     m_curlError[0] = '\0';
     m_heads = std::make_unique<CServiceReplyHeadReader>();
+    long deadlineLeftMs = 0;
+    if (m_deadline) {
+        deadlineLeftMs = static_cast<long>(std::min<qint64>(m_deadline->remainingTime(), LONG_MAX));
+        if (deadlineLeftMs <= 0) {
+            end(QStringLiteral("timed out"));
+            return;
+        }
+    }
     m_easy.reset(curl_easy_init());
     m_curlAddress.reset(curl_url());
     if (!m_easy || !m_curlAddress) {
@@ -122,7 +133,7 @@ void CServiceFetch::ask(const QUrl& address)
         end(QStringLiteral("an address curl cannot ask"));
         return;
     }
-    const CURLcode prepared = prepare(m_easy.get(), m_curlAddress.get());
+    const CURLcode prepared = prepare(m_easy.get(), m_curlAddress.get(), deadlineLeftMs);
     if (prepared != CURLE_OK) {
         end(QString::fromUtf8(curl_easy_strerror(prepared)));
         return;
@@ -133,7 +144,7 @@ void CServiceFetch::ask(const QUrl& address)
         end(QString::fromUtf8(curl_multi_strerror(added)));
 }
 
-CURLcode CServiceFetch::prepare(CURL* easy, CURLU* address)
+CURLcode CServiceFetch::prepare(CURL* easy, CURLU* address, long deadlineLeftMs)
 {
     CURLcode result = CURLE_OK;
     // The first option curl refuses is the answer.
@@ -165,6 +176,8 @@ CURLcode CServiceFetch::prepare(CURL* easy, CURLU* address)
     }
     set(CURLOPT_BUFFERSIZE, kPieceBytes);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.idleMs));
+    if (deadlineLeftMs > 0)
+        set(CURLOPT_TIMEOUT_MS, deadlineLeftMs);
     set(CURLOPT_HEADERFUNCTION, &CServiceFetch::OnHeader);
     set(CURLOPT_HEADERDATA, this);
     set(CURLOPT_WRITEFUNCTION, &CServiceFetch::OnBody);

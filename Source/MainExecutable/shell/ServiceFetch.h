@@ -8,17 +8,19 @@
 // JudgeServiceReply before a byte of the body is taken; redirects are
 // followed here, to allowed addresses only. The body is handed on piece by
 // piece as it arrives (neither memory nor the event queue grows with it),
-// no more than a set number of bytes of it, and the connection may stay
-// silent for a set time at most. A fetch that ends early closes its
-// connection at once. The end is reported from the event loop, after the
-// connection has been given up, never from within curl's callbacks: the
-// caller may run a modal window then. No proxy is used, whatever the
-// environment names. Main thread only.
+// no more than a set number of bytes of it. The limits start is given
+// bound the time: the longest silence, and a deadline for the whole fetch.
+// A fetch that ends early closes its connection at once. The end is
+// reported from the event loop, after the connection has been given up,
+// never from within curl's callbacks: the caller may run a modal window
+// then. No proxy is used, whatever the environment names. Main thread
+// only.
 #pragma once
 
 #include "foundation/Check.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -59,6 +61,8 @@ public:
     {
         // The longest wait for the connection or for any byte.
         int idleMs = 0;
+        // The whole fetch, redirects included; 0 for no deadline.
+        int deadlineMs = 0;
         // The most of the body taken.
         qint64 maxBytes = 0;
     };
@@ -104,7 +108,7 @@ private:
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
 
     void ask(const QUrl& address);
-    CURLcode prepare(CURL* easy, CURLU* address);
+    CURLcode prepare(CURL* easy, CURLU* address, long deadlineLeftMs);
     void watchSocket(curl_socket_t socket, int what);
     void setNotifier(QSocketNotifier*& notifier, curl_socket_t socket, bool wanted, int event);
     void drive(curl_socket_t socket, int events);
@@ -128,6 +132,7 @@ private:
     QTimer m_curlTimer;
     // Fires when the connection has been silent for the time start was given.
     QTimer m_silence;
+    std::optional<QDeadlineTimer> m_deadline;
     QByteArray m_trustedPem;
     char m_curlError[CURL_ERROR_SIZE] = {};
     QUrl m_address;

@@ -3,9 +3,9 @@
 // check before the package is handed on, the time-out, redirects and
 // refused addresses, answers broken in their head or framing, and which
 // failures the user is told about; and against hostile stand-in services
-// whose feed, package or heads never end: the limits, the connection
-// closed, memory held, the program answering meanwhile, and the user's
-// Cancel.
+// whose feed, package or heads never end, or which keep the feed coming
+// for ever: the limits, the feed's deadline, the connection closed, memory
+// held, the program answering meanwhile, and the user's Cancel.
 #include "shell/AutoUpdateController.h"
 
 #include "shell/ProgressWindow.h"
@@ -417,6 +417,46 @@ TEST_F(AutoUpdateHostileTest, EndlessInterimHeadsAreCutOffAtTheHeadsBound)
     ExpectCutOff(WaitServed(QStringLiteral("heads")), kMaxServiceReplyHeadBytes);
     EXPECT_LT(peak.Growth(), kSlack);
     EXPECT_FALSE(m_progress.shown);
+}
+
+// Services that keep the feed's connection busy without ever finishing it:
+// an interim head now and then, or the feed a byte at a time. Neither runs
+// into the idle time-out; the feed's deadline ends both, as a failed check
+// ends: an alert for the user's check, silence for the automatic one, the
+// window gone and the connection closed.
+TEST_F(AutoUpdateHostileTest, AFeedThatNeverFinishesEndsAtTheDeadline)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"), QStringLiteral("1.0"));
+    constexpr int kDeadlineMs = 1000;
+    m_controller->setFeedDeadline(kDeadlineMs);
+    const struct
+    {
+        const char* tag;
+        QString path;
+        bool manual;
+    } cases[] = {
+        {"interim-user", QStringLiteral("interim/interim-user/50"), true},
+        {"interim-auto", QStringLiteral("interim/interim-auto/50"), false},
+        {"trickle-user", QStringLiteral("trickle/trickle-user/50/1/feed.xml"), true},
+        {"trickle-auto", QStringLiteral("trickle/trickle-auto/50/1/feed.xml"), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.tag);
+        m_prompts.alerts.clear();
+        m_settings.m_nLastAutoUpdate = UtcDayOfYear() + 100;
+        QElapsedTimer clock;
+        clock.start();
+        Check(test.manual, m_server.Url(test.path));
+        EXPECT_GE(clock.elapsed(), kDeadlineMs - 100);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(m_prompts.alerts, test.manual ? QStringList{kFailed} : QStringList());
+        EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
+        EXPECT_FALSE(m_progress.shown);
+        const std::optional<localweb::CLocalWebServer::Served> served = WaitServed(QString::fromLatin1(test.tag));
+        ASSERT_TRUE(served.has_value()) << "the connection stayed open";
+        EXPECT_EQ(served->ending, QStringLiteral("closed"));
+    }
 }
 
 // The user reads the alert about a feed that never ends: by then the

@@ -14,10 +14,13 @@
 // never ends, GET /long/<tag>/<bytes> announces and sends that many bytes,
 // GET /continue/<tag> sends "100 Continue" interim heads as fast as it can
 // and never a final one. Each keeps sending until the client closes the
-// connection, the body is sent, or kEndlessCap bytes went out, and then
-// writes "<tag>.served" in the folder: how it ended ("closed" by the
-// client, "sent", "capped") and the bytes it handed to the connection,
-// heads included for /continue.
+// connection, the body is sent, or kEndlessCap bytes went out. Slow ones:
+// GET /interim/<tag>/<ms> sends an interim head every ms milliseconds, for
+// at most kSlowCapSeconds; GET /trickle/<tag>/<ms>/<step>/<name> sends the
+// file of that name with its length, step bytes every ms milliseconds.
+// Every one of them writes "<tag>.served" in the folder when it ends: how
+// ("closed" by the client, "sent", "capped") and the bytes it handed to the
+// connection, heads included for /continue and /interim.
 #pragma once
 
 #include <QByteArray>
@@ -40,12 +43,15 @@ namespace localweb {
 // show a client that reads without bound, little enough to spare the
 // machine when one does.
 constexpr qint64 kEndlessCap = qint64(1) << 30;
+// How long a slow service goes on for a client that never closes.
+constexpr int kSlowCapSeconds = 60;
 
 inline const char* kServerScript = R"PY(
 import http.server, itertools, os, ssl, sys, time
 
 folder = sys.argv[1]
 CAP = int(sys.argv[2])
+SLOW_CAP = int(sys.argv[3])
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
@@ -67,17 +73,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
             out.write('%s %d\n' % (ending, sent))
         os.replace(record + '.part', record)
 
-    # Writes the pieces until total bytes went out or the client closed the
-    # connection: how it ended, and the bytes handed to the connection.
-    def pour(self, pieces, total):
+    # Writes the pieces, pause seconds apart, until total bytes went out,
+    # the client closed the connection, or cap seconds passed: how it ended,
+    # and the bytes handed to the connection.
+    def pour(self, pieces, total, pause=0, cap=None):
         sent = 0
+        started = time.monotonic()
         try:
             for piece in pieces:
                 if sent >= total:
                     break
+                if cap is not None and time.monotonic() - started > cap:
+                    return 'capped', sent
                 piece = piece[:total - sent]
                 self.wfile.write(piece)
                 sent += len(piece)
+                if pause:
+                    time.sleep(pause)
         except OSError:
             return 'closed', sent
         return 'sent', sent
@@ -97,13 +109,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.record(tag, ending, sent)
 
     # Interim heads only, never the final answer.
-    def interim(self, tag):
+    def interim(self, tag, pause):
         self.close_connection = True
         head = b'HTTP/1.1 100 Continue\r\n\r\n'
-        ending, sent = self.pour(itertools.repeat(head * (65536 // len(head))), CAP)
+        block = head * (1 if pause else 65536 // len(head))
+        ending, sent = self.pour(itertools.repeat(block), CAP, pause, SLOW_CAP if pause else None)
         if ending == 'sent':
             ending = 'capped'
         self.record(tag, ending, sent)
+
+    def trickle(self, tag, pause, step, name):
+        with open(os.path.join(folder, os.path.basename(name)), 'rb') as served:
+            body = served.read()
+        self.send_response(200)
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Connection', 'close')
+        self.end_headers()
+        self.close_connection = True
+        pieces = (body[at:at + step] for at in range(0, len(body), step))
+        self.record(tag, *self.pour(pieces, len(body), pause, SLOW_CAP))
 
     def framed(self, how, name):
         with open(os.path.join(folder, os.path.basename(name)), 'rb') as served:
@@ -137,7 +161,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.stream(parts[1], int(parts[2]))
             return
         if parts[0] == 'continue' and len(parts) == 2:
-            self.interim(parts[1])
+            self.interim(parts[1], 0)
+            return
+        if parts[0] == 'interim' and len(parts) == 3:
+            self.interim(parts[1], int(parts[2]) / 1000)
+            return
+        if parts[0] == 'trickle' and len(parts) == 5:
+            self.trickle(parts[1], int(parts[2]) / 1000, int(parts[3]), parts[4])
             return
         if parts[0] == 'raw' and len(parts) == 2:
             with open(os.path.join(folder, os.path.basename(parts[1])), 'rb') as served:
@@ -176,9 +206,9 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 server = Server(('127.0.0.1', 0), Handler)
-if len(sys.argv) > 4:
+if len(sys.argv) > 5:
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(sys.argv[3], sys.argv[4])
+    context.load_cert_chain(sys.argv[4], sys.argv[5])
     server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_port, flush=True)
 server.serve_forever()
@@ -210,7 +240,7 @@ public:
         const std::string script = folder + "/server.py";
         std::ofstream(script) << kServerScript;
         QStringList arguments{QString::fromStdString(script), QString::fromStdString(folder),
-                              QString::number(kEndlessCap)};
+                              QString::number(kEndlessCap), QString::number(kSlowCapSeconds)};
         if (!certificate.empty())
             arguments << QString::fromStdString(certificate) << QString::fromStdString(key);
         m_process.start(QStringLiteral("python3"), arguments);
@@ -231,7 +261,7 @@ public:
     }
     int Port() const { return m_port; }
 
-    // How the hostile answer of this tag ended, once it has: how
+    // How the hostile or slow answer of this tag ended, once it has: how
     // ("closed", "sent", "capped") and the bytes sent; nothing before.
     struct Served
     {
