@@ -100,6 +100,12 @@ void AutoUpdateController::setTimeouts(int feedMs, int downloadMs)
     m_downloadTimeoutMs = downloadMs;
 }
 
+void AutoUpdateController::setLowSpeedLimit(long bytesPerSecond, long seconds)
+{
+    m_lowSpeedBytesPerSecond = bytesPerSecond;
+    m_lowSpeedSeconds = seconds;
+}
+
 void AutoUpdateController::cancel()
 {
     if (!m_fetch.isRunning())
@@ -267,6 +273,10 @@ void AutoUpdateController::downloadUpdateFile()
     // The feed's size, when it gives one, is the package's; else the limit
     // far above any real package keeps an endless one off the disk.
     limits.maxBytes = m_downloadSize >= 0 ? std::min(m_downloadSize, m_packageLimit) : m_packageLimit;
+    // No deadline: a large package on a slow line may take long, but not
+    // at a trickle.
+    limits.lowSpeedBytesPerSecond = m_lowSpeedBytesPerSecond;
+    limits.lowSpeedSeconds = m_lowSpeedSeconds;
     m_fetch.start(address, limits, std::move(handlers));
 }
 

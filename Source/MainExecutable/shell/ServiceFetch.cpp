@@ -178,6 +178,10 @@ CURLcode CServiceFetch::prepare(CURL* easy, CURLU* address, long deadlineLeftMs)
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.idleMs));
     if (deadlineLeftMs > 0)
         set(CURLOPT_TIMEOUT_MS, deadlineLeftMs);
+    if (m_limits.lowSpeedBytesPerSecond > 0 && m_limits.lowSpeedSeconds > 0) {
+        set(CURLOPT_LOW_SPEED_LIMIT, m_limits.lowSpeedBytesPerSecond);
+        set(CURLOPT_LOW_SPEED_TIME, m_limits.lowSpeedSeconds);
+    }
     set(CURLOPT_HEADERFUNCTION, &CServiceFetch::OnHeader);
     set(CURLOPT_HEADERDATA, this);
     set(CURLOPT_WRITEFUNCTION, &CServiceFetch::OnBody);

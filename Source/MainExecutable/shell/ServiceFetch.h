@@ -9,12 +9,12 @@
 // followed here, to allowed addresses only. The body is handed on piece by
 // piece as it arrives (neither memory nor the event queue grows with it),
 // no more than a set number of bytes of it. The limits start is given
-// bound the time: the longest silence, and a deadline for the whole fetch.
-// A fetch that ends early closes its connection at once. The end is
-// reported from the event loop, after the connection has been given up,
-// never from within curl's callbacks: the caller may run a modal window
-// then. No proxy is used, whatever the environment names. Main thread
-// only.
+// bound the time: the longest silence, a deadline for the whole fetch and
+// the lowest rate it may fall to. A fetch that ends early closes its
+// connection at once. The end is reported from the event loop, after the
+// connection has been given up, never from within curl's callbacks: the
+// caller may run a modal window then. No proxy is used, whatever the
+// environment names. Main thread only.
 #pragma once
 
 #include "foundation/Check.h"
@@ -65,6 +65,10 @@ public:
         int deadlineMs = 0;
         // The most of the body taken.
         qint64 maxBytes = 0;
+        // The fetch ends when its average rate stays below
+        // lowSpeedBytesPerSecond for lowSpeedSeconds; 0 for no such rule.
+        long lowSpeedBytesPerSecond = 0;
+        long lowSpeedSeconds = 0;
     };
 
     CServiceFetch();

@@ -3,9 +3,10 @@
 // check before the package is handed on, the time-out, redirects and
 // refused addresses, answers broken in their head or framing, and which
 // failures the user is told about; and against hostile stand-in services
-// whose feed, package or heads never end, or which keep the feed coming
-// for ever: the limits, the feed's deadline, the connection closed, memory
-// held, the program answering meanwhile, and the user's Cancel.
+// whose feed, package or heads never end, or which send at a trickle: the
+// limits, the feed's deadline, the package's lowest rate, the connection
+// closed, memory held, the program answering meanwhile, and the user's
+// Cancel.
 #include "shell/AutoUpdateController.h"
 
 #include "shell/ProgressWindow.h"
@@ -264,6 +265,34 @@ TEST_F(AutoUpdateCheckTest, AnswersInChunksOrEndedByTheCloseArriveWhole)
     }
 }
 
+// A slow package whose rate stays above the low-speed limit is taken whole,
+// though its download as a whole lasts longer than the feed's deadline and
+// the idle time-out: neither bounds a moving download.
+TEST_F(AutoUpdateCheckTest, ASlowPackageAboveTheLowSpeedLimitCompletes)
+{
+    ASSERT_TRUE(StartServer(false));
+    QByteArray package(96 * 1024, '\0');
+    for (int i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 11 + i / 263);
+    Serve("package.deb", package);
+    Serve("feed.xml", "<u><linux versionId=\"2\" uri=\"" +
+                          m_server.Url(QStringLiteral("trickle/paced/100/4096/package.deb")).toUtf8() + "\" sha256=\"" +
+                          Sha256(package) + "\"/></u>");
+    constexpr int kLimitMs = 1000;
+    m_controller->setTimeouts(5000, kLimitMs);
+    m_controller->setFeedDeadline(kLimitMs);
+    m_controller->setLowSpeedLimit(1024, 1);
+    QElapsedTimer clock;
+    clock.start();
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    // 24 pieces a tenth of a second apart.
+    EXPECT_GT(clock.elapsed(), 2 * kLimitMs);
+    EXPECT_TRUE(m_prompts.alerts.isEmpty()) << m_prompts.alerts.join(u'|').toStdString();
+    ASSERT_EQ(m_opener.opened.size(), 1);
+    EXPECT_EQ(m_opener.content, package);
+    EXPECT_EQ(m_quits, 1);
+}
+
 // Answers whose head or framing is broken fail the check, even where what
 // came before the break is a whole feed; one the transfer can read, an
 // interim head before the final one among them, is taken.
@@ -457,6 +486,29 @@ TEST_F(AutoUpdateHostileTest, AFeedThatNeverFinishesEndsAtTheDeadline)
         ASSERT_TRUE(served.has_value()) << "the connection stayed open";
         EXPECT_EQ(served->ending, QStringLiteral("closed"));
     }
+}
+
+// A package that comes a byte at a time keeps the connection from falling
+// silent, but its rate stays below the low-speed limit: the download stops,
+// the part on disk is deleted and the user told, as for any failed one.
+TEST_F(AutoUpdateHostileTest, APackageTrickledBelowTheLowSpeedLimitIsStopped)
+{
+    ASSERT_TRUE(StartServer(false));
+    const QByteArray package(64 * 1024, 'p');
+    Serve("package.deb", package);
+    Serve("feed.xml", "<u><linux versionId=\"2\" uri=\"" +
+                          m_server.Url(QStringLiteral("trickle/trickled/20/1/package.deb")).toUtf8() + "\" sha256=\"" +
+                          Sha256(package) + "\"/></u>");
+    m_controller->setLowSpeedLimit(1024, 1);
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNotDownloaded});
+    const std::optional<localweb::CLocalWebServer::Served> served = WaitServed(QStringLiteral("trickled"));
+    ASSERT_TRUE(served.has_value()) << "the connection stayed open";
+    EXPECT_EQ(served->ending, QStringLiteral("closed"));
+    EXPECT_LT(served->bytes, package.size());
+    EXPECT_FALSE(QFile::exists(m_controller->downloadFilename()));
+    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_FALSE(m_progress.shown);
 }
 
 // The user reads the alert about a feed that never ends: by then the
