@@ -67,10 +67,13 @@ eServiceReplyHeadLine CServiceReplyHeadReader::TakeStatusLine(std::string_view t
 
 eServiceReplyHeadLine CServiceReplyHeadReader::TakeField(std::string_view text)
 {
-    // A line that goes on the one before is an old form no service needs.
+    // A line that goes on the one before is an old form no service needs;
+    // a CR or NUL within a field ends it early for one reader and not for
+    // another.
     const size_t colon = text.find(':');
     if (colon == 0 || colon == std::string_view::npos ||
-        !std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), IsTokenCharacter))
+        !std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), IsTokenCharacter) ||
+        text.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos)
         return Refuse("a malformed header field");
     m_head.fields.emplace_back(std::string(text.substr(0, colon)),
                                std::string(TrimServiceReplyValue(text.substr(colon + 1))));

@@ -97,6 +97,8 @@ TEST(ServiceReplyHeadReader, RefusesMalformedHeads)
         {"HTTP/1.1 200 OK\r\nNo colon here\r\n\r\n", "a malformed header field"},
         {"HTTP/1.1 200 OK\r\nContent-Length : 1\r\n\r\n", "a malformed header field"},
         {"HTTP/1.1 200 OK\r\n: empty\r\n\r\n", "a malformed header field"},
+        {"HTTP/1.1 302 Found\r\nLocation: /a\r/b\r\n\r\n", "a malformed header field"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\r\n\r\n", "a malformed header field"},
         {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n", "a switch of protocols"},
     };
     for (const auto& test : cases) {
@@ -105,6 +107,8 @@ TEST(ServiceReplyHeadReader, RefusesMalformedHeads)
         EXPECT_EQ(outcome.last, eServiceReplyHeadLine::Refused);
         EXPECT_EQ(outcome.failure, test.failure);
     }
+    const std::string nul("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1\0.evil.example/\r\n\r\n", 65);
+    EXPECT_EQ(ReadHeads(nul).failure, "a malformed header field");
 }
 
 // One bound holds for every head of an answer together: interim heads
