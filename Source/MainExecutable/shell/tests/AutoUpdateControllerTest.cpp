@@ -667,6 +667,21 @@ TEST_F(AutoUpdateCheckTest, AServerTheTestDoesNotTrustFails)
     EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
 }
 
+// The check asks the host the address rules judged, never a proxy the
+// environment names: here one that nothing listens on.
+TEST_F(AutoUpdateCheckTest, AProxyTheEnvironmentNamesIsNotUsed)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"), QStringLiteral("1.0"));
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(localweb::ClosedPort());
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
+        m_environment.Set(name, proxy);
+    m_environment.Unset("NO_PROXY");
+    m_environment.Unset("no_proxy");
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNoUpdates});
+}
+
 TEST_F(AutoUpdateCheckTest, PlainHttpAwayFromLoopbackIsRefusedBeforeConnecting)
 {
     m_settings.m_strUpdateUri = u"http://192.0.2.1/feed.xml";
