@@ -157,6 +157,7 @@ CURLcode CServiceFetch::prepare(CURL* easy, CURLU* address, long deadlineLeftMs)
     // Redirects are judged and followed here, each target by the address
     // rules.
     set(CURLOPT_FOLLOWLOCATION, 0L);
+    // An encoded body is refused by the verdict, never undone.
     set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
     set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     set(CURLOPT_HTTP09_ALLOWED, 0L);
@@ -171,8 +172,10 @@ CURLcode CServiceFetch::prepare(CURL* easy, CURLU* address, long deadlineLeftMs)
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_trustedPem.isEmpty()) {
+        // These certificates alone, not the system's folder of them besides.
         curl_blob trusted{m_trustedPem.data(), static_cast<size_t>(m_trustedPem.size()), CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &trusted);
+        set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
     set(CURLOPT_BUFFERSIZE, kPieceBytes);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.idleMs));
