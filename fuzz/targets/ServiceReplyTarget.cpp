@@ -1,50 +1,52 @@
-// The update service's answer to a feed or package request: any bytes, read
-// off the connection the way the shell reads them (the head, then the body
-// as the head frames it), whole and in two pieces, which must come to the
-// same; then the verdict the update check takes on the head before it reads
-// a body, and the address rule its redirects pass.
+// The update service's answer to a feed or package request: any bytes,
+// whose head part is handed line by line to the reader of heads the way the
+// transfer hands it on (interim heads and all, up to the end of the final
+// head); then the verdict the update check takes on the head before it
+// reads a body, and the address rule its redirects pass. The body after
+// the head is the transfer's to frame, not ours, and is let be.
 #include "targets/FuzzTargets.h"
 
-#include "services/HttpResponseReader.h"
 #include "services/ServiceReply.h"
+#include "services/ServiceReplyHeadReader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 namespace {
 
-struct CRead
+// The head part of the answer read, or nothing when it was refused or had
+// no end.
+bool ReadHead(std::string_view answer, CServiceReplyHeadReader& reader)
 {
-    bool whole = false;
-    std::string failure;
-    bool headRead = false;
-    CServiceReplyHead head;
-    size_t bodyBytes = 0;
-};
+    size_t handedOn = 0;
+    while (!answer.empty()) {
+        const size_t end = answer.find('\n');
+        const size_t size = end == std::string_view::npos ? answer.size() : end + 1;
+        const eServiceReplyHeadLine taken = reader.Take(answer.substr(0, size));
+        handedOn += size;
+        answer.remove_prefix(size);
+        if (taken == eServiceReplyHeadLine::Refused) {
+            FuzzCheck(!reader.Failure().empty(), "heads refused without a reason");
+            return false;
+        }
+        if (taken == eServiceReplyHeadLine::FinalHead) {
+            FuzzCheck(handedOn <= kMaxServiceReplyHeadBytes, "heads read past their bound");
+            return true;
+        }
+    }
+    return false;
+}
 
-// Reads the answer, split after cut bytes, and closes the connection.
-CRead ReadAnswer(std::string_view answer, size_t cut)
+void CheckHead(const CServiceReplyHead& head)
 {
-    CRead read;
-    CHttpResponseReader::CHandlers handlers;
-    handlers.head = [&](const CServiceReplyHead& head) {
-        FuzzCheck(!read.headRead, "two final heads handed on");
-        read.headRead = true;
-        read.head = head;
-        return true;
-    };
-    handlers.body = [&](const char*, size_t size) {
-        FuzzCheck(read.headRead && size > 0, "a body piece before the head, or an empty one");
-        read.bodyBytes += size;
-        return true;
-    };
-    CHttpResponseReader reader(handlers);
-    if (reader.Take(answer.data(), cut) && reader.Take(answer.data() + cut, answer.size() - cut))
-        read.whole = reader.TakeClose();
-    read.failure = reader.Failure();
-    FuzzCheck(read.whole != !read.failure.empty(), "an answer both whole and failed, or neither");
-    FuzzCheck(read.bodyBytes <= answer.size(), "more body than bytes");
-    return read;
+    FuzzCheck(head.status >= 200 && head.status <= 999 && head.status != 101, "a final head with an interim status");
+    for (const auto& [name, value] : head.fields) {
+        FuzzCheck(!name.empty() && name.find_first_of(": \t\r\n") == std::string::npos,
+                  "a field name that is no token");
+        FuzzCheck(value.find_first_of("\r\n") == std::string::npos && TrimServiceReplyValue(value) == value,
+                  "a field value with a line end or untrimmed");
+    }
 }
 
 } // namespace
@@ -52,15 +54,11 @@ CRead ReadAnswer(std::string_view answer, size_t cut)
 FuzzOutcome FuzzServiceReply(const uint8_t* data, size_t size)
 {
     const std::string_view answer(reinterpret_cast<const char*>(data), size);
-    const CRead whole = ReadAnswer(answer, size);
-    const CRead split = ReadAnswer(answer, size / 3);
-    FuzzCheck(whole.whole == split.whole && whole.failure == split.failure && whole.headRead == split.headRead &&
-                  whole.bodyBytes == split.bodyBytes && whole.head.status == split.head.status &&
-                  whole.head.fields == split.head.fields,
-              "an answer read two ways in two pieces");
-    if (!whole.headRead)
+    CServiceReplyHeadReader reader;
+    if (!ReadHead(answer, reader))
         return FuzzOutcome::Rejected;
-    const CServiceReplyHead& head = whole.head;
+    const CServiceReplyHead& head = reader.Head();
+    CheckHead(head);
     constexpr int64_t kMaxBytes = 1 << 20;
     const CServiceReplyVerdict verdict = JudgeServiceReply(head, kMaxBytes, 0);
     switch (verdict.action) {
@@ -80,6 +78,10 @@ FuzzOutcome FuzzServiceReply(const uint8_t* data, size_t size)
         FuzzCheck(!IsAllowedServiceAddress("http", verdict.location) ||
                       verdict.location.find_first_not_of("0123456789abcdefABCDEF.:") == std::string::npos,
                   "plain http allowed to a host that is no address");
+        FuzzCheck(std::none_of(verdict.location.begin(), verdict.location.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }) ||
+                      !IsAllowedServiceAddress("https", verdict.location),
+                  "a host with a control character allowed");
         break;
     case eServiceReplyAction::Refuse:
         FuzzCheck(!verdict.reason.empty(), "a refusal without a reason");

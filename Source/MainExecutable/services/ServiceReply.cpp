@@ -44,6 +44,11 @@ CServiceReplyVerdict JudgeBody(const CServiceReplyHead& head, int64_t maxBytes)
     for (const std::string_view coding : ServiceReplyFieldValues(head, "content-encoding"))
         if (!ServiceReplyTokensEqual(coding, "identity"))
             return Refuse("an encoded body");
+    // Chunks are undone on the way; any other transfer coding would hand on
+    // bytes other than those stored.
+    for (const std::string_view coding : ServiceReplyFieldValues(head, "transfer-encoding"))
+        if (!ServiceReplyTokensEqual(coding, "chunked"))
+            return Refuse("a transfer coding other than chunked");
     int64_t length = -1;
     if (!ReadServiceReplyLength(head, length))
         return Refuse("an unreadable length");
@@ -53,6 +58,17 @@ CServiceReplyVerdict JudgeBody(const CServiceReplyHead& head, int64_t maxBytes)
     verdict.action = eServiceReplyAction::Read;
     verdict.announcedBytes = length;
     return verdict;
+}
+
+// No host name holds one. The loopback rule reads the host as a C string,
+// so a NUL would end it early: "127.0.0.1\0evil.example" would pass as
+// loopback, whatever a resolver makes of the rest.
+bool HoldsControlCharacter(std::string_view host)
+{
+    return std::any_of(host.begin(), host.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
 }
 
 bool IsLoopbackHost(std::string_view host)
@@ -124,7 +140,7 @@ bool ReadServiceReplyLength(const CServiceReplyHead& head, int64_t& length)
 
 bool IsAllowedServiceAddress(std::string_view scheme, std::string_view host)
 {
-    if (host.empty())
+    if (host.empty() || HoldsControlCharacter(host))
         return false;
     if (scheme == "https")
         return true;

@@ -1,7 +1,7 @@
 // What the update check makes of the update service's answer before it reads
 // a byte of the body: read it (and how long the server says it is), follow a
 // redirect, or give up; and which addresses it may ask at all. The shell
-// fetches over a socket and hands the head read by CHttpResponseReader
+// fetches with libcurl and hands the head read by CServiceReplyHeadReader
 // here, so that hostile answers can be fuzzed without Qt.
 #pragma once
 
@@ -17,7 +17,8 @@ constexpr int32_t kMaxServiceRedirects = 10;
 // An https address, or an http one whose host is a literal loopback address
 // (127.0.0.0/8, ::1, or a loopback IPv4 address mapped into IPv6). scheme
 // and host as a URL parser gives them: the scheme in small letters, an IPv6
-// host without its brackets.
+// host without its brackets. A host holding a control character (a NUL
+// among them) is refused for every scheme.
 bool IsAllowedServiceAddress(std::string_view scheme, std::string_view host);
 
 // A redirect leads to an allowed address only, and never away from https.
@@ -68,7 +69,8 @@ struct CServiceReplyVerdict
 
 // The verdict on an answer to a GET. A body is taken only from a plain 200
 // answer whose announced length, if any, is one well-formed number no
-// larger than maxBytes, and whose content is not re-encoded (the caller asks
-// for the bytes as stored, so that their digest is the package's own).
+// larger than maxBytes, whose content is not re-encoded and whose transfer
+// coding, if any, is chunked (the caller asks for the bytes as stored, so
+// that their digest is the package's own).
 // redirectsSoFar: the redirects already followed for this request.
 CServiceReplyVerdict JudgeServiceReply(const CServiceReplyHead& head, int64_t maxBytes, int32_t redirectsSoFar);

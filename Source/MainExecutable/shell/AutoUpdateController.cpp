@@ -100,9 +100,10 @@ void AutoUpdateController::setTimeouts(int feedMs, int downloadMs)
     m_downloadTimeoutMs = downloadMs;
 }
 
-void AutoUpdateController::setTlsConfiguration(const QSslConfiguration& configuration)
+void AutoUpdateController::setLowSpeedLimit(long bytesPerSecond, long seconds)
 {
-    m_fetch.setTlsConfiguration(configuration);
+    m_lowSpeedBytesPerSecond = bytesPerSecond;
+    m_lowSpeedSeconds = seconds;
 }
 
 void AutoUpdateController::cancel()
@@ -184,7 +185,12 @@ void AutoUpdateController::checkVersion()
         return true;
     };
     handlers.finished = [this](const QString& failure) { onFeedFinished(failure); };
-    m_fetch.start(address, m_feedTimeoutMs, kMaxUpdateFeedBytes, std::move(handlers));
+    CServiceFetch::CLimits limits;
+    limits.idleMs = m_feedTimeoutMs;
+    // However the feed comes, the check and its window end in time.
+    limits.deadlineMs = m_feedDeadlineMs;
+    limits.maxBytes = kMaxUpdateFeedBytes;
+    m_fetch.start(address, limits, std::move(handlers));
 }
 
 void AutoUpdateController::onFeedFinished(const QString& failure)
@@ -262,10 +268,16 @@ void AutoUpdateController::downloadUpdateFile()
     };
     handlers.received = [this](const char* data, qint64 size) { return keepDownloaded(data, size); };
     handlers.finished = [this](const QString& failure) { onDownloadFinished(failure); };
+    CServiceFetch::CLimits limits;
+    limits.idleMs = m_downloadTimeoutMs;
     // The feed's size, when it gives one, is the package's; else the limit
     // far above any real package keeps an endless one off the disk.
-    const qint64 limit = m_downloadSize >= 0 ? std::min(m_downloadSize, m_packageLimit) : m_packageLimit;
-    m_fetch.start(address, m_downloadTimeoutMs, limit, std::move(handlers));
+    limits.maxBytes = m_downloadSize >= 0 ? std::min(m_downloadSize, m_packageLimit) : m_packageLimit;
+    // No deadline: a large package on a slow line may take long, but not
+    // at a trickle.
+    limits.lowSpeedBytesPerSecond = m_lowSpeedBytesPerSecond;
+    limits.lowSpeedSeconds = m_lowSpeedSeconds;
+    m_fetch.start(address, limits, std::move(handlers));
 }
 
 bool AutoUpdateController::openDownloadFile()

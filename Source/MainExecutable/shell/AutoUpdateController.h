@@ -8,7 +8,10 @@
 // Plain HTTP is allowed only to a loopback address, and a redirect never
 // leaves HTTPS. The feed and the package are read to a limit each, the
 // package straight into its file while the program keeps answering; the
-// progress window's Cancel stops a download and deletes what came of it. A
+// progress window's Cancel stops a download and deletes what came of it.
+// Neither waits on a silent service for long, the feed not past a deadline
+// however it comes, and the package not while it comes slower than a
+// lowest rate, so that a large package on a slow line still arrives. A
 // check the user asked for reports every failure; the automatic one at
 // start stays silent. A new check aborts a running one. Main thread only.
 #pragma once
@@ -16,10 +19,10 @@
 #include "services/UpdateFeed.h"
 #include "shell/ServiceFetch.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
-#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -67,8 +70,15 @@ public:
 class AutoUpdateController : public QObject
 {
 public:
+    // The longest wait for the connection or for any byte.
     static constexpr int kFeedTimeoutMs = 10000;
     static constexpr int kDownloadTimeoutMs = 60000;
+    // The whole of the feed's fetch, redirects included.
+    static constexpr int kFeedDeadlineMs = 60000;
+    // A package download whose average rate stays below this many bytes a
+    // second for this many seconds is given up.
+    static constexpr long kDownloadLowSpeedBytesPerSecond = 1024;
+    static constexpr long kDownloadLowSpeedSeconds = 60;
 
     // quit ends the program once the package is handed over.
     AutoUpdateController(CSettings* settings, IProgressWindow* progress, IUpdatePrompts* prompts,
@@ -97,11 +107,13 @@ public:
     // downloaded, and tells nothing more.
     void cancel();
 
-    // Tests: shorter time-outs, a smaller package limit and the
-    // certificates to trust.
+    // Tests: shorter time-outs, deadline and low-speed rule, a smaller
+    // package limit and the certificates to trust (PEM).
     void setTimeouts(int feedMs, int downloadMs);
+    void setFeedDeadline(int ms) { m_feedDeadlineMs = ms; }
+    void setLowSpeedLimit(long bytesPerSecond, long seconds);
     void setPackageLimit(qint64 bytes) { m_packageLimit = bytes; }
-    void setTlsConfiguration(const QSslConfiguration& configuration);
+    void setTrustedCertificates(const QByteArray& pem) { m_fetch.setTrustedCertificates(pem); }
 
 private:
     void prepareWorkFolder();
@@ -144,5 +156,8 @@ private:
     bool m_manualCheck = false;
     int m_feedTimeoutMs = kFeedTimeoutMs;
     int m_downloadTimeoutMs = kDownloadTimeoutMs;
+    int m_feedDeadlineMs = kFeedDeadlineMs;
+    long m_lowSpeedBytesPerSecond = kDownloadLowSpeedBytesPerSecond;
+    long m_lowSpeedSeconds = kDownloadLowSpeedSeconds;
     qint64 m_packageLimit = kMaxUpdatePackageBytes;
 };

@@ -1,8 +1,9 @@
 #include "gallery/install/GalleryDownloader.h"
 
 #include "foundation/FilePathText.h"
-#include "gallery/install/GalleryInstallation.h"
 #include "gallery/GalleryPlatform.h"
+#include "gallery/install/CurlLibrary.h"
+#include "gallery/install/GalleryInstallation.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -33,19 +33,16 @@ constexpr long kReceiveBufferBytes = CURL_MAX_READ_SIZE;
 
 std::atomic<IGalleryCredentialPrompt*> g_credentialPrompt{nullptr};
 
-void InitializeCurlOnce()
+struct CurlEasyDeleter
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlEasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
-struct CurlMultiDeleter {
+struct CurlMultiDeleter
+{
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
-struct CurlUrlDeleter {
+struct CurlUrlDeleter
+{
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
@@ -84,9 +81,9 @@ std::string OriginOf(const std::string& url)
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b));
+           });
 }
 
 // The realm of a "Basic" challenge ("Basic realm=\"x\", charset=...");
@@ -121,7 +118,8 @@ bool ReadBasicChallenge(std::string_view value, std::string& realm)
 }
 
 // One request and its answer.
-struct CTransferAttempt {
+struct CTransferAttempt
+{
     CGalleryInstallationMetaObserver* relay = nullptr;
     uint64_t limit = 0;
     int file = -1;
@@ -328,8 +326,7 @@ void SetGalleryCredentialPrompt(IGalleryCredentialPrompt* prompt)
 HRESULT GalleryDownloadFile(const std::string& url, const std::string& path, CGalleryInstallationMetaObserver* relay,
                             uint64_t limit)
 {
-    InitializeCurlOnce();
-    const std::string origin = OriginOf(url);
+    const std::string origin = InitializeCurlOnce() ? OriginOf(url) : std::string();
     if (origin.empty()) {
         CGalleryDownloads::ClearDownloadAuthenticationInformation();
         return E_FAIL;

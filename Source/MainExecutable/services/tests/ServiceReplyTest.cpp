@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -13,7 +14,7 @@ TEST(ServiceAddress, SecureOrLiteralLoopback)
     const struct
     {
         const char* scheme;
-        const char* host;
+        std::string_view host;
         bool allowed;
     } cases[] = {
         {"https", "updates.example", true},
@@ -35,9 +36,25 @@ TEST(ServiceAddress, SecureOrLiteralLoopback)
         {"ftp", "127.0.0.1", false},
         {"file", "", false},
         {"HTTPS", "updates.example", false}, // parsers give small letters
+        // No host name holds a control character: a NUL would end the
+        // loopback address early for a C string reader.
+        {"http", std::string_view("127.0.0.1\0evil.example", 22), false},
+        {"http", std::string_view("::1\0evil.example", 16), false},
+        {"http", std::string_view("127.0.0.1\0", 10), false},
+        {"https", std::string_view("updates.example\0evil.example", 28), false},
+        {"http", "127.0.0.1\t", false},
+        {"https", "updates\t.example", false},
+        {"https", "updates.example\r\nX-Injected: 1", false},
+        {"https", "updates\x7f.example", false},
+        {"https", "\x1f", false},
+        {"https", "updates.example\x80", true}, // bytes above DEL are a parser's to judge
     };
-    for (const auto& test : cases)
-        EXPECT_EQ(IsAllowedServiceAddress(test.scheme, test.host), test.allowed) << test.scheme << "://" << test.host;
+    for (const auto& test : cases) {
+        std::string shown(test.host);
+        for (char& c : shown)
+            c = static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        EXPECT_EQ(IsAllowedServiceAddress(test.scheme, test.host), test.allowed) << test.scheme << "://" << shown;
+    }
 }
 
 TEST(ServiceAddress, RedirectsNeverLeaveHttps)
@@ -80,6 +97,11 @@ TEST(ServiceReply, VerdictOnTheHead)
         {"identity", {200, {{"Content-Encoding", "identity"}}}, Read, -1},
         {"gzip", {200, {{"Content-Encoding", "gzip"}}}, Refuse},
         {"two codings", {200, {{"Content-Encoding", "identity, br"}}}, Refuse},
+        {"chunks in capitals", {200, {{"Transfer-Encoding", "Chunked"}}}, Read, -1},
+        {"a compressed transfer", {200, {{"Transfer-Encoding", "gzip, chunked"}}}, Refuse},
+        {"a transfer coding in a second field",
+         {200, {{"Transfer-Encoding", "chunked"}, {"transfer-encoding", "br"}}},
+         Refuse},
         {"not found", {404, {{"Content-Length", "9"}}}, Refuse},
         {"server error", {503, {{"Retry-After", "120"}}}, Refuse},
         {"partial", {206, {{"Content-Range", "bytes 0-9/100"}}}, Refuse},

@@ -1,10 +1,12 @@
 // The update check: whole checks against a local web server (plain HTTP and
 // HTTPS with a certificate only the test trusts): progress, the digest
 // check before the package is handed on, the time-out, redirects and
-// refused addresses, and which failures the user is told about; and against
-// hostile stand-in services whose feed or package never ends: the limits,
-// the connection closed, memory held, the program answering meanwhile, and
-// the user's Cancel.
+// refused addresses, answers broken in their head or framing, and which
+// failures the user is told about; and against hostile stand-in services
+// whose feed, package or heads never end, or which send at a trickle: the
+// limits, the feed's deadline, the package's lowest rate, the connection
+// closed, memory held, the program answering meanwhile, and the user's
+// Cancel.
 #include "shell/AutoUpdateController.h"
 
 #include "shell/ProgressWindow.h"
@@ -12,6 +14,8 @@
 #include "shell/Settings.h"
 
 #include "LocalWebServer.h"
+
+#include "services/ServiceReplyHeadReader.h"
 
 #include "foundation/PreferenceStore.h"
 
@@ -156,7 +160,7 @@ protected:
         const std::string key = m_root + "/key.pem";
         if (!localweb::MakeCertificate(certificate, key))
             return false;
-        m_controller->setTlsConfiguration(localweb::TrustOnly(certificate));
+        m_controller->setTrustedCertificates(localweb::CertificatePem(certificate));
         return m_server.Start(m_root + "/served", certificate, key);
     }
     void Check(bool manual, const QString& feed)
@@ -261,6 +265,84 @@ TEST_F(AutoUpdateCheckTest, AnswersInChunksOrEndedByTheCloseArriveWhole)
     }
 }
 
+// A slow package whose rate stays above the low-speed limit is taken whole,
+// though its download as a whole lasts longer than the feed's deadline and
+// the idle time-out: neither bounds a moving download.
+TEST_F(AutoUpdateCheckTest, ASlowPackageAboveTheLowSpeedLimitCompletes)
+{
+    ASSERT_TRUE(StartServer(false));
+    QByteArray package(96 * 1024, '\0');
+    for (int i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 11 + i / 263);
+    Serve("package.deb", package);
+    Serve("feed.xml", "<u><linux versionId=\"2\" uri=\"" +
+                          m_server.Url(QStringLiteral("trickle/paced/100/4096/package.deb")).toUtf8() + "\" sha256=\"" +
+                          Sha256(package) + "\"/></u>");
+    constexpr int kLimitMs = 1000;
+    m_controller->setTimeouts(5000, kLimitMs);
+    m_controller->setFeedDeadline(kLimitMs);
+    m_controller->setLowSpeedLimit(1024, 1);
+    QElapsedTimer clock;
+    clock.start();
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    // 24 pieces a tenth of a second apart.
+    EXPECT_GT(clock.elapsed(), 2 * kLimitMs);
+    EXPECT_TRUE(m_prompts.alerts.isEmpty()) << m_prompts.alerts.join(u'|').toStdString();
+    ASSERT_EQ(m_opener.opened.size(), 1);
+    EXPECT_EQ(m_opener.content, package);
+    EXPECT_EQ(m_quits, 1);
+}
+
+// Answers whose head or framing is broken fail the check, even where what
+// came before the break is a whole feed; one the transfer can read, an
+// interim head before the final one among them, is taken.
+TEST_F(AutoUpdateCheckTest, AnswersBrokenInTheirHeadOrFramingFail)
+{
+    ASSERT_TRUE(StartServer(false));
+    const QByteArray feed = "<updates><linux versionId=\"1.0\" uri=\"https://updates.example/p.deb\"/></updates>";
+    const QByteArray length = QByteArray::number(feed.size());
+    const QByteArray chunk = QByteArray::number(feed.size(), 16);
+    // More interim heads than one answer's heads may take together, though
+    // each is small and a final answer follows.
+    const QByteArray interimHeads = QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(4000);
+    const struct
+    {
+        const char* name;
+        QByteArray answer;
+        const char* alert;
+    } cases[] = {
+        {"whole", "HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + feed, kNoUpdates},
+        {"after an interim head",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + feed, kNoUpdates},
+        {"after interim heads past the bound",
+         interimHeads + "HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + feed, kFailed},
+        {"in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + "\r\n" + feed + "\r\n0\r\n\r\n",
+         kNoUpdates},
+        {"shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + feed, kFailed},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + "\r\n" + feed + "\r\n",
+         kFailed},
+        {"a chunk longer than its size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + feed + "\r\n0\r\n\r\n", kFailed},
+        {"a malformed chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + feed, kFailed},
+        {"a compressed transfer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunk + "\r\n" + feed + "\r\n0\r\n\r\n",
+         kFailed},
+        {"no status line", "ICY 200 OK\r\n\r\n" + feed, kFailed},
+        {"a newer version's status line", "HTTP/2 200 OK\r\n\r\n" + feed, kFailed},
+        {"a switch of protocols", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" + feed, kFailed},
+        {"a folded field", "HTTP/1.1 200 OK\r\nX-A: 1\r\n folded\r\nContent-Length: " + length + "\r\n\r\n" + feed,
+         kFailed},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_prompts.alerts.clear();
+        Serve("answer.http", test.answer);
+        Check(true, m_server.Url(QStringLiteral("raw/answer.http")));
+        EXPECT_EQ(m_prompts.alerts, QStringList{test.alert});
+        EXPECT_FALSE(m_progress.shown);
+    }
+}
+
 TEST_F(AutoUpdateCheckTest, ADownloadThatFailsIsReported)
 {
     ASSERT_TRUE(StartServer(false));
@@ -347,6 +429,87 @@ protected:
         EXPECT_LT(served->bytes, limit + kSlack);
     }
 };
+
+// A service that answers with "100 Continue" heads as fast as it can and
+// never with a final one: every head counts against the bound of the
+// answer's heads, so the check ends soon, long before any deadline, with
+// the connection closed after little more than the bound.
+TEST_F(AutoUpdateHostileTest, EndlessInterimHeadsAreCutOffAtTheHeadsBound)
+{
+    ASSERT_TRUE(StartServer(false));
+    const CPeakMemory peak;
+    QElapsedTimer clock;
+    clock.start();
+    Check(true, m_server.Url(QStringLiteral("continue/heads")));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+    ExpectCutOff(WaitServed(QStringLiteral("heads")), kMaxServiceReplyHeadBytes);
+    EXPECT_LT(peak.Growth(), kSlack);
+    EXPECT_FALSE(m_progress.shown);
+}
+
+// Services that keep the feed's connection busy without ever finishing it:
+// an interim head now and then, or the feed a byte at a time. Neither runs
+// into the idle time-out; the feed's deadline ends both, as a failed check
+// ends: an alert for the user's check, silence for the automatic one, the
+// window gone and the connection closed.
+TEST_F(AutoUpdateHostileTest, AFeedThatNeverFinishesEndsAtTheDeadline)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"), QStringLiteral("1.0"));
+    constexpr int kDeadlineMs = 1000;
+    m_controller->setFeedDeadline(kDeadlineMs);
+    const struct
+    {
+        const char* tag;
+        QString path;
+        bool manual;
+    } cases[] = {
+        {"interim-user", QStringLiteral("interim/interim-user/50"), true},
+        {"interim-auto", QStringLiteral("interim/interim-auto/50"), false},
+        {"trickle-user", QStringLiteral("trickle/trickle-user/50/1/feed.xml"), true},
+        {"trickle-auto", QStringLiteral("trickle/trickle-auto/50/1/feed.xml"), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.tag);
+        m_prompts.alerts.clear();
+        m_settings.m_nLastAutoUpdate = UtcDayOfYear() + 100;
+        QElapsedTimer clock;
+        clock.start();
+        Check(test.manual, m_server.Url(test.path));
+        EXPECT_GE(clock.elapsed(), kDeadlineMs - 100);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(m_prompts.alerts, test.manual ? QStringList{kFailed} : QStringList());
+        EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
+        EXPECT_FALSE(m_progress.shown);
+        const std::optional<localweb::CLocalWebServer::Served> served = WaitServed(QString::fromLatin1(test.tag));
+        ASSERT_TRUE(served.has_value()) << "the connection stayed open";
+        EXPECT_EQ(served->ending, QStringLiteral("closed"));
+    }
+}
+
+// A package that comes a byte at a time keeps the connection from falling
+// silent, but its rate stays below the low-speed limit: the download stops,
+// the part on disk is deleted and the user told, as for any failed one.
+TEST_F(AutoUpdateHostileTest, APackageTrickledBelowTheLowSpeedLimitIsStopped)
+{
+    ASSERT_TRUE(StartServer(false));
+    const QByteArray package(64 * 1024, 'p');
+    Serve("package.deb", package);
+    Serve("feed.xml", "<u><linux versionId=\"2\" uri=\"" +
+                          m_server.Url(QStringLiteral("trickle/trickled/20/1/package.deb")).toUtf8() + "\" sha256=\"" +
+                          Sha256(package) + "\"/></u>");
+    m_controller->setLowSpeedLimit(1024, 1);
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNotDownloaded});
+    const std::optional<localweb::CLocalWebServer::Served> served = WaitServed(QStringLiteral("trickled"));
+    ASSERT_TRUE(served.has_value()) << "the connection stayed open";
+    EXPECT_EQ(served->ending, QStringLiteral("closed"));
+    EXPECT_LT(served->bytes, package.size());
+    EXPECT_FALSE(QFile::exists(m_controller->downloadFilename()));
+    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_FALSE(m_progress.shown);
+}
 
 // The user reads the alert about a feed that never ends: by then the
 // connection is closed, after little more than the feed's limit.
@@ -497,10 +660,26 @@ TEST_F(AutoUpdateCheckTest, AServerTheTestDoesNotTrustFails)
     if (!StartServer(true))
         GTEST_SKIP() << "python3 or openssl is missing";
     ServeOffer("bytes", Sha256("bytes"));
-    m_controller->setTlsConfiguration(QSslConfiguration::defaultConfiguration());
+    // The system's trust store, which knows nothing of the test's own.
+    m_controller->setTrustedCertificates({});
     Check(true, m_server.Url(QStringLiteral("feed.xml")));
     EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
     EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
+}
+
+// The check asks the host the address rules judged, never a proxy the
+// environment names: here one that nothing listens on.
+TEST_F(AutoUpdateCheckTest, AProxyTheEnvironmentNamesIsNotUsed)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"), QStringLiteral("1.0"));
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(localweb::ClosedPort());
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
+        m_environment.Set(name, proxy);
+    m_environment.Unset("NO_PROXY");
+    m_environment.Unset("no_proxy");
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNoUpdates});
 }
 
 TEST_F(AutoUpdateCheckTest, PlainHttpAwayFromLoopbackIsRefusedBeforeConnecting)

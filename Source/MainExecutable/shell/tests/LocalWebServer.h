@@ -6,22 +6,27 @@
 // POST stores the body as "posted.body" and the headers as "posted.headers"
 // in the folder. GET /framed/chunked/<name> sends the file in chunks (with
 // an extension and a trailer), GET /framed/close/<name> without a length,
-// ending it by closing the connection. With a certificate and key it speaks
-// HTTPS only.
+// ending it by closing the connection; GET /raw/<name> sends the file as
+// the whole answer, head and all, and closes the connection. With a
+// certificate and key it speaks HTTPS only.
 //
 // Hostile services: GET /endless/<tag> sends a body without a length that
-// never ends, GET /long/<tag>/<bytes> announces and sends that many bytes.
-// Either keeps sending until the client closes the connection, the body is
-// sent, or kEndlessCap bytes went out, and then writes "<tag>.served" in
-// the folder: how it ended ("closed" by the client, "sent", "capped") and
-// the bytes it handed to the connection.
+// never ends, GET /long/<tag>/<bytes> announces and sends that many bytes,
+// GET /continue/<tag> sends "100 Continue" interim heads as fast as it can
+// and never a final one. Each keeps sending until the client closes the
+// connection, the body is sent, or kEndlessCap bytes went out. Slow ones:
+// GET /interim/<tag>/<ms> sends an interim head every ms milliseconds, for
+// at most kSlowCapSeconds; GET /trickle/<tag>/<ms>/<step>/<name> sends the
+// file of that name with its length, step bytes every ms milliseconds.
+// Every one of them writes "<tag>.served" in the folder when it ends: how
+// ("closed" by the client, "sent", "capped") and the bytes it handed to the
+// connection, heads included for /continue and /interim.
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 
@@ -38,12 +43,15 @@ namespace localweb {
 // show a client that reads without bound, little enough to spare the
 // machine when one does.
 constexpr qint64 kEndlessCap = qint64(1) << 30;
+// How long a slow service goes on for a client that never closes.
+constexpr int kSlowCapSeconds = 60;
 
 inline const char* kServerScript = R"PY(
-import http.server, os, ssl, sys, time
+import http.server, itertools, os, ssl, sys, time
 
 folder = sys.argv[1]
 CAP = int(sys.argv[2])
+SLOW_CAP = int(sys.argv[3])
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
@@ -59,6 +67,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def record(self, tag, ending, sent):
+        record = os.path.join(folder, os.path.basename(tag) + '.served')
+        with open(record + '.part', 'w') as out:
+            out.write('%s %d\n' % (ending, sent))
+        os.replace(record + '.part', record)
+
+    # Writes the pieces, pause seconds apart, until total bytes went out,
+    # the client closed the connection, or cap seconds passed: how it ended,
+    # and the bytes handed to the connection.
+    def pour(self, pieces, total, pause=0, cap=None):
+        sent = 0
+        started = time.monotonic()
+        try:
+            for piece in pieces:
+                if sent >= total:
+                    break
+                if cap is not None and time.monotonic() - started > cap:
+                    return 'capped', sent
+                piece = piece[:total - sent]
+                self.wfile.write(piece)
+                sent += len(piece)
+                if pause:
+                    time.sleep(pause)
+        except OSError:
+            return 'closed', sent
+        return 'sent', sent
+
     def stream(self, tag, length):
         self.send_response(200)
         self.send_header('Content-Type', 'application/octet-stream')
@@ -68,21 +103,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.close_connection = True
         chunk = b'Z' * 65536
-        total = length if length is not None else CAP
-        sent, ending = 0, 'sent'
-        try:
-            while sent < total:
-                piece = chunk[:min(len(chunk), total - sent)]
-                self.wfile.write(piece)
-                sent += len(piece)
-            if length is None:
-                ending = 'capped'
-        except OSError:
-            ending = 'closed'
-        record = os.path.join(folder, os.path.basename(tag) + '.served')
-        with open(record + '.part', 'w') as out:
-            out.write('%s %d\n' % (ending, sent))
-        os.replace(record + '.part', record)
+        ending, sent = self.pour(itertools.repeat(chunk), length if length is not None else CAP)
+        if length is None and ending == 'sent':
+            ending = 'capped'
+        self.record(tag, ending, sent)
+
+    # Interim heads only, never the final answer.
+    def interim(self, tag, pause):
+        self.close_connection = True
+        head = b'HTTP/1.1 100 Continue\r\n\r\n'
+        block = head * (1 if pause else 65536 // len(head))
+        ending, sent = self.pour(itertools.repeat(block), CAP, pause, SLOW_CAP if pause else None)
+        if ending == 'sent':
+            ending = 'capped'
+        self.record(tag, ending, sent)
+
+    def trickle(self, tag, pause, step, name):
+        with open(os.path.join(folder, os.path.basename(name)), 'rb') as served:
+            body = served.read()
+        self.send_response(200)
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Connection', 'close')
+        self.end_headers()
+        self.close_connection = True
+        pieces = (body[at:at + step] for at in range(0, len(body), step))
+        self.record(tag, *self.pour(pieces, len(body), pause, SLOW_CAP))
 
     def framed(self, how, name):
         with open(os.path.join(folder, os.path.basename(name)), 'rb') as served:
@@ -114,6 +159,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if parts[0] == 'long' and len(parts) == 3:
             self.stream(parts[1], int(parts[2]))
+            return
+        if parts[0] == 'continue' and len(parts) == 2:
+            self.interim(parts[1], 0)
+            return
+        if parts[0] == 'interim' and len(parts) == 3:
+            self.interim(parts[1], int(parts[2]) / 1000)
+            return
+        if parts[0] == 'trickle' and len(parts) == 5:
+            self.trickle(parts[1], int(parts[2]) / 1000, int(parts[3]), parts[4])
+            return
+        if parts[0] == 'raw' and len(parts) == 2:
+            with open(os.path.join(folder, os.path.basename(parts[1])), 'rb') as served:
+                self.wfile.write(served.read())
+            self.close_connection = True
             return
         if parts[0] == 'framed' and len(parts) == 3 and parts[1] in ('chunked', 'close'):
             self.framed(parts[1], parts[2])
@@ -147,9 +206,9 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 server = Server(('127.0.0.1', 0), Handler)
-if len(sys.argv) > 4:
+if len(sys.argv) > 5:
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(sys.argv[3], sys.argv[4])
+    context.load_cert_chain(sys.argv[4], sys.argv[5])
     server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_port, flush=True)
 server.serve_forever()
@@ -165,12 +224,11 @@ inline bool MakeCertificate(const std::string& certificate, const std::string& k
     return std::system(command.c_str()) == 0;
 }
 
-// TLS settings that trust the one certificate only.
-inline QSslConfiguration TrustOnly(const std::string& certificate)
+// The certificate's PEM text, for a client to trust it alone.
+inline QByteArray CertificatePem(const std::string& certificate)
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(certificate)));
-    return configuration;
+    QFile file(QString::fromStdString(certificate));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class CLocalWebServer
@@ -182,7 +240,7 @@ public:
         const std::string script = folder + "/server.py";
         std::ofstream(script) << kServerScript;
         QStringList arguments{QString::fromStdString(script), QString::fromStdString(folder),
-                              QString::number(kEndlessCap)};
+                              QString::number(kEndlessCap), QString::number(kSlowCapSeconds)};
         if (!certificate.empty())
             arguments << QString::fromStdString(certificate) << QString::fromStdString(key);
         m_process.start(QStringLiteral("python3"), arguments);
@@ -203,7 +261,7 @@ public:
     }
     int Port() const { return m_port; }
 
-    // How an endless or long body of this tag ended, once it has: how
+    // How the hostile or slow answer of this tag ended, once it has: how
     // ("closed", "sent", "capped") and the bytes sent; nothing before.
     struct Served
     {
