@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -45,6 +46,54 @@ size_t BlankReference(const char* p, char* blank)
     return static_cast<size_t>(end + 1 - p);
 }
 
+// One piece of markup as TinyXML reads it from a '<' on, and where the
+// text goes on after it (npos when the text ends inside it).
+enum class eMarkup { StartTag, EmptyTag, EndTag, Other };
+struct CMarkup
+{
+    eMarkup kind;
+    size_t end;
+};
+
+CMarkup ReadMarkup(std::string_view text, size_t at)
+{
+    constexpr size_t npos = std::string_view::npos;
+    if (text.compare(at, 4, "<!--") == 0 || text.compare(at, 9, "<![CDATA[") == 0) {
+        const size_t close = text.find(text[at + 2] == '-' ? "-->" : "]]>", at + 4);
+        return {eMarkup::Other, close == npos ? npos : close + 3};
+    }
+    const unsigned char next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if (next == '/')
+        return {eMarkup::EndTag, at + 2};
+    // TinyXML starts an element only where a letter, an underscore or a
+    // byte of 127 and above follows the '<'; everything else (declarations,
+    // document types, stray '<') it keeps as a node running to the next
+    // '>', quotes or not.
+    const bool element = next >= 127 || next == '_' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+    if (!element) {
+        const size_t close = text.find('>', at + 1);
+        return {eMarkup::Other, close == npos ? npos : close + 1};
+    }
+    // A start tag, up to its '>' outside quoted values.
+    char quote = 0;
+    char last = 0;
+    char lastOutside = 0;
+    size_t i = at + 1;
+    for (; i < text.size() && (quote != 0 || text[i] != '>'); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if ((c == '"' || c == '\'') && lastOutside == '=') {
+            quote = c;
+        }
+        if (quote == 0 && !IsCSpace(c))
+            lastOutside = c;
+        last = c;
+    }
+    return {last == '/' ? eMarkup::EmptyTag : eMarkup::StartTag, i < text.size() ? i + 1 : npos};
+}
+
 // TinyXML drops a text made only of white space, also where it is all that an
 // element holds: a run of text holding one tab or one blank would read back
 // empty. Such content becomes a CDATA section of the same characters, which
@@ -57,44 +106,11 @@ void KeepBlankElementText(std::string& text)
     size_t copied = 0;
     size_t i = 0;
     while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0 || text.compare(i, 9, "<![CDATA[") == 0) {
-            const bool comment = s[i + 2] == '-';
-            i = text.find(comment ? "-->" : "]]>", i + 4);
-            if (i == std::string::npos)
-                break;
-            i += 3;
-            continue;
-        }
-        const unsigned char next = static_cast<unsigned char>(s[i + 1]);
-        const bool element = next >= 127 || next == '_' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
-        if (!element) {
-            i = text.find('>', i + 1);
-            if (i == std::string::npos)
-                break;
-            ++i;
-            continue;
-        }
-        // The start tag, up to its '>' outside quoted values, as the parser
-        // and the nesting check read it.
-        ++i;
-        char quote = 0;
-        char last = 0;
-        char lastOutside = 0;
-        for (; i < n && (quote != 0 || s[i] != '>'); ++i) {
-            if (quote != 0) {
-                if (s[i] == quote)
-                    quote = 0;
-            } else if ((s[i] == '"' || s[i] == '\'') && lastOutside == '=') {
-                quote = s[i];
-            }
-            if (quote == 0 && !IsCSpace(s[i]))
-                lastOutside = s[i];
-            last = s[i];
-        }
-        if (i >= n)
+        const CMarkup markup = ReadMarkup(text, i);
+        i = markup.end;
+        if (i == std::string::npos)
             break;
-        ++i;
-        if (last == '/')
+        if (markup.kind != eMarkup::StartTag)
             continue;
         std::string blanks;
         size_t j = i;
@@ -130,57 +146,17 @@ bool XmlNestsAtMost(const char* text, int maxDepth)
 {
     if (text == nullptr)
         return true;
+    const std::string_view markup(text);
     int depth = 0;
-    const char* p = text;
-    while ((p = std::strchr(p, '<')) != nullptr) {
-        if (std::strncmp(p, "<!--", 4) == 0 || std::strncmp(p, "<![CDATA[", 9) == 0) {
-            p = std::strstr(p + 4, p[2] == '-' ? "-->" : "]]>");
-            if (p == nullptr)
-                break;
-            p += 3;
-            continue;
-        }
-        if (p[1] == '/') {
+    size_t at = 0;
+    while ((at = markup.find('<', at)) != std::string_view::npos) {
+        const CMarkup piece = ReadMarkup(markup, at);
+        if (piece.kind == eMarkup::EndTag)
             depth = depth > 0 ? depth - 1 : 0;
-            p += 2;
-            continue;
-        }
-        // TinyXML starts an element only where a letter, an underscore or a
-        // byte of 127 and above follows the '<'; everything else (declarations,
-        // document types, stray '<') it keeps as a node running to the next
-        // '>', quotes or not.
-        const unsigned char next = static_cast<unsigned char>(p[1]);
-        const bool element = next >= 127 || next == '_' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
-        if (!element) {
-            p = std::strchr(p + 1, '>');
-            if (p == nullptr)
-                break;
-            ++p;
-            continue;
-        }
-        // A start tag, up to its '>' outside quoted values: an element one
-        // level deeper unless it closes itself.
-        ++p;
-        char quote = 0;
-        char last = 0;
-        char lastOutside = 0;
-        for (; *p != 0 && (quote != 0 || *p != '>'); ++p) {
-            if (quote != 0) {
-                if (*p == quote)
-                    quote = 0;
-            } else if ((*p == '"' || *p == '\'') && lastOutside == '=') {
-                quote = *p;
-            }
-            if (quote == 0 && !IsCSpace(*p))
-                lastOutside = *p;
-            last = *p;
-        }
         // An element that closes itself is still parsed one level deeper.
-        if ((last == '/' ? depth + 1 : ++depth) > maxDepth)
+        else if (piece.kind != eMarkup::Other && (piece.kind == eMarkup::EmptyTag ? depth + 1 : ++depth) > maxDepth)
             return false;
-        if (*p == 0)
-            break;
-        ++p;
+        at = piece.end;
     }
     return true;
 }
