@@ -17,7 +17,7 @@
 // environment names. Main thread only.
 #pragma once
 
-#include "foundation/Check.h"
+#include "gallery/install/CurlLibrary.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -34,7 +34,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 class CServiceReplyHeadReader;
 class QSocketNotifier;
@@ -87,18 +86,6 @@ public:
     bool isRunning() const { return m_running; }
 
 private:
-    template <auto Free>
-    struct CurlDeleter
-    {
-        template <typename Handle>
-        void operator()(Handle* handle) const
-        {
-            if constexpr (std::is_void_v<decltype(Free(handle))>)
-                Free(handle);
-            else
-                IgnoreResult(Free(handle), "a handle that could not be cleaned up is not used again");
-        }
-    };
     // The notifiers of one of curl's sockets.
     struct CSocketWatch
     {
@@ -125,11 +112,11 @@ private:
     void end(const QString& failure);
     void dropTransfer();
 
-    std::unique_ptr<CURLM, CurlDeleter<curl_multi_cleanup>> m_multi;
-    std::unique_ptr<curl_slist, CurlDeleter<curl_slist_free_all>> m_requestFields;
+    CurlMulti m_multi;
+    CurlList m_requestFields;
     // One transfer per address asked, the redirects' targets among them.
-    std::unique_ptr<CURL, CurlDeleter<curl_easy_cleanup>> m_easy;
-    std::unique_ptr<CURLU, CurlDeleter<curl_url_cleanup>> m_curlAddress;
+    CurlEasy m_easy;
+    CurlUrl m_curlAddress;
     std::unique_ptr<CServiceReplyHeadReader> m_heads;
     std::map<curl_socket_t, CSocketWatch> m_sockets;
     // Wakes curl when it asks to be woken.

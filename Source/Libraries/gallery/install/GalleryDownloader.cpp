@@ -33,19 +33,6 @@ constexpr long kReceiveBufferBytes = CURL_MAX_READ_SIZE;
 
 std::atomic<IGalleryCredentialPrompt*> g_credentialPrompt{nullptr};
 
-struct CurlEasyDeleter
-{
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct CurlMultiDeleter
-{
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct CurlUrlDeleter
-{
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 // Overwrites a secret before its memory goes back.
 void Wipe(std::string& secret)
 {
@@ -59,7 +46,7 @@ void Wipe(std::string& secret)
 // address.
 std::string OriginOf(const std::string& url)
 {
-    std::unique_ptr<CURLU, CurlUrlDeleter> handle(curl_url());
+    CurlUrl handle(curl_url());
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
         return {};
     char* scheme = nullptr;
@@ -226,8 +213,8 @@ int OnTransferInfo(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 bool RunAttempt(CTransferAttempt& attempt, const std::string& url, const std::string* userName,
                 const std::string* password)
 {
-    std::unique_ptr<CURL, CurlEasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
+    CurlEasy easy(curl_easy_init());
+    CurlMulti multi(curl_multi_init());
     if (!easy || !multi)
         return false;
     attempt.easy = easy.get();
