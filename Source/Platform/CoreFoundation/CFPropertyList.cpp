@@ -353,15 +353,12 @@ bool WriteValue(std::string& out, CFTypeRef value, int depth)
 // some others silently.
 bool IsPropertyListText(std::string_view text, std::string* error)
 {
-    if (!Utf8Text::IsWellFormed(text)) {
-        SetError(error, "the text is not UTF-8");
-        return false;
-    }
-    if (!IsXmlText(text)) {
-        SetError(error, "the text holds a character XML 1.0 cannot carry");
-        return false;
-    }
-    return true;
+    if (IsXmlText(text))
+        return true;
+    // Which of the two, only for the reason given.
+    SetError(error, Utf8Text::IsWellFormed(text) ? "the text holds a character XML 1.0 cannot carry"
+                                                 : "the text is not UTF-8");
+    return false;
 }
 
 // XML hands its reader every raw CR, alone or before a LF, as one LF;
